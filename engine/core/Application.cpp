@@ -1,0 +1,56 @@
+#include "engine/core/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "common/Log.h"
+#include "engine/core/Engine.h"
+
+extern char** environ;
+
+namespace engine::Application {
+
+void SetTargetFrameRate(int fps) { Engine::Current().targetFrameRate = fps; }
+int TargetFrameRate() { return Engine::Current().targetFrameRate; }
+void SetRunInBackground(bool run) { Engine::Current().runInBackground = run; }
+bool RunInBackground() { return Engine::Current().runInBackground; }
+void SetSleepTimeout(int timeout) { Engine::Current().sleepTimeout = timeout; }
+int SleepTimeout() { return Engine::Current().sleepTimeout; }
+
+std::string PersistentDataPath()
+{
+    const std::string& dir = Engine::Current().DataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) common::Log::Error("cannot create data directory " + dir + ": " + ec.message());
+    return dir;
+}
+
+std::string Version() { return Engine::Current().Settings().Get("app_version"); }
+
+bool OpenURL(const std::string& url)
+{
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        common::Log::Warning("refused to open a URL that is not http(s)");
+        return false;
+    }
+    for (char c : url)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    // argv, not a shell: the URL is one argument whatever it holds.
+    char prog[] = "xdg-open";
+    std::string arg = url;
+    char* argv[] = {prog, arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        common::Log::Warning("cannot start xdg-open");
+        return false;
+    }
+    // Reap it without blocking the frame.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
+}
+
+}  // namespace engine::Application

@@ -1,0 +1,22 @@
+#pragma once
+// Application-level facilities of the current engine.
+#include <string>
+
+namespace engine::Application {
+
+void SetTargetFrameRate(int fps);
+int TargetFrameRate();
+void SetRunInBackground(bool run);
+bool RunInBackground();
+inline constexpr int kSleepNever = -1;
+void SetSleepTimeout(int timeout);
+int SleepTimeout();
+
+// The per-application persistent data directory, created on first use.
+std::string PersistentDataPath();
+// The app's version text (setting app_version).
+std::string Version();
+// Opens an http(s) URL in the desktop's browser, without a shell. False when refused.
+bool OpenURL(const std::string& url);
+
+}  // namespace engine::Application

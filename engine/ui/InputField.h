@@ -1,0 +1,37 @@
+#pragma once
+// A single-line text input. Typed characters pass, one UTF-16 unit at a time, through the
+// validation hook: each handler returns the unit to insert, or 0 to refuse it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class InputField : public Component {
+public:
+    using Validator = std::function<char16_t(const std::string& text, int charIndex, char16_t added)>;
+
+    const std::string& Text() const { return _text; }
+    // Set by code: not validated, but cut to the character limit.
+    void SetText(const std::string& text);
+    // 0: no limit. Counted in UTF-16 units.
+    int characterLimit = 0;
+
+    // Handlers run in the order added; a later one sees what the earlier ones returned.
+    void AddValidator(Validator v) { _validators.push_back(std::move(v)); }
+
+    // What a keyboard or an IME delivers: each unit validated and appended.
+    void Type(const std::string& utf8);
+    void Backspace();
+
+    std::function<void(const std::string&)> onValueChanged;
+    std::function<void(const std::string&)> onEndEdit;
+
+private:
+    std::string _text;
+    std::vector<Validator> _validators;
+};
+
+}  // namespace engine

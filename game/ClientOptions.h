@@ -1,0 +1,26 @@
+#pragma once
+// The client's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct ClientOptions {
+    bool headless = false;   // no window, no sound
+    bool offscreen = false;  // rendering without a window
+    bool fixedStep = false;  // frames advance by exactly 1/30 s
+    std::optional<int> frames;
+    std::optional<float> seconds;
+    std::string scene;       // start here instead of the boot scene
+    std::string screenshot;  // PNG of the last frame
+    std::string configFile;
+    std::string dataDir;
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a clear message on a bad command line.
+ClientOptions ParseClientOptions(const std::vector<std::string>& args);
+std::string ClientUsage();
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "game/debug/StatusLine.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/foundation/MySceneManager.h"
+
+namespace game {
+
+std::string StatusLine()
+{
+    Engine& engine = Engine::Current();
+    nlohmann::ordered_json status;
+    status["scene"] = engine.SceneName();
+    status["frame"] = engine.GetTime().frameCount;
+    MySceneManager* manager = MySceneManager::Instance();
+    status["fading"] = manager ? manager->isFading : false;
+    return status.dump();
+}
+
+}  // namespace game

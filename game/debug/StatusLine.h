@@ -1,0 +1,10 @@
+#pragma once
+// The one JSON line a headless run prints at exit: {"scene":...,"frame":N,"fading":...}.
+// Fields are only ever added, after the existing ones.
+#include <string>
+
+namespace game {
+
+std::string StatusLine();
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#include "engine/core/Registry.h"
+#include "game/foundation/BootScene.h"
+#include "game/foundation/MySceneManager.h"
+#include "game/scenes/GameScenes.h"
+
+namespace game {
+
+void RegisterBootScene()
+{
+    Scenes::Register(kBootSceneName, [] {
+        GameObject* manager = GameObject::Create("MySceneManager");
+        manager->AddComponentWith<MySceneManager>([](MySceneManager& m) { m._dontDestroyOnLoad = true; });
+        GameObject::Create("BootScene")->AddComponent<BootScene>();
+    });
+}
+
+}  // namespace game

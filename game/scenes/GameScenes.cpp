@@ -1,0 +1,16 @@
+#include "game/scenes/GameScenes.h"
+
+#include <mutex>
+
+namespace game {
+
+void RegisterGameScenes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterBootScene();
+        RegisterLoginScene();
+    });
+}
+
+}  // namespace game

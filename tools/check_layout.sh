@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Checks who may include whom:
+#   common/  only the standard library and its own deps (no engine/, game/, server/)
+#   engine/  never game/ or server/; SDL, GL, Bullet, ENet and libcurl only in backend .cpp
+#            files (names containing Backend, Sdl, Gl, Bullet, Enet or Curl)
+#   game/    never server/, and no platform library at all
+#   server/  never engine/ or game/; the only place for cpp-httplib and SQLite
+set -uo pipefail
+root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
+cd "$root" || exit 2
+fail=0
+platform='#[[:space:]]*include[[:space:]]*[<"](SDL|GL/|GLES|EGL|bullet/|btBullet|Bullet|LinearMath|BulletCollision|BulletDynamics|enet/|curl/)'
+serveronly='#[[:space:]]*include[[:space:]]*[<"](httplib|sqlite3|libpq|sodium)'
+
+report() { echo "layout: $1"; fail=1; }
+
+check() {  # folder, pattern, message
+  local hits
+  hits=$(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' "$2" "$1" 2>/dev/null)
+  [ -z "$hits" ] || report "$3:"$'\n'"$hits"
+}
+
+check common '#[[:space:]]*include[[:space:]]*"(engine|game|server)/' "common/ includes engine/, game/ or server/"
+check common "$platform" "common/ includes a platform library"
+check common "$serveronly" "common/ includes a server library"
+check engine '#[[:space:]]*include[[:space:]]*"(game|server)/' "engine/ includes game/ or server/"
+check engine "$serveronly" "engine/ includes a server library"
+check game '#[[:space:]]*include[[:space:]]*"server/' "game/ includes server/"
+check game "$platform" "game/ includes a platform library"
+check game "$serveronly" "game/ includes a server library"
+check server '#[[:space:]]*include[[:space:]]*"(engine|game)/' "server/ includes engine/ or game/"
+check server "$platform" "server/ includes a client platform library"
+
+# Inside engine/, platform headers only in backend sources.
+while IFS= read -r file; do
+  base=$(basename "$file")
+  case "$base" in
+    *.cpp) [[ "$base" =~ (Backend|Sdl|Gl|Bullet|Enet|Curl) ]] && continue ;;
+  esac
+  report "platform include outside a backend source: $file"
+done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' "$platform" engine 2>/dev/null)
+
+# Only the folders of the layout at the top of the tree.
+for d in */; do
+  case "${d%/}" in
+    common|engine|game|server|tools|tests|scripts|build*|docs) ;;
+    *) report "unexpected top-level folder ${d%/}" ;;
+  esac
+done
+
+[ $fail -eq 0 ] && echo "layout: ok"
+exit $fail
