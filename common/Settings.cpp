@@ -33,6 +33,12 @@ const std::vector<SettingInfo>& AllSettings()
         {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false},
         {"max_ccu", "4000", "concurrent users one real-time service accepts", false},
         {"session_timeout", "120", "seconds a web session lives without requests", false},
+        {"webapi_bind", "127.0.0.1", "address the web API listens on", false},
+        {"webapi_threads", "256", "web API HTTP workers; each open connection holds one", false},
+        {"webapi_login_threads", "2", "web API threads that hash passwords (logins wait for them)", false},
+        {"pwhash_opslimit", "3", "Argon2id passes per password hash", false},
+        {"pwhash_memlimit_kib", "65536", "Argon2id memory per password hash, KiB", false},
+        {"ticket_lifetime", "600", "seconds a real-time ticket from the web API stays valid", false},
     };
     return t_settings;
 }
