@@ -2,6 +2,10 @@
 
 #include <sodium.h>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace server::webapi {
@@ -29,9 +33,9 @@ bool NeedsRehash(const std::string& hash, const PasswordCost& cost)
     return crypto_pwhash_str_needs_rehash(hash.c_str(), ops, mem) != 0;
 }
 
-WorkerPool::WorkerPool(int threads, size_t maxQueued) : _maxQueued(maxQueued)
+WorkerPool::WorkerPool(int threads, size_t maxQueued, int niceness) : _maxQueued(maxQueued)
 {
-    for (int i = 0; i < std::max(1, threads); ++i) _threads.emplace_back([this] { Loop(); });
+    for (int i = 0; i < std::max(1, threads); ++i) _threads.emplace_back([this, niceness] { Loop(niceness); });
 }
 
 WorkerPool::~WorkerPool()
@@ -55,8 +59,10 @@ bool WorkerPool::Call(const std::function<void()>& work)
     return true;
 }
 
-void WorkerPool::Loop()
+void WorkerPool::Loop(int niceness)
 {
+    // On Linux a thread's nice value is its own.
+    if (niceness > 0) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), niceness);
     std::unique_lock lock(_mutex);
     for (;;) {
         _ready.wait(lock, [&] { return _stopping || !_queue.empty(); });

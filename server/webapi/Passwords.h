@@ -25,7 +25,8 @@ bool NeedsRehash(const std::string& hash, const PasswordCost& cost);
 // A fixed set of threads with a bounded queue. Call runs the work on one of them and waits.
 class WorkerPool {
 public:
-    WorkerPool(int threads, size_t maxQueued);
+    // niceness > 0 lowers the threads' scheduling priority below the rest of the process.
+    WorkerPool(int threads, size_t maxQueued, int niceness = 0);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -38,7 +39,7 @@ private:
         const std::function<void()>* work;
         bool done = false;
     };
-    void Loop();
+    void Loop(int niceness);
 
     std::mutex _mutex;
     std::condition_variable _ready;

@@ -88,7 +88,9 @@ WebApiService::WebApiService(const common::Settings& settings, std::unique_ptr<S
     _passwordCost.opsLimit = static_cast<unsigned long long>(std::max(1, settings.GetInt("pwhash_opslimit")));
     _passwordCost.memLimit = static_cast<size_t>(std::max(8, settings.GetInt("pwhash_memlimit_kib"))) * 1024;
     const int loginThreads = std::max(1, settings.GetInt("webapi_login_threads"));
-    _loginPool = std::make_unique<WorkerPool>(loginThreads, static_cast<size_t>(loginThreads) * 64);
+    // Hashing is the one heavy thing the API does; at a lower priority it only takes the
+    // time the other requests leave. The short queue turns a login flood into quick "error"s.
+    _loginPool = std::make_unique<WorkerPool>(loginThreads, static_cast<size_t>(loginThreads) * 16, 10);
 }
 
 WebApiService::~WebApiService()
