@@ -32,14 +32,17 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
+// Records every request it was given (for tests) and fails it at the next frame.
 class NullWebBackend : public WebBackend {
 public:
     void Start(std::shared_ptr<WebRequest> request) override;
     size_t InFlight() const override { return _pending.size(); }
     void BeginFrame() override;
+    const std::vector<std::shared_ptr<WebRequest>>& Started() const { return _started; }
 
 private:
     std::vector<std::shared_ptr<WebRequest>> _pending;
+    std::vector<std::shared_ptr<WebRequest>> _started;
 };
 
 }  // namespace engine

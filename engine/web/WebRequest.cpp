@@ -72,7 +72,11 @@ WebBackend& WebBackend::Of(Engine& engine)
     return *engine.Add<CurlWebBackend>();
 }
 
-void NullWebBackend::Start(std::shared_ptr<WebRequest> request) { _pending.push_back(std::move(request)); }
+void NullWebBackend::Start(std::shared_ptr<WebRequest> request)
+{
+    _started.push_back(request);
+    _pending.push_back(std::move(request));
+}
 
 void NullWebBackend::BeginFrame()
 {

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -87,6 +88,14 @@ StoreStatus DoneOrFailed(int rc, const SqliteConnection& c)
 }
 
 }  // namespace
+
+std::string ServerDataDir(const std::string& dataDirSetting)
+{
+    if (!dataDirSetting.empty()) return dataDirSetting;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pomtaro-server";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pomtaro-server";
+    return "./pomtaro-server-data";
+}
 
 class SqliteStore::ReadLease {
 public:

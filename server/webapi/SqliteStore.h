@@ -20,6 +20,9 @@ namespace server::webapi {
 
 class SqliteConnection;
 
+// The data_dir setting, or the XDG data home's pomtaro-server folder when it is empty.
+std::string ServerDataDir(const std::string& dataDirSetting);
+
 class SqliteStore : public Store {
 public:
     // Opens or creates DIR/pomtaro.db. Throws std::runtime_error when it cannot.

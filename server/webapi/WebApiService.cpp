@@ -84,7 +84,7 @@ WebApiService::WebApiService(const common::Settings& settings, std::unique_ptr<S
       _ticketLifetime(std::max(1, settings.GetInt("ticket_lifetime")))
 {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-    if (!_store) _store = std::make_unique<SqliteStore>(settings.Get("data_dir"));
+    if (!_store) _store = std::make_unique<SqliteStore>(ServerDataDir(settings.Get("data_dir")));
     _passwordCost.opsLimit = static_cast<unsigned long long>(std::max(1, settings.GetInt("pwhash_opslimit")));
     _passwordCost.memLimit = static_cast<size_t>(std::max(8, settings.GetInt("pwhash_memlimit_kib"))) * 1024;
     const int loginThreads = std::max(1, settings.GetInt("webapi_login_threads"));
