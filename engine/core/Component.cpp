@@ -15,11 +15,10 @@ void Component::SetEnabled(bool enabled)
     _enabled = enabled;
     if (!_awoken || _destroyPending || !_gameObject->ActiveInHierarchy()) return;
     if (enabled) {
-        _onEnableCalled = true;
-        OnEnable();
+        NotifyEnable();
         if (!_started) _gameObject->_engine->QueueStart(this);
-    } else if (_onEnableCalled) {
-        OnDisable();
+    } else {
+        NotifyDisable();
     }
 }
 

@@ -236,7 +236,7 @@ void Engine::DestroyNow(Component* c)
 {
     GameObject* go = c->_gameObject;
     StopCoroutines(c);
-    if (c->_onEnableCalled && c->_enabled && go->_activeInHierarchy) c->OnDisable();
+    c->NotifyDisable();
     if (c->_awoken) c->OnDestroy();
     _components[c->_dispatchIndex] = nullptr;
     _componentsDirty = true;
@@ -251,16 +251,23 @@ void Engine::DestroyNow(Component* c)
 void Engine::DestroyNow(GameObject* go)
 {
     go->_destroyPending = true;
-    // Children go first, as a copy: their destruction edits the list.
-    auto children = go->GetTransform()->Children();
-    for (Transform* child : children) DestroyNow(child->GetGameObject());
-    for (auto& c : go->_components) {
-        StopCoroutines(c.get());
-        if (c->_onEnableCalled && c->_enabled && go->_activeInHierarchy) c->OnDisable();
+    // Children go first; their destruction edits the list.
+    auto destroyChildren = [&] {
+        const auto& children = go->GetTransform()->Children();
+        while (!children.empty()) DestroyNow(children.back()->GetGameObject());
+    };
+    destroyChildren();
+    // Handlers may add components or children; walk by index and sweep children again.
+    auto& comps = go->_components;
+    for (size_t i = 0; i < comps.size(); ++i) {
+        StopCoroutines(comps[i].get());
+        comps[i]->NotifyDisable();
     }
-    for (auto& c : go->_components)
-        if (c->_awoken) c->OnDestroy();
-    for (auto& c : go->_components) {
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (comps[i]->_awoken) comps[i]->OnDestroy();
+    destroyChildren();
+    for (auto& c : comps) {
+        StopCoroutines(c.get());
         _components[c->_dispatchIndex] = nullptr;
         _componentsDirty = true;
     }

@@ -55,10 +55,11 @@ public:
     using SceneLoadedListener = std::function<void(const std::string&)>;
     void AddSceneLoadedListener(SceneLoadedListener listener);
 
+    // Over active objects only; objects and components being destroyed are not found.
     template <class T> T* FindObjectOfType() const
     {
         for (Component* c : _components)
-            if (c && !c->_destroyPending && c->_gameObject->ActiveInHierarchy())
+            if (c && !c->_destroyPending && c->_gameObject->ActiveInHierarchy() && !c->_gameObject->_destroyPending)
                 if (auto* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
@@ -66,7 +67,7 @@ public:
     {
         std::vector<T*> out;
         for (Component* c : _components)
-            if (c && !c->_destroyPending && c->_gameObject->ActiveInHierarchy())
+            if (c && !c->_destroyPending && c->_gameObject->ActiveInHierarchy() && !c->_gameObject->_destroyPending)
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
