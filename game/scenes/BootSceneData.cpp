@@ -10,6 +10,8 @@ void RegisterBootScene()
     Scenes::Register(kBootSceneName, [] {
         GameObject* manager = GameObject::Create("MySceneManager");
         manager->AddComponentWith<MySceneManager>([](MySceneManager& m) { m._dontDestroyOnLoad = true; });
+        // Sound lives for the whole run: music carries on across scene loads.
+        ObjectTemplates::Instantiate("SoundManager")->DontDestroyOnLoad();
         GameObject::Create("BootScene")->AddComponent<BootScene>();
     });
 }
