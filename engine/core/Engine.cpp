@@ -366,7 +366,7 @@ void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const
 namespace Time {
 float DeltaTime() { return Engine::Current().GetTime().deltaTime; }
 float UnscaledDeltaTime() { return Engine::Current().GetTime().unscaledDeltaTime; }
-float GameTime() { return Engine::Current().GetTime().time; }
+float GameTime() { return static_cast<float>(Engine::Current().GetTime().time); }
 float FixedDeltaTime() { return Engine::Current().GetTime().fixedDeltaTime; }
 float TimeScale() { return Engine::Current().GetTime().timeScale; }
 void SetTimeScale(float scale) { Engine::Current().GetTime().timeScale = scale; }

@@ -116,7 +116,7 @@ private:
         Task root;
         std::coroutine_handle<> leaf;
         long resumeFrame = 0;
-        float resumeAt = 0;
+        double resumeAt = 0;
     };
 
     void RegisterComponent(Component* c);
