@@ -158,6 +158,16 @@ void Engine::Step(float dt)
     t_current = previous;
 }
 
+void Engine::SetApplicationPaused(bool paused)
+{
+    if (paused == _applicationPaused) return;
+    _applicationPaused = paused;
+    Engine* previous = t_current;
+    t_current = this;
+    ForEachRunning([paused](Component* c) { c->OnApplicationPause(paused); });
+    t_current = previous;
+}
+
 void Engine::RunFrames(int frames, float dt)
 {
     for (int i = 0; i < frames && !_quit; ++i) Step(dt);

@@ -50,6 +50,7 @@ public:
     {
         if (_pid > 0) {
             kill(_pid, SIGTERM);
+            kill(_pid, SIGCONT);
             int status = 0;
             waitpid(_pid, &status, 0);
         }
@@ -57,6 +58,17 @@ public:
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Freezes the process (it answers nothing, its peers see silence) and thaws it.
+    void Freeze() { kill(_pid, SIGSTOP); }
+    void Thaw() { kill(_pid, SIGCONT); }
+    // Ends it without a goodbye to its peers.
+    void Kill()
+    {
+        kill(_pid, SIGKILL);
+        waitpid(_pid, nullptr, 0);
+        _pid = -1;
+    }
 
     int Port() const { return _port; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(_port); }
