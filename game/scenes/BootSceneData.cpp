@@ -1,6 +1,7 @@
 #include "engine/core/Registry.h"
 #include "game/foundation/BootScene.h"
 #include "game/foundation/MySceneManager.h"
+#include "game/save/SaveDataManager.h"
 #include "game/scenes/GameScenes.h"
 
 namespace game {
@@ -10,6 +11,7 @@ void RegisterBootScene()
     Scenes::Register(kBootSceneName, [] {
         GameObject* manager = GameObject::Create("MySceneManager");
         manager->AddComponentWith<MySceneManager>([](MySceneManager& m) { m._dontDestroyOnLoad = true; });
+        GameObject::Create("SaveDataManager")->AddComponentWith<SaveDataManager>([](SaveDataManager& m) { m._dontDestroyOnLoad = true; });
         GameObject::Create("BootScene")->AddComponent<BootScene>();
     });
 }
