@@ -33,6 +33,9 @@ const std::vector<SettingInfo>& AllSettings()
         {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false},
         {"max_ccu", "4000", "concurrent users one real-time service accepts", false},
         {"session_timeout", "120", "seconds a web session lives without requests", false},
+        {"peer_timeout", "10", "seconds without any traffic before a real-time peer is dropped", false},
+        {"room_call_rate", "40", "remote calls per second one room member may send (bursts of twice that)", false},
+        {"chat_publish_rate", "12", "chat texts per minute one user may publish (bursts of 3)", false},
     };
     return t_settings;
 }
