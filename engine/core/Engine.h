@@ -1,6 +1,7 @@
 #pragma once
 // One engine is one client: its scene objects, frame loop, time, random numbers and
 // subsystems, on one thread. Engine::Current() is the engine of the calling thread.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,10 +120,12 @@ private:
         Task root;
         std::coroutine_handle<> leaf;
         long resumeFrame = 0;
-        float resumeAt = 0;
+        double resumeAt = 0;
     };
 
     void RegisterComponent(Component* c);
+    // Recomputes whether the frame passes call c; every change to its inputs calls this.
+    void RefreshRunnable(Component* c);
     void QueueStart(Component* c) { _pendingStart.emplace_back(c); }
     void QueueDestroy(GameObject* go);
     void QueueDestroy(Component* c);
@@ -148,6 +151,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // null entries are compacted at the end of a frame
+    // Parallel to _components: started, enabled, active and not being destroyed. Kept dense
+    // so that a frame pass reads one byte per component instead of two objects.
+    std::vector<uint8_t> _runnable;
     bool _componentsDirty = false;
     std::vector<Ref<Component>> _pendingStart;
     std::vector<Ref<GameObject>> _destroyObjects;
