@@ -11,4 +11,7 @@ void RegisterGameScenes();
 void RegisterBootScene();
 void RegisterLoginScene();
 
+// Object templates.
+void RegisterSoundManagerTemplate();  // "SoundManager": every effect and tune
+
 }  // namespace game

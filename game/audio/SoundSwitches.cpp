@@ -1,0 +1,7 @@
+#include "game/audio/SoundSwitches.h"
+
+namespace game {
+
+SoundSwitches ReadSoundSwitches() { return {}; }
+
+}  // namespace game
