@@ -135,6 +135,7 @@ private:
     void Resume(Coroutine& co);
     void RunPendingStarts();
     template <class F> void ForEachRunning(F&& f);
+    template <class F> void ForEachSubsystem(F&& f);
     void EndOfFrame();
     void DestroyNow(GameObject* go);
     void DestroyNow(Component* c);
