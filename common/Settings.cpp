@@ -23,7 +23,7 @@ const std::vector<SettingInfo>& AllSettings()
         {"ad_banner_id", "test-banner", "ad unit id of the banner", false},
         {"ad_interstitial_id", "test-interstitial", "ad unit id of the interstitial", false},
         {"ad_test_device_id", "", "device id that gets test ads", false},
-        {"save_key", "pomtaro-loopback-save-key-000000", "key of the encrypted save file", true},
+        {"save_key", "pomtaroloopbacksavekey0000000000", "key of the encrypted save file (32 lower-case letters and digits)", true},
         {"ticket_secret", "pomtaro-loopback-ticket-secret", "HMAC secret shared by the web API and the real-time services", true},
         {"font_file", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "Japanese UI font", false},
         {"app_version", "1.0.0", "the app's version text; clients of different versions never meet", false},
