@@ -112,6 +112,12 @@ template <class F> void Engine::ForEachRunning(F&& f)
         if (_runnable[i]) f(_components[i]);
 }
 
+template <class F> void Engine::ForEachSubsystem(F&& f)
+{
+    // By index: a subsystem may add another (the overlay queue appears on first use).
+    for (size_t i = 0; i < _subsystems.size(); ++i) f(*_subsystems[i]);
+}
+
 void Engine::RunPendingStarts()
 {
     while (!_pendingStart.empty()) {
@@ -138,7 +144,7 @@ void Engine::Step(float dt)
     _time.time += _time.deltaTime;
     ++_time.frameCount;
 
-    for (auto& s : _subsystems) s->BeginFrame();
+    ForEachSubsystem([](Subsystem& s) { s.BeginFrame(); });
     RunPendingStarts();
 
     _time.fixedAccumulator += _time.deltaTime;
@@ -147,7 +153,7 @@ void Engine::Step(float dt)
         _time.fixedAccumulator -= _time.fixedDeltaTime;
         ++steps;
         ForEachRunning([](Component* c) { c->FixedUpdate(); });
-        for (auto& s : _subsystems) s->FixedStep(_time.fixedDeltaTime);
+        ForEachSubsystem([this](Subsystem& s) { s.FixedStep(_time.fixedDeltaTime); });
     }
     if (steps == kMaxFixedStepsPerFrame) _time.fixedAccumulator = 0;
 
@@ -156,11 +162,21 @@ void Engine::Step(float dt)
     ResumeCoroutines();
     ForEachRunning([](Component* c) { c->LateUpdate(); });
 
-    for (auto& s : _subsystems) s->Render();
+    ForEachSubsystem([](Subsystem& s) { s.Render(); });
     ForEachRunning([](Component* c) { c->OnGUI(); });
 
     EndOfFrame();
-    for (auto& s : _subsystems) s->EndFrame();
+    ForEachSubsystem([](Subsystem& s) { s.EndFrame(); });
+    t_current = previous;
+}
+
+void Engine::SetApplicationPaused(bool paused)
+{
+    if (paused == _applicationPaused) return;
+    _applicationPaused = paused;
+    Engine* previous = t_current;
+    t_current = this;
+    ForEachRunning([paused](Component* c) { c->OnApplicationPause(paused); });
     t_current = previous;
 }
 

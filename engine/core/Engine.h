@@ -42,6 +42,10 @@ public:
     // Real-time loop at the target frame rate until Quit() or until stop() holds after a frame.
     void RunRealTime(const std::function<bool()>& stop = {});
     void Quit() { _quit = true; }
+    // The platform (or a test) reports the app going to the background and back; every
+    // running component hears OnApplicationPause once per change.
+    void SetApplicationPaused(bool paused);
+    bool ApplicationPaused() const { return _applicationPaused; }
     bool QuitRequested() const { return _quit; }
 
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -131,6 +135,7 @@ private:
     void Resume(Coroutine& co);
     void RunPendingStarts();
     template <class F> void ForEachRunning(F&& f);
+    template <class F> void ForEachSubsystem(F&& f);
     void EndOfFrame();
     void DestroyNow(GameObject* go);
     void DestroyNow(Component* c);
@@ -143,6 +148,7 @@ private:
     int _screenWidth;
     int _screenHeight;
     bool _quit = false;
+    bool _applicationPaused = false;
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // null entries are compacted at the end of a frame

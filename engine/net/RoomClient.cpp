@@ -54,6 +54,7 @@ void RoomClient::Disconnect()
     if (_state == State::Disconnected) return;
     _transport->Disconnect();
     bool wasWelcomed = _welcomed;
+    _leftLobbyPending = _inLobby;
     _state = State::Disconnected;
     _welcomed = false;
     ResetRoom();
@@ -169,6 +170,10 @@ void RoomClient::DeliverCall(int16_t sender, int method, common::CallTarget targ
 
 void RoomClient::Service(int timeoutMs)
 {
+    if (_leftLobbyPending) {
+        _leftLobbyPending = false;
+        Notify([](RoomListener& l) { l.OnLeftLobby(); });
+    }
     if (_disconnectPending) {
         _disconnectPending = false;
         Notify([](RoomListener& l) { l.OnDisconnected(); });
@@ -185,11 +190,13 @@ void RoomClient::Service(int timeoutMs)
 void RoomClient::Lost()
 {
     bool wasWelcomed = _welcomed;
+    bool wasInLobby = _inLobby;
     _transport->Disconnect();
     _state = State::Disconnected;
     _welcomed = false;
     ResetRoom();
     _roomList.clear();
+    if (wasInLobby) Notify([](RoomListener& l) { l.OnLeftLobby(); });
     if (wasWelcomed) Notify([](RoomListener& l) { l.OnDisconnected(); });
 }
 

@@ -38,7 +38,7 @@ class RoomListener {
 public:
     virtual ~RoomListener() = default;
     virtual void OnJoinedLobby() {}
-    virtual void OnLeftLobby() {}
+    virtual void OnLeftLobby() {}  // entering a room, or losing the connection from the lobby
     virtual void OnRoomListUpdate() {}
     virtual void OnFailedToConnect(RoomReason) {}  // never connected
     virtual void OnMaxCcuReached() {}
@@ -134,6 +134,7 @@ private:
     bool _inLobby = false;
     bool _welcomed = false;
     bool _disconnectPending = false;  // a local Disconnect() owes OnDisconnected
+    bool _leftLobbyPending = false;   // ... and OnLeftLobby before it
     bool _joinIsCreate = false;
     std::string _appId, _version, _ticket;
 

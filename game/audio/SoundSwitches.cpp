@@ -1,7 +1,14 @@
 #include "game/audio/SoundSwitches.h"
 
+#include "game/save/SaveDataManager.h"
+
 namespace game {
 
-SoundSwitches ReadSoundSwitches() { return {}; }
+SoundSwitches ReadSoundSwitches()
+{
+    const SaveDataGlobal* data = SaveDataManager::GetCurrentSaveData();
+    if (!data) return {};
+    return {true, data->isPlaySE, data->isPlayBGM};
+}
 
 }  // namespace game

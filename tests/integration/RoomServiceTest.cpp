@@ -261,8 +261,11 @@ TEST_F(RoomServiceTest, TargetsStampsAndProperties)
     EXPECT_EQ(names(a), (std::vector<std::string>{"RPCJump/2", "RPCSpawnRequest/3", "RPCUpdateTransform/2"}));
     EXPECT_EQ(names(c), (std::vector<std::string>{"RPCJump/2", "RPCSyncItemBox/1", "RPCUpdateTransform/2"}));
     EXPECT_EQ(names(b), (std::vector<std::string>{"RPCJump/2"}));
-    for (auto& r : a.calls)
-        if (r.method == "RPCUpdateTransform") EXPECT_EQ(std::get<int64_t>(r.args[1]), 12345);
+    for (auto& r : a.calls) {
+        if (r.method == "RPCUpdateTransform") {
+            EXPECT_EQ(std::get<int64_t>(r.args[1]), 12345);
+        }
+    }
 
     // The table refuses before sending: a player message about someone else, a master-only
     // call from a non-master, wrong argument types, a target the call does not allow.

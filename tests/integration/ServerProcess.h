@@ -50,6 +50,7 @@ public:
     {
         if (_pid > 0) {
             kill(_pid, SIGTERM);
+            kill(_pid, SIGCONT);
             int status = 0;
             waitpid(_pid, &status, 0);
         }
@@ -58,10 +59,39 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
+    // Freezes the process (it answers nothing, its peers see silence) and thaws it.
+    void Freeze()
+    {
+        kill(_pid, SIGSTOP);
+        // The signal lands asynchronously; wait until the process really is stopped.
+        for (int i = 0; i < 5000 && State() != 'T'; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void Thaw() { kill(_pid, SIGCONT); }
+    // Ends it without a goodbye to its peers.
+    void Kill()
+    {
+        kill(_pid, SIGKILL);
+        waitpid(_pid, nullptr, 0);
+        _pid = -1;
+    }
+
     int Port() const { return _port; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(_port); }
 
 private:
+    char State() const
+    {
+        std::string path = "/proc/" + std::to_string(_pid) + "/stat";
+        FILE* f = std::fopen(path.c_str(), "r");
+        if (!f) return '?';
+        char buf[512] = {};
+        size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        std::string s(buf, n);
+        auto close = s.rfind(')');  // "pid (name) S ..."
+        return close != std::string::npos && close + 2 < s.size() ? s[close + 2] : '?';
+    }
+
     pid_t _pid = -1;
     FILE* _out = nullptr;
     int _port = 0;

@@ -269,3 +269,21 @@ TEST_F(EngineTest, FramePassesFollowEnabledActiveAndDestroyedState)
     EXPECT_EQ(ca.updates, 4);
     EXPECT_EQ(cb.updates, 5);
 }
+
+TEST_F(EngineTest, SubsystemsAddedWhileTheFrameDrivesThemRunToo)
+{
+    struct Late : Subsystem {
+        int frames = 0;
+        void EndFrame() override { ++frames; }
+    };
+    struct Adder : Subsystem {
+        Engine* engine = nullptr;
+        void BeginFrame() override
+        {
+            for (int i = 0; i < 8; ++i) engine->Add<Late>();  // enough to move the list
+        }
+    };
+    engine.Add<Adder>()->engine = &engine;
+    engine.Step(0.02f);
+    EXPECT_EQ(engine.Get<Late>()->frames, 1);
+}
