@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "common/Log.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Registry.h"
 #include "game/GameBase.h"
 #include "game/debug/StatusLine.h"
@@ -21,6 +23,8 @@ int RunClient(const ClientOptions& options)
     eo.settings = common::Settings::Load(options.configFile);
     eo.dataDir = options.dataDir;
     Engine engine(std::move(eo));
+    if (options.headless) engine.Add<NullAudioBackend>();
+    else engine.Add<SdlAudioBackend>();
     RegisterGameScenes();
 
     const std::string first = options.scene.empty() ? kBootSceneName : options.scene;

@@ -51,6 +51,8 @@ public:
     virtual void OnGUI() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The application went to the background (true) or came back (false).
+    virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
@@ -61,11 +63,24 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    // OnEnable and OnDisable always come in pairs, whatever the handlers switch meanwhile.
+    void NotifyEnable()
+    {
+        if (_enableNotified) return;
+        _enableNotified = true;
+        OnEnable();
+    }
+    void NotifyDisable()
+    {
+        if (!_enableNotified) return;
+        _enableNotified = false;
+        OnDisable();
+    }
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
-    bool _onEnableCalled = false;
+    bool _enableNotified = false;  // OnEnable ran and OnDisable has not since
     bool _destroyPending = false;
     size_t _dispatchIndex = 0;
     std::vector<std::pair<std::string, Method>> _methods;

@@ -26,8 +26,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c)
         raw->_awoken = true;
         raw->Awake();
         if (raw->_enabled && !raw->_destroyPending && _activeInHierarchy) {
-            raw->_onEnableCalled = true;
-            raw->OnEnable();
+            raw->NotifyEnable();
             _engine->QueueStart(raw);
         }
     }
@@ -48,25 +47,27 @@ void GameObject::RefreshActive()
     bool now = _activeSelf && (!parent || parent->GetGameObject()->_activeInHierarchy);
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
-    // Components may add components while being told; walk by index.
-    for (size_t i = 0; i < _components.size(); ++i) {
+    for (auto& c : _components) _engine->RefreshRunnable(c.get());
+    // Components may add components while being told; walk by index. A handler that
+    // switches the object again has finished the job in its own call.
+    for (size_t i = 0; i < _components.size() && _activeInHierarchy == now; ++i) {
         Component* c = _components[i].get();
-        if (c->_destroyPending) continue;
         if (now) {
+            if (c->_destroyPending) continue;
             if (!c->_awoken) {
                 c->_awoken = true;
                 c->Awake();
             }
-            if (c->_enabled && _activeInHierarchy) {
-                c->_onEnableCalled = true;
-                c->OnEnable();
+            if (c->_enabled && !c->_destroyPending && _activeInHierarchy) {
+                c->NotifyEnable();
                 if (!c->_started) _engine->QueueStart(c);
             }
         } else {
             _engine->StopCoroutines(c);
-            if (c->_enabled && c->_onEnableCalled) c->OnDisable();
+            c->NotifyDisable();
         }
     }
+    if (_activeInHierarchy != now) return;
     auto children = _transform.Children();
     for (Transform* child : children) child->GetGameObject()->RefreshActive();
 }
@@ -104,6 +105,7 @@ void GameObject::RequestDestroy()
 {
     if (_destroyPending) return;
     _destroyPending = true;
+    for (auto& c : _components) _engine->RefreshRunnable(c.get());
     _engine->QueueDestroy(this);
 }
 

@@ -14,7 +14,11 @@ public:
     static T* Instance()
     {
         Ref<T>& cache = InstanceCache();
-        if (!cache) cache = Ref<T>(Engine::Current().FindObjectOfType<T>());
+        if (!cache) {
+            // Static operations tolerate a missing instance, and so a thread with no engine.
+            Engine* engine = Engine::CurrentOrNull();
+            cache = Ref<T>(engine ? engine->FindObjectOfType<T>() : nullptr);
+        }
         return cache.Get();
     }
 

@@ -33,7 +33,9 @@ public:
 
     void RegistStateFunc(EnumT state, FunctionRef func)
     {
-        auto index = static_cast<size_t>(state);
+        const auto value = static_cast<long long>(state);
+        if (value < 0) return;  // no entry can hold it, and ChangeState never looks there
+        const auto index = static_cast<size_t>(value);
         if (_listStateFunction.size() <= index) _listStateFunction.resize(index + 1);
         _listStateFunction[index] = std::move(func);
     }

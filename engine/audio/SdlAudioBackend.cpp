@@ -1,0 +1,110 @@
+#include "engine/audio/SdlAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/Log.h"
+
+namespace engine {
+
+struct SdlAudioBackend::Chunk {
+    AudioClipRef clip;  // keeps the address the map is keyed by alive
+    std::vector<Uint8> data;
+    Mix_Chunk* chunk = nullptr;
+};
+
+namespace {
+int MixVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+}  // namespace
+
+SdlAudioBackend::SdlAudioBackend() : AudioBackend(false)
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        common::Log::Warning(std::string("no sound: ") + SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        common::Log::Warning(std::string("no sound: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    _open = true;
+    _channels = Mix_AllocateChannels(32);
+}
+
+SdlAudioBackend::~SdlAudioBackend()
+{
+    if (!_open) return;
+    Mix_HaltChannel(-1);
+    for (auto& [clip, c] : _chunks)
+        if (c->chunk) Mix_FreeChunk(c->chunk);
+    _chunks.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+SdlAudioBackend::Chunk* SdlAudioBackend::ChunkFor(const AudioClipRef& clip)
+{
+    auto it = _chunks.find(clip.get());
+    if (it != _chunks.end()) return it->second.get();
+
+    // A clip that cannot be converted stays in the map without a chunk: silent, one warning.
+    auto entry = std::make_unique<Chunk>();
+    entry->clip = clip;
+    Chunk* c = entry.get();
+    _chunks.emplace(clip.get(), std::move(entry));
+
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    SDL_AudioCVT cvt;
+    if (!Mix_QuerySpec(&freq, &format, &channels) ||
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->SampleRate(), format, static_cast<Uint8>(channels), freq) < 0) {
+        common::Log::Warning("cannot convert sound " + clip->Name() + ": " + SDL_GetError());
+        return c;
+    }
+    const auto& samples = clip->Samples();
+    cvt.len = static_cast<int>(samples.size() * sizeof(int16_t));
+    c->data.resize(static_cast<size_t>(cvt.len) * static_cast<size_t>(cvt.len_mult));
+    std::memcpy(c->data.data(), samples.data(), static_cast<size_t>(cvt.len));
+    if (cvt.needed) {
+        cvt.buf = c->data.data();
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            common::Log::Warning("cannot convert sound " + clip->Name() + ": " + SDL_GetError());
+            c->data.clear();
+            return c;
+        }
+        c->data.resize(static_cast<size_t>(cvt.len_cvt));
+    } else {
+        c->data.resize(static_cast<size_t>(cvt.len));
+    }
+    if (!c->data.empty()) c->chunk = Mix_QuickLoad_RAW(c->data.data(), static_cast<Uint32>(c->data.size()));
+    return c;
+}
+
+void SdlAudioBackend::DeviceStart(int voice, const AudioClipRef& clip, float volume, bool loop)
+{
+    if (!_open) return;
+    if (voice >= _channels) _channels = Mix_AllocateChannels(voice + 16);
+    Chunk* c = ChunkFor(clip);
+    if (!c->chunk) return;
+    Mix_Volume(voice, MixVolume(volume));
+    Mix_PlayChannel(voice, c->chunk, loop ? -1 : 0);
+}
+
+void SdlAudioBackend::DeviceStop(int voice)
+{
+    if (_open && voice < _channels) Mix_HaltChannel(voice);
+}
+
+void SdlAudioBackend::DeviceVolume(int voice, float volume)
+{
+    if (_open && voice < _channels) Mix_Volume(voice, MixVolume(volume));
+}
+
+bool SdlAudioBackend::DevicePlaying(int voice) const { return _open && voice < _channels && Mix_Playing(voice) != 0; }
+
+}  // namespace engine

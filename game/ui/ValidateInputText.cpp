@@ -1,0 +1,17 @@
+#include "game/ui/ValidateInputText.h"
+
+namespace game {
+
+char16_t ValidateInputText::ValidateInput(const std::string&, int, char16_t addedChar)
+{
+    return addedChar >= 0xD800 && addedChar <= 0xDFFF ? u'\0' : addedChar;
+}
+
+void ValidateInputText::Start()
+{
+    input = GetComponent<InputField>();
+    // The check needs nothing of this component, so the hook outlives it safely.
+    if (input) input->AddValidator(&ValidateInputText::ValidateInput);
+}
+
+}  // namespace game

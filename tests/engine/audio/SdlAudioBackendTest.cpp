@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/core/Engine.h"
+
+using namespace engine;
+
+// SDL's dummy driver mixes without a sound card, so the device path runs anywhere.
+TEST(SdlAudioBackend, PlaysThroughMixerChannels)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine engine;
+    auto* audio = engine.Add<SdlAudioBackend>();
+    ASSERT_TRUE(audio->IsOpen());
+    auto* go = GameObject::Create("Voices");
+    std::vector<AudioSource*> voices;
+    for (int i = 0; i < 40; ++i) voices.push_back(go->AddComponent<AudioSource>());  // more than the first allocation
+    auto clip = std::make_shared<const AudioClip>("tone", 22050, std::vector<int16_t>(22050 * 2, 3000));
+    for (auto* v : voices) {
+        v->clip = clip;
+        v->loop = true;
+        v->Play();
+    }
+    EXPECT_TRUE(voices.back()->IsPlaying());
+    voices.back()->SetVolume(0.5f);
+    voices.back()->Stop();
+    EXPECT_FALSE(voices.back()->IsPlaying());
+    EXPECT_TRUE(voices.front()->IsPlaying());
+    unsetenv("SDL_AUDIODRIVER");
+}
