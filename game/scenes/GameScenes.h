@@ -10,5 +10,6 @@ void RegisterGameScenes();
 // One per scene file.
 void RegisterBootScene();
 void RegisterLoginScene();
+void RegisterGalleryScene();
 
 }  // namespace game
