@@ -23,7 +23,7 @@ const std::vector<SettingInfo>& AllSettings()
         {"ad_banner_id", "test-banner", "ad unit id of the banner", false},
         {"ad_interstitial_id", "test-interstitial", "ad unit id of the interstitial", false},
         {"ad_test_device_id", "", "device id that gets test ads", false},
-        {"save_key", "pomtaro-loopback-save-key-000000", "key of the encrypted save file", true},
+        {"save_key", "pomtaroloopbacksavekey0000000000", "key of the encrypted save file (32 lower-case letters and digits)", true},
         {"ticket_secret", "pomtaro-loopback-ticket-secret", "HMAC secret shared by the web API and the real-time services", true},
         {"font_file", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "Japanese UI font", false},
         {"app_version", "1.0.0", "the app's version text; clients of different versions never meet", false},
@@ -33,6 +33,15 @@ const std::vector<SettingInfo>& AllSettings()
         {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false},
         {"max_ccu", "4000", "concurrent users one real-time service accepts", false},
         {"session_timeout", "120", "seconds a web session lives without requests", false},
+        {"webapi_bind", "127.0.0.1", "address the web API listens on", false},
+        {"webapi_threads", "256", "web API HTTP workers; each open connection holds one", false},
+        {"webapi_login_threads", "2", "web API threads that hash passwords (logins wait for them)", false},
+        {"pwhash_opslimit", "3", "Argon2id passes per password hash", false},
+        {"pwhash_memlimit_kib", "65536", "Argon2id memory per password hash, KiB", false},
+        {"ticket_lifetime", "600", "seconds a real-time ticket from the web API stays valid", false},
+        {"peer_timeout", "10", "seconds without any traffic before a real-time peer is dropped", false},
+        {"room_call_rate", "40", "remote calls per second one room member may send (bursts of twice that)", false},
+        {"chat_publish_rate", "12", "chat texts per minute one user may publish (bursts of 3)", false},
     };
     return t_settings;
 }

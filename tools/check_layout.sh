@@ -29,7 +29,9 @@ check game '#[[:space:]]*include[[:space:]]*"server/' "game/ includes server/"
 check game "$platform" "game/ includes a platform library"
 check game "$serveronly" "game/ includes a server library"
 check server '#[[:space:]]*include[[:space:]]*"(engine|game)/' "server/ includes engine/ or game/"
-check server "$platform" "server/ includes a client platform library"
+# The real-time services run on ENet too; the rest of the client's platform stays out.
+serverplatform='#[[:space:]]*include[[:space:]]*[<"](SDL|GL/|GLES|EGL|bullet/|btBullet|Bullet|LinearMath|BulletCollision|BulletDynamics|curl/)'
+check server "$serverplatform" "server/ includes a client platform library"
 
 # Inside engine/, platform headers only in backend sources.
 while IFS= read -r file; do

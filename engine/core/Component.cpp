@@ -13,6 +13,7 @@ void Component::SetEnabled(bool enabled)
 {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    _gameObject->_engine->RefreshRunnable(this);
     if (!_awoken || _destroyPending || !_gameObject->ActiveInHierarchy()) return;
     if (enabled) {
         NotifyEnable();
@@ -53,6 +54,7 @@ void Component::RequestDestroy()
 {
     if (_destroyPending) return;
     _destroyPending = true;
+    _gameObject->_engine->RefreshRunnable(this);
     _gameObject->_engine->QueueDestroy(this);
 }
 

@@ -84,6 +84,15 @@ void Engine::RegisterComponent(Component* c)
 {
     c->_dispatchIndex = _components.size();
     _components.push_back(c);
+    _runnable.push_back(0);
+}
+
+void Engine::RefreshRunnable(Component* c)
+{
+    const size_t i = c->_dispatchIndex;
+    if (i >= _components.size() || _components[i] != c) return;
+    const GameObject* go = c->_gameObject;
+    _runnable[i] = c->_started && c->_enabled && !c->_destroyPending && go->_activeInHierarchy && !go->_destroyPending;
 }
 
 void Engine::LoadScene(const std::string& name) { _pendingScene = name; }
@@ -99,12 +108,14 @@ void Engine::QueueDestroy(Component* c) { _destroyComponents.emplace_back(c); }
 template <class F> void Engine::ForEachRunning(F&& f)
 {
     // Components added during the pass are visited too once they have started.
-    for (size_t i = 0; i < _components.size(); ++i) {
-        Component* c = _components[i];
-        if (c && c->_started && c->_enabled && !c->_destroyPending && c->_gameObject->_activeInHierarchy &&
-            !c->_gameObject->_destroyPending)
-            f(c);
-    }
+    for (size_t i = 0; i < _components.size(); ++i)
+        if (_runnable[i]) f(_components[i]);
+}
+
+template <class F> void Engine::ForEachSubsystem(F&& f)
+{
+    // By index: a subsystem may add another (the overlay queue appears on first use).
+    for (size_t i = 0; i < _subsystems.size(); ++i) f(*_subsystems[i]);
 }
 
 void Engine::RunPendingStarts()
@@ -116,6 +127,7 @@ void Engine::RunPendingStarts()
             Component* c = ref.Get();
             if (!c || c->_started || c->_destroyPending || !c->IsActiveAndEnabled()) continue;
             c->_started = true;
+            RefreshRunnable(c);
             c->Start();
         }
     }
@@ -132,7 +144,7 @@ void Engine::Step(float dt)
     _time.time += _time.deltaTime;
     ++_time.frameCount;
 
-    for (auto& s : _subsystems) s->BeginFrame();
+    ForEachSubsystem([](Subsystem& s) { s.BeginFrame(); });
     RunPendingStarts();
 
     _time.fixedAccumulator += _time.deltaTime;
@@ -141,7 +153,7 @@ void Engine::Step(float dt)
         _time.fixedAccumulator -= _time.fixedDeltaTime;
         ++steps;
         ForEachRunning([](Component* c) { c->FixedUpdate(); });
-        for (auto& s : _subsystems) s->FixedStep(_time.fixedDeltaTime);
+        ForEachSubsystem([this](Subsystem& s) { s.FixedStep(_time.fixedDeltaTime); });
     }
     if (steps == kMaxFixedStepsPerFrame) _time.fixedAccumulator = 0;
 
@@ -150,11 +162,21 @@ void Engine::Step(float dt)
     ResumeCoroutines();
     ForEachRunning([](Component* c) { c->LateUpdate(); });
 
-    for (auto& s : _subsystems) s->Render();
+    ForEachSubsystem([](Subsystem& s) { s.Render(); });
     ForEachRunning([](Component* c) { c->OnGUI(); });
 
     EndOfFrame();
-    for (auto& s : _subsystems) s->EndFrame();
+    ForEachSubsystem([](Subsystem& s) { s.EndFrame(); });
+    t_current = previous;
+}
+
+void Engine::SetApplicationPaused(bool paused)
+{
+    if (paused == _applicationPaused) return;
+    _applicationPaused = paused;
+    Engine* previous = t_current;
+    t_current = this;
+    ForEachRunning([paused](Component* c) { c->OnApplicationPause(paused); });
     t_current = previous;
 }
 
@@ -226,9 +248,11 @@ void Engine::CompactComponents()
     for (size_t r = 0; r < _components.size(); ++r) {
         if (!_components[r]) continue;
         _components[r]->_dispatchIndex = w;
+        _runnable[w] = _runnable[r];
         _components[w++] = _components[r];
     }
     _components.resize(w);
+    _runnable.resize(w);
     _componentsDirty = false;
 }
 
@@ -239,6 +263,7 @@ void Engine::DestroyNow(Component* c)
     c->NotifyDisable();
     if (c->_awoken) c->OnDestroy();
     _components[c->_dispatchIndex] = nullptr;
+    _runnable[c->_dispatchIndex] = 0;
     _componentsDirty = true;
     auto& list = go->_components;
     for (auto it = list.begin(); it != list.end(); ++it)
@@ -251,6 +276,7 @@ void Engine::DestroyNow(Component* c)
 void Engine::DestroyNow(GameObject* go)
 {
     go->_destroyPending = true;
+    for (auto& c : go->_components) RefreshRunnable(c.get());
     // Children go first; their destruction edits the list.
     auto destroyChildren = [&] {
         const auto& children = go->GetTransform()->Children();
@@ -269,6 +295,7 @@ void Engine::DestroyNow(GameObject* go)
     for (auto& c : comps) {
         StopCoroutines(c.get());
         _components[c->_dispatchIndex] = nullptr;
+        _runnable[c->_dispatchIndex] = 0;
         _componentsDirty = true;
     }
     if (Transform* parent = go->GetTransform()->Parent()) parent->DetachChild(go->GetTransform());
@@ -355,7 +382,7 @@ void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const
 namespace Time {
 float DeltaTime() { return Engine::Current().GetTime().deltaTime; }
 float UnscaledDeltaTime() { return Engine::Current().GetTime().unscaledDeltaTime; }
-float GameTime() { return Engine::Current().GetTime().time; }
+float GameTime() { return static_cast<float>(Engine::Current().GetTime().time); }
 float FixedDeltaTime() { return Engine::Current().GetTime().fixedDeltaTime; }
 float TimeScale() { return Engine::Current().GetTime().timeScale; }
 void SetTimeScale(float scale) { Engine::Current().GetTime().timeScale = scale; }

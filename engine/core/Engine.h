@@ -1,6 +1,7 @@
 #pragma once
 // One engine is one client: its scene objects, frame loop, time, random numbers and
 // subsystems, on one thread. Engine::Current() is the engine of the calling thread.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,10 @@ public:
     // Real-time loop at the target frame rate until Quit() or until stop() holds after a frame.
     void RunRealTime(const std::function<bool()>& stop = {});
     void Quit() { _quit = true; }
+    // The platform (or a test) reports the app going to the background and back; every
+    // running component hears OnApplicationPause once per change.
+    void SetApplicationPaused(bool paused);
+    bool ApplicationPaused() const { return _applicationPaused; }
     bool QuitRequested() const { return _quit; }
 
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -115,10 +120,12 @@ private:
         Task root;
         std::coroutine_handle<> leaf;
         long resumeFrame = 0;
-        float resumeAt = 0;
+        double resumeAt = 0;
     };
 
     void RegisterComponent(Component* c);
+    // Recomputes whether the frame passes call c; every change to its inputs calls this.
+    void RefreshRunnable(Component* c);
     void QueueStart(Component* c) { _pendingStart.emplace_back(c); }
     void QueueDestroy(GameObject* go);
     void QueueDestroy(Component* c);
@@ -128,6 +135,7 @@ private:
     void Resume(Coroutine& co);
     void RunPendingStarts();
     template <class F> void ForEachRunning(F&& f);
+    template <class F> void ForEachSubsystem(F&& f);
     void EndOfFrame();
     void DestroyNow(GameObject* go);
     void DestroyNow(Component* c);
@@ -140,9 +148,13 @@ private:
     int _screenWidth;
     int _screenHeight;
     bool _quit = false;
+    bool _applicationPaused = false;
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // null entries are compacted at the end of a frame
+    // Parallel to _components: started, enabled, active and not being destroyed. Kept dense
+    // so that a frame pass reads one byte per component instead of two objects.
+    std::vector<uint8_t> _runnable;
     bool _componentsDirty = false;
     std::vector<Ref<Component>> _pendingStart;
     std::vector<Ref<GameObject>> _destroyObjects;

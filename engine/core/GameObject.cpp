@@ -47,6 +47,7 @@ void GameObject::RefreshActive()
     bool now = _activeSelf && (!parent || parent->GetGameObject()->_activeInHierarchy);
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
+    for (auto& c : _components) _engine->RefreshRunnable(c.get());
     // Components may add components while being told; walk by index. A handler that
     // switches the object again has finished the job in its own call.
     for (size_t i = 0; i < _components.size() && _activeInHierarchy == now; ++i) {
@@ -104,6 +105,7 @@ void GameObject::RequestDestroy()
 {
     if (_destroyPending) return;
     _destroyPending = true;
+    for (auto& c : _components) _engine->RefreshRunnable(c.get());
     _engine->QueueDestroy(this);
 }
 

@@ -31,22 +31,6 @@ void SecureFloat::Xor(std::array<uint8_t, 4>& arr) const
     for (auto& b : arr) b ^= seed;
 }
 
-void SecureFloat::SetValue(float v)
-{
-    std::memcpy(_buffer.data(), &v, 4);
-    Xor(_buffer);
-    _bytes = _buffer;
-}
-
-float SecureFloat::Value() const
-{
-    _buffer = _bytes;
-    Xor(_buffer);
-    float v;
-    std::memcpy(&v, _buffer.data(), 4);
-    return v;
-}
-
 namespace SecureValues {
 std::unique_ptr<ISecureValue<int32_t>> Int(int32_t v) { return std::make_unique<SecureInt>(v); }
 std::unique_ptr<ISecureValue<uint32_t>> UInt(uint32_t v) { return std::make_unique<SecureUInt>(v); }

@@ -3,6 +3,7 @@
 // interface; nothing masked here is ever stored or sent.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace game {
@@ -42,12 +43,31 @@ private:
 class SecureFloat final : public ISecureValue<float> {
 public:
     explicit SecureFloat(float v);
-    float Value() const override;
-    void SetValue(float v) override;
+    // The byte-wise XOR done on the whole word at once: the same bytes land in _buffer and
+    // _bytes, without byte stores that would stall the following word load.
+    float Value() const override
+    {
+        uint32_t word;
+        std::memcpy(&word, _bytes.data(), 4);
+        word ^= WordMask();
+        std::memcpy(_buffer.data(), &word, 4);
+        float v;
+        std::memcpy(&v, &word, 4);
+        return v;
+    }
+    void SetValue(float v) override
+    {
+        uint32_t word;
+        std::memcpy(&word, &v, 4);
+        word ^= WordMask();
+        std::memcpy(_buffer.data(), &word, 4);
+        std::memcpy(_bytes.data(), &word, 4);
+    }
     void Xor(std::array<uint8_t, 4>& arr) const;
     const std::array<uint8_t, 4>& MaskedBytes() const { return _bytes; }
 
 private:
+    uint32_t WordMask() const { return seed * 0x01010101u; }
     std::array<uint8_t, 4> _bytes{};
     mutable std::array<uint8_t, 4> _buffer{};
     uint8_t seed;

@@ -1,6 +1,7 @@
 #include "engine/core/Registry.h"
 #include "game/foundation/BootScene.h"
 #include "game/foundation/MySceneManager.h"
+#include "game/save/SaveDataManager.h"
 #include "game/scenes/GameScenes.h"
 
 namespace game {
@@ -10,6 +11,10 @@ void RegisterBootScene()
     Scenes::Register(kBootSceneName, [] {
         GameObject* manager = GameObject::Create("MySceneManager");
         manager->AddComponentWith<MySceneManager>([](MySceneManager& m) { m._dontDestroyOnLoad = true; });
+        // Before the sound manager, which reads the saved switches.
+        GameObject::Create("SaveDataManager")->AddComponentWith<SaveDataManager>([](SaveDataManager& m) { m._dontDestroyOnLoad = true; });
+        // Sound lives for the whole run: music carries on across scene loads.
+        ObjectTemplates::Instantiate("SoundManager")->DontDestroyOnLoad();
         GameObject::Create("BootScene")->AddComponent<BootScene>();
     });
 }

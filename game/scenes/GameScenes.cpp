@@ -11,6 +11,8 @@ void RegisterGameScenes()
         RegisterBootScene();
         RegisterLoginScene();
         RegisterGalleryScene();
+        RegisterArenaTestScene();
+        RegisterSoundManagerTemplate();
     });
 }
 

@@ -18,4 +18,7 @@ struct AdminCommand {
 // One entry per command group, in the order --help lists them.
 const std::vector<AdminCommand>& AdminCommands();
 
+// Handlers, one per group.
+int RunSaveCommand(const common::Settings& settings, const std::vector<std::string>& args);
+
 }  // namespace admin

@@ -221,3 +221,69 @@ TEST_F(EngineTest, HandlersThatAddChildrenWhileDestroyedLeaveNothingBehind)
     EXPECT_EQ(engine.ObjectCount(), 0u);
     EXPECT_EQ(engine.FindObjectOfType<Marker>(), nullptr);
 }
+
+TEST_F(EngineTest, FramePassesFollowEnabledActiveAndDestroyedState)
+{
+    struct Counts {
+        int updates = 0, late = 0;
+    };
+    struct Counter : Component {
+        Counts* counts = nullptr;
+        void Update() override { ++counts->updates; }
+        void LateUpdate() override { ++counts->late; }
+    };
+    Counts ca, cb;
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->GetTransform());
+    auto* a = parent->AddComponentWith<Counter>([&](Counter& c) { c.counts = &ca; });
+    auto* b = child->AddComponentWith<Counter>([&](Counter& c) { c.counts = &cb; });
+    engine.Step(0.02f);
+    a->SetEnabled(false);
+    engine.Step(0.02f);
+    EXPECT_EQ(ca.updates, 1);
+    a->SetEnabled(true);
+    parent->SetActive(false);
+    engine.Step(0.02f);
+    EXPECT_EQ(ca.updates, 1);
+    EXPECT_EQ(cb.updates, 2);
+    child->GetTransform()->SetParent(nullptr);  // out from under the switched-off parent
+    engine.Step(0.02f);
+    EXPECT_EQ(cb.updates, 3);
+    parent->SetActive(true);
+    engine.Step(0.02f);
+    EXPECT_EQ(ca.updates, 2);
+
+    struct Destroyer : Component {
+        Component* victim = nullptr;
+        void Update() override { Object::Destroy(victim); }
+    };
+    // Destroyed in the Update pass: no LateUpdate in the same frame.
+    auto* d = GameObject::Create("d")->AddComponent<Destroyer>();
+    d->victim = b;
+    engine.Step(0.02f);
+    EXPECT_EQ(cb.updates, 5);
+    EXPECT_EQ(cb.late, 4);
+    d->victim = nullptr;
+    // Compaction after the frame keeps the right components in the passes.
+    engine.Step(0.02f);
+    EXPECT_EQ(ca.updates, 4);
+    EXPECT_EQ(cb.updates, 5);
+}
+
+TEST_F(EngineTest, SubsystemsAddedWhileTheFrameDrivesThemRunToo)
+{
+    struct Late : Subsystem {
+        int frames = 0;
+        void EndFrame() override { ++frames; }
+    };
+    struct Adder : Subsystem {
+        Engine* engine = nullptr;
+        void BeginFrame() override
+        {
+            for (int i = 0; i < 8; ++i) engine->Add<Late>();  // enough to move the list
+        }
+    };
+    engine.Add<Adder>()->engine = &engine;
+    engine.Step(0.02f);
+    EXPECT_EQ(engine.Get<Late>()->frames, 1);
+}

@@ -107,3 +107,12 @@ TEST(CallByName, TypedBindingRefusesWrongArguments)
     EXPECT_EQ(r->got, (std::vector<std::string>{"Hit 3 40 1.500000", "Named a 2"}));
     EXPECT_EQ(log.size(), 2u);
 }
+
+TEST(Time, GameTimeKeepsFrameStepsAfterDaysOfPlay)
+{
+    Engine engine;
+    engine.GetTime().time = 3 * 86400.0;
+    const double start = engine.GetTime().time;
+    engine.RunFrames(30, 1.0f / 30.0f);
+    EXPECT_NEAR(engine.GetTime().time - start, 1.0, 1e-5);
+}

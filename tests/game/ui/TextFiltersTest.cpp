@@ -31,6 +31,9 @@ TEST(StringCensorship, BadStringsAndNicknames)
         {"ｾｯｸｽ", true}, {"<b>bold", true}, {"<B>", false}, {"", false},
     };
     for (auto [text, bad] : texts) EXPECT_EQ(StringCensorship::IsBadStrContent(text), bad) << text;
+    // The game's own words pass.
+    for (const char* ok : {"しろねこ", "くろねこ", "あかねこ", "みどりねこ", "あおねこ", "ポムタロ", "初心者歓迎"})
+        EXPECT_FALSE(StringCensorship::IsBadStrContent(ok)) << ok;
     for (const char* nick : {"ぽむ たろ", "ぽむ\u3000たろ", "[GM]", "a:b", "x]"})
         EXPECT_TRUE(StringCensorship::IsBadNicknameContent(nick)) << nick;
     for (const char* nick : {"ぽむたろ", "GM", "ab"}) EXPECT_FALSE(StringCensorship::IsBadNicknameContent(nick));

@@ -1,0 +1,66 @@
+#pragma once
+// Messages between the chat service and its clients; one ENet packet each, a kind byte
+// first. Every delivered text carries its sender as the service knows it from the ticket.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/WireCodec.h"
+
+namespace common::chat {
+
+inline constexpr size_t kMaxChannelName = 64;
+inline constexpr size_t kMaxText = 1024;     // bytes of one published text
+inline constexpr size_t kMaxChannels = 8;    // channels one user may hold at once
+
+enum class Kind : uint8_t {
+    Hello = 1,
+    Subscribe = 2,
+    Unsubscribe = 3,
+    Publish = 4,
+    Welcome = 64,
+    Refused = 65,
+    Subscribed = 66,
+    Unsubscribed = 67,
+    Message = 68,
+};
+
+enum class Reason : uint8_t { None = 0, BadRequest, WrongApplication, BadTicket, WrongUser, MaxCcu, Timeout, ServerShutdown };
+const char* ReasonName(Reason r);
+
+struct Hello {
+    std::string appId, version, userId, ticket;
+};
+struct Subscribed {
+    std::vector<std::string> channels;
+    std::vector<bool> results;
+};
+struct Publish {
+    std::string channel, text;
+};
+struct Message {
+    std::string channel;
+    std::string sender;  // the ticket's login ID
+    bool senderIsGameMaster = false;
+    std::string text;
+};
+
+std::vector<uint8_t> Encode(const Hello& m);
+std::vector<uint8_t> EncodeChannels(Kind kind, const std::vector<std::string>& channels);  // Subscribe, Unsubscribe, Unsubscribed
+std::vector<uint8_t> Encode(const Publish& m);
+std::vector<uint8_t> EncodeWelcome();
+std::vector<uint8_t> EncodeRefused(Reason r);
+std::vector<uint8_t> Encode(const Subscribed& m);
+std::vector<uint8_t> Encode(const Message& m);
+
+std::optional<Kind> PeekKind(const uint8_t* data, size_t size);
+std::optional<Hello> DecodeHello(const uint8_t* data, size_t size);
+std::optional<std::vector<std::string>> DecodeChannels(Kind kind, const uint8_t* data, size_t size);
+std::optional<Publish> DecodePublish(const uint8_t* data, size_t size);
+std::optional<Reason> DecodeRefused(const uint8_t* data, size_t size);
+std::optional<Subscribed> DecodeSubscribed(const uint8_t* data, size_t size);
+std::optional<Message> DecodeMessage(const uint8_t* data, size_t size);
+bool DecodeWelcome(const uint8_t* data, size_t size);
+
+}  // namespace common::chat

@@ -1,0 +1,168 @@
+#pragma once
+// Messages between the room service and its clients. Each message is one ENet packet:
+// a kind byte, then the fields below in order (WireCodec). Decoders take hostile bytes:
+// they return none for anything malformed, truncated or with trailing bytes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/RemoteCalls.h"
+#include "common/WireCodec.h"
+
+namespace common::room {
+
+// The room property key that tells the lobby whether a room is locked, and the one value
+// it takes for a locked room. The password itself never leaves the service.
+inline constexpr const char* kPasswordKey = "p";
+inline constexpr const char* kPasswordMarker = "*";
+inline constexpr int kMaxRoomName = 128;
+inline constexpr int kMaxCapacity = 255;
+inline constexpr int kMaxPlayerNumber = 32767;  // numbers travel as 16-bit values
+
+enum class Kind : uint8_t {
+    // client -> service
+    Hello = 1,
+    CreateRoom = 2,
+    JoinRoom = 3,
+    LeaveRoom = 4,
+    SetPlayerProperties = 5,
+    SetRoomProperties = 6,
+    Call = 7,
+    // service -> client
+    Welcome = 64,
+    Refused = 65,
+    RoomList = 66,
+    Joined = 67,
+    JoinFailed = 68,
+    PlayerEntered = 69,
+    PlayerLeft = 70,
+    MasterChanged = 71,
+    RoomPropertiesChanged = 72,
+    PlayerPropertiesChanged = 73,
+    CallDelivered = 74,
+    LeftRoom = 75,
+};
+
+// Why a connection or a join was refused. Sent as a byte, also as ENet's disconnect data.
+enum class Reason : uint8_t {
+    None = 0,
+    BadRequest = 1,
+    WrongApplication = 2,
+    BadTicket = 3,
+    MaxCcu = 4,
+    NameTaken = 5,
+    NotFound = 6,
+    Full = 7,
+    WrongPassword = 8,
+    AlreadyInRoom = 9,
+    Closed = 10,
+    Timeout = 11,
+    ServerShutdown = 12,
+};
+const char* ReasonName(Reason r);
+
+struct Hello {
+    std::string appId, version, ticket;
+    PropertyMap playerProperties;
+};
+struct CreateRoom {
+    std::string name;
+    uint8_t capacity = 0;  // 0: the service's limit
+    PropertyMap properties;
+    std::vector<std::string> lobbyKeys;
+    std::string password;  // "" for an open room
+};
+struct JoinRoom {
+    std::string name, password;
+};
+struct CallRequest {
+    uint16_t method = 0;
+    CallTarget target = CallTarget::All;
+    int16_t targetPlayer = 0;  // for Player
+    ValueList args;
+};
+
+struct Welcome {
+    std::string playerName;  // the ticket's login ID
+};
+struct RoomInfo {
+    std::string name;
+    uint8_t members = 0, capacity = 0;
+    PropertyMap properties;  // the lobby-visible ones
+};
+struct Member {
+    int16_t number = 0;
+    std::string name;
+    PropertyMap properties;
+};
+struct Joined {
+    bool created = false;
+    std::string name;
+    uint8_t capacity = 0;
+    int16_t localNumber = 0, masterNumber = 0;
+    PropertyMap properties;
+    std::vector<std::string> lobbyKeys;
+    std::vector<Member> members;
+};
+struct JoinFailed {
+    bool create = false;
+    Reason reason = Reason::None;
+};
+struct PropertiesChanged {
+    int16_t number = 0;  // the member, for player properties
+    PropertyMap properties;
+};
+struct CallDelivered {
+    int16_t sender = 0;
+    uint16_t method = 0;
+    CallTarget target = CallTarget::All;
+    ValueList args;
+};
+
+// Encoders: one packet each, the kind byte first.
+std::vector<uint8_t> Encode(const Hello& m);
+std::vector<uint8_t> Encode(const CreateRoom& m);
+std::vector<uint8_t> Encode(const JoinRoom& m);
+std::vector<uint8_t> EncodeLeaveRoom();
+std::vector<uint8_t> EncodeSetPlayerProperties(const PropertyMap& props);
+std::vector<uint8_t> EncodeSetRoomProperties(const PropertyMap& props);
+std::vector<uint8_t> Encode(const CallRequest& m);
+std::vector<uint8_t> Encode(const Welcome& m);
+std::vector<uint8_t> EncodeRefused(Reason r);
+std::vector<uint8_t> EncodeRoomList(const std::vector<RoomInfo>& rooms);
+std::vector<uint8_t> Encode(const Joined& m);
+std::vector<uint8_t> Encode(const JoinFailed& m);
+std::vector<uint8_t> EncodePlayerEntered(const Member& m);
+std::vector<uint8_t> EncodePlayerLeft(int16_t number);
+std::vector<uint8_t> EncodeMasterChanged(int16_t number);
+std::vector<uint8_t> EncodeRoomPropertiesChanged(const PropertyMap& props);
+std::vector<uint8_t> EncodePlayerPropertiesChanged(const PropertiesChanged& m);
+std::vector<uint8_t> Encode(const CallDelivered& m);
+std::vector<uint8_t> EncodeLeftRoom();
+
+// The kind byte of a packet, or none for an empty one.
+std::optional<Kind> PeekKind(const uint8_t* data, size_t size);
+
+std::optional<Hello> DecodeHello(const uint8_t* data, size_t size);
+std::optional<CreateRoom> DecodeCreateRoom(const uint8_t* data, size_t size);
+std::optional<JoinRoom> DecodeJoinRoom(const uint8_t* data, size_t size);
+std::optional<PropertyMap> DecodeProperties(const uint8_t* data, size_t size);  // Set*Properties
+std::optional<CallRequest> DecodeCallRequest(const uint8_t* data, size_t size);
+std::optional<Welcome> DecodeWelcome(const uint8_t* data, size_t size);
+std::optional<Reason> DecodeReason(const uint8_t* data, size_t size);  // Refused
+std::optional<std::vector<RoomInfo>> DecodeRoomList(const uint8_t* data, size_t size);
+std::optional<Joined> DecodeJoined(const uint8_t* data, size_t size);
+std::optional<JoinFailed> DecodeJoinFailed(const uint8_t* data, size_t size);
+std::optional<Member> DecodePlayerEntered(const uint8_t* data, size_t size);
+std::optional<int16_t> DecodeNumber(const uint8_t* data, size_t size);  // PlayerLeft, MasterChanged
+std::optional<PropertiesChanged> DecodePropertiesChanged(const uint8_t* data, size_t size);
+std::optional<CallDelivered> DecodeCallDelivered(const uint8_t* data, size_t size);
+
+}  // namespace common::room
+
+namespace common::room {
+// The relay's form: the delivered call built from a request packet that decoded cleanly,
+// copying its argument bytes instead of encoding them again.
+std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const uint8_t* request, size_t size);
+}  // namespace common::room

@@ -1,0 +1,134 @@
+#include <enet/enet.h>
+
+#include <mutex>
+#include <stdexcept>
+
+#include "common/Log.h"
+#include "engine/net/NetTransport.h"
+
+namespace engine::net {
+
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+
+bool InitEnet()
+{
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = enet_initialize() == 0; });
+    return ok;
+}
+
+class EnetTransport : public NetTransport {
+public:
+    explicit EnetTransport(int peerTimeoutMs) : _timeoutMs(peerTimeoutMs) {}
+    ~EnetTransport() override { Close(); }
+
+    bool Connect(const std::string& address) override
+    {
+        Close();
+        std::string hostName;
+        int port = 0;
+        if (!InitEnet() || !SplitAddress(address, hostName, port)) return false;
+        ENetAddress a{};
+        if (enet_address_set_host(&a, hostName.c_str()) != 0) return false;
+        a.port = static_cast<enet_uint16>(port);
+        _host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+        if (!_host) return false;
+        enet_socket_set_option(_host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+        enet_socket_set_option(_host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+        _peer = enet_host_connect(_host, &a, kChannels, 0);
+        if (!_peer) {
+            Close();
+            return false;
+        }
+        auto ms = static_cast<enet_uint32>(_timeoutMs);
+        enet_peer_timeout(_peer, 0, ms, ms);
+        return true;
+    }
+
+    void Send(const std::vector<uint8_t>& bytes) override
+    {
+        if (!_peer || bytes.empty()) return;
+        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(_peer, 0, p) != 0) enet_packet_destroy(p);
+    }
+
+    void Service(int timeoutMs, const std::function<void(const Event&)>& onEvent) override
+    {
+        if (!_host) return;
+        ENetEvent e;
+        int r = enet_host_service(_host, &e, static_cast<enet_uint32>(timeoutMs < 0 ? 0 : timeoutMs));
+        while (r > 0 && _host) {
+            Event ev;
+            switch (e.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                ev.type = EventType::Connected;
+                onEvent(ev);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                ev.type = EventType::Disconnected;
+                ev.data = e.data;
+                _peer = nullptr;
+                onEvent(ev);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                ev.type = EventType::Received;
+                ev.bytes = e.packet->data;
+                ev.size = e.packet->dataLength;
+                onEvent(ev);
+                enet_packet_destroy(e.packet);
+                break;
+            default: break;
+            }
+            // The callback may have closed the connection.
+            r = _host ? enet_host_check_events(_host, &e) : 0;
+        }
+        if (_host) enet_host_flush(_host);
+    }
+
+    void Disconnect() override { Close(); }
+
+private:
+    void Close()
+    {
+        if (_peer) {
+            enet_host_flush(_host);
+            enet_peer_disconnect_now(_peer, 0);
+            _peer = nullptr;
+        }
+        if (_host) {
+            enet_host_destroy(_host);
+            _host = nullptr;
+        }
+    }
+
+    int _timeoutMs;
+    ENetHost* _host = nullptr;
+    ENetPeer* _peer = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<NetTransport> NetTransport::CreateEnet(int peerTimeoutMs)
+{
+    return std::make_unique<EnetTransport>(peerTimeoutMs);
+}
+
+bool SplitAddress(const std::string& address, std::string& host, int& port)
+{
+    auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= address.size() || address.size() > 256) return false;
+    host = address.substr(0, colon);
+    port = 0;
+    for (size_t i = colon + 1; i < address.size(); ++i) {
+        if (address[i] < '0' || address[i] > '9') return false;
+        port = port * 10 + (address[i] - '0');
+        if (port > 65535) return false;
+    }
+    return port > 0;
+}
+
+}  // namespace engine::net

@@ -1,0 +1,40 @@
+#pragma once
+// One reliable, ordered connection to a real-time service. The client libraries speak
+// through this; only EnetTransport.cpp knows ENet.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::net {
+
+class NetTransport {
+public:
+    enum class EventType { Connected, Disconnected, Received };
+    struct Event {
+        EventType type = EventType::Received;
+        uint32_t data = 0;  // the disconnect reason the other side gave
+        const uint8_t* bytes = nullptr;  // valid during the callback only
+        size_t size = 0;
+    };
+
+    virtual ~NetTransport() = default;
+
+    // The ENet transport; peers silent for peerTimeoutMs count as lost.
+    static std::unique_ptr<NetTransport> CreateEnet(int peerTimeoutMs);
+
+    // Starts connecting to "host:port". False when the address is unusable.
+    virtual bool Connect(const std::string& address) = 0;
+    virtual void Send(const std::vector<uint8_t>& bytes) = 0;
+    // Waits up to timeoutMs for traffic (0: only what has arrived), hands each event to
+    // onEvent, then sends everything queued in as few datagrams as ENet can pack.
+    virtual void Service(int timeoutMs, const std::function<void(const Event&)>& onEvent) = 0;
+    // Sends what is queued and closes; no event follows.
+    virtual void Disconnect() = 0;
+};
+
+// "host:port" split; false when malformed.
+bool SplitAddress(const std::string& address, std::string& host, int& port);
+
+}  // namespace engine::net

@@ -1,0 +1,378 @@
+#include "engine/net/RoomClient.h"
+
+#include <algorithm>
+
+#include "common/Log.h"
+
+namespace engine::net {
+
+namespace room = common::room;
+using room::Kind;
+
+RoomClient::RoomClient(std::unique_ptr<NetTransport> transport, int peerTimeoutMs)
+    : _transport(transport ? std::move(transport) : NetTransport::CreateEnet(peerTimeoutMs))
+{
+}
+
+RoomClient::~RoomClient() { _transport->Disconnect(); }
+
+void RoomClient::AddListener(RoomListener* listener)
+{
+    if (listener && std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end())
+        _listeners.push_back(listener);
+}
+
+void RoomClient::RemoveListener(RoomListener* listener)
+{
+    std::replace(_listeners.begin(), _listeners.end(), listener, static_cast<RoomListener*>(nullptr));
+}
+
+template <class F> void RoomClient::Notify(F&& f)
+{
+    // Listeners may add or remove listeners from inside a callback.
+    for (size_t i = 0; i < _listeners.size(); ++i)
+        if (RoomListener* l = _listeners[i]) f(*l);
+    _listeners.erase(std::remove(_listeners.begin(), _listeners.end(), nullptr), _listeners.end());
+}
+
+bool RoomClient::Connect(const std::string& address, const std::string& appId, const std::string& version,
+                         const std::string& ticket)
+{
+    if (_state != State::Disconnected || version.empty()) return false;
+    if (!_transport->Connect(address)) return false;
+    _appId = appId;
+    _version = version;
+    _ticket = ticket;
+    _state = State::Connecting;
+    _welcomed = false;
+    _disconnectPending = false;
+    return true;
+}
+
+void RoomClient::Disconnect()
+{
+    if (_state == State::Disconnected) return;
+    _transport->Disconnect();
+    bool wasWelcomed = _welcomed;
+    _leftLobbyPending = _inLobby;
+    _state = State::Disconnected;
+    _welcomed = false;
+    ResetRoom();
+    _roomList.clear();
+    if (wasWelcomed) _disconnectPending = true;
+}
+
+void RoomClient::ResetRoom()
+{
+    _inLobby = false;
+    _roomName.clear();
+    _roomCapacity = 0;
+    _roomProperties.clear();
+    _players.clear();
+    _localNumber = _masterNumber = -1;
+    _roomQueue.clear();
+    _loggedSenders.clear();
+}
+
+bool RoomClient::CreateRoom(const std::string& name, int capacity, const PropertyMap& properties,
+                            const std::vector<std::string>& lobbyKeys, const std::string& password)
+{
+    if (_state != State::Connected || name.empty() || capacity < 0 || capacity > room::kMaxCapacity) return false;
+    auto bytes = room::Encode(room::CreateRoom{name, static_cast<uint8_t>(capacity), properties, lobbyKeys, password});
+    if (bytes.empty()) return false;
+    _transport->Send(bytes);
+    _state = State::Joining;
+    _joinIsCreate = true;
+    return true;
+}
+
+bool RoomClient::JoinRoom(const std::string& name, const std::string& password)
+{
+    if (_state != State::Connected || name.empty()) return false;
+    auto bytes = room::Encode(room::JoinRoom{name, password});
+    if (bytes.empty()) return false;
+    _transport->Send(bytes);
+    _state = State::Joining;
+    _joinIsCreate = false;
+    return true;
+}
+
+bool RoomClient::LeaveRoom()
+{
+    if (_state != State::InRoom) return false;
+    _transport->Send(room::EncodeLeaveRoom());
+    return true;
+}
+
+void RoomClient::SetLocalPlayerProperties(const PropertyMap& properties)
+{
+    _localProperties = properties;
+    if (IsConnected()) _transport->Send(room::EncodeSetPlayerProperties(properties));
+}
+
+bool RoomClient::SetRoomProperties(const PropertyMap& properties)
+{
+    if (!InRoom()) return false;
+    auto bytes = room::EncodeSetRoomProperties(properties);
+    if (bytes.empty()) return false;
+    _transport->Send(bytes);
+    return true;
+}
+
+const RoomPlayer* RoomClient::FindPlayer(int number) const
+{
+    for (const auto& p : _players)
+        if (p.number == number) return &p;
+    return nullptr;
+}
+
+bool RoomClient::Call(std::string_view method, common::CallTarget target, const common::ValueList& args,
+                      int16_t targetPlayer)
+{
+    if (!InRoom()) return false;
+    int index = common::FindRemoteCall(method);
+    auto verdict = common::CheckRemoteCall(index, target, args, _localNumber, _masterNumber);
+    if (verdict != common::CallVerdict::Ok) {
+        common::Log::Warning("call " + std::string(method) + " not sent: " + common::CallVerdictName(verdict));
+        return false;
+    }
+    bool local = target == common::CallTarget::All ||
+                 (target == common::CallTarget::MasterClient && _localNumber == _masterNumber) ||
+                 (target == common::CallTarget::Player && targetPlayer == _localNumber);
+    bool remote = !(target == common::CallTarget::MasterClient && _localNumber == _masterNumber) &&
+                  !(target == common::CallTarget::Player && targetPlayer == _localNumber);
+    if (remote) {
+        auto bytes = room::Encode(room::CallRequest{static_cast<uint16_t>(index), target, targetPlayer, args});
+        if (bytes.empty()) return false;
+        _transport->Send(bytes);
+    }
+    if (local) DeliverCall(_localNumber, index, target, args);
+    return true;
+}
+
+void RoomClient::DeliverCall(int16_t sender, int method, common::CallTarget target, const common::ValueList& args)
+{
+    auto verdict = common::CheckRemoteCall(method, target, args, sender, _masterNumber);
+    if (verdict == common::CallVerdict::Ok && !FindPlayer(sender)) verdict = common::CallVerdict::ForgedSender;
+    if (verdict != common::CallVerdict::Ok) {
+        ++_droppedCalls;
+        if (_loggedSenders.insert(sender).second)
+            common::Log::Warning("call from member " + std::to_string(sender) + " dropped: " +
+                                 common::CallVerdictName(verdict));
+        return;
+    }
+    if (!_receiver) return;
+    int16_t previous = _currentSender;
+    _currentSender = sender;
+    _receiver(*common::RemoteCallAt(method), args);
+    _currentSender = previous;
+}
+
+void RoomClient::Service(int timeoutMs)
+{
+    if (_leftLobbyPending) {
+        _leftLobbyPending = false;
+        Notify([](RoomListener& l) { l.OnLeftLobby(); });
+    }
+    if (_disconnectPending) {
+        _disconnectPending = false;
+        Notify([](RoomListener& l) { l.OnDisconnected(); });
+    }
+    if (_state != State::Disconnected)
+        _transport->Service(timeoutMs, [this](const NetTransport::Event& e) { OnEvent(e); });
+    while (_running && !_roomQueue.empty() && InRoom()) {
+        auto packet = std::move(_roomQueue.front());
+        _roomQueue.pop_front();
+        DispatchRoomEvent(packet);
+    }
+}
+
+void RoomClient::Lost()
+{
+    bool wasWelcomed = _welcomed;
+    bool wasInLobby = _inLobby;
+    _transport->Disconnect();
+    _state = State::Disconnected;
+    _welcomed = false;
+    ResetRoom();
+    _roomList.clear();
+    if (wasInLobby) Notify([](RoomListener& l) { l.OnLeftLobby(); });
+    if (wasWelcomed) Notify([](RoomListener& l) { l.OnDisconnected(); });
+}
+
+void RoomClient::OnEvent(const NetTransport::Event& e)
+{
+    switch (e.type) {
+    case NetTransport::EventType::Connected:
+        _transport->Send(room::Encode(room::Hello{_appId, _version, _ticket, _localProperties}));
+        break;
+    case NetTransport::EventType::Disconnected: {
+        auto reason = static_cast<RoomReason>(e.data);
+        bool wasWelcomed = _welcomed;
+        Lost();
+        if (!wasWelcomed) {
+            if (reason == RoomReason::MaxCcu) Notify([](RoomListener& l) { l.OnMaxCcuReached(); });
+            else Notify([reason](RoomListener& l) { l.OnFailedToConnect(reason); });
+        }
+        break;
+    }
+    case NetTransport::EventType::Received:
+        if (_state != State::Disconnected) OnPacket(e.bytes, e.size);
+        break;
+    }
+}
+
+void RoomClient::OnPacket(const uint8_t* data, size_t size)
+{
+    auto kind = room::PeekKind(data, size);
+    if (!kind) return;
+    auto malformed = [this] {
+        common::Log::Warning("room service sent a malformed message; disconnecting");
+        Lost();
+    };
+    switch (*kind) {
+    case Kind::Welcome: {
+        auto w = room::DecodeWelcome(data, size);
+        if (!w || _welcomed) return malformed();
+        _welcomed = true;
+        _state = State::Connected;
+        _localName = w->playerName;
+        return;
+    }
+    case Kind::Refused: {
+        auto r = room::DecodeReason(data, size);
+        if (!r) return malformed();
+        bool wasWelcomed = _welcomed;
+        Lost();
+        if (!wasWelcomed) {
+            if (*r == RoomReason::MaxCcu) Notify([](RoomListener& l) { l.OnMaxCcuReached(); });
+            else Notify([r](RoomListener& l) { l.OnFailedToConnect(*r); });
+        }
+        return;
+    }
+    case Kind::RoomList: {
+        auto list = room::DecodeRoomList(data, size);
+        if (!list || !_welcomed) return malformed();
+        _roomList.clear();
+        for (auto& r : *list) _roomList.push_back({std::move(r.name), r.members, r.capacity, std::move(r.properties)});
+        if (!_inLobby && _state == State::Connected) {
+            _inLobby = true;
+            Notify([](RoomListener& l) { l.OnJoinedLobby(); });
+        }
+        if (_state == State::Disconnected) return;
+        Notify([](RoomListener& l) { l.OnRoomListUpdate(); });
+        return;
+    }
+    case Kind::Joined: {
+        auto j = room::DecodeJoined(data, size);
+        if (!j || _state != State::Joining) return malformed();
+        bool wasInLobby = _inLobby;
+        ResetRoom();
+        _state = State::InRoom;
+        _roomName = j->name;
+        _roomCapacity = j->capacity;
+        _roomProperties = std::move(j->properties);
+        _localNumber = j->localNumber;
+        _masterNumber = j->masterNumber;
+        for (auto& m : j->members)
+            _players.push_back({m.number, std::move(m.name), std::move(m.properties), m.number == _localNumber});
+        std::sort(_players.begin(), _players.end(), [](auto& a, auto& b) { return a.number < b.number; });
+        if (wasInLobby) Notify([](RoomListener& l) { l.OnLeftLobby(); });
+        if (j->created && _state == State::InRoom) Notify([](RoomListener& l) { l.OnCreatedRoom(); });
+        if (_state == State::InRoom) Notify([](RoomListener& l) { l.OnJoinedRoom(); });
+        return;
+    }
+    case Kind::JoinFailed: {
+        auto f = room::DecodeJoinFailed(data, size);
+        if (!f || _state != State::Joining) return malformed();
+        _state = State::Connected;
+        auto reason = f->reason;
+        if (f->create) Notify([reason](RoomListener& l) { l.OnCreateRoomFailed(reason); });
+        else Notify([reason](RoomListener& l) { l.OnJoinRoomFailed(reason); });
+        return;
+    }
+    case Kind::LeftRoom:
+        if (_state != State::InRoom) return malformed();
+        ResetRoom();
+        _state = State::Connected;
+        Notify([](RoomListener& l) { l.OnLeftRoom(); });
+        return;
+    case Kind::PlayerEntered:
+    case Kind::PlayerLeft:
+    case Kind::MasterChanged:
+    case Kind::RoomPropertiesChanged:
+    case Kind::PlayerPropertiesChanged:
+    case Kind::CallDelivered:
+        if (_state != State::InRoom) return;  // a late event of a room already left
+        if (_running && _roomQueue.empty()) {
+            DispatchRoomEvent(std::vector<uint8_t>(data, data + size));
+        } else {
+            if (_roomQueue.size() >= 65536) return malformed();
+            _roomQueue.emplace_back(data, data + size);
+        }
+        return;
+    default: return malformed();
+    }
+}
+
+void RoomClient::DispatchRoomEvent(const std::vector<uint8_t>& packet)
+{
+    const uint8_t* data = packet.data();
+    size_t size = packet.size();
+    auto malformed = [this] {
+        common::Log::Warning("room service sent a malformed room event; disconnecting");
+        Lost();
+    };
+    switch (static_cast<Kind>(data[0])) {
+    case Kind::CallDelivered: {
+        auto c = room::DecodeCallDelivered(data, size);
+        if (!c) return malformed();
+        return DeliverCall(c->sender, c->method, c->target, c->args);
+    }
+    case Kind::PlayerEntered: {
+        auto m = room::DecodePlayerEntered(data, size);
+        if (!m || FindPlayer(m->number)) return malformed();
+        RoomPlayer p{m->number, std::move(m->name), std::move(m->properties), false};
+        auto at = std::lower_bound(_players.begin(), _players.end(), p.number,
+                                   [](const RoomPlayer& a, int n) { return a.number < n; });
+        RoomPlayer copy = *_players.insert(at, std::move(p));
+        return Notify([&copy](RoomListener& l) { l.OnPlayerEntered(copy); });
+    }
+    case Kind::PlayerLeft: {
+        auto n = room::DecodeNumber(data, size);
+        if (!n) return malformed();
+        auto it = std::find_if(_players.begin(), _players.end(), [&](auto& p) { return p.number == *n; });
+        if (it == _players.end()) return;
+        RoomPlayer gone = std::move(*it);
+        _players.erase(it);
+        return Notify([&gone](RoomListener& l) { l.OnPlayerLeft(gone); });
+    }
+    case Kind::MasterChanged: {
+        auto n = room::DecodeNumber(data, size);
+        if (!n) return malformed();
+        _masterNumber = *n;
+        const RoomPlayer* p = FindPlayer(*n);
+        if (!p) return;
+        RoomPlayer copy = *p;
+        return Notify([&copy](RoomListener& l) { l.OnMasterClientSwitched(copy); });
+    }
+    case Kind::RoomPropertiesChanged: {
+        auto m = room::DecodePropertiesChanged(data, size);
+        if (!m) return malformed();
+        for (auto& [k, v] : m->properties) _roomProperties[k] = v;
+        return Notify([&m](RoomListener& l) { l.OnRoomPropertiesChanged(m->properties); });
+    }
+    case Kind::PlayerPropertiesChanged: {
+        auto m = room::DecodePropertiesChanged(data, size);
+        if (!m) return malformed();
+        auto it = std::find_if(_players.begin(), _players.end(), [&](auto& p) { return p.number == m->number; });
+        if (it == _players.end()) return;
+        it->properties = m->properties;
+        RoomPlayer copy = *it;
+        return Notify([&](RoomListener& l) { l.OnPlayerPropertiesChanged(copy, m->properties); });
+    }
+    default: return;
+    }
+}
+
+}  // namespace engine::net

@@ -1,0 +1,161 @@
+#pragma once
+// The room-service client library: connect, the default lobby and its room list, create
+// and enter rooms, member and room properties, and remote calls checked against the call
+// table on the way out and again on receipt. Nothing happens between Service() calls; the
+// engine's RoomNetwork pumps it once per frame, tools may pump it themselves.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/RoomProtocol.h"
+#include "engine/net/NetTransport.h"
+
+namespace engine::net {
+
+using common::PropertyMap;
+using RoomReason = common::room::Reason;
+
+struct RoomPlayer {
+    int16_t number = 0;
+    std::string name;
+    PropertyMap properties;
+    bool isLocal = false;
+};
+
+struct RoomListing {
+    std::string name;
+    int members = 0, capacity = 0;
+    PropertyMap properties;  // the lobby-visible ones
+};
+
+// Callbacks arrive from inside Service(), on the pumping thread.
+class RoomListener {
+public:
+    virtual ~RoomListener() = default;
+    virtual void OnJoinedLobby() {}
+    virtual void OnLeftLobby() {}  // entering a room, or losing the connection from the lobby
+    virtual void OnRoomListUpdate() {}
+    virtual void OnFailedToConnect(RoomReason) {}  // never connected
+    virtual void OnMaxCcuReached() {}
+    virtual void OnDisconnected() {}  // an established connection ended, from either side
+    virtual void OnCreatedRoom() {}
+    virtual void OnJoinedRoom() {}
+    virtual void OnCreateRoomFailed(RoomReason) {}
+    virtual void OnJoinRoomFailed(RoomReason) {}
+    virtual void OnLeftRoom() {}
+    virtual void OnPlayerEntered(const RoomPlayer&) {}
+    virtual void OnPlayerLeft(const RoomPlayer&) {}
+    virtual void OnMasterClientSwitched(const RoomPlayer&) {}
+    virtual void OnRoomPropertiesChanged(const PropertyMap&) {}
+    virtual void OnPlayerPropertiesChanged(const RoomPlayer&, const PropertyMap&) {}
+};
+
+class RoomClient {
+public:
+    enum class State { Disconnected, Connecting, Connected, Joining, InRoom };
+    // A received (or locally run) call, already checked against the table.
+    using CallReceiver = std::function<void(const common::RemoteCall&, const common::ValueList&)>;
+
+    explicit RoomClient(std::unique_ptr<NetTransport> transport = nullptr, int peerTimeoutMs = 10000);
+    ~RoomClient();
+    RoomClient(const RoomClient&) = delete;
+    RoomClient& operator=(const RoomClient&) = delete;
+
+    // Starts connecting; the client enters the default lobby by itself. False when already
+    // connected or connecting, or when the address is unusable.
+    bool Connect(const std::string& address, const std::string& appId, const std::string& version,
+                 const std::string& ticket);
+    // Closes at once; OnDisconnected follows in the next Service() if it had connected.
+    void Disconnect();
+
+    bool CreateRoom(const std::string& name, int capacity, const PropertyMap& properties,
+                    const std::vector<std::string>& lobbyKeys, const std::string& password);
+    bool JoinRoom(const std::string& name, const std::string& password);
+    bool LeaveRoom();
+
+    // The local member exists from construction; its properties travel with the next
+    // connect and every join, and are pushed at once while connected.
+    void SetLocalPlayerName(const std::string& name) { _localName = name; }
+    const std::string& LocalPlayerName() const { return _localName; }
+    void SetLocalPlayerProperties(const PropertyMap& properties);
+    const PropertyMap& LocalPlayerProperties() const { return _localProperties; }
+    bool SetRoomProperties(const PropertyMap& properties);
+
+    // A call by method name. Refused (false, logged) unless the table allows it from this
+    // member. Target All also runs here at once, as do MasterClient on the master and
+    // Player addressed to oneself.
+    bool Call(std::string_view method, common::CallTarget target, const common::ValueList& args,
+              int16_t targetPlayer = -1);
+    void SetCallReceiver(CallReceiver receiver) { _receiver = std::move(receiver); }
+    // The stamped sender of the call being delivered; -1 outside a delivery.
+    int16_t CurrentCallSender() const { return _currentSender; }
+
+    // While paused, room events (calls, members, properties) wait in order.
+    void SetMessageQueueRunning(bool running) { _running = running; }
+    bool IsMessageQueueRunning() const { return _running; }
+
+    // Network I/O and dispatch. timeoutMs > 0 waits for traffic (tools); the engine uses 0.
+    void Service(int timeoutMs = 0);
+
+    void AddListener(RoomListener* listener);
+    void RemoveListener(RoomListener* listener);
+
+    State GetState() const { return _state; }
+    bool IsConnected() const { return _state == State::Connected || _state == State::Joining || _state == State::InRoom; }
+    bool InLobby() const { return _inLobby; }
+    bool InRoom() const { return _state == State::InRoom; }
+    const std::vector<RoomListing>& RoomList() const { return _roomList; }
+    const std::string& RoomName() const { return _roomName; }
+    int RoomCapacity() const { return _roomCapacity; }
+    const PropertyMap& RoomProperties() const { return _roomProperties; }
+    const std::vector<RoomPlayer>& Players() const { return _players; }  // in number order
+    const RoomPlayer* FindPlayer(int number) const;
+    int16_t LocalNumber() const { return InRoom() ? _localNumber : -1; }
+    int16_t MasterNumber() const { return InRoom() ? _masterNumber : -1; }
+    bool IsMasterClient() const { return InRoom() && _localNumber == _masterNumber; }
+    uint64_t DroppedCalls() const { return _droppedCalls; }
+
+private:
+    void OnEvent(const NetTransport::Event& e);
+    void OnPacket(const uint8_t* data, size_t size);
+    void DispatchRoomEvent(const std::vector<uint8_t>& packet);
+    void DeliverCall(int16_t sender, int method, common::CallTarget target, const common::ValueList& args);
+    void ResetRoom();
+    void Lost();
+    template <class F> void Notify(F&& f);
+
+    std::unique_ptr<NetTransport> _transport;
+    State _state = State::Disconnected;
+    bool _inLobby = false;
+    bool _welcomed = false;
+    bool _disconnectPending = false;  // a local Disconnect() owes OnDisconnected
+    bool _leftLobbyPending = false;   // ... and OnLeftLobby before it
+    bool _joinIsCreate = false;
+    std::string _appId, _version, _ticket;
+
+    std::string _localName;
+    PropertyMap _localProperties;
+
+    std::vector<RoomListing> _roomList;
+    std::string _roomName;
+    int _roomCapacity = 0;
+    PropertyMap _roomProperties;
+    std::vector<RoomPlayer> _players;
+    int16_t _localNumber = -1, _masterNumber = -1;
+
+    bool _running = true;
+    std::deque<std::vector<uint8_t>> _roomQueue;
+    CallReceiver _receiver;
+    int16_t _currentSender = -1;
+    uint64_t _droppedCalls = 0;
+    std::set<int> _loggedSenders;
+
+    std::vector<RoomListener*> _listeners;
+};
+
+}  // namespace engine::net

@@ -1,0 +1,22 @@
+#pragma once
+// The game's sounds, synthesized on first use and shared by every client of the process:
+// 22 effects in the order of SoundManager::SE_Type and 3 looping tunes in the order of
+// SoundManager::BGM_Type.
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace game {
+
+inline constexpr int kSoundEffectCount = 22;
+inline constexpr int kMusicCount = 3;
+
+const std::vector<engine::AudioClipRef>& SoundEffectClips();
+const std::vector<engine::AudioClipRef>& MusicClips();
+
+// Single sounds, made fresh each call (tools that write them out, tests).
+engine::AudioClipRef MakeSoundEffect(int index);
+engine::AudioClipRef MakeMusic(int index);
+
+}  // namespace game

@@ -1,0 +1,398 @@
+#include "game/online/PhotonNetworkManager.h"
+
+#include "common/Log.h"
+#include "common/RoomProtocol.h"
+#include "engine/net/RoomNetwork.h"
+#include "game/foundation/MySceneManager.h"
+#include "game/online/ChatStamp.h"
+#include "game/online/ChatUIManagement.h"
+#include "game/web/LoginScene.h"
+
+namespace game {
+
+using engine::net::RoomNetwork;
+
+const int PhotonNetworkManager::t_maxPlayers = 16;
+const char* const PhotonNetworkManager::t_networkVersion = "1.0.5";
+
+namespace {
+thread_local std::string t_realtimeTicket;
+}
+
+class PhotonNetworkManager::ChatEvents : public engine::net::ChatListener {
+public:
+    explicit ChatEvents(PhotonNetworkManager& m) : _m(m) {}
+    void OnConnected() override { _m.OnConnected(); }
+    void OnConnectFailed(engine::net::ChatReason r) override { _m.OnChatConnectFailed(r); }
+    void OnDisconnected() override { _m.OnChatDisconnected(); }
+    void OnGetMessages(const std::string& c, const std::vector<std::string>& s, const std::vector<std::string>& m,
+                       const std::vector<bool>& g) override
+    {
+        _m.OnGetMessages(c, s, m, g);
+    }
+    void OnSubscribed(const std::vector<std::string>& c, const std::vector<bool>& r) override { _m.OnSubscribed(c, r); }
+    void OnUnsubscribed(const std::vector<std::string>& c) override { _m.OnUnsubscribed(c); }
+
+private:
+    PhotonNetworkManager& _m;
+};
+
+const char* PhotonNetworkManager::GetErrorName(eErrorState e)
+{
+    switch (e) {
+    case eErrorState::None: return "None";
+    case eErrorState::OnFailedToConnectToPhoton: return "OnFailedToConnectToPhoton";
+    case eErrorState::OnPhotonMaxCccuReached: return "OnPhotonMaxCccuReached";
+    case eErrorState::OnPhotonCreateRoomFailed: return "OnPhotonCreateRoomFailed";
+    case eErrorState::OnPhotonJoinRoomFailed: return "OnPhotonJoinRoomFailed";
+    case eErrorState::OnChatJoinFailed: return "OnChatJoinFailed";
+    case eErrorState::OnChatChannelChangeFailed: return "OnChatChannelChangeFailed";
+    case eErrorState::OnChatChannelChangeUnsubscribeFailed: return "OnChatChannelChangeUnsubscribeFailed";
+    }
+    return "";
+}
+
+// ---- the web side this manager calls into ----
+
+void PhotonNetworkManager::ShowNetworkingOverlay(const char* text)
+{
+    // WIRE: Networking::Show(text) once game/web's overlay is on main.
+    common::Log::Info(std::string("networking: ") + text);
+}
+
+void PhotonNetworkManager::LogoutWebSession()
+{
+    // WIRE: if (NetworkManager::Instance()) NetworkManager::Logout(false); once game/web is on main.
+}
+
+std::string PhotonNetworkManager::UserRecordLoginID()
+{
+    // WIRE: return UserDataManager::GetCurrentLoginID(); once game/web is on main.
+    return "";
+}
+
+// ---- static operations ----
+
+bool PhotonNetworkManager::IsBusy()
+{
+    auto* self = Instance();
+    return self && self->_state.CurrentState() != eState::Idle;
+}
+
+PhotonNetworkManager::eErrorState PhotonNetworkManager::GetLastError()
+{
+    auto* self = Instance();
+    return self ? self->_lastError : eErrorState::None;
+}
+
+bool PhotonNetworkManager::IsConnectedChatServer()
+{
+    auto* self = Instance();
+    return self && self->_isConnectedChatServer;
+}
+
+int16_t PhotonNetworkManager::GetShortPhotonPlayerID() { return RoomNetwork::Client().LocalNumber(); }
+
+bool PhotonNetworkManager::StartConnectionToLobby()
+{
+    auto* self = Instance();
+    if (!self || IsBusy()) return false;
+    self->_state.ChangeState(eState::JoinLobby);
+    ShowNetworkingOverlay("ロビーにせつぞく中");
+    return true;
+}
+
+bool PhotonNetworkManager::StartConnectionToChat()
+{
+    auto* self = Instance();
+    if (!self || IsBusy()) return false;
+    self->_state.ChangeState(eState::JoinChat);
+    ShowNetworkingOverlay("ロビーチャットにせつぞく中");
+    return true;
+}
+
+bool PhotonNetworkManager::ChangeChatChannel(const std::string& channel)
+{
+    auto* self = Instance();
+    if (!self || IsBusy()) return false;
+    self->_changeTargetChatChannel = channel;
+    self->_state.ChangeState(eState::ChangeChatChannel);
+    ShowNetworkingOverlay(" チャットにせつぞく中");
+    return true;
+}
+
+bool PhotonNetworkManager::CreateRoom(const std::string& name, const std::string& passWord, int maxRate, int channel)
+{
+    auto* self = Instance();
+    auto& room = RoomNetwork::Client();
+    if (!self || IsBusy() || !room.IsConnected()) return false;
+    self->_state.ChangeState(eState::CreateRoom);
+    ShowNetworkingOverlay("ルームをさくせい中");
+    common::PropertyMap props{{"p", std::string()}, {"r", int32_t(maxRate)}, {"c", int32_t(channel)}};
+    bool sent = room.CreateRoom(name, t_maxPlayers, props, {"p", "r", "c"}, passWord);
+    if (!sent) {
+        // Nothing will answer a request that was not sent.
+        self->_lastRoomFailReason = engine::net::RoomReason::BadRequest;
+        self->Finish(eErrorState::OnPhotonCreateRoomFailed);
+    }
+    return sent;
+}
+
+bool PhotonNetworkManager::JoinRoom(const std::string& name, const std::string& passWord)
+{
+    auto* self = Instance();
+    auto& room = RoomNetwork::Client();
+    if (!self || IsBusy() || !room.IsConnected()) return false;
+    self->_state.ChangeState(eState::JoinRoom);
+    ShowNetworkingOverlay("ルームにせつぞく中");
+    bool sent = room.JoinRoom(name, passWord);
+    if (!sent) {
+        self->_lastRoomFailReason = engine::net::RoomReason::BadRequest;
+        self->Finish(eErrorState::OnPhotonJoinRoomFailed);
+    }
+    return sent;
+}
+
+bool PhotonNetworkManager::SendChatCurrentChannel(const std::string& str)
+{
+    auto* self = Instance();
+    if (!self || !self->_chatClient || IsBusy()) return false;
+    return self->_chatClient->PublishMessage(self->_currentChatChannel, str);
+}
+
+bool PhotonNetworkManager::SetPlayerDataForPhotonPlayer(const std::string& name, const std::string& loginID,
+                                                        int16_t characterType, int16_t rate, uint32_t winCount,
+                                                        uint32_t loseCount)
+{
+    auto& room = RoomNetwork::Client();
+    room.SetLocalPlayerName(loginID);
+    room.SetLocalPlayerProperties({{"l", loginID},
+                                   {"n", name},
+                                   {"c", characterType},
+                                   {"r", rate},
+                                   {"w", static_cast<int32_t>(winCount)},
+                                   {"m", static_cast<int32_t>(loseCount)}});
+    return true;
+}
+
+bool PhotonNetworkManager::ForcePhotonDisconnect()
+{
+    auto* self = Instance();
+    if (!self) return false;
+    RoomNetwork::Client().Disconnect();
+    if (self->_chatClient) {
+        self->_chatClient->Disconnect();
+        self->_isConnectedChatServer = false;
+    }
+    self->_state.ChangeState(eState::Idle);
+    return true;
+}
+
+engine::net::RoomReason PhotonNetworkManager::GetLastRoomFailReason()
+{
+    auto* self = Instance();
+    return self ? self->_lastRoomFailReason : engine::net::RoomReason::None;
+}
+
+std::string PhotonNetworkManager::GetCurrentChatChannel()
+{
+    auto* self = Instance();
+    return self ? self->_currentChatChannel : std::string();
+}
+
+void PhotonNetworkManager::SetRealtimeTicket(const std::string& ticket) { t_realtimeTicket = ticket; }
+
+// ---- life cycle and jobs ----
+
+PhotonNetworkManager::PhotonNetworkManager() = default;
+PhotonNetworkManager::~PhotonNetworkManager() = default;
+
+void PhotonNetworkManager::Awake()
+{
+    SingletonMonoBehaviour::Awake();
+    if (Instance() != this) return;
+    _chatEvents = std::make_unique<ChatEvents>(*this);
+    RoomNetwork::Client().AddListener(this);
+}
+
+void PhotonNetworkManager::OnDestroy()
+{
+    if (auto* n = Engine::Current().Get<RoomNetwork>()) n->Client().RemoveListener(this);
+}
+
+void PhotonNetworkManager::Update()
+{
+    switch (_state.CurrentState()) {
+    case eState::JoinLobby: UpdateJoinLobby(); break;
+    case eState::JoinChat: UpdateJoinChat(); break;
+    case eState::ChangeChatChannel: UpdateChangeChatChannel(); break;
+    default: break;
+    }
+    if (_chatClient) _chatClient->Service(0);
+}
+
+void PhotonNetworkManager::Finish(eErrorState error)
+{
+    _lastError = error;
+    _state.ChangeState(eState::Idle);
+}
+
+void PhotonNetworkManager::UpdateJoinLobby()
+{
+    if (_state.CurrentStep() != 0) return;  // waiting for the room service
+    if (_isConnectedLobbyServer) return Finish(eErrorState::None);
+    const auto& settings = Engine::Current().Settings();
+    RoomNetwork::Client().Connect(settings.Get("room_address"), settings.Get("room_app_id"), t_networkVersion,
+                                  t_realtimeTicket);
+    _state.NextStep();
+}
+
+void PhotonNetworkManager::UpdateJoinChat()
+{
+    if (_state.CurrentStep() != 0) return;  // waiting for the connected callback
+    if (_isConnectedChatServer) return Finish(eErrorState::None);
+    std::string userId = UserRecordLoginID();
+    if (userId.empty()) userId = RoomNetwork::Client().LocalPlayerName();
+    const auto& settings = Engine::Current().Settings();
+    _chatClient = std::make_unique<engine::net::ChatClient>(
+        _chatEvents.get(), nullptr, static_cast<int>(settings.GetDouble("peer_timeout") * 1000));
+    if (!_chatClient->Connect(settings.Get("chat_address"), settings.Get("chat_app_id"), t_networkVersion, userId,
+                              t_realtimeTicket))
+        return Finish(eErrorState::OnChatJoinFailed);
+    _state.NextStep();
+}
+
+void PhotonNetworkManager::UpdateChangeChatChannel()
+{
+    if (!_chatClient) return Finish(eErrorState::OnChatChannelChangeFailed);
+    switch (_state.CurrentStep()) {
+    case 0:
+        if (_currentChatChannel.empty()) {
+            _isUnsubscribeDone = true;
+        } else {
+            _isUnsubscribeDone = false;
+            if (!_chatClient->Unsubscribe({_currentChatChannel}))
+                return Finish(eErrorState::OnChatChannelChangeUnsubscribeFailed);
+        }
+        _state.NextStep();
+        break;
+    case 1:
+        if (_isUnsubscribeDone) _state.NextStep();
+        break;
+    case 2:
+        if (!_chatClient->Subscribe({_changeTargetChatChannel})) return Finish(eErrorState::OnChatChannelChangeFailed);
+        _state.NextStep();
+        break;
+    default:
+        _state.UpdateStateTimer(-1);
+        if (_state.StateTimer() > t_subscribeTimeLimit) Finish(eErrorState::OnChatChannelChangeFailed);
+        break;
+    }
+}
+
+void PhotonNetworkManager::OnApplicationPause(bool paused)
+{
+    if (paused && RoomNetwork::Client().IsMasterClient()) LostConnection();
+}
+
+void PhotonNetworkManager::LostConnection()
+{
+    // Run here at once (application pause): the disconnect's own callback must not run it again.
+    _swallowRoomDisconnect = RoomNetwork::Client().IsConnected();
+    ForcePhotonDisconnect();
+    LogoutWebSession();
+    LoginScene::SetDisconnectFlag(true);
+    if (auto* scenes = MySceneManager::Instance()) scenes->LoadScene(MySceneManager::Scene::Login, 0.5f);
+}
+
+// ---- room-service callbacks ----
+
+void PhotonNetworkManager::OnDisconnected()
+{
+    if (_swallowRoomDisconnect) {
+        _swallowRoomDisconnect = false;
+        return;
+    }
+    LostConnection();
+}
+
+void PhotonNetworkManager::OnMaxCcuReached() { Finish(eErrorState::OnPhotonMaxCccuReached); }
+
+void PhotonNetworkManager::OnFailedToConnect(engine::net::RoomReason) { Finish(eErrorState::OnFailedToConnectToPhoton); }
+
+void PhotonNetworkManager::OnJoinedLobby()
+{
+    _isConnectedLobbyServer = true;
+    Finish(eErrorState::None);
+}
+
+void PhotonNetworkManager::OnLeftLobby() { _isConnectedLobbyServer = false; }
+
+void PhotonNetworkManager::OnCreatedRoom() { Finish(eErrorState::None); }
+
+void PhotonNetworkManager::OnJoinedRoom()
+{
+    // The battle scene resumes the dispatch once its objects exist.
+    RoomNetwork::Client().SetMessageQueueRunning(false);
+    _lastRoomFailReason = engine::net::RoomReason::None;
+    Finish(eErrorState::None);
+}
+
+void PhotonNetworkManager::OnCreateRoomFailed(engine::net::RoomReason reason)
+{
+    _lastRoomFailReason = reason;
+    Finish(eErrorState::OnPhotonCreateRoomFailed);
+}
+
+void PhotonNetworkManager::OnJoinRoomFailed(engine::net::RoomReason reason)
+{
+    _lastRoomFailReason = reason;
+    Finish(eErrorState::OnPhotonJoinRoomFailed);
+}
+
+// ---- chat-service callbacks ----
+
+void PhotonNetworkManager::OnConnected()
+{
+    _isConnectedChatServer = true;
+    Finish(eErrorState::None);
+}
+
+void PhotonNetworkManager::OnChatConnectFailed(engine::net::ChatReason reason)
+{
+    // Never connected: the lobby stays usable without chat.
+    common::Log::Warning(std::string("chat connection failed: ") + common::chat::ReasonName(reason));
+    if (_state.CurrentState() == eState::JoinChat) Finish(eErrorState::OnChatJoinFailed);
+}
+
+void PhotonNetworkManager::OnChatDisconnected()
+{
+    _isConnectedChatServer = false;
+    ForcePhotonDisconnect();
+}
+
+void PhotonNetworkManager::OnGetMessages(const std::string&, const std::vector<std::string>& senders,
+                                         const std::vector<std::string>& messages,
+                                         const std::vector<bool>& sendersAreGameMasters)
+{
+    if (!ChatUIManagement::Instance()) return;
+    for (size_t i = 0; i < senders.size() && i < messages.size(); ++i) {
+        bool gm = i < sendersAreGameMasters.size() && sendersAreGameMasters[i];
+        if (auto text = StampChatText(messages[i], senders[i], gm)) ChatUIManagement::OnGetChatMessage(*text);
+        else common::Log::Warning("chat text from " + senders[i] + " names another sender; dropped");
+    }
+}
+
+void PhotonNetworkManager::OnSubscribed(const std::vector<std::string>&, const std::vector<bool>&)
+{
+    _currentChatChannel = _changeTargetChatChannel;
+    Finish(eErrorState::None);
+}
+
+void PhotonNetworkManager::OnUnsubscribed(const std::vector<std::string>&)
+{
+    _isUnsubscribeDone = true;
+    _currentChatChannel.clear();
+}
+
+}  // namespace game

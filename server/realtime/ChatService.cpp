@@ -1,0 +1,156 @@
+#include "server/realtime/ChatService.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "common/Log.h"
+#include "common/Ticket.h"
+
+namespace server {
+
+namespace chat = common::chat;
+using chat::Kind;
+using chat::Reason;
+
+ChatService::ChatService(const common::Settings& settings) : _settings(settings)
+{
+    _maxCcu = std::clamp(_settings.GetInt("max_ccu"), 1, kEnetMaxPeers - 64);
+    _peerTimeout = std::max(0.2, _settings.GetDouble("peer_timeout"));
+    _publishRate = std::max(0.01, _settings.GetDouble("chat_publish_rate") / 60.0);
+    _appId = _settings.Get("chat_app_id");
+    _ticketSecret = _settings.Get("ticket_secret");
+}
+
+int ChatService::Start(int port)
+{
+    return _net.Open(port, std::min(kEnetMaxPeers, _maxCcu + 64), static_cast<int>(_peerTimeout * 1000));
+}
+
+void ChatService::Run()
+{
+    EnetServerHost::Handlers h;
+    h.connected = [this](ENetPeer* p) {
+        auto c = std::make_unique<Client>();
+        c->peer = p;
+        c->connectedAt = EnetServerHost::Now();
+        Client& ref = *c;
+        _clients[p] = std::move(c);
+        if (static_cast<int>(_clients.size()) > _maxCcu) Refuse(ref, Reason::MaxCcu);
+    };
+    h.disconnected = [this](ENetPeer* p) {
+        auto it = _clients.find(p);
+        if (it == _clients.end()) return;
+        auto channels = it->second->channels;
+        for (const auto& k : channels) Leave(*it->second, k);
+        _clients.erase(it);
+    };
+    h.received = [this](ENetPeer* p, const uint8_t* d, size_t n) { OnReceived(p, d, n); };
+    h.tick = [this](double now) {
+        if (now - _lastSweep < 0.25) return;
+        _lastSweep = now;
+        for (auto& [peer, c] : _clients)
+            if (!c->welcomed && !c->refused && now - c->connectedAt > _peerTimeout) Refuse(*c, Reason::Timeout);
+    };
+    _net.Run(h);
+}
+
+void ChatService::Refuse(Client& c, Reason reason)
+{
+    _net.Send(c.peer, chat::EncodeRefused(reason));
+    _net.DisconnectLater(c.peer, static_cast<uint32_t>(reason));
+    c.refused = true;
+    c.welcomed = false;
+    auto channels = c.channels;
+    for (const auto& k : channels) Leave(c, k);
+}
+
+void ChatService::Leave(Client& c, const std::string& key)
+{
+    c.channels.erase(key);
+    auto it = _channels.find(key);
+    if (it == _channels.end()) return;
+    it->second.erase(&c);
+    if (it->second.empty()) _channels.erase(it);
+}
+
+void ChatService::OnReceived(ENetPeer* peer, const uint8_t* data, size_t size)
+{
+    auto it = _clients.find(peer);
+    if (it == _clients.end()) return;
+    Client& c = *it->second;
+    if (c.refused) return;
+    auto kind = chat::PeekKind(data, size);
+    if (!c.welcomed) {
+        if (kind == Kind::Hello) return HandleHello(c, data, size);
+        return Refuse(c, Reason::BadRequest);
+    }
+    if (kind == Kind::Subscribe) return HandleSubscribe(c, data, size);
+    if (kind == Kind::Unsubscribe) return HandleUnsubscribe(c, data, size);
+    if (kind == Kind::Publish) return HandlePublish(c, data, size);
+    common::Log::Warning("chat: dropping " + c.loginId + ": unexpected message");
+    Refuse(c, Reason::BadRequest);
+}
+
+void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
+{
+    auto hello = chat::DecodeHello(data, size);
+    if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
+    if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
+    int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, now);
+    if (!ticket) return Refuse(c, Reason::BadTicket);
+    if (ticket->loginId != hello->userId) return Refuse(c, Reason::WrongUser);
+    c.welcomed = true;
+    c.loginId = ticket->loginId;
+    c.gameMaster = ticket->gameMaster;
+    c.version = hello->version;
+    c.publishes = TokenBucket(_publishRate, 3, EnetServerHost::Now());
+    _net.Send(c.peer, chat::EncodeWelcome());
+}
+
+void ChatService::HandleSubscribe(Client& c, const uint8_t* data, size_t size)
+{
+    auto channels = chat::DecodeChannels(Kind::Subscribe, data, size);
+    if (!channels) return Refuse(c, Reason::BadRequest);
+    chat::Subscribed reply;
+    for (const auto& name : *channels) {
+        std::string key = Key(c, name);
+        bool ok = !name.empty() && (c.channels.count(key) || c.channels.size() < chat::kMaxChannels);
+        if (ok) {
+            c.channels.insert(key);
+            _channels[key].insert(&c);
+        }
+        reply.channels.push_back(name);
+        reply.results.push_back(ok);
+    }
+    _net.Send(c.peer, chat::Encode(reply));
+}
+
+void ChatService::HandleUnsubscribe(Client& c, const uint8_t* data, size_t size)
+{
+    auto channels = chat::DecodeChannels(Kind::Unsubscribe, data, size);
+    if (!channels) return Refuse(c, Reason::BadRequest);
+    for (const auto& name : *channels) Leave(c, Key(c, name));
+    _net.Send(c.peer, chat::EncodeChannels(Kind::Unsubscribed, *channels));
+}
+
+void ChatService::HandlePublish(Client& c, const uint8_t* data, size_t size)
+{
+    auto pub = chat::DecodePublish(data, size);
+    if (!pub) return Refuse(c, Reason::BadRequest);
+    auto it = _channels.find(Key(c, pub->channel));
+    if (it == _channels.end() || !it->second.count(&c)) return;  // only into channels one holds
+    if (!c.publishes.Take(EnetServerHost::Now())) {
+        if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " publishes too fast; texts dropped");
+        c.floodLogged = true;
+        return;
+    }
+    chat::Message m{pub->channel, c.loginId, c.gameMaster, std::move(pub->text)};
+    ENetPacket* packet = _net.MakePacket(chat::Encode(m));
+    for (Client* to : it->second) _net.Send(to->peer, packet);
+    _net.Release(packet);
+}
+
+}  // namespace server

@@ -1,0 +1,106 @@
+#include "server/realtime/EnetServerHost.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+void InitEnetOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (enet_initialize() != 0) throw std::runtime_error("cannot initialise ENet");
+    });
+}
+constexpr int kChannels = 2;
+constexpr int kWaitMs = 5;  // the longest the loop sleeps before its timers run
+}  // namespace
+
+double EnetServerHost::Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+EnetServerHost::~EnetServerHost()
+{
+    if (_host) enet_host_destroy(_host);
+}
+
+int EnetServerHost::Open(int port, int peers, int peerTimeoutMs)
+{
+    InitEnetOnce();
+    if (port < 0 || port > 65535) throw std::runtime_error("bad port " + std::to_string(port));
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = static_cast<enet_uint16>(port);
+    peers = std::max(1, std::min(peers, kEnetMaxPeers));
+    _host = enet_host_create(&address, static_cast<size_t>(peers), kChannels, 0, 0);
+    if (!_host) throw std::runtime_error("cannot bind UDP port " + std::to_string(port));
+    enet_socket_set_option(_host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(_host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+    _peerTimeoutMs = peerTimeoutMs;
+    ENetAddress bound{};
+    if (enet_socket_get_address(_host->socket, &bound) != 0) throw std::runtime_error("cannot read bound port");
+    return bound.port;
+}
+
+void EnetServerHost::Run(const Handlers& handlers)
+{
+    ENetEvent event;
+    while (!_stop) {
+        int r = enet_host_service(_host, &event, kWaitMs);
+        while (r > 0) {
+            switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                const auto ms = static_cast<enet_uint32>(_peerTimeoutMs);
+                enet_peer_timeout(event.peer, 0, ms, ms);
+                if (handlers.connected) handlers.connected(event.peer);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT:
+                if (handlers.disconnected) handlers.disconnected(event.peer);
+                event.peer->data = nullptr;
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (handlers.received) handlers.received(event.peer, event.packet->data, event.packet->dataLength);
+                enet_packet_destroy(event.packet);
+                break;
+            default: break;
+            }
+            r = enet_host_check_events(_host, &event);
+        }
+        if (handlers.tick) handlers.tick(Now());
+        enet_host_flush(_host);
+    }
+}
+
+ENetPacket* EnetServerHost::MakePacket(const std::vector<uint8_t>& bytes)
+{
+    return enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+}
+
+void EnetServerHost::Send(ENetPeer* peer, ENetPacket* packet)
+{
+    if (peer->state == ENET_PEER_STATE_CONNECTED) enet_peer_send(peer, 0, packet);
+}
+
+void EnetServerHost::Send(ENetPeer* peer, const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty()) return;
+    ENetPacket* p = MakePacket(bytes);
+    Send(peer, p);
+    Release(p);
+}
+
+void EnetServerHost::Release(ENetPacket* packet)
+{
+    if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void EnetServerHost::DisconnectLater(ENetPeer* peer, uint32_t reason) { enet_peer_disconnect_later(peer, reason); }
+
+}  // namespace server

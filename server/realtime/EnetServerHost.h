@@ -1,0 +1,58 @@
+#pragma once
+// The ENet side shared by the room and chat services: one host on a UDP port, serviced by
+// one loop that waits on the socket (never a zero-timeout spin), drains every event that
+// arrived, then flushes once so that ENet packs all calls due to a peer into few datagrams.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetPacket ENetPacket;
+
+namespace server {
+
+// ENet's own hard limit of peers per host.
+inline constexpr int kEnetMaxPeers = 4095;
+inline constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+
+class EnetServerHost {
+public:
+    struct Handlers {
+        std::function<void(ENetPeer*)> connected;
+        std::function<void(ENetPeer*)> disconnected;  // also timed-out peers
+        std::function<void(ENetPeer*, const uint8_t*, size_t)> received;
+        std::function<void(double now)> tick;  // after each drain, before the flush
+    };
+
+    EnetServerHost() = default;
+    ~EnetServerHost();
+    EnetServerHost(const EnetServerHost&) = delete;
+    EnetServerHost& operator=(const EnetServerHost&) = delete;
+
+    // Binds 127.0.0.1-or-any:port (0 picks one) for up to `peers` peers. Returns the port.
+    // Throws std::runtime_error when it cannot.
+    int Open(int port, int peers, int peerTimeoutMs);
+    void Run(const Handlers& handlers);
+    void Stop() { _stop = true; }
+
+    // A packet made once and queued to many peers (refcounted by ENet).
+    ENetPacket* MakePacket(const std::vector<uint8_t>& bytes);
+    void Send(ENetPeer* peer, ENetPacket* packet);
+    void Send(ENetPeer* peer, const std::vector<uint8_t>& bytes);
+    // Frees a packet made with MakePacket that was queued to nobody.
+    void Release(ENetPacket* packet);
+    // Sends what is queued, then disconnects with the reason as ENet's disconnect data.
+    void DisconnectLater(ENetPeer* peer, uint32_t reason);
+
+    static double Now();  // steady seconds
+
+private:
+    ENetHost* _host = nullptr;
+    std::atomic<bool> _stop{false};
+    int _peerTimeoutMs = 10000;
+};
+
+}  // namespace server

@@ -1,0 +1,359 @@
+#include "server/realtime/RoomService.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "common/Log.h"
+#include "common/Ticket.h"
+
+namespace server {
+
+namespace room = common::room;
+using room::Kind;
+using room::Reason;
+
+namespace {
+
+constexpr double kLobbyPushInterval = 0.05;  // room list changes are coalesced this long
+constexpr double kSweepInterval = 0.25;
+
+int64_t UnixNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Compares without an early exit, so the time taken says nothing about the password.
+bool SameSecret(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    unsigned diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+}  // namespace
+
+RoomService::RoomService(const common::Settings& settings) : _settings(settings)
+{
+    // One slot stays free above the limit, so a refused peer can still be told why.
+    _maxCcu = std::clamp(_settings.GetInt("max_ccu"), 1, kEnetMaxPeers - 64);
+    _callRate = std::max(1.0, _settings.GetDouble("room_call_rate"));
+    _peerTimeout = std::max(0.2, _settings.GetDouble("peer_timeout"));
+    _appId = _settings.Get("room_app_id");
+    _ticketSecret = _settings.Get("ticket_secret");
+}
+
+int RoomService::Start(int port)
+{
+    return _net.Open(port, std::min(kEnetMaxPeers, _maxCcu + 64), static_cast<int>(_peerTimeout * 1000));
+}
+
+void RoomService::Run()
+{
+    EnetServerHost::Handlers h;
+    h.connected = [this](ENetPeer* p) { OnConnected(p); };
+    h.disconnected = [this](ENetPeer* p) { OnDisconnected(p); };
+    h.received = [this](ENetPeer* p, const uint8_t* d, size_t n) { OnReceived(p, d, n); };
+    h.tick = [this](double now) { OnTick(now); };
+    _net.Run(h);
+}
+
+RoomService::Stats RoomService::GetStats() const
+{
+    return {_relayed.load(), _deliveries.load(), _dropped.load(), _flooded.load()};
+}
+
+std::string RoomService::RoomKey(const std::string& version, const std::string& name) { return version + '\n' + name; }
+
+void RoomService::OnConnected(ENetPeer* peer)
+{
+    auto c = std::make_unique<Client>();
+    c->peer = peer;
+    c->connectedAt = EnetServerHost::Now();
+    peer->data = c.get();
+    Client& ref = *c;
+    _clients[peer] = std::move(c);
+    if (static_cast<int>(_clients.size()) > _maxCcu) Refuse(ref, Reason::MaxCcu);
+}
+
+void RoomService::OnDisconnected(ENetPeer* peer)
+{
+    auto it = _clients.find(peer);
+    if (it == _clients.end()) return;
+    Client& c = *it->second;
+    RemoveFromRoom(c);
+    _clients.erase(it);
+}
+
+void RoomService::Refuse(Client& c, Reason reason)
+{
+    _net.Send(c.peer, room::EncodeRefused(reason));
+    _net.DisconnectLater(c.peer, static_cast<uint32_t>(reason));
+    c.welcomed = false;
+    c.refused = true;
+}
+
+void RoomService::Drop(Client& c, const char* why)
+{
+    common::Log::Warning(std::string("room: dropping peer ") + (c.name.empty() ? "(unnamed)" : c.name) + ": " + why);
+    RemoveFromRoom(c);
+    Refuse(c, Reason::BadRequest);
+}
+
+void RoomService::OnReceived(ENetPeer* peer, const uint8_t* data, size_t size)
+{
+    auto it = _clients.find(peer);
+    if (it == _clients.end()) return;
+    Client& c = *it->second;
+    auto kind = room::PeekKind(data, size);
+    if (!kind) return Drop(c, "empty packet");
+    if (c.refused) return;
+    if (!c.welcomed) {
+        if (*kind == Kind::Hello) return HandleHello(c, data, size);
+        return Refuse(c, Reason::BadRequest);
+    }
+    switch (*kind) {
+    case Kind::Call: return HandleCall(c, data, size);
+    case Kind::CreateRoom: return HandleCreate(c, data, size);
+    case Kind::JoinRoom: return HandleJoin(c, data, size);
+    case Kind::LeaveRoom: return HandleLeave(c);
+    case Kind::SetPlayerProperties: return HandlePlayerProperties(c, data, size);
+    case Kind::SetRoomProperties: return HandleRoomProperties(c, data, size);
+    default: return Drop(c, "unexpected message");
+    }
+}
+
+void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
+{
+    auto hello = room::DecodeHello(data, size);
+    if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
+    if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
+    auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, UnixNow());
+    if (!ticket) return Refuse(c, Reason::BadTicket);
+    c.welcomed = true;
+    c.name = ticket->loginId;
+    c.gameMaster = ticket->gameMaster;
+    c.version = hello->version;
+    c.properties = std::move(hello->playerProperties);
+    c.calls = TokenBucket(_callRate, 2 * _callRate, EnetServerHost::Now());
+    _net.Send(c.peer, room::Encode(room::Welcome{c.name}));
+    // The client is now in its version's default lobby and gets the room list at once.
+    PushLobbyTo(c);
+}
+
+void RoomService::HandleCreate(Client& c, const uint8_t* data, size_t size)
+{
+    auto req = room::DecodeCreateRoom(data, size);
+    if (!req) return Drop(c, "malformed create");
+    auto fail = [&](Reason r) { _net.Send(c.peer, room::Encode(room::JoinFailed{true, r})); };
+    if (c.room) return fail(Reason::AlreadyInRoom);
+    if (req->name.empty()) return fail(Reason::BadRequest);
+    std::string key = RoomKey(c.version, req->name);
+    if (_rooms.count(key)) return fail(Reason::NameTaken);
+    auto r = std::make_unique<Room>();
+    r->key = key;
+    r->name = req->name;
+    r->version = c.version;
+    r->password = req->password;
+    r->capacity = req->capacity == 0 ? room::kMaxCapacity : req->capacity;
+    r->properties = std::move(req->properties);
+    // The lock marker is the service's to write: "" or the fixed marker, never the password.
+    if (!r->password.empty() || r->properties.count(room::kPasswordKey))
+        r->properties[room::kPasswordKey] = std::string(r->password.empty() ? "" : room::kPasswordMarker);
+    r->lobbyKeys = std::move(req->lobbyKeys);
+    Room& ref = *r;
+    _rooms.emplace(key, std::move(r));
+    Enter(c, ref, true);
+}
+
+void RoomService::HandleJoin(Client& c, const uint8_t* data, size_t size)
+{
+    auto req = room::DecodeJoinRoom(data, size);
+    if (!req) return Drop(c, "malformed join");
+    auto fail = [&](Reason r) { _net.Send(c.peer, room::Encode(room::JoinFailed{false, r})); };
+    if (c.room) return fail(Reason::AlreadyInRoom);
+    auto it = _rooms.find(RoomKey(c.version, req->name));
+    if (it == _rooms.end()) return fail(Reason::NotFound);
+    Room& r = *it->second;
+    if (static_cast<int>(r.members.size()) >= r.capacity || r.nextNumber > room::kMaxPlayerNumber)
+        return fail(Reason::Full);
+    if (!r.password.empty() && !SameSecret(req->password, r.password)) return fail(Reason::WrongPassword);
+    Enter(c, r, false);
+}
+
+void RoomService::Enter(Client& c, Room& r, bool created)
+{
+    c.room = &r;
+    c.number = static_cast<int16_t>(r.nextNumber++);
+    r.members.push_back(&c);
+    if (r.members.size() == 1) r.master = c.number;
+
+    room::Joined joined;
+    joined.created = created;
+    joined.name = r.name;
+    joined.capacity = static_cast<uint8_t>(r.capacity);
+    joined.localNumber = c.number;
+    joined.masterNumber = r.master;
+    joined.properties = r.properties;
+    joined.lobbyKeys = r.lobbyKeys;
+    for (Client* m : r.members) joined.members.push_back({m->number, m->name, m->properties});
+    _net.Send(c.peer, room::Encode(joined));
+    SendToRoom(r, room::EncodePlayerEntered({c.number, c.name, c.properties}), &c);
+    _dirtyLobbies.insert(r.version);
+}
+
+void RoomService::RemoveFromRoom(Client& c)
+{
+    Room* r = c.room;
+    if (!r) return;
+    c.room = nullptr;
+    r->members.erase(std::remove(r->members.begin(), r->members.end(), &c), r->members.end());
+    _dirtyLobbies.insert(r->version);
+    if (r->members.empty()) {
+        _rooms.erase(r->key);
+        return;
+    }
+    SendToRoom(*r, room::EncodePlayerLeft(c.number));
+    if (r->master == c.number) {
+        r->master = r->members.front()->number;  // the lowest remaining number
+        SendToRoom(*r, room::EncodeMasterChanged(r->master));
+    }
+}
+
+void RoomService::HandleLeave(Client& c)
+{
+    if (!c.room) return;
+    RemoveFromRoom(c);
+    _net.Send(c.peer, room::EncodeLeftRoom());
+    PushLobbyTo(c);
+}
+
+void RoomService::HandlePlayerProperties(Client& c, const uint8_t* data, size_t size)
+{
+    auto props = room::DecodeProperties(data, size);
+    if (!props) return Drop(c, "malformed player properties");
+    c.properties = std::move(*props);
+    if (c.room) SendToRoom(*c.room, room::EncodePlayerPropertiesChanged({c.number, c.properties}));
+}
+
+void RoomService::HandleRoomProperties(Client& c, const uint8_t* data, size_t size)
+{
+    auto props = room::DecodeProperties(data, size);
+    if (!props) return Drop(c, "malformed room properties");
+    if (!c.room) return;
+    Room& r = *c.room;
+    props->erase(room::kPasswordKey);  // the lock marker follows the password only
+    bool visible = false;
+    for (auto& [k, v] : *props) {
+        if (r.properties.size() >= common::WireLimits::kMaxProperties && !r.properties.count(k)) continue;
+        r.properties[k] = v;
+        visible |= std::find(r.lobbyKeys.begin(), r.lobbyKeys.end(), k) != r.lobbyKeys.end();
+    }
+    if (props->empty()) return;
+    SendToRoom(r, room::EncodeRoomPropertiesChanged(*props));
+    if (visible) _dirtyLobbies.insert(r.version);
+}
+
+void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
+{
+    if (!c.room) return;
+    Room& r = *c.room;
+    if (!c.calls.Take(EnetServerHost::Now())) {
+        ++_flooded;
+        ++_dropped;
+        return;  // a flood is cut here, never relayed
+    }
+    auto req = room::DecodeCallRequest(data, size);
+    if (!req) return Drop(c, "malformed call");
+    auto verdict = common::CheckRemoteCall(req->method, req->target, req->args, c.number, r.master);
+    if (verdict != common::CallVerdict::Ok) {
+        ++_dropped;
+        if (!c.refusalLogged) {
+            c.refusalLogged = true;
+            common::Log::Warning("room: call from " + c.name + " dropped: " + common::CallVerdictName(verdict));
+        }
+        return;  // the sender is not told why
+    }
+    ++_relayed;
+    // The sender runs its own share at once; only the others' copies travel.
+    std::vector<Client*> to;
+    switch (req->target) {
+    case common::CallTarget::All:
+    case common::CallTarget::Others:
+        for (Client* m : r.members)
+            if (m != &c) to.push_back(m);
+        break;
+    case common::CallTarget::MasterClient:
+        if (r.master != c.number)
+            for (Client* m : r.members)
+                if (m->number == r.master) to.push_back(m);
+        break;
+    case common::CallTarget::Player:
+        if (req->targetPlayer != c.number)
+            for (Client* m : r.members)
+                if (m->number == req->targetPlayer) to.push_back(m);
+        break;
+    }
+    if (to.empty()) return;
+    ENetPacket* packet = _net.MakePacket(room::EncodeCallDeliveredFromRequest(c.number, data, size));
+    for (Client* m : to) _net.Send(m->peer, packet);
+    _deliveries += to.size();
+    _net.Release(packet);
+}
+
+void RoomService::SendToRoom(Room& r, const std::vector<uint8_t>& bytes, const Client* except)
+{
+    if (bytes.empty()) return;
+    ENetPacket* packet = _net.MakePacket(bytes);
+    for (Client* m : r.members)
+        if (m != except) _net.Send(m->peer, packet);
+    _net.Release(packet);
+}
+
+std::vector<uint8_t> RoomService::LobbyList(const std::string& version) const
+{
+    std::vector<room::RoomInfo> list;
+    auto begin = _rooms.lower_bound(version + '\n');
+    for (auto it = begin; it != _rooms.end() && it->second->version == version; ++it) {
+        if (list.size() >= common::WireLimits::kMaxList) break;
+        const Room& r = *it->second;
+        room::RoomInfo info{r.name, static_cast<uint8_t>(r.members.size()), static_cast<uint8_t>(r.capacity), {}};
+        for (const auto& k : r.lobbyKeys)
+            if (auto p = r.properties.find(k); p != r.properties.end()) info.properties.insert(*p);
+        list.push_back(std::move(info));
+    }
+    return room::EncodeRoomList(list);
+}
+
+void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, LobbyList(c.version)); }
+
+void RoomService::PushLobby(const std::string& version)
+{
+    std::vector<Client*> to;
+    for (auto& [peer, c] : _clients)
+        if (c->welcomed && !c->room && c->version == version) to.push_back(c.get());
+    if (to.empty()) return;
+    ENetPacket* packet = _net.MakePacket(LobbyList(version));
+    for (Client* c : to) _net.Send(c->peer, packet);
+    _net.Release(packet);
+}
+
+void RoomService::OnTick(double now)
+{
+    if (!_dirtyLobbies.empty() && now - _lastLobbyPush >= kLobbyPushInterval) {
+        _lastLobbyPush = now;
+        auto dirty = std::move(_dirtyLobbies);
+        _dirtyLobbies.clear();
+        for (const auto& v : dirty) PushLobby(v);
+    }
+    if (now - _lastSweep >= kSweepInterval) {
+        _lastSweep = now;
+        // A peer that never introduces itself holds a slot for one timeout at most.
+        for (auto& [peer, c] : _clients)
+            if (!c->welcomed && !c->refused && now - c->connectedAt > _peerTimeout) Refuse(*c, Reason::Timeout);
+    }
+}
+
+}  // namespace server

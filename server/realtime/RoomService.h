@@ -1,0 +1,101 @@
+#pragma once
+// pomtaro-server room: lobby, rooms, member properties and the relay of remote calls, on
+// one ENet host and one event loop. Clients of different versions never see each other.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/RoomProtocol.h"
+#include "common/Settings.h"
+#include "server/Service.h"
+#include "server/realtime/EnetServerHost.h"
+#include "server/realtime/TokenBucket.h"
+
+namespace server {
+
+class RoomService : public Service {
+public:
+    explicit RoomService(const common::Settings& settings);
+    const char* Name() const override { return "room"; }
+    int Start(int port) override;
+    void Run() override;
+    void Stop() override { _net.Stop(); }
+
+    // Counters; safe to read from any thread.
+    struct Stats {
+        uint64_t relayed = 0;     // calls accepted
+        uint64_t deliveries = 0;  // call packets queued to members
+        uint64_t dropped = 0;     // calls refused by the table or the rate limit
+        uint64_t flooded = 0;
+    };
+    Stats GetStats() const;
+
+private:
+    struct Room;
+    struct Client {
+        ENetPeer* peer = nullptr;
+        bool welcomed = false;
+        double connectedAt = 0;
+        std::string name;  // the ticket's login ID
+        bool gameMaster = false;
+        std::string version;
+        common::PropertyMap properties;
+        Room* room = nullptr;
+        int16_t number = 0;
+        TokenBucket calls;
+        bool refused = false;  // told why and on its way out
+        bool refusalLogged = false;
+    };
+    struct Room {
+        std::string key, name, version, password;
+        int capacity = 0;
+        common::PropertyMap properties;
+        std::vector<std::string> lobbyKeys;
+        int nextNumber = 1;
+        int16_t master = 0;
+        std::vector<Client*> members;  // in number order
+    };
+
+    void OnConnected(ENetPeer* peer);
+    void OnDisconnected(ENetPeer* peer);
+    void OnReceived(ENetPeer* peer, const uint8_t* data, size_t size);
+    void OnTick(double now);
+
+    void HandleHello(Client& c, const uint8_t* data, size_t size);
+    void HandleCreate(Client& c, const uint8_t* data, size_t size);
+    void HandleJoin(Client& c, const uint8_t* data, size_t size);
+    void HandleLeave(Client& c);
+    void HandlePlayerProperties(Client& c, const uint8_t* data, size_t size);
+    void HandleRoomProperties(Client& c, const uint8_t* data, size_t size);
+    void HandleCall(Client& c, const uint8_t* data, size_t size);
+
+    void Refuse(Client& c, common::room::Reason reason);
+    void Enter(Client& c, Room& room, bool created);
+    void RemoveFromRoom(Client& c);
+    void SendToRoom(Room& room, const std::vector<uint8_t>& bytes, const Client* except = nullptr);
+    void PushLobby(const std::string& version);
+    void PushLobbyTo(Client& c);
+    std::vector<uint8_t> LobbyList(const std::string& version) const;
+    void Drop(Client& c, const char* why);
+    static std::string RoomKey(const std::string& version, const std::string& name);
+
+    const common::Settings _settings;
+    EnetServerHost _net;
+    int _maxCcu = 0;
+    double _callRate = 0;
+    double _peerTimeout = 0;
+    std::string _appId, _ticketSecret;
+
+    std::map<ENetPeer*, std::unique_ptr<Client>> _clients;
+    std::map<std::string, std::unique_ptr<Room>> _rooms;
+    std::set<std::string> _dirtyLobbies;
+    double _lastLobbyPush = 0;
+    double _lastSweep = 0;
+    std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
+};
+
+}  // namespace server

@@ -1,0 +1,134 @@
+// The real chat service with several client-library instances.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "common/Settings.h"
+#include "common/Ticket.h"
+#include "engine/net/ChatClient.h"
+#include "tests/integration/ServerProcess.h"
+
+using namespace engine::net;
+using testing_support::PumpUntil;
+using testing_support::ServerProcess;
+
+namespace {
+
+std::string Ticket(const std::string& login, bool gm)
+{
+    int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return common::SignTicket({login, gm, now + 3600}, common::Settings().Get("ticket_secret"));
+}
+
+struct Got {
+    std::string channel, sender, text;
+    bool gm;
+};
+
+class Chatter : public ChatListener {
+public:
+    Chatter() : client(this) {}
+    void OnConnected() override { connected = true; }
+    void OnConnectFailed(ChatReason r) override { failure = r; }
+    void OnDisconnected() override { disconnected = true; }
+    void OnGetMessages(const std::string& channel, const std::vector<std::string>& senders,
+                       const std::vector<std::string>& messages, const std::vector<bool>& gms) override
+    {
+        for (size_t i = 0; i < senders.size(); ++i) got.push_back({channel, senders[i], messages[i], gms[i]});
+    }
+    void OnSubscribed(const std::vector<std::string>& c, const std::vector<bool>& r) override
+    {
+        subscribed.insert(subscribed.end(), c.begin(), c.end());
+        results.insert(results.end(), r.begin(), r.end());
+    }
+    void OnUnsubscribed(const std::vector<std::string>& c) override { unsubscribed.insert(unsubscribed.end(), c.begin(), c.end()); }
+
+    ChatClient client;
+    bool connected = false, disconnected = false;
+    std::optional<ChatReason> failure;
+    std::vector<Got> got;
+    std::vector<std::string> subscribed, unsubscribed;
+    std::vector<bool> results;
+};
+
+}  // namespace
+
+TEST(ChatService, SubscribePublishUnsubscribeWithStampedSenders)
+{
+    ServerProcess server("chat");
+    std::vector<std::unique_ptr<Chatter>> all;
+    auto add = [&](const std::string& user, const std::string& login, bool gm) -> Chatter& {
+        all.push_back(std::make_unique<Chatter>());
+        EXPECT_TRUE(all.back()->client.Connect(server.Address(), "pomtaro-chat", "1.0.5", user, Ticket(login, gm)));
+        return *all.back();
+    };
+    auto pump = [&] {
+        for (auto& c : all) c->client.Service(0);
+    };
+    Chatter& x = add("neko01", "neko01", false);
+    Chatter& gm = add("master", "master", true);
+    Chatter& impostor = add("master", "neko03", false);  // a user id that is not the ticket's
+    ASSERT_TRUE(PumpUntil(pump, [&] { return x.connected && gm.connected && impostor.failure; }));
+    EXPECT_EQ(*impostor.failure, ChatReason::WrongUser);
+
+    ASSERT_TRUE(x.client.Subscribe({"lobby1"}));
+    ASSERT_TRUE(gm.client.Subscribe({"lobby1"}));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return x.subscribed.size() == 1 && gm.subscribed.size() == 1; }));
+    EXPECT_TRUE(x.results[0]);
+
+    // The text claims another sender; the stamp says who really sent it.
+    ASSERT_TRUE(x.client.PublishMessage("lobby1", "n:ねこ\r\nl:master\r\ns:hi\r\ng:1"));
+    ASSERT_TRUE(gm.client.PublishMessage("lobby1", "from gm"));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return x.got.size() == 2 && gm.got.size() == 2; }));
+    for (auto& g : gm.got) {
+        EXPECT_EQ(g.channel, "lobby1");
+        if (g.text == "from gm") {
+            EXPECT_EQ(g.sender, "master");
+            EXPECT_TRUE(g.gm);
+        } else {
+            EXPECT_EQ(g.sender, "neko01");
+            EXPECT_FALSE(g.gm);
+        }
+    }
+
+    // After unsubscribing nothing more arrives from that channel.
+    ASSERT_TRUE(x.client.Unsubscribe({"lobby1"}));
+    ASSERT_TRUE(x.client.Subscribe({"room-a"}));
+    ASSERT_TRUE(gm.client.Subscribe({"room-a"}));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return x.unsubscribed.size() == 1 && gm.subscribed.size() == 2; }));
+    ASSERT_TRUE(gm.client.PublishMessage("lobby1", "gone"));
+    ASSERT_TRUE(gm.client.PublishMessage("room-a", "here"));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return x.got.size() == 3; }));
+    EXPECT_EQ(x.got.back().text, "here");
+    EXPECT_EQ(x.got.back().channel, "room-a");
+
+    // Publishing into a channel one does not hold reaches nobody.
+    ASSERT_TRUE(x.client.PublishMessage("lobby1", "sneak"));
+    ASSERT_TRUE(x.client.PublishMessage("room-a", "after"));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return gm.got.size() == 5; }));
+    EXPECT_EQ(gm.got.back().text, "after");
+    EXPECT_EQ(gm.got[3].text, "here");
+}
+
+TEST(ChatService, PublishFloodIsCut)
+{
+    ServerProcess server("chat", {{"POMTARO_CHAT_PUBLISH_RATE", "6"}});
+    Chatter a, b;
+    ASSERT_TRUE(a.client.Connect(server.Address(), "pomtaro-chat", "1.0.5", "neko01", Ticket("neko01", false)));
+    ASSERT_TRUE(b.client.Connect(server.Address(), "pomtaro-chat", "1.0.5", "neko02", Ticket("neko02", false)));
+    auto pump = [&] { a.client.Service(0); b.client.Service(0); };
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.connected && b.connected; }));
+    a.client.Subscribe({"c"});
+    b.client.Subscribe({"c"});
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.subscribed.size() == 1 && b.subscribed.size() == 1; }));
+    for (int i = 0; i < 20; ++i) a.client.PublishMessage("c", "spam" + std::to_string(i));
+    b.client.PublishMessage("c", "end");
+    ASSERT_TRUE(PumpUntil(pump, [&] {
+        for (auto& g : b.got)
+            if (g.text == "end") return true;
+        return false;
+    }));
+    pump();
+    EXPECT_LE(b.got.size(), 1u + 4u) << "a burst of 3, and at most a token more while sending";
+}

@@ -1,0 +1,386 @@
+// The real room service with several client-library instances on one thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "common/RoomProtocol.h"
+#include "common/Settings.h"
+#include "common/Ticket.h"
+#include "engine/net/RoomClient.h"
+#include "tests/integration/ServerProcess.h"
+
+using namespace engine::net;
+using common::CallTarget;
+using common::PropertyMap;
+using common::ValueList;
+using testing_support::PumpUntil;
+using testing_support::ServerProcess;
+
+namespace {
+
+const std::string kVersion = "1.0.5";
+
+std::string Ticket(const std::string& login, bool gm = false)
+{
+    int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return common::SignTicket({login, gm, now + 3600}, common::Settings().Get("ticket_secret"));
+}
+
+struct Received {
+    std::string method;
+    int16_t sender;
+    ValueList args;
+};
+
+class Member : public RoomListener {
+public:
+    Member() : client(nullptr, 10000)
+    {
+        client.AddListener(this);
+        client.SetCallReceiver([this](const common::RemoteCall& c, const ValueList& a) {
+            calls.push_back({c.name, client.CurrentCallSender(), a});
+        });
+    }
+    void OnJoinedLobby() override { ++lobbyJoins; }
+    void OnRoomListUpdate() override { ++listUpdates; }
+    void OnFailedToConnect(RoomReason r) override { connectFailure = r; }
+    void OnMaxCcuReached() override { maxCcu = true; }
+    void OnDisconnected() override { disconnected = true; }
+    void OnCreatedRoom() override { created = true; }
+    void OnJoinedRoom() override { ++joins; }
+    void OnCreateRoomFailed(RoomReason r) override { createFailure = r; }
+    void OnJoinRoomFailed(RoomReason r) override { joinFailure = r; }
+    void OnPlayerEntered(const RoomPlayer& p) override { entered.push_back(p.number); }
+    void OnPlayerLeft(const RoomPlayer& p) override { left.push_back(p.number); }
+    void OnMasterClientSwitched(const RoomPlayer& p) override { masters.push_back(p.number); }
+    void OnRoomPropertiesChanged(const PropertyMap& p) override { roomChanges.push_back(p); }
+    void OnPlayerPropertiesChanged(const RoomPlayer& p, const PropertyMap&) override { playerChanges.push_back(p.number); }
+
+    const RoomListing* Listed(const std::string& name) const
+    {
+        for (auto& r : client.RoomList())
+            if (r.name == name) return &r;
+        return nullptr;
+    }
+
+    RoomClient client;
+    bool silent = false;  // stops pumping: the peer goes quiet
+    int lobbyJoins = 0, listUpdates = 0, joins = 0;
+    bool created = false, maxCcu = false, disconnected = false;
+    std::optional<RoomReason> connectFailure, createFailure, joinFailure;
+    std::vector<int> entered, left, masters, playerChanges;
+    std::vector<PropertyMap> roomChanges;
+    std::vector<Received> calls;
+};
+
+class RoomServiceTest : public ::testing::Test {
+protected:
+    void StartServer(std::map<std::string, std::string> env = {}) { server = std::make_unique<ServerProcess>("room", env); }
+
+    Member& Add(const std::string& login, const std::string& version = kVersion, const std::string& appId = "pomtaro-room",
+                const std::string& ticket = "")
+    {
+        members.push_back(std::make_unique<Member>());
+        Member& m = *members.back();
+        EXPECT_TRUE(m.client.Connect(server->Address(), appId, version, ticket.empty() ? Ticket(login) : ticket));
+        return m;
+    }
+    Member& Connected(const std::string& login, const std::string& version = kVersion)
+    {
+        Member& m = Add(login, version);
+        EXPECT_TRUE(Until([&] { return m.client.InLobby(); })) << login;
+        return m;
+    }
+    void Pump()
+    {
+        for (auto& m : members)
+            if (!m->silent) m->client.Service(0);
+    }
+    template <class F> bool Until(F&& f) { return PumpUntil([this] { Pump(); }, f); }
+
+    // a creates, the others join, in order.
+    void Room(const std::string& name, std::vector<Member*> who, int capacity = 16)
+    {
+        ASSERT_TRUE(who[0]->client.CreateRoom(name, capacity, {}, {}, ""));
+        ASSERT_TRUE(Until([&] { return who[0]->client.InRoom(); }));
+        for (size_t i = 1; i < who.size(); ++i) {
+            ASSERT_TRUE(who[i]->client.JoinRoom(name, ""));
+            ASSERT_TRUE(Until([&] { return who[i]->client.InRoom(); }));
+        }
+        // Everyone has seen everyone.
+        ASSERT_TRUE(Until([&] {
+            for (auto* m : who)
+                if (m->client.Players().size() != who.size()) return false;
+            return true;
+        }));
+    }
+
+    std::unique_ptr<ServerProcess> server;
+    std::vector<std::unique_ptr<Member>> members;
+};
+
+}  // namespace
+
+TEST_F(RoomServiceTest, LobbyListCreateAndJoin)
+{
+    StartServer();
+    Member& a = Connected("neko01");
+    Member& b = Connected("neko02");
+    EXPECT_EQ(a.client.LocalPlayerName(), "neko01") << "the service names a player by its ticket";
+    EXPECT_TRUE(b.client.RoomList().empty());
+
+    PropertyMap props{{"p", std::string("ignored")}, {"r", int32_t(-1)}, {"c", int32_t(3)}, {"x", int32_t(7)}};
+    ASSERT_TRUE(a.client.CreateRoom("locked", 16, props, {"p", "r", "c"}, "pw"));
+    ASSERT_TRUE(Until([&] { return a.created && a.joins == 1 && b.Listed("locked"); }));
+    const RoomListing* listed = b.Listed("locked");
+    EXPECT_EQ(listed->members, 1);
+    EXPECT_EQ(listed->capacity, 16);
+    EXPECT_EQ(std::get<std::string>(listed->properties.at("p")), common::room::kPasswordMarker);
+    EXPECT_EQ(std::get<int32_t>(listed->properties.at("c")), 3);
+    EXPECT_FALSE(listed->properties.count("x")) << "only the lobby-visible keys are listed";
+    EXPECT_EQ(std::get<std::string>(a.client.RoomProperties().at("p")), common::room::kPasswordMarker)
+        << "the room's own property holds the marker, never the password";
+
+    // Refusals, each with its own reason.
+    ASSERT_TRUE(b.client.JoinRoom("locked", "wrong"));
+    ASSERT_TRUE(Until([&] { return b.joinFailure.has_value(); }));
+    EXPECT_EQ(*b.joinFailure, RoomReason::WrongPassword);
+    b.joinFailure.reset();
+    ASSERT_TRUE(b.client.JoinRoom("nosuch", ""));
+    ASSERT_TRUE(Until([&] { return b.joinFailure.has_value(); }));
+    EXPECT_EQ(*b.joinFailure, RoomReason::NotFound);
+    ASSERT_TRUE(b.client.CreateRoom("locked", 16, {}, {}, ""));
+    ASSERT_TRUE(Until([&] { return b.createFailure.has_value(); }));
+    EXPECT_EQ(*b.createFailure, RoomReason::NameTaken);
+
+    b.joinFailure.reset();
+    ASSERT_TRUE(b.client.JoinRoom("locked", "pw"));
+    ASSERT_TRUE(Until([&] { return b.client.InRoom() && a.entered.size() == 1; }));
+    EXPECT_EQ(b.client.LocalNumber(), 2);
+    EXPECT_EQ(a.entered[0], 2);
+
+    // A full room.
+    Member& c = Connected("neko03");
+    Member& d = Connected("neko04");
+    ASSERT_TRUE(c.client.CreateRoom("pair", 2, {}, {}, ""));
+    ASSERT_TRUE(Until([&] { return c.client.InRoom() && d.Listed("pair"); }));
+    Member& e = Connected("neko05");
+    ASSERT_TRUE(d.client.JoinRoom("pair", ""));
+    ASSERT_TRUE(Until([&] { return d.client.InRoom(); }));
+    ASSERT_TRUE(Until([&] { auto* l = e.Listed("pair"); return l && l->members == 2; }));
+    ASSERT_TRUE(e.client.JoinRoom("pair", ""));
+    ASSERT_TRUE(Until([&] { return e.joinFailure.has_value(); }));
+    EXPECT_EQ(*e.joinFailure, RoomReason::Full);
+
+    // Another version never sees these rooms.
+    Member& other = Connected("neko06", "9.9.9");
+    EXPECT_TRUE(other.client.RoomList().empty());
+    ASSERT_TRUE(other.client.JoinRoom("pair", ""));
+    ASSERT_TRUE(Until([&] { return other.joinFailure.has_value(); }));
+    EXPECT_EQ(*other.joinFailure, RoomReason::NotFound);
+
+    // Leaving returns to the lobby; the empty room disappears from the list.
+    ASSERT_TRUE(c.client.LeaveRoom());
+    ASSERT_TRUE(d.client.LeaveRoom());
+    ASSERT_TRUE(Until([&] { return d.client.InLobby() && c.lobbyJoins == 2 && !e.Listed("pair"); }));
+}
+
+TEST_F(RoomServiceTest, ConnectRefusals)
+{
+    StartServer({{"POMTARO_MAX_CCU", "2"}});
+    Member& badApp = Add("neko01", kVersion, "other-app");
+    Member& badTicket = Add("neko02", kVersion, "pomtaro-room", "neko02:1:99999999999:00");
+    ASSERT_TRUE(Until([&] { return badApp.connectFailure && badTicket.connectFailure; }));
+    EXPECT_EQ(*badApp.connectFailure, RoomReason::WrongApplication);
+    EXPECT_EQ(*badTicket.connectFailure, RoomReason::BadTicket);
+    EXPECT_FALSE(badApp.disconnected) << "a refused connect is not a lost connection";
+
+    Connected("neko03");
+    Connected("neko04");
+    Member& third = Add("neko05");
+    ASSERT_TRUE(Until([&] { return third.maxCcu; }));
+    EXPECT_FALSE(third.client.IsConnected());
+}
+
+TEST_F(RoomServiceTest, NumbersAreNeverReusedAndMasterPassesToLowest)
+{
+    StartServer();
+    Member& a = Connected("neko01");
+    Member& b = Connected("neko02");
+    Member& c = Connected("neko03");
+    Room("r", {&a, &b, &c});
+    EXPECT_TRUE(a.client.IsMasterClient());
+    EXPECT_EQ(c.client.LocalNumber(), 3);
+
+    ASSERT_TRUE(a.client.LeaveRoom());
+    ASSERT_TRUE(Until([&] { return !b.masters.empty() && !c.masters.empty(); }));
+    EXPECT_EQ(b.left, std::vector<int>{1});
+    EXPECT_EQ(b.masters, std::vector<int>{2});
+    EXPECT_TRUE(b.client.IsMasterClient());
+    EXPECT_EQ(c.client.MasterNumber(), 2);
+
+    ASSERT_TRUE(Until([&] { return a.client.InLobby(); }));
+    ASSERT_TRUE(a.client.JoinRoom("r", ""));
+    ASSERT_TRUE(Until([&] { return a.client.InRoom() && c.entered.size() == 1; }));
+    EXPECT_EQ(a.client.LocalNumber(), 4) << "numbers are never reused in a room";
+    EXPECT_EQ(c.entered.back(), 4);
+
+    b.client.Disconnect();
+    ASSERT_TRUE(Until([&] { return c.masters.size() == 2 && a.masters.size() == 1; }));
+    EXPECT_EQ(c.masters.back(), 3) << "the lowest remaining number";
+    EXPECT_TRUE(c.client.IsMasterClient());
+}
+
+TEST_F(RoomServiceTest, TargetsStampsAndProperties)
+{
+    StartServer();
+    Member& a = Connected("neko01");
+    Member& b = Connected("neko02");
+    Member& c = Connected("neko03");
+    Room("r", {&a, &b, &c});
+
+    // All: runs at once on the sender, then everywhere else, stamped with the sender.
+    ASSERT_TRUE(b.client.Call("RPCJump", CallTarget::All, {int16_t(2)}));
+    ASSERT_EQ(b.calls.size(), 1u) << "runs inside the sending call";
+    EXPECT_EQ(b.calls[0].sender, 2);
+    // Others.
+    ASSERT_TRUE(b.client.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(2), int64_t(12345)}));
+    // Master client, from a member that is not the master.
+    ASSERT_TRUE(c.client.Call("RPCSpawnRequest", CallTarget::MasterClient, {int16_t(4), int64_t(99)}));
+    // One member, from the master.
+    ASSERT_TRUE(a.client.Call("RPCSyncItemBox", CallTarget::Player,
+                              {std::vector<int16_t>{1, 2}, std::vector<int16_t>{0, 1}}, 3));
+    ASSERT_TRUE(Until([&] { return a.calls.size() == 3 && c.calls.size() == 3; }));
+    auto names = [](const Member& m) {
+        std::vector<std::string> out;
+        for (auto& r : m.calls) out.push_back(r.method + "/" + std::to_string(r.sender));
+        std::sort(out.begin(), out.end());  // senders differ, so arrival order may too
+        return out;
+    };
+    EXPECT_EQ(names(a), (std::vector<std::string>{"RPCJump/2", "RPCSpawnRequest/3", "RPCUpdateTransform/2"}));
+    EXPECT_EQ(names(c), (std::vector<std::string>{"RPCJump/2", "RPCSyncItemBox/1", "RPCUpdateTransform/2"}));
+    EXPECT_EQ(names(b), (std::vector<std::string>{"RPCJump/2"}));
+    for (auto& r : a.calls) {
+        if (r.method == "RPCUpdateTransform") {
+            EXPECT_EQ(std::get<int64_t>(r.args[1]), 12345);
+        }
+    }
+
+    // The table refuses before sending: a player message about someone else, a master-only
+    // call from a non-master, wrong argument types, a target the call does not allow.
+    EXPECT_FALSE(b.client.Call("RPCJump", CallTarget::All, {int16_t(1)}));
+    EXPECT_FALSE(b.client.Call("RPCExecKickOut", CallTarget::All, {int16_t(3)}));
+    EXPECT_FALSE(b.client.Call("RPCJump", CallTarget::All, {int32_t(2)}));
+    EXPECT_FALSE(b.client.Call("RPCJump", CallTarget::Others, {int16_t(2)}));
+    EXPECT_FALSE(b.client.Call("NoSuchCall", CallTarget::All, {}));
+
+    // Properties are pushed to the whole room.
+    b.client.SetLocalPlayerProperties({{"n", std::string("しろ")}, {"r", int16_t(1500)}});
+    ASSERT_TRUE(Until([&] { return a.playerChanges.size() == 1 && c.playerChanges.size() == 1; }));
+    EXPECT_EQ(std::get<int16_t>(a.client.FindPlayer(2)->properties.at("r")), 1500);
+    ASSERT_TRUE(a.client.SetRoomProperties({{"x", int32_t(5)}, {"p", std::string("leak")}}));
+    ASSERT_TRUE(Until([&] { return b.roomChanges.size() == 1 && c.roomChanges.size() == 1; }));
+    EXPECT_EQ(std::get<int32_t>(c.client.RoomProperties().at("x")), 5);
+    EXPECT_FALSE(c.client.RoomProperties().count("p")) << "the lock marker is not a member's to set";
+
+    // A member entering later gets everyone's properties with the join.
+    Member& d = Connected("neko04");
+    ASSERT_TRUE(d.client.JoinRoom("r", ""));
+    ASSERT_TRUE(Until([&] { return d.client.InRoom(); }));
+    EXPECT_EQ(std::get<std::string>(d.client.FindPlayer(2)->properties.at("n")), "しろ");
+}
+
+namespace {
+
+// A member that speaks the protocol by hand, so it can send what the library refuses to.
+class RawPeer {
+public:
+    RawPeer(const std::string& address, const std::string& login) : _t(NetTransport::CreateEnet(10000))
+    {
+        _t->Connect(address);
+        _hello = common::room::Encode(common::room::Hello{"pomtaro-room", kVersion, Ticket(login), {}});
+    }
+    void Pump()
+    {
+        _t->Service(0, [this](const NetTransport::Event& e) {
+            if (e.type == NetTransport::EventType::Connected) _t->Send(_hello);
+            if (e.type == NetTransport::EventType::Received) {
+                if (e.bytes[0] == static_cast<uint8_t>(common::room::Kind::RoomList)) inLobby = true;
+                if (auto j = common::room::DecodeJoined(e.bytes, e.size)) number = j->localNumber;
+            }
+        });
+    }
+    void Send(const std::vector<uint8_t>& bytes) { _t->Send(bytes); }
+    void Call(const std::string& method, CallTarget target, ValueList args, int16_t to = 0)
+    {
+        Send(common::room::Encode(common::room::CallRequest{
+            static_cast<uint16_t>(common::FindRemoteCall(method)), target, to, std::move(args)}));
+    }
+    bool inLobby = false;
+    int number = -1;
+
+private:
+    std::unique_ptr<NetTransport> _t;
+    std::vector<uint8_t> _hello;
+};
+
+}  // namespace
+
+TEST_F(RoomServiceTest, ForgedCallsAreDroppedAndFloodsCut)
+{
+    StartServer({{"POMTARO_ROOM_CALL_RATE", "5"}});
+    Member& a = Connected("neko01");
+    Member& b = Connected("neko02");
+    Room("r", {&a, &b});
+    RawPeer raw(server->Address(), "neko03");
+    auto pumpAll = [&] { Pump(); raw.Pump(); };
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.inLobby; }));
+    raw.Send(common::room::Encode(common::room::JoinRoom{"r", ""}));
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.number == 3 && a.entered.size() == 2; }));
+
+    // A player message about tank 1, a master-only kick, a wrongly typed call; then one
+    // honest call. Calls from one sender arrive in order, so once the honest one is in,
+    // the others were dropped, not delayed.
+    raw.Call("RPCJump", CallTarget::All, {int16_t(1)});
+    raw.Call("RPCExecKickOut", CallTarget::All, {int16_t(2)});
+    raw.Call("RPCJump", CallTarget::All, {int32_t(3)});
+    raw.Call("RPCSyncItemBox", CallTarget::Player, {std::vector<int16_t>{1}, std::vector<int16_t>{1}}, 1);
+    raw.Call("RPCJump", CallTarget::All, {int16_t(3)});
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return a.calls.size() == 1 && b.calls.size() == 1; }));
+    EXPECT_EQ(a.calls[0].method, "RPCJump");
+    EXPECT_EQ(a.calls[0].sender, 3);
+    EXPECT_EQ(std::get<int16_t>(a.calls[0].args[0]), 3);
+
+    // A flood: far more than the bucket holds goes out at once; most is cut.
+    for (int i = 0; i < 200; ++i) raw.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(3), int64_t(i)});
+    raw.Pump();
+    // Once the bucket refills, a marker gets through (resent until it does).
+    bool marker = false;
+    auto seen = [&] {
+        for (auto& r : a.calls)
+            if (r.method == "RPCJumpEnd") return true;
+        return false;
+    };
+    for (int tries = 0; tries < 50 && !marker; ++tries) {
+        raw.Call("RPCJumpEnd", CallTarget::All, {int16_t(3), int64_t(0)});
+        marker = PumpUntil(pumpAll, seen, 0.3);
+    }
+    ASSERT_TRUE(marker);
+    size_t transforms = 0;
+    for (auto& r : a.calls) transforms += r.method == "RPCUpdateTransform";
+    EXPECT_GT(transforms, 0u);
+    EXPECT_LT(transforms, 100u) << "a flood is cut, not relayed";
+}
+
+TEST_F(RoomServiceTest, SilentPeerTimesOutAndLeavesItsRoom)
+{
+    StartServer({{"POMTARO_PEER_TIMEOUT", "1"}});
+    Member& a = Connected("neko01");
+    Member& b = Connected("neko02");
+    Room("r", {&a, &b});
+    b.silent = true;
+    ASSERT_TRUE(Until([&] { return !a.left.empty(); }));
+    EXPECT_EQ(a.left[0], 2);
+    EXPECT_EQ(a.client.Players().size(), 1u);
+}
