@@ -227,6 +227,18 @@ TEST_F(PhysicsWorldTest, DestroyingTheSensorItselfTellsTheOtherSideOnly)
     EXPECT_EQ(zoneLog->log, (std::vector<std::string>{"enter Sensor", "stay Sensor", "exit Sensor"}));
 }
 
+TEST_F(PhysicsWorldTest, CollidersMovingWithOneControllerDoNotMeet)
+{
+    CharacterController* cc = Walker({0, 0, 0});
+    GameObject* sensor = GameObject::Create("Sensor", cc->GetTransform());
+    sensor->AddComponentWith<SphereCollider>([](SphereCollider& s) { s.isTrigger = true; });
+    auto* log = sensor->AddComponent<Recorder>();
+    GameObject* other = Box("Other", {0.5f, 1, 0}, {1, 1, 1}, true, false);
+    Steps(1);
+    EXPECT_EQ(log->log, (std::vector<std::string>{"enter Other"}));
+    (void)other;
+}
+
 TEST_F(PhysicsWorldTest, IgnoredLayersNeitherBlockNorReport)
 {
     Physics::IgnoreLayerCollision(20, 21);

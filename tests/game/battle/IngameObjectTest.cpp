@@ -255,7 +255,19 @@ TEST_F(IngameObjectTest, SensorsRouteContactsToTheirTargets)
     shotSensor->AddComponent<CommonSensor>();
     auto* bullet = shot->AddComponentWith<Probe>([](Probe& p) { p._enableGroudCheck = false; });
     shot->SetActive(true);
+    // A box whose sensor overlaps the box's own solid collider: that contact is ignored.
+    GameObject* box = GameObject::Create("Box");
+    box->SetActive(false);
+    box->SetLayer(GameDef::t_layerIndexPlayerGround);
+    box->GetTransform()->SetPosition({5, 0.5f, 5});
+    box->AddComponent<BoxCollider>();
+    GameObject* boxSensor = GameObject::Create("BoxSensor", box->GetTransform());
+    boxSensor->AddComponentWith<BoxCollider>([](BoxCollider& b) { b.size = {1.2f, 1.2f, 1.2f}; b.isTrigger = true; });
+    boxSensor->AddComponent<CommonSensor>();
+    auto* boxObject = box->AddComponentWith<Probe>([](Probe& p) { p._enableGroudCheck = false; });
+    box->SetActive(true);
     Steps(2);
+    EXPECT_EQ(boxObject->calls, (std::vector<std::string>{"enterWall Floor"}));
 
     // The shot learns of the tank, not of the sensor object; the tank of the shot.
     EXPECT_EQ(bullet->calls, (std::vector<std::string>{"enterObject Tank"}));
