@@ -10,6 +10,7 @@ void RegisterGameScenes()
     std::call_once(once, [] {
         RegisterBootScene();
         RegisterLoginScene();
+        RegisterGalleryScene();
         RegisterArenaTestScene();
         RegisterSoundManagerTemplate();
     });
