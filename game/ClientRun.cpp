@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "common/Log.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Registry.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/ClientPlatform.h"
 #include "game/GameBase.h"
 #include "game/debug/StatusLine.h"
 #include "game/scenes/GameScenes.h"
@@ -25,6 +29,14 @@ int RunClient(const ClientOptions& options)
     Engine engine(std::move(eo));
     if (options.headless) engine.Add<NullAudioBackend>();
     else engine.Add<SdlAudioBackend>();
+    PlatformOptions po;
+    po.mode = options.headless ? DisplayMode::Headless : options.offscreen ? DisplayMode::Offscreen : DisplayMode::Window;
+    std::string error;
+    if (!InstallClientPlatform(engine, po, error)) {
+        common::Log::Error(error);
+        if (po.mode == DisplayMode::Window) common::Log::Error("no display: try --offscreen or --headless");
+        return 1;
+    }
     RegisterGameScenes();
 
     const std::string first = options.scene.empty() ? kBootSceneName : options.scene;
@@ -36,14 +48,41 @@ int RunClient(const ClientOptions& options)
         const TimeState& t = engine.GetTime();
         return (stopFrame >= 0 && t.frameCount >= stopFrame) || (stopTime >= 0 && t.time >= stopTime - 1e-4f);
     };
+    // The capture is written at the end of the frame it was asked for: ask before the last one.
+    const std::string shot = options.screenshot.empty() ? "" : std::filesystem::absolute(options.screenshot).string();
+    bool shotRequested = false;
+    auto requestIfLast = [&](float nextDelta) {
+        if (shot.empty() || shotRequested) return;
+        const TimeState& t = engine.GetTime();
+        bool last = (stopFrame >= 0 && t.frameCount + 1 >= stopFrame) ||
+                    (stopTime >= 0 && nextDelta > 0 && t.time + nextDelta >= stopTime - 1e-4f);
+        if (!last) return;
+        ScreenCapture::CaptureScreenshot(shot);
+        shotRequested = true;
+    };
     if (options.fixedStep) {
-        while (!engine.QuitRequested() && !done()) engine.Step(kFixedDelta);
+        while (!engine.QuitRequested() && !done()) {
+            requestIfLast(kFixedDelta);
+            engine.Step(kFixedDelta);
+        }
     } else {
-        engine.RunRealTime(done);
+        engine.RunRealTime([&] {
+            if (done()) return true;
+            requestIfLast(0);
+            return false;
+        });
     }
+    if (!shot.empty() && !shotRequested) {
+        // Stopped another way (window closed, real-time seconds): one more frame for the picture.
+        ScreenCapture::CaptureScreenshot(shot);
+        engine.Step(0);
+    }
+    RenderSystem* renderer = engine.Get<RenderSystem>();
+    int exitCode = 0;
+    if (!shot.empty() && (!renderer || !renderer->LastCaptureOk())) exitCode = 1;
     std::printf("%s\n", StatusLine().c_str());
     std::fflush(stdout);
-    return 0;
+    return exitCode;
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "server/Service.h"
+#include "server/webapi/WebApiService.h"
 #include "server/realtime/ChatService.h"
 #include "server/realtime/RoomService.h"
 
@@ -7,6 +8,8 @@ namespace server {
 const std::vector<ServiceKind>& ServiceKinds()
 {
     static const std::vector<ServiceKind> t_kinds = {
+        {"webapi", "webapi_port",
+         [](const common::Settings& s) { return std::make_unique<webapi::WebApiService>(s); }},
         {"room", "room_port", [](const common::Settings& s) { return std::make_unique<RoomService>(s); }},
         {"chat", "chat_port", [](const common::Settings& s) { return std::make_unique<ChatService>(s); }},
     };

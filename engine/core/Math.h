@@ -53,6 +53,15 @@ struct Vector3 {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
+    // The engine's == for positions: closer than 1e-5.
+    static bool Approximately(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < 1e-10f; }
+    // Unsigned angle in degrees, 0 when either vector is (nearly) zero.
+    static float Angle(Vector3 from, Vector3 to)
+    {
+        float denom = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
+        if (denom < 1e-15f) return 0;
+        return std::acos(std::clamp(Dot(from, to) / denom, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    }
     static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static Vector3 Lerp(Vector3 a, Vector3 b, float t)
     {

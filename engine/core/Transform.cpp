@@ -91,6 +91,22 @@ bool Transform::IsChildOf(const Transform* ancestor) const
     return false;
 }
 
+int Transform::GetSiblingIndex() const
+{
+    if (!_parent) return 0;
+    auto& list = _parent->_children;
+    return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index)
+{
+    if (!_parent) return;
+    auto& list = _parent->_children;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
 void Transform::DetachChild(Transform* child)
 {
     _children.erase(std::remove(_children.begin(), _children.end(), child), _children.end());

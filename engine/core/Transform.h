@@ -54,6 +54,11 @@ public:
     Transform* Find(std::string_view name) const;
     Transform* Root();
     bool IsChildOf(const Transform* ancestor) const;
+    // Order among the parent's children (drawing order in the UI). Roots report 0.
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(_parent ? _parent->ChildCount() - 1 : 0); }
 
 private:
     friend class GameObject;

@@ -31,6 +31,9 @@ struct ColliderBody {
     Vector3 scale{std::numeric_limits<float>::quiet_NaN(), 0, 0};
     Vector3 pos;
     Quaternion rot;
+    // The object whose character controller or rigid body this collider moves with; colliders
+    // of one such body do not meet each other.
+    GameObject* owner = nullptr;
     int layer = 0;
     bool trigger = false;
     bool isStatic = false;
@@ -49,7 +52,8 @@ ColliderBody* BodyOf(const btCollisionObject* o) { return o ? static_cast<Collid
 // static, and the collision matrix lets the layers meet.
 bool ReportsContacts(const ColliderBody* a, const ColliderBody* b)
 {
-    return a->object != b->object && !(a->isStatic && b->isStatic) && (a->trigger || b->trigger) &&
+    return a->object != b->object && !(a->owner && a->owner == b->owner) && !(a->isStatic && b->isStatic) &&
+           (a->trigger || b->trigger) &&
            Physics::LayersCollide(a->layer, b->layer);
 }
 
@@ -204,6 +208,7 @@ struct PhysicsWorld::Impl {
     std::map<PairKey, PairState> pairs;
     uint64_t step = 0;
     bool stale = true;
+    bool ownersDirty = true;
 
     Impl()
     {
@@ -229,8 +234,30 @@ struct PhysicsWorld::Impl {
 
     void SyncAll()
     {
+        if (ownersDirty) FindOwners();
         for (ColliderBody* b : bodies) Sync(*b);
         stale = false;
+    }
+
+    static GameObject* OwnerOf(GameObject* go)
+    {
+        for (Transform* t = go->GetTransform(); t; t = t->Parent()) {
+            GameObject* o = t->GetGameObject();
+            if (o->GetComponent<CharacterController>() || o->GetComponent<Rigidbody>()) return o;
+        }
+        return nullptr;
+    }
+
+    // Bodies come and go with whole object trees; look the owners up again after each change.
+    void FindOwners()
+    {
+        ownersDirty = false;
+        for (ColliderBody* b : bodies) {
+            GameObject* owner = OwnerOf(b->object);
+            if (owner == b->owner) continue;
+            b->owner = owner;
+            if (b->obj.getBroadphaseHandle()) Refile(*b);
+        }
     }
 
     // Follows the collider's settings and its object's transform.
@@ -621,6 +648,8 @@ void PhysicsWorld::AddCollider(Collider& c)
     b->isStatic = c.isStatic;
     c._body = b;
     c._world = this;
+    b->owner = Impl::OwnerOf(b->object);
+    if (dynamic_cast<CharacterController*>(&c)) _impl->ownersDirty = true;
     _impl->bodies.push_back(b);
     _impl->Sync(*b);  // builds the shape
     _impl->Refile(*b);
@@ -640,6 +669,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool reportExits)
     }
     list.pop_back();
     c._body = nullptr;
+    if (dynamic_cast<CharacterController*>(&c)) m.ownersDirty = true;
     uint64_t id = b->id;
     delete b;
 
@@ -661,6 +691,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb)
 {
     if (rb._world) return;
     rb._world = this;
+    _impl->ownersDirty = true;
     rb._index = _impl->rigidbodies.size();
     _impl->rigidbodies.push_back(&rb);
 }
@@ -675,6 +706,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb)
     }
     list.pop_back();
     rb._world = nullptr;
+    _impl->ownersDirty = true;
 }
 
 int PhysicsWorld::MoveController(CharacterController& cc, Vector3 delta) { return _impl->MoveController(cc, delta); }

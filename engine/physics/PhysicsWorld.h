@@ -7,6 +7,8 @@
 // a contact), stay (every further step) and exit (the step after it ends). A collider that
 // leaves the world mid-contact (disabled, its object switched off or destroyed) reports the
 // exit at once, to both sides, while both still exist; an object being destroyed is not told.
+// Colliders that move with the same character controller or rigid body (on its object or
+// below it) do not meet each other.
 #include <memory>
 
 #include "engine/core/Math.h"

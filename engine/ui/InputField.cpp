@@ -1,6 +1,10 @@
 #include "engine/ui/InputField.h"
 
 #include "common/Utf16.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -43,6 +47,40 @@ void InputField::Backspace()
     if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
     _text = common::ToUtf8(units);
     if (onValueChanged) onValueChanged(_text);
+}
+
+void InputField::ActivateInputField()
+{
+    if (!interactable || !IsActiveAndEnabled()) return;
+    if (UiSystem* ui = UiSystem::Current()) ui->SetFocus(this);
+    _focused = true;
+}
+
+void InputField::DeactivateInputField()
+{
+    if (!_focused) return;
+    _focused = false;
+    if (UiSystem* ui = UiSystem::Current(); ui && ui->Focused() == this) ui->SetFocus(nullptr);
+    if (onEndEdit) onEndEdit(_text);
+}
+
+void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+
+void InputField::OnDisable() { DeactivateInputField(); }
+
+void InputField::LateUpdate()
+{
+    if (engine::Text* t = textComponent.Get()) {
+        std::string shown;
+        if (password) shown.assign(common::ToUtf16(_text).size(), '*');
+        else shown = _text;
+        // A caret that blinks twice a second while editing.
+        if (_focused && static_cast<long>(Time::UnscaledDeltaTime() >= 0 ? GetGameObject()->GetEngine().GetTime().unscaledTime * 2 : 0) % 2 == 0)
+            shown += "|";
+        t->supportRichText = false;
+        t->text = shown;
+    }
+    if (Graphic* p = placeholder.Get()) p->SetEnabled(_text.empty() && !_focused);
 }
 
 }  // namespace engine

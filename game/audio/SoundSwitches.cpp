@@ -6,9 +6,9 @@ namespace game {
 
 SoundSwitches ReadSoundSwitches()
 {
-    const SaveDataGlobal* data = SaveDataManager::GetCurrentSaveData();
-    if (!data) return {};
-    return {true, data->isPlaySE, data->isPlayBGM};
+    const SaveDataGlobal* record = SaveDataManager::GetCurrentSaveData();
+    if (!record) return {};
+    return {true, record->isPlaySE, record->isPlayBGM};
 }
 
 }  // namespace game

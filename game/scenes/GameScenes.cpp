@@ -10,6 +10,8 @@ void RegisterGameScenes()
     std::call_once(once, [] {
         RegisterBootScene();
         RegisterLoginScene();
+        RegisterGalleryScene();
+        RegisterArenaTestScene();
         RegisterSoundManagerTemplate();
     });
 }

@@ -10,6 +10,11 @@ void RegisterGameScenes();
 // One per scene file.
 void RegisterBootScene();
 void RegisterLoginScene();
+void RegisterGalleryScene();
+void RegisterArenaTestScene();  // "arenaTest": the small physics arena
+
+// The scene and object names of the test arena.
+inline constexpr const char* kArenaTestSceneName = "arenaTest";
 
 // Object templates.
 void RegisterSoundManagerTemplate();  // "SoundManager": every effect and tune

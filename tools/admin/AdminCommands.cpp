@@ -1,10 +1,18 @@
 #include "tools/admin/AdminCommand.h"
+#include "tools/admin/WebApiAdminCommands.h"
 
 namespace admin {
 
 const std::vector<AdminCommand>& AdminCommands()
 {
     static const std::vector<AdminCommand> t_commands = {
+        {"gm", "gm LOGIN_ID on|off             make or unmake a game master", RunGameMaster},
+        {"campaign", "campaign FILE.json|none       set the campaign record", RunCampaign},
+        {"version", "version TEXT                  set the newest app version", RunVersion},
+        {"maintenance", "maintenance on|off            refuse logins while on", RunMaintenance},
+        {"reports", "reports [COUNT]               list the newest player reports", RunReports},
+        {"ban", "ban LOGIN_ID \"yyyy-MM-dd HH:mm:ss\"  ban an account until then", RunBan},
+        {"unban", "unban LOGIN_ID                lift a ban", RunUnban},
         {"save", "save decode FILE [--key KEY] | save encode JSONFILE OUT [--key KEY]", RunSaveCommand},
     };
     return t_commands;

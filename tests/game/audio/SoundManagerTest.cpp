@@ -6,6 +6,7 @@
 #include "common/Log.h"
 #include "engine/audio/AudioBackend.h"
 #include "game/audio/SoundManager.h"
+#include "game/save/SaveDataManager.h"
 
 using namespace game;
 using SE = SoundManager::SE_Type;
@@ -19,8 +20,15 @@ AudioClipRef Clip(std::string name, float seconds = 1)
                                              std::vector<int16_t>(static_cast<size_t>(seconds * 22050), 100));
 }
 
+EngineOptions InTempDir()
+{
+    EngineOptions o;
+    o.dataDir = ::testing::TempDir() + "/sound-manager-test";
+    return o;
+}
+
 struct SoundFixture : ::testing::Test {
-    Engine engine;
+    Engine engine{InTempDir()};
     NullAudioBackend* audio = engine.Add<NullAudioBackend>();
     std::vector<std::string> log;
     SoundManager* sound = nullptr;
@@ -201,4 +209,35 @@ TEST_F(SoundFixture, CrossFadeWithoutTimeDoesNothing)
     EXPECT_EQ(BgmClip(), "Lobby");
     EXPECT_FALSE(sound->IsBusyCrossFade());
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SoundFixture, SaveRecordSwitchesSilenceNewSounds)
+{
+    SoundManager::PlayBGM(BGM::Lobby);
+    GameObject::Create("SaveDataManager")->AddComponent<SaveDataManager>();
+    SaveDataGlobal& record = *SaveDataManager::GetCurrentSaveData();
+    ASSERT_TRUE(record.isPlaySE && record.isPlayBGM);
+    EXPECT_EQ(SoundManager::PlaySE(SE::Select), 0);
+
+    record.isPlaySE = false;
+    Frame();
+    for (SE e : {SE::Select, SE::NekoShot, SE::BoxBreak}) EXPECT_EQ(SoundManager::PlaySE(e), -1);
+    record.isPlaySE = true;
+    EXPECT_EQ(SoundManager::PlaySE(SE::NekoShot), 1);
+
+    // Music off: no request changes anything; what already plays goes on.
+    record.isPlayBGM = false;
+    const long plays = audio->PlayCount();
+    SoundManager::PlayBGM(BGM::InGame, 0.3f, 0, true);
+    SoundManager::PlayBGMCrossFade(BGM::InGameSafety, 1, true, 0.3f);
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(audio->PlayCount(), plays);
+    EXPECT_EQ(BgmClip(), "Lobby");
+    EXPECT_TRUE(Bgm().IsPlaying());
+    EXPECT_FLOAT_EQ(Bgm().Volume(), 1);
+    EXPECT_EQ(sound->GetFadeBGMTarget(), BGM::Lobby);
+    EXPECT_FALSE(sound->IsBusyCrossFade());
+    record.isPlayBGM = true;
+    SoundManager::PlayBGM(BGM::InGame);
+    EXPECT_EQ(BgmClip(), "InGame");
 }

@@ -1,0 +1,629 @@
+#include "engine/render/GlRenderBackend.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+#include <unordered_map>
+
+#include "common/Log.h"
+#include "engine/render/SdlWindowBackend.h"
+
+namespace engine {
+
+namespace {
+
+const char* kLitVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+uniform vec4 uUvST;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLightPos;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vNormal = mat3(uNormalMat) * aNormal;
+    // Mesh coordinates have v = 0 at the bottom of the picture; textures are stored top row first.
+    vec2 uv = aUv * uUvST.xy + uUvST.zw;
+    vUv = vec2(uv.x, 1.0 - uv.y);
+    vLightPos = uLightVP * w;
+    gl_Position = uViewProj * w;
+})";
+
+const char* kLitFs = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform vec4 uColor;
+uniform vec3 uTowardLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEmission;
+uniform float uLit;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform float uShadowBias;
+uniform float uTexel;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLightPos;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTex, vUv) * uColor;
+    if (uLit < 0.5) { fragColor = base; return; }
+    vec3 n = normalize(vNormal);
+    float ndl = max(dot(n, uTowardLight), 0.0);
+    float lightAmount = 1.0;
+    if (uShadowOn > 0.5 && ndl > 0.0) {
+        vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+        if (p.z < 1.0 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0) {
+            float bias = uShadowBias * (1.0 + 2.0 * (1.0 - ndl));
+            float s = 0.0;
+            s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uTexel, p.z - bias));
+            s += texture(uShadow, vec3(p.xy + vec2( 0.5, -0.5) * uTexel, p.z - bias));
+            s += texture(uShadow, vec3(p.xy + vec2(-0.5,  0.5) * uTexel, p.z - bias));
+            s += texture(uShadow, vec3(p.xy + vec2( 0.5,  0.5) * uTexel, p.z - bias));
+            lightAmount = 1.0 - uShadowStrength * (1.0 - s * 0.25);
+        }
+    }
+    vec3 c = base.rgb * (uAmbient + uLightColor * ndl * lightAmount) + uEmission;
+    fragColor = vec4(c, base.a);
+})";
+
+const char* kDepthVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightVP;
+void main() { gl_Position = uLightVP * uModel * vec4(aPos, 1.0); })";
+
+const char* kDepthFs = R"(#version 300 es
+precision mediump float;
+void main() {})";
+
+// Sprites, particles and the interface: position, image-space uv, vertex colour.
+const char* kFlatVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+})";
+
+const char* kFlatFs = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTex;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; })";
+
+GLuint Compile(GLenum type, const char* src, std::string& error)
+{
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error)
+{
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("program: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint32_t revision = 0;
+    long lastUsed = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint32_t revision = 0;
+    int w = 0, h = 0;
+    long lastUsed = 0;
+};
+
+class GlRenderBackend : public RenderBackend {
+public:
+    explicit GlRenderBackend(std::unique_ptr<SdlWindow> window) : _window(std::move(window)) {}
+    ~GlRenderBackend() override;
+    bool Init(std::string& error);
+
+    bool Draws() const override { return true; }
+    void SurfaceSize(int& w, int& h) const override { _window->DrawableSize(w, h); }
+    void DrawScene(const SceneFrame& frame) override;
+    void DrawUi(const UiDrawList& list) override;
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override;
+    void Present() override;
+
+private:
+    GpuMesh& MeshFor(const Mesh* mesh);
+    GLuint TextureFor(const Texture* tex);
+    void EnsureShadowMap(int size);
+    void DrawShadowPass(const SceneFrame& frame);
+    void DrawMeshes(const std::vector<MeshDraw>& draws, const Matrix4x4& viewProj, const SceneFrame& frame);
+    void DrawSprites(const std::vector<SpriteBatch>& batches, const Matrix4x4& viewProj);
+    void Evict();
+
+    std::unique_ptr<SdlWindow> _window;
+    GLuint _lit = 0, _depth = 0, _flat = 0;
+    struct {
+        GLint model, normalMat, viewProj, lightVP, uvST, tex, shadow, color, towardLight, lightColor, ambient, emission,
+            lit, shadowOn, shadowStrength, shadowBias, texel;
+    } _litU{};
+    GLint _depthModel = -1, _depthLightVP = -1;
+    GLint _flatViewProj = -1, _flatTex = -1;
+    GLuint _shadowTex = 0, _shadowFbo = 0;
+    int _shadowSize = 0;
+    bool _shadowValid = false;
+    Matrix4x4 _lightVP;
+    GLuint _flatVao = 0, _flatVbo = 0, _flatIbo = 0;
+    size_t _flatVboSize = 0, _flatIboSize = 0;
+    std::vector<uint32_t> _quadIndices;
+    std::vector<float> _scratch;
+    std::unordered_map<uint64_t, GpuMesh> _meshes;
+    std::unordered_map<uint64_t, GpuTexture> _textures;
+    long _frame = 0;
+    int _w = 0, _h = 0;
+};
+
+GlRenderBackend::~GlRenderBackend()
+{
+    _window->MakeCurrent();
+    for (auto& [id, m] : _meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : _textures) glDeleteTextures(1, &t.id);
+    if (_shadowTex) glDeleteTextures(1, &_shadowTex);
+    if (_shadowFbo) glDeleteFramebuffers(1, &_shadowFbo);
+    glDeleteVertexArrays(1, &_flatVao);
+    glDeleteBuffers(1, &_flatVbo);
+    glDeleteBuffers(1, &_flatIbo);
+    glDeleteProgram(_lit);
+    glDeleteProgram(_depth);
+    glDeleteProgram(_flat);
+}
+
+bool GlRenderBackend::Init(std::string& error)
+{
+    _lit = Link(kLitVs, kLitFs, error);
+    _depth = _lit ? Link(kDepthVs, kDepthFs, error) : 0;
+    _flat = _depth ? Link(kFlatVs, kFlatFs, error) : 0;
+    if (!_flat) return false;
+    auto u = [&](const char* n) { return glGetUniformLocation(_lit, n); };
+    _litU = {u("uModel"), u("uNormalMat"), u("uViewProj"), u("uLightVP"), u("uUvST"), u("uTex"), u("uShadow"),
+             u("uColor"), u("uTowardLight"), u("uLightColor"), u("uAmbient"), u("uEmission"), u("uLit"),
+             u("uShadowOn"), u("uShadowStrength"), u("uShadowBias"), u("uTexel")};
+    _depthModel = glGetUniformLocation(_depth, "uModel");
+    _depthLightVP = glGetUniformLocation(_depth, "uLightVP");
+    _flatViewProj = glGetUniformLocation(_flat, "uViewProj");
+    _flatTex = glGetUniformLocation(_flat, "uTex");
+
+    glGenVertexArrays(1, &_flatVao);
+    glGenBuffers(1, &_flatVbo);
+    glGenBuffers(1, &_flatIbo);
+    glBindVertexArray(_flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _flatVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _flatIbo);
+    glBindVertexArray(0);
+    return true;
+}
+
+GpuMesh& GlRenderBackend::MeshFor(const Mesh* mesh)
+{
+    GpuMesh& g = _meshes[mesh->Id()];
+    g.lastUsed = _frame;
+    if (g.vao && g.revision == mesh->Revision()) return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(MeshVertex)),
+                 mesh->Vertices().data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(uint32_t)),
+                 mesh->Indices().data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(mesh->Indices().size());
+    g.revision = mesh->Revision();
+    return g;
+}
+
+GLuint GlRenderBackend::TextureFor(const Texture* tex)
+{
+    if (!tex) tex = Texture::White();
+    GpuTexture& g = _textures[tex->Id()];
+    g.lastUsed = _frame;
+    if (g.id && g.revision == tex->Revision()) return g.id;
+    bool fresh = !g.id || g.w != tex->Width() || g.h != tex->Height();
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (fresh) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->Width(), tex->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     tex->Pixels().data());
+    } else if (tex->DirtyEnd() > tex->DirtyBegin()) {
+        // Only the rows that changed (glyphs added to an atlas page).
+        int y0 = tex->DirtyBegin(), y1 = tex->DirtyEnd();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, tex->Width(), y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        tex->Pixels().data() + static_cast<size_t>(y0) * tex->Width() * 4);
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->Width(), tex->Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        tex->Pixels().data());
+    }
+    tex->MarkUploaded();
+    GLint filter = tex->filterLinear ? GL_LINEAR : GL_NEAREST;
+    GLint wrap = tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    g.revision = tex->Revision();
+    g.w = tex->Width();
+    g.h = tex->Height();
+    return g.id;
+}
+
+void GlRenderBackend::EnsureShadowMap(int size)
+{
+    if (_shadowTex && _shadowSize == size) return;
+    if (_shadowTex) glDeleteTextures(1, &_shadowTex);
+    if (!_shadowFbo) glGenFramebuffers(1, &_shadowFbo);
+    glGenTextures(1, &_shadowTex);
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        common::Log::Error("shadow map framebuffer is incomplete; shadows are off");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _shadowSize = size;
+}
+
+void GlRenderBackend::DrawShadowPass(const SceneFrame& frame)
+{
+    _shadowValid = false;
+    if (!frame.light.present || !frame.light.shadows) return;
+    EnsureShadowMap(std::max(256, frame.shadowMapSize));
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glViewport(0, 0, _shadowSize, _shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(_depth);
+    glUniformMatrix4fv(_depthLightVP, 1, GL_FALSE, frame.light.lightViewProjection.m);
+    for (const MeshDraw& d : frame.light.casters) {
+        GpuMesh& g = MeshFor(d.mesh);
+        glUniformMatrix4fv(_depthModel, 1, GL_FALSE, d.model.m);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += g.count / 3;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _lightVP = frame.light.lightViewProjection;
+    _shadowValid = true;
+}
+
+void GlRenderBackend::DrawMeshes(const std::vector<MeshDraw>& draws, const Matrix4x4& viewProj, const SceneFrame& frame)
+{
+    if (draws.empty()) return;
+    glUseProgram(_lit);
+    glUniformMatrix4fv(_litU.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(_litU.lightVP, 1, GL_FALSE, _lightVP.m);
+    const LightDraw& l = frame.light;
+    Vector3 toward = l.present ? l.towardLight : Vector3{0, 1, 0};
+    float li = l.present ? l.intensity : 0;
+    glUniform3f(_litU.towardLight, toward.x, toward.y, toward.z);
+    glUniform3f(_litU.lightColor, l.color.r * li, l.color.g * li, l.color.b * li);
+    glUniform3f(_litU.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    glUniform1f(_litU.shadowStrength, l.shadowStrength);
+    glUniform1f(_litU.shadowBias, l.shadowBias);
+    glUniform1f(_litU.texel, _shadowSize > 0 ? 1.0f / _shadowSize : 0.0f);
+    glUniform1i(_litU.tex, 0);
+    glUniform1i(_litU.shadow, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _shadowValid ? _shadowTex : 0);
+    glActiveTexture(GL_TEXTURE0);
+    const Material* lastMaterial = nullptr;
+    for (const MeshDraw& d : draws) {
+        GpuMesh& g = MeshFor(d.mesh);
+        const Material* m = d.material;
+        if (m != lastMaterial) {
+            glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture ? m->mainTexture.get() : nullptr));
+            glUniform4f(_litU.color, m->color.r, m->color.g, m->color.b, m->color.a);
+            glUniform4f(_litU.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
+                        m->mainTextureOffset.y);
+            glUniform3f(_litU.emission, m->emission.r, m->emission.g, m->emission.b);
+            glUniform1f(_litU.lit, m->lit ? 1.0f : 0.0f);
+            lastMaterial = m;
+        }
+        glUniform1f(_litU.shadowOn, _shadowValid && d.receiveShadows ? 1.0f : 0.0f);
+        glUniformMatrix4fv(_litU.model, 1, GL_FALSE, d.model.m);
+        glUniformMatrix4fv(_litU.normalMat, 1, GL_FALSE, d.normalMatrix.m);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += g.count / 3;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::DrawSprites(const std::vector<SpriteBatch>& batches, const Matrix4x4& viewProj)
+{
+    if (batches.empty()) return;
+    glUseProgram(_flat);
+    glUniformMatrix4fv(_flatViewProj, 1, GL_FALSE, viewProj.m);
+    glUniform1i(_flatTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(_flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _flatVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, rgba)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _flatIbo);
+    for (const SpriteBatch& b : batches) {
+        size_t quads = b.vertices.size() / 4;
+        if (!quads) continue;
+        size_t vbytes = b.vertices.size() * sizeof(SpriteVertex);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), b.vertices.data(), GL_STREAM_DRAW);
+        if (_quadIndices.size() < quads * 6) {
+            _quadIndices.clear();
+            for (uint32_t q = 0; q < quads * 2; ++q)
+                for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) _quadIndices.push_back(q * 4 + i);
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 6 * sizeof(uint32_t)), _quadIndices.data(),
+                     GL_STREAM_DRAW);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        glBlendFunc(GL_SRC_ALPHA, b.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int>(quads * 2);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::DrawScene(const SceneFrame& frame)
+{
+    ++_frame;
+    _window->MakeCurrent();
+    _w = frame.width;
+    _h = frame.height;
+    DrawShadowPass(frame);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _w, _h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    for (const CameraDraw& cam : frame.cameras) {
+        GLint x = static_cast<GLint>(cam.pixelRect.x), y = static_cast<GLint>(cam.pixelRect.y);
+        GLsizei w = static_cast<GLsizei>(cam.pixelRect.width), h = static_cast<GLsizei>(cam.pixelRect.height);
+        if (w <= 0 || h <= 0) continue;
+        glViewport(x, y, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glDepthMask(GL_TRUE);
+        if (cam.clearFlags == 0) {
+            glClearColor(cam.background.r, cam.background.g, cam.background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam.clearFlags == 1) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        Matrix4x4 vp = cam.projection * cam.view;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        DrawMeshes(cam.opaque, vp, frame);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawMeshes(cam.transparent, vp, frame);
+        glDisable(GL_CULL_FACE);
+        DrawSprites(cam.sprites, vp);
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (_frame % 120 == 0) Evict();
+}
+
+void GlRenderBackend::DrawUi(const UiDrawList& list)
+{
+    if (list.Batches().empty()) return;
+    _window->MakeCurrent();
+    if (_w <= 0) SurfaceSize(_w, _h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _w, _h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(_flat);
+    Matrix4x4 ortho = Matrix4x4::Ortho(0, static_cast<float>(_w), 0, static_cast<float>(_h), -1, 1);
+    glUniformMatrix4fv(_flatViewProj, 1, GL_FALSE, ortho.m);
+    glUniform1i(_flatTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(_flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _flatVbo);
+    // The flat shader takes 3D positions; the interface's z is 0.
+    const auto& verts = list.Vertices();
+    _scratch.resize(verts.size() * 6);
+    for (size_t i = 0; i < verts.size(); ++i) {
+        float* o = &_scratch[i * 6];
+        o[0] = verts[i].x;
+        o[1] = verts[i].y;
+        o[2] = 0;
+        o[3] = verts[i].u;
+        o[4] = verts[i].v;
+        std::memcpy(&o[5], &verts[i].rgba, 4);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)), _scratch.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<void*>(20));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _flatIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
+                 list.Indices().data(), GL_STREAM_DRAW);
+    for (const UiBatch& b : list.Batches()) {
+        if (!b.indexCount) continue;
+        if (b.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(b.clipRect.x), static_cast<GLint>(b.clipRect.y),
+                      static_cast<GLsizei>(std::max(0.0f, b.clipRect.width)),
+                      static_cast<GLsizei>(std::max(0.0f, b.clipRect.height)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        ++stats.uiDrawCalls;
+        stats.triangles += static_cast<int>(b.indexCount / 3);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+bool GlRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h)
+{
+    _window->MakeCurrent();
+    SurfaceSize(w, h);
+    if (w <= 0 || h <= 0) return false;
+    std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL rows run bottom to top; the picture is stored top first, and opaque.
+    rgba.resize(raw.size());
+    size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&rgba[y * row], &raw[(h - 1 - y) * row], row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+void GlRenderBackend::Present()
+{
+    _window->Swap();
+    _w = 0;
+}
+
+void GlRenderBackend::Evict()
+{
+    // Meshes and textures not drawn for a while are gone from the scene; free their memory.
+    for (auto it = _meshes.begin(); it != _meshes.end();) {
+        if (_frame - it->second.lastUsed > 240) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = _meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (_frame - it->second.lastUsed > 240) {
+            glDeleteTextures(1, &it->second.id);
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateGlRenderBackend(bool offscreen, int width, int height, const std::string& title,
+                                                     std::string& error)
+{
+    auto window = SdlWindow::Create(offscreen, width, height, title, error);
+    if (!window) return nullptr;
+    auto backend = std::make_unique<GlRenderBackend>(std::move(window));
+    if (!backend->Init(error)) return nullptr;
+    return backend;
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/render/SdlWindowBackend.h"
+
+#include <SDL2/SDL.h>
+#include <GLES3/gl3.h>
+
+#include <mutex>
+
+#include "common/Log.h"
+
+namespace engine {
+
+namespace {
+std::mutex g_videoMutex;
+int g_videoUsers = 0;
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Create(bool offscreen, int width, int height, const std::string& title,
+                                             std::string& error)
+{
+    std::lock_guard<std::mutex> lock(g_videoMutex);
+    if (g_videoUsers == 0) {
+        if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        // Touches stay touches; the mouse is read on its own.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot start SDL video: ") + SDL_GetError();
+            return nullptr;
+        }
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? 0 : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, flags);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        if (g_videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        if (g_videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    ++g_videoUsers;
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->_window = window;
+    w->_context = context;
+    w->_offscreen = offscreen;
+    w->_width = width;
+    w->_height = height;
+    // Presenting waits for the display only in a window.
+    SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    w->_renderer = std::string(renderer ? renderer : "?") + " / " + (version ? version : "?");
+    common::Log::Info("renderer: " + w->_renderer + (offscreen ? " (offscreen)" : ""));
+    return w;
+}
+
+SdlWindow::~SdlWindow()
+{
+    std::lock_guard<std::mutex> lock(g_videoMutex);
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+    if (--g_videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::MakeCurrent() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context)); }
+
+void SdlWindow::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window)); }
+
+void SdlWindow::DrawableSize(int& w, int& h) const
+{
+    if (_offscreen) {
+        w = _width;
+        h = _height;
+        return;
+    }
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &w, &h);
+}
+
+void SdlWindow::WindowSize(int& w, int& h) const
+{
+    if (_offscreen) {
+        w = _width;
+        h = _height;
+        return;
+    }
+    SDL_GetWindowSize(static_cast<SDL_Window*>(_window), &w, &h);
+}
+
+}  // namespace engine

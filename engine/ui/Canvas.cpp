@@ -1,0 +1,59 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void Canvas::Awake()
+{
+    if (!GetComponent<RectTransform>()) GetGameObject()->AddComponent<RectTransform>();
+    UpdateLayout();
+}
+
+float Canvas::ScaleFactor() const
+{
+    Engine& e = GetGameObject()->GetEngine();
+    float w = static_cast<float>(e.ScreenWidth()), h = static_cast<float>(e.ScreenHeight());
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
+    float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
+    return std::pow(2.0f, lw + (lh - lw) * Mathf::Clamp01(matchWidthOrHeight));
+}
+
+Vector2 Canvas::Size() const
+{
+    Engine& e = GetGameObject()->GetEngine();
+    float s = ScaleFactor();
+    return {e.ScreenWidth() / s, e.ScreenHeight() / s};
+}
+
+RectTransform* Canvas::GetRectTransform() const { return GetComponent<RectTransform>(); }
+
+void Canvas::UpdateLayout()
+{
+    RectTransform* rt = GetRectTransform();
+    if (!rt) return;
+    Engine& e = GetGameObject()->GetEngine();
+    float s = ScaleFactor();
+    Transform* t = GetTransform();
+    // A root canvas covers the screen; a canvas inside another element lays out as an element.
+    if (!t->Parent() || !Of(t->Parent())) {
+        t->SetLocalPosition({e.ScreenWidth() * 0.5f, e.ScreenHeight() * 0.5f, 0});
+        t->SetLocalRotation(Quaternion::Identity());
+        t->SetLocalScale({s, s, 1});
+        rt->SetDrivenSize(true, Size());
+    }
+    rt->ApplyLayout();
+}
+
+Canvas* Canvas::Of(Transform* t)
+{
+    Canvas* found = nullptr;
+    for (; t; t = t->Parent())
+        if (auto* c = t->GetGameObject()->GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/Utf16.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+
+namespace {
+
+std::u32string DecodeUtf8(const std::string& s)
+{
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0xFFFD;
+        int len = 1;
+        if (c < 0x80) cp = c;
+        else if ((c >> 5) == 6 && i + 1 < s.size()) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
+        else if ((c >> 4) == 14 && i + 2 < s.size()) { cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); len = 3; }
+        else if ((c >> 3) == 30 && i + 3 < s.size()) {
+            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+            len = 4;
+        }
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+bool ParseColor(const std::string& v, Color& out)
+{
+    static const struct { const char* name; Color c; } names[] = {
+        {"red", {1, 0, 0}}, {"green", {0, 0.5f, 0}}, {"blue", {0, 0, 1}}, {"white", {1, 1, 1}},
+        {"black", {0, 0, 0}}, {"yellow", {1, 0.92f, 0.016f}}, {"cyan", {0, 1, 1}}, {"magenta", {1, 0, 1}},
+        {"orange", {1, 0.65f, 0}}, {"grey", {0.5f, 0.5f, 0.5f}}, {"gray", {0.5f, 0.5f, 0.5f}},
+        {"lime", {0, 1, 0}}, {"purple", {0.5f, 0, 0.5f}}, {"brown", {0.65f, 0.16f, 0.16f}},
+    };
+    if (!v.empty() && v[0] == '#') {
+        std::string hex = v.substr(1);
+        if (hex.size() != 6 && hex.size() != 8) return false;
+        for (char ch : hex)
+            if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
+        auto byte = [&](size_t i) { return std::stoi(hex.substr(i, 2), nullptr, 16) / 255.0f; };
+        out = {byte(0), byte(2), byte(4), hex.size() == 8 ? byte(6) : 1.0f};
+        return true;
+    }
+    for (auto& n : names)
+        if (v == n.name) {
+            out = n.c;
+            return true;
+        }
+    return false;
+}
+
+bool IsBreakableAfter(char32_t cp) { return cp == U' ' || cp >= 0x2E80; }
+
+}  // namespace
+
+void Text::Awake()
+{
+    Graphic::Awake();
+    raycastTarget = raycastTargetDefault;
+}
+
+std::vector<Text::Run> Text::Parse(const std::string& text, bool rich, int baseSize)
+{
+    std::u32string s = DecodeUtf8(text);
+    std::vector<Run> out;
+    std::vector<Color> colors;
+    std::vector<int> sizes;
+    auto emit = [&](char32_t cp) {
+        out.push_back({cp, colors.empty() ? Color::White() : colors.back(), !colors.empty(), sizes.empty() ? baseSize : sizes.back()});
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (rich && s[i] == U'<') {
+            size_t close = s.find(U'>', i);
+            if (close != std::u32string::npos && close - i < 40) {
+                std::string tag;
+                for (size_t k = i + 1; k < close; ++k) tag.push_back(s[k] < 0x80 ? static_cast<char>(s[k]) : '?');
+                bool known = true;
+                Color c;
+                if (tag.rfind("color=", 0) == 0 && ParseColor(tag.substr(6), c)) colors.push_back(c);
+                else if (tag == "/color" && !colors.empty()) colors.pop_back();
+                else if (tag.rfind("size=", 0) == 0 && tag.size() > 5 && tag.find_first_not_of("0123456789", 5) == std::string::npos &&
+                         tag.size() < 9)
+                    sizes.push_back(std::max(1, std::stoi(tag.substr(5))));
+                else if (tag == "/size" && !sizes.empty()) sizes.pop_back();
+                else if (tag == "b" || tag == "/b" || tag == "i" || tag == "/i") {}
+                else known = false;
+                if (known) {
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        emit(s[i]);
+    }
+    return out;
+}
+
+std::string Text::StripTags(const std::string& rich)
+{
+    std::u16string units;
+    for (const Run& r : Parse(rich, true, 1)) {
+        char32_t cp = r.cp;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return common::ToUtf8(units);
+}
+
+float Text::PixelScale() const
+{
+    Canvas* c = Canvas::Of(GetTransform());
+    float s = c ? c->ScaleFactor() : 1.0f;
+    // Also count the element's own scale, so that small text scaled up stays crisp.
+    Vector3 ls = GetTransform()->LossyScale();
+    float own = std::max(std::fabs(ls.x), std::fabs(ls.y));
+    if (own > 1e-4f) s = own;
+    return s;
+}
+
+std::vector<Text::Line> Text::Layout(float maxWidth)
+{
+    std::vector<Line> lines(1);
+    const std::string& file = fontFile.empty() ? GetGameObject()->GetEngine().Settings().Get("font_file") : fontFile;
+    float px = PixelScale();
+    float lastSizeLine = static_cast<float>(fontSize);
+    auto finishLine = [&](Line& l) {
+        if (l.height <= 0) l.height = lastSizeLine * 1.15f * lineSpacing, l.ascent = lastSizeLine * 0.88f;
+    };
+    std::vector<Run> runs = Parse(text, supportRichText, fontSize);
+    size_t breakAt = 0;  // glyph index after which the current line may break
+    bool hasBreak = false;
+    float breakWidth = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Run& r = runs[i];
+        if (r.cp == U'\n') {
+            finishLine(lines.back());
+            lines.emplace_back();
+            hasBreak = false;
+            continue;
+        }
+        if (r.cp == U'\r') continue;
+        int pixelSize = std::max(1, static_cast<int>(std::lround(r.size * px)));
+        Font* font = Font::Get(file, pixelSize);
+        if (!font) continue;
+        float scale = static_cast<float>(r.size) / pixelSize;
+        const Glyph& g = font->GetGlyph(r.cp);
+        float adv = g.advance * scale;
+        Line* line = &lines.back();
+        if (maxWidth > 0 && line->width + adv > maxWidth && !line->glyphs.empty()) {
+            // Break at the last chance on this line, or just before this glyph.
+            Line next;
+            if (hasBreak && !(r.cp >= 0x2E80) && breakAt < line->glyphs.size()) {
+                next.glyphs.assign(line->glyphs.begin() + breakAt, line->glyphs.end());
+                line->glyphs.resize(breakAt);
+                line->width = breakWidth;
+                float shift = next.glyphs.empty() ? 0 : next.glyphs.front().x;
+                for (Placed& p : next.glyphs) p.x -= shift;
+                next.width = 0;
+                for (Placed& p : next.glyphs) next.width = std::max(next.width, p.x + p.glyph->advance * p.scale);
+            }
+            finishLine(*line);
+            lines.push_back(std::move(next));
+            line = &lines.back();
+            hasBreak = false;
+            if (r.cp == U' ' && line->glyphs.empty()) continue;  // no space at a line start
+        }
+        line->glyphs.push_back({&g, line->width, r.color, r.tinted, scale, font->Ascent() * scale});
+        line->width += adv;
+        line->height = std::max(line->height, font->LineHeight() * scale * lineSpacing);
+        line->ascent = std::max(line->ascent, font->Ascent() * scale);
+        lastSizeLine = static_cast<float>(r.size);
+        if (IsBreakableAfter(r.cp)) {
+            hasBreak = true;
+            breakAt = line->glyphs.size();
+            breakWidth = line->width;
+        }
+    }
+    finishLine(lines.back());
+    return lines;
+}
+
+float Text::PreferredWidth()
+{
+    float w = 0;
+    for (const Line& l : Layout(0)) w = std::max(w, l.width);
+    return w;
+}
+
+float Text::PreferredHeight()
+{
+    RectTransform* rt = GetRectTransform();
+    float maxW = horizontalOverflow == HorizontalWrapMode::Wrap && rt ? rt->GetRect().width : 0;
+    float h = 0;
+    for (const Line& l : Layout(maxW)) h += l.height;
+    return h;
+}
+
+const Texture* Text::MainTexture() const { return _lastPage ? _lastPage : UiAtlas::WhitePage(); }
+
+void Text::PopulateMesh(VertexHelper& vh)
+{
+    RectTransform* rt = GetRectTransform();
+    if (!rt || text.empty()) return;
+    Rect r = rt->GetRect();
+    float maxW = horizontalOverflow == HorizontalWrapMode::Wrap ? r.width : 0;
+    std::vector<Line> lines = Layout(maxW);
+    float total = 0;
+    for (const Line& l : lines) total += l.height;
+    int a = static_cast<int>(alignment);
+    int col = a % 3, row = a / 3;
+    // Top of the first line, y up.
+    float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + total) * 0.5f : r.y + total;
+    float y = top;
+    for (const Line& l : lines) {
+        if (verticalOverflow == VerticalWrapMode::Truncate && y - l.height < r.y - 0.5f) break;
+        float x0 = col == 0 ? r.x : col == 1 ? r.x + (r.width - l.width) * 0.5f : r.x + r.width - l.width;
+        // Glyph quads hang from the line's top; the tallest font on the line sets the baseline.
+        float baseline = y - l.ascent;
+        for (const Placed& p : l.glyphs) {
+            const Glyph& g = *p.glyph;
+            if (!g.page) continue;
+            _lastPage = g.page;
+            Color c = p.tinted ? Color{p.color.r, p.color.g, p.color.b, p.color.a * color.a} : color;
+            // The glyph's strip starts at its font's ascent above the baseline, y downwards.
+            float stripTop = baseline + p.ascent;
+            float gx = x0 + p.x + g.x * p.scale;
+            float gTop = stripTop - g.y * p.scale;
+            vh.AddQuad({gx, gTop - g.h * p.scale, g.w * p.scale, g.h * p.scale}, g.uv, c);
+        }
+        y -= l.height;
+    }
+}
+
+}  // namespace engine

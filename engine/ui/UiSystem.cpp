@@ -1,0 +1,257 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Matrix4x4.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+
+namespace {
+
+// The first object from go upwards (inside its canvas) with a component of type H.
+template <class H> GameObject* FindHandler(GameObject* go)
+{
+    for (Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent()) {
+        GameObject* o = t->GetGameObject();
+        for (auto& c : o->Components())
+            if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) return o;
+        if (o->GetComponent<Canvas>() && !t->Parent()) break;
+    }
+    return nullptr;
+}
+
+template <class H, class F> void Send(GameObject* go, F&& f)
+{
+    if (!go || go->IsDestroyPending() || !go->ActiveInHierarchy()) return;
+    std::vector<Ref<Component>> targets;
+    for (auto& c : go->Components())
+        if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+    for (auto& r : targets)
+        if (Component* c = r.Get()) f(*dynamic_cast<H*>(c));
+}
+
+bool GroupBlocks(Transform* t)
+{
+    for (; t; t = t->Parent())
+        if (auto* g = t->GetGameObject()->GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled() && !g->blocksRaycasts)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+UiSystem* UiSystem::Current()
+{
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->Get<UiSystem>() : nullptr;
+}
+
+std::vector<Canvas*> UiSystem::Canvases() const
+{
+    std::vector<Canvas*> out;
+    for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>())
+        if (c->Enabled() && Canvas::Of(c->GetTransform()) == c) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->InstanceId() < b->InstanceId();
+    });
+    return out;
+}
+
+void UiSystem::LayoutAll()
+{
+    for (Canvas* c : Canvases()) c->UpdateLayout();
+}
+
+void UiSystem::Collect(std::vector<Graphic*>& out) const
+{
+    std::function<void(Transform*)> walk = [&](Transform* t) {
+        GameObject* go = t->GetGameObject();
+        if (!go->ActiveInHierarchy() || go->IsDestroyPending()) return;
+        for (auto& c : go->Components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsActiveAndEnabled()) out.push_back(g);
+        for (Transform* child : t->Children()) walk(child);
+    };
+    for (Canvas* c : Canvases()) walk(c->GetTransform());
+}
+
+std::vector<Graphic*> UiSystem::DrawOrder() const
+{
+    std::vector<Graphic*> out;
+    Collect(out);
+    return out;
+}
+
+Graphic* UiSystem::Raycast(Vector2 screen) const
+{
+    std::vector<Graphic*> order = DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Graphic* g = *it;
+        if (!g->raycastTarget) continue;
+        RectTransform* rt = g->GetRectTransform();
+        if (!rt || !rt->ContainsScreenPoint(screen)) continue;
+        if (GroupBlocks(g->GetTransform())) continue;
+        // Outside a clipping parent it is not there.
+        bool clipped = false;
+        for (Transform* t = g->GetTransform()->Parent(); t && !clipped; t = t->Parent())
+            if (auto* m = t->GetGameObject()->GetComponent<RectMask2D>(); m && m->IsActiveAndEnabled())
+                if (auto* mr = t->GetGameObject()->GetComponent<RectTransform>(); mr && !mr->ContainsScreenPoint(screen))
+                    clipped = true;
+        if (clipped) continue;
+        return g;
+    }
+    return nullptr;
+}
+
+void UiSystem::SetFocus(InputField* field)
+{
+    InputField* old = _focus.Get();
+    _focus = field;
+    if (old && old != field && old->_focused) old->DeactivateInputField();
+}
+
+void UiSystem::PointerDown(int id, Vector2 pos)
+{
+    Pointer p;
+    p.data.pointerId = id;
+    p.data.position = p.data.pressPosition = pos;
+    Graphic* hit = Raycast(pos);
+    GameObject* go = hit ? hit->GetGameObject() : nullptr;
+    // A press outside the focused input ends its editing.
+    if (InputField* f = _focus.Get(); f && (!go || FindHandler<IPointerClickHandler>(go) != f->GetGameObject()))
+        f->DeactivateInputField();
+    GameObject* press = FindHandler<IPointerDownHandler>(go);
+    GameObject* click = FindHandler<IPointerClickHandler>(go);
+    if (!press) press = click;
+    p.press = press;
+    p.click = click;
+    p.drag = FindHandler<IDragHandler>(go);
+    p.data.pointerPress = press;
+    _pointers[id] = p;
+    Send<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(_pointers[id].data); });
+}
+
+void UiSystem::PointerMove(int id, Vector2 pos)
+{
+    auto it = _pointers.find(id);
+    if (it == _pointers.end()) return;
+    Pointer& p = it->second;
+    p.data.delta = pos - p.data.position;
+    p.data.position = pos;
+    if (p.data.delta == Vector2{}) return;
+    GameObject* drag = p.drag.Get();
+    if (!p.dragging && drag && (pos - p.data.pressPosition).Magnitude() >= dragThreshold) {
+        p.dragging = true;
+        p.data.dragging = true;
+        Send<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(p.data); });
+        // A drag taken by a parent (a scroll list) cancels the press of a button inside it.
+        if (GameObject* press = p.press.Get(); press && press != drag) {
+            Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
+            p.press = nullptr;
+            p.click = nullptr;
+        }
+    }
+    if (p.dragging) Send<IDragHandler>(p.drag.Get(), [&](IDragHandler& h) { h.OnDrag(p.data); });
+}
+
+void UiSystem::PointerUp(int id, Vector2 pos)
+{
+    auto it = _pointers.find(id);
+    if (it == _pointers.end()) return;
+    Pointer p = it->second;
+    _pointers.erase(it);
+    p.data.delta = pos - p.data.position;
+    p.data.position = pos;
+    Send<IPointerUpHandler>(p.press.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
+    Graphic* hit = Raycast(pos);
+    GameObject* over = hit ? FindHandler<IPointerClickHandler>(hit->GetGameObject()) : nullptr;
+    if (GameObject* click = p.click.Get(); click && click == over && !p.dragging)
+        Send<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(p.data); });
+    if (p.dragging) Send<IEndDragHandler>(p.drag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(p.data); });
+}
+
+void UiSystem::BeginFrame()
+{
+    LayoutAll();
+    if (InputSystem* input = Input::System()) {
+        for (const InputEvent& e : input->PointerEvents()) {
+            switch (e.kind) {
+            case InputEvent::Kind::PointerDown: PointerDown(e.fingerId, e.position); break;
+            case InputEvent::Kind::PointerMove: PointerMove(e.fingerId, e.position); break;
+            case InputEvent::Kind::PointerUp: PointerUp(e.fingerId, e.position); break;
+            default: break;
+            }
+        }
+        if (InputField* f = _focus.Get(); f && f->_focused) {
+            if (!input->InputString().empty()) f->Type(input->InputString());
+            if (input->GetKeyDown(KeyCode::Backspace)) f->Backspace();
+            if (input->GetKeyDown(KeyCode::Return)) f->DeactivateInputField();
+        }
+    }
+}
+
+void UiSystem::BuildUi(UiDrawList& out)
+{
+    LayoutAll();
+    std::vector<Graphic*> order = DrawOrder();
+    VertexHelper vh;
+    size_t batchesBefore = out.Batches().size();
+    for (Graphic* g : order) {
+        RectTransform* rt = g->GetRectTransform();
+        if (!rt) continue;
+        vh.Clear();
+        g->PopulateMesh(vh);
+        for (auto& c : g->GetGameObject()->Components())
+            if (auto* fx = dynamic_cast<BaseMeshEffect*>(c.get()); fx && fx->IsActiveAndEnabled()) fx->ModifyMesh(vh);
+        if (vh.indices.empty()) continue;
+
+        // Alpha of the canvas groups above, and the clip of the masks above.
+        float alpha = 1;
+        bool clip = false;
+        Rect clipRect;
+        for (Transform* t = g->GetTransform(); t; t = t->Parent()) {
+            GameObject* o = t->GetGameObject();
+            if (auto* grp = o->GetComponent<CanvasGroup>(); grp && grp->IsActiveAndEnabled()) alpha *= grp->alpha;
+            if (t != g->GetTransform())
+                if (auto* m = o->GetComponent<RectMask2D>(); m && m->IsActiveAndEnabled())
+                    if (auto* mr = o->GetComponent<RectTransform>()) {
+                        Vector3 c[4];
+                        mr->GetWorldCorners(c);
+                        Rect r{std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::fabs(c[2].x - c[0].x),
+                               std::fabs(c[2].y - c[0].y)};
+                        if (!clip) {
+                            clip = true;
+                            clipRect = r;
+                        } else {
+                            float x0 = std::max(clipRect.x, r.x), y0 = std::max(clipRect.y, r.y);
+                            float x1 = std::min(clipRect.x + clipRect.width, r.x + r.width);
+                            float y1 = std::min(clipRect.y + clipRect.height, r.y + r.height);
+                            clipRect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+                        }
+                    }
+        }
+        if (alpha <= 0.001f) continue;
+        Transform* t = g->GetTransform();
+        Matrix4x4 m = Matrix4x4::TRS(t->Position(), t->Rotation(), t->LossyScale());
+        const Texture* tex = g->MainTexture();
+        uint32_t base = out.Begin(tex, clip, clipRect);
+        Color tint = g->stateTint;
+        for (const UIVertex& v : vh.vertices) {
+            Vector3 p = m.MultiplyPoint3x4(v.position);
+            Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * alpha};
+            out.AddVertex(p.x, p.y, v.uv.x, v.uv.y, PackColor(c));
+        }
+        for (uint32_t i : vh.indices) out.AddIndex(base + i);
+    }
+    _lastBatches = static_cast<int>(out.Batches().size() - batchesBefore);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/web/WebRequest.h"
+
+#include "engine/core/Engine.h"
+#include "engine/web/WebBackend.h"
+
+namespace engine {
+
+std::string UrlEncode(const std::string& text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string WebForm::Encode() const
+{
+    std::string out;
+    for (const auto& [name, value] : _fields) {
+        if (!out.empty()) out += '&';
+        out += UrlEncode(name);
+        out += '=';
+        out += UrlEncode(value);
+    }
+    return out;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, const WebForm& form, std::vector<WebHeader> headers)
+{
+    auto r = std::make_shared<WebRequest>();
+    r->_post = true;
+    r->_url = std::move(url);
+    r->_requestBody = form.Encode();
+    r->_requestHeaders = std::move(headers);
+    return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url)
+{
+    auto r = std::make_shared<WebRequest>();
+    r->_url = std::move(url);
+    return r;
+}
+
+void WebRequest::Send(const std::shared_ptr<WebRequest>& request)
+{
+    WebBackend::Of(Engine::Current()).Start(request);
+}
+
+void WebRequest::Finish(long status, std::string text, std::vector<WebHeader> headers, std::string error)
+{
+    _status = status;
+    _text = std::move(text);
+    _responseHeaders = std::move(headers);
+    _error = std::move(error);
+    _done = true;
+}
+
+WebBackend& WebBackend::Of(Engine& engine)
+{
+    if (auto* b = engine.Get<WebBackend>()) return *b;
+    return *engine.Add<CurlWebBackend>();
+}
+
+void NullWebBackend::Start(std::shared_ptr<WebRequest> request)
+{
+    _started.push_back(request);
+    _pending.push_back(std::move(request));
+}
+
+void NullWebBackend::BeginFrame()
+{
+    auto pending = std::move(_pending);
+    _pending.clear();
+    for (auto& r : pending) r->Finish(0, "", {}, "no network");
+}
+
+}  // namespace engine

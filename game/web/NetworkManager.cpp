@@ -1,0 +1,440 @@
+#include "game/web/NetworkManager.h"
+
+#include <array>
+
+#include "common/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Time.h"
+#include "engine/web/WebBackend.h"
+#include "game/online/PhotonNetworkManager.h"
+
+namespace game {
+
+using engine::WebForm;
+using engine::WebHeader;
+using engine::WebRequest;
+
+namespace {
+
+// Per client thread.
+std::function<void(const std::string&)>& PopupOpener()
+{
+    thread_local std::function<void(const std::string&)> t_open;
+    return t_open;
+}
+
+std::string WithoutTrailingSlash(std::string url)
+{
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+std::string RemoveAll(std::string text, const std::string& piece)
+{
+    for (size_t at; (at = text.find(piece)) != std::string::npos;) text.erase(at, piece.size());
+    return text;
+}
+
+}  // namespace
+
+const char* NetworkManager::GetErrorTypeName(ErrorType type)
+{
+    static const std::array<const char*, 13> t_names = {
+        "None", "WWWError", "Unknown", "IDPW", "DB", "MineData", "NoFriend", "BAN", "Maintenance",
+        "UnknownKey", "SessionTimeout", "SessionTimeoutUID", "MultipleLogin"};
+    auto i = static_cast<size_t>(type);
+    return i < t_names.size() ? t_names[i] : "Unknown";
+}
+
+NetworkManager::ErrorType NetworkManager::GetErrorType(const std::string& body)
+{
+    struct Word {
+        const char* text;
+        ErrorType type;
+    };
+    static const Word t_words[] = {
+        {"error", ErrorType::Unknown},
+        {"error_idpw", ErrorType::IDPW},
+        {"error_db", ErrorType::DB},
+        {"errorMineData", ErrorType::MineData},
+        {"errorNoFriend", ErrorType::NoFriend},
+        {"errorBan", ErrorType::BAN},
+        {"errorMaintenance", ErrorType::Maintenance},
+        {"key", ErrorType::UnknownKey},
+        {"sessiontimeout", ErrorType::SessionTimeout},
+        {"sessiontimeoutuid", ErrorType::SessionTimeoutUID},
+        {"error_loginTime", ErrorType::MultipleLogin},
+    };
+    for (const auto& w : t_words)
+        if (body == w.text) return w.type;
+    if (body.find("ban ") != std::string::npos) return ErrorType::BAN;
+    return ErrorType::None;
+}
+
+void NetworkManager::CaptureCookie(const std::vector<WebHeader>& headers, std::string& cookie)
+{
+    for (const auto& h : headers) {
+        std::string name = h.name;
+        for (auto& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (name != "set-cookie") continue;
+        std::string kept;
+        size_t pos = 0;
+        bool first = true;
+        for (;;) {
+            size_t sep = h.value.find("; ", pos);
+            std::string piece = h.value.substr(pos, sep == std::string::npos ? std::string::npos : sep - pos);
+            if (piece.rfind("path=", 0) != 0) {
+                if (!first) kept += "; ";
+                kept += piece;
+                first = false;
+            }
+            if (sep == std::string::npos) break;
+            pos = sep + 2;
+        }
+        cookie = kept.empty() ? "" : kept + "; ";
+    }
+}
+
+void NetworkManager::SetMessagePopupOpener(std::function<void(const std::string&)> open)
+{
+    PopupOpener() = std::move(open);
+}
+
+void NetworkManager::OpenMessage(const std::string& text)
+{
+    common::Log::Info("web: message popup");
+    if (auto& open = PopupOpener()) open(text);
+}
+
+void NetworkManager::Awake()
+{
+    SingletonMonoBehaviour<NetworkManager>::Awake();
+    const auto& settings = GetGameObject()->GetEngine().Settings();
+    _baseURL = WithoutTrailingSlash(settings.Get("webapi_url"));
+    _theKey = settings.Get("client_key");
+    _appPageURL = WithoutTrailingSlash(settings.Get("app_page_url"));
+}
+
+bool NetworkManager::IsBusy()
+{
+    auto* m = Instance();
+    return m && m->_isBusy;
+}
+
+NetworkManager::ErrorType NetworkManager::LastError()
+{
+    auto* m = Instance();
+    return m ? m->_lastError : ErrorType::None;
+}
+
+std::string NetworkManager::LastWWWStr()
+{
+    auto* m = Instance();
+    return m ? m->_lastWWWStr : "";
+}
+
+void NetworkManager::SetLoginFlag(bool isLogin)
+{
+    if (auto* m = Instance()) m->_isLogin = isLogin;
+}
+
+bool NetworkManager::IsLogin()
+{
+    auto* m = Instance();
+    return m && m->_isLogin;
+}
+
+void NetworkManager::ClearSessionID()
+{
+    if (auto* m = Instance()) m->_cookie.clear();
+}
+
+std::string NetworkManager::GetCookie()
+{
+    auto* m = Instance();
+    return m ? m->_cookie : "";
+}
+
+void NetworkManager::UpdateSessionAuto()
+{
+    auto* m = Instance();
+    if (!m) return;
+    const float now = engine::Time::GameTime();
+    if (now - m->_lastUpdateSessionTime > t_sessionUpdateInterval) {
+        UpdateSessionTime();
+        m->_lastUpdateSessionTime = now;
+    }
+}
+
+void NetworkManager::UpdateSessionTime()
+{
+    if (auto* m = Instance()) m->SendData(t_updateSessionURL, m->KeyForm());
+}
+
+void NetworkManager::Logout(bool isFotonKill)
+{
+    auto* m = Instance();
+    if (!m || !m->_isLogin) return;
+    m->SendData(t_logoutURL, m->KeyForm());  // built now, with the session's cookie
+    if (isFotonKill) PhotonNetworkManager::ForcePhotonDisconnect();
+    m->_cookie.clear();
+    m->_isLogin = false;
+}
+
+std::string NetworkManager::GetAppURL()
+{
+    auto* m = Instance();
+    const std::string base = m ? m->_appPageURL
+                               : WithoutTrailingSlash(engine::Engine::Current().Settings().Get("app_page_url"));
+    return base + "/pomtaro/app.html";
+}
+
+void NetworkManager::ShowAppPage() { engine::Application::OpenURL(GetAppURL()); }
+
+void NetworkManager::ShowTwitter()
+{
+    auto* m = Instance();
+    const std::string base = m ? m->_appPageURL
+                               : WithoutTrailingSlash(engine::Engine::Current().Settings().Get("app_page_url"));
+    engine::Application::OpenURL(base + "/showTwitter.html");
+}
+
+WebForm NetworkManager::KeyForm() const
+{
+    WebForm form;
+    form.AddField("the_key", _theKey);
+    return form;
+}
+
+std::shared_ptr<WebRequest> NetworkManager::Build(const char* path, const WebForm* form) const
+{
+    const std::string url = _baseURL + path;
+    if (!form) return WebRequest::Get(url);
+    std::vector<WebHeader> headers;
+    if (!_cookie.empty()) headers.push_back({"Cookie", _cookie});
+    return WebRequest::Post(url, *form, std::move(headers));
+}
+
+void NetworkManager::GetData(const char* path, const WebForm* form, const char* overlay)
+{
+    if (_isBusy) return;  // dropped without a trace; callers poll IsBusy first
+    _lastError = ErrorType::None;
+    _isBusy = true;
+    (void)overlay;
+    StartCoroutine(RunGetData(Build(path, form)));
+}
+
+void NetworkManager::SendData(const char* path, const WebForm& form)
+{
+    StartCoroutine(RunSendData(Build(path, &form)));
+}
+
+Task NetworkManager::RunGetData(std::shared_ptr<WebRequest> request)
+{
+    WebRequest::Send(request);
+    while (!request->IsDone()) co_await NextFrame();
+    CompleteGetData(*request);
+}
+
+Task NetworkManager::RunSendData(std::shared_ptr<WebRequest> request)
+{
+    WebRequest::Send(request);
+    while (!request->IsDone()) co_await NextFrame();
+    CompleteSendData(*request);
+}
+
+void NetworkManager::CompleteGetData(const WebRequest& done)
+{
+    _isBusy = false;
+    if (!done.Error().empty()) {
+        _lastError = ErrorType::WWWError;
+        return;
+    }
+    _lastWWWStr = done.Text();
+    _lastError = GetErrorType(_lastWWWStr);
+    if (_lastError != ErrorType::None) return;  // no cookie from an error reply
+    if (done.IsPost()) CaptureCookie(done.ResponseHeaders(), _cookie);
+}
+
+void NetworkManager::CompleteSendData(const WebRequest& done)
+{
+    if (!done.Error().empty()) {
+        OpenMessage("データ送信エラー:00");
+        return;
+    }
+    _lastWWWStr = done.Text();
+    if (_lastWWWStr == "error") {
+        OpenMessage("データ送信エラー:01");
+        Logout(true);
+    } else if (_lastWWWStr == "error_db") {
+        OpenMessage("データ送信エラー:DB");
+        Logout(true);
+    } else if (_lastWWWStr.find("ban ") != std::string::npos) {
+        _lastError = ErrorType::BAN;
+        OpenMessage("このIDはゲームの利用を制限されています。\n" + RemoveAll(_lastWWWStr, "ban ") + "まで");
+        Logout(true);
+    } else if (done.IsPost()) {
+        CaptureCookie(done.ResponseHeaders(), _cookie);
+    }
+}
+
+// Tracked requests.
+
+void NetworkManager::Login(const std::string& id, const std::string& pw)
+{
+    auto* m = Instance();
+    if (!m) return;
+    WebForm form;
+    form.AddField("userid", id);
+    form.AddField("password", pw);
+    form.AddField("the_key", m->_theKey);
+    m->GetData(t_loginURL, &form, "ログインちゅう");
+}
+
+void NetworkManager::GetUserdata()
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm();
+        m->GetData(t_userdataURL, &form, "");
+    }
+}
+
+void NetworkManager::UpdateNickName(const std::string& nickName)
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm();
+        form.AddField("nickname", nickName);
+        m->GetData(t_updateNicknameURL, &form, "");
+    }
+}
+
+void NetworkManager::UpdateCharacterType(int16_t charaType)
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm();
+        form.AddField("chara_type", std::to_string(charaType));
+        m->GetData(t_updateCharaTypeURL, &form, "");
+    }
+}
+
+void NetworkManager::UpdateCharaHash(int32_t hash)
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm();
+        form.AddField("chara_hash", std::to_string(hash));
+        m->GetData(t_updateCharaHashURL, &form, "");
+    }
+}
+
+void NetworkManager::UpdateTodohuken(const std::string& todohuken)
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm();
+        form.AddField("todouhuken", todohuken);
+        m->GetData(t_updateTodohukenURL, &form, "");
+    }
+}
+
+void NetworkManager::SendCampaign(const std::string& playerLoginID, const std::string& twitterID)
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm();
+        form.AddField("playerid", playerLoginID);
+        form.AddField("twitterid", twitterID);
+        m->GetData(t_sendCampaign, &form, "");
+    }
+}
+
+void NetworkManager::Zentai()
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm();
+        m->GetData(t_zentaiURL, &form, "対戦相手をさがしています...");
+    }
+}
+
+void NetworkManager::Frined(const std::string& friend_id)
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm();
+        form.AddField("friend_id", friend_id);
+        m->GetData(t_friendURL, &form, "対戦相手をさがしています...");
+    }
+}
+
+void NetworkManager::GetRateRankingData()
+{
+    if (auto* m = Instance()) m->GetData(t_rateRankingDataURL, nullptr, "");
+}
+
+void NetworkManager::GetWinRankingData()
+{
+    if (auto* m = Instance()) m->GetData(t_winRankingDataURL, nullptr, "");
+}
+
+void NetworkManager::GetCampaignData()
+{
+    if (auto* m = Instance()) m->GetData(t_campaignDataURL, nullptr, "");
+}
+
+void NetworkManager::GetVersionData()
+{
+    if (auto* m = Instance()) m->GetData(t_versionURL, nullptr, "");
+}
+
+void NetworkManager::GePointTableData()
+{
+    if (auto* m = Instance()) m->GetData(t_pointTableDataURL, nullptr, "");
+}
+
+// Fire-and-forget requests.
+
+void NetworkManager::UpdateBattle(bool isWin, int16_t rate, int32_t playerPoint)
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm();
+        form.AddField("iswin", isWin ? "0" : "1");  // 0 for a win
+        form.AddField("set_rate", std::to_string(rate));
+        form.AddField("set_playerPoint", std::to_string(playerPoint));
+        m->SendData(t_updateBattleURL, form);
+    }
+}
+
+void NetworkManager::SendUserReport(const std::string& title, const std::string& containts)
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm();
+        form.AddField("title", title);
+        form.AddField("content", containts);
+        m->SendData(t_userReportURL, form);
+    }
+}
+
+void NetworkManager::SendExecBan(const std::string& userID, const std::string& bantime)
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm();
+        form.AddField("userID", userID);
+        form.AddField("bantime", bantime);
+        m->SendData(t_userBanURL, form);
+    }
+}
+
+bool NetworkManager::RequestRealtimeTicket(TicketCallback done)
+{
+    auto* m = Instance();
+    if (!m) return false;
+    WebForm form = m->KeyForm();
+    m->StartCoroutine(m->RunTicket(m->Build(t_realtimeTicketURL, &form), std::move(done)));
+    return true;
+}
+
+Task NetworkManager::RunTicket(std::shared_ptr<WebRequest> request, TicketCallback done)
+{
+    WebRequest::Send(request);
+    while (!request->IsDone()) co_await NextFrame();
+    const bool ok = request->Error().empty() && GetErrorType(request->Text()) == ErrorType::None;
+    if (done) done(ok, ok || request->Error().empty() ? request->Text() : request->Error());
+}
+
+}  // namespace game

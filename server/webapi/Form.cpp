@@ -1,0 +1,124 @@
+#include "server/webapi/Form.h"
+
+#include <charconv>
+
+namespace server::webapi {
+
+namespace {
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool Decode(std::string_view in, std::string& out)
+{
+    out.clear();
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        char c = in[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%') {
+            if (i + 2 >= in.size()) return false;
+            int hi = HexValue(in[i + 1]);
+            int lo = HexValue(in[i + 2]);
+            if (hi < 0 || lo < 0) return false;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<Form> Form::Parse(std::string_view body)
+{
+    if (body.size() > kMaxBodyBytes) return std::nullopt;
+    Form form;
+    if (body.empty()) return form;
+    size_t pos = 0;
+    for (;;) {
+        size_t amp = body.find('&', pos);
+        const bool last = amp == std::string_view::npos;
+        std::string_view piece = body.substr(pos, last ? std::string_view::npos : amp - pos);
+        if (piece.empty()) {
+            if (last) break;  // a trailing '&'
+            return std::nullopt;
+        }
+        if (form._fields.size() >= kMaxFormFields) return std::nullopt;
+        size_t eq = piece.find('=');
+        std::string name;
+        std::string value;
+        if (!Decode(piece.substr(0, eq), name)) return std::nullopt;
+        if (eq != std::string_view::npos && !Decode(piece.substr(eq + 1), value)) return std::nullopt;
+        if (name.empty() || name.size() > kMaxFieldNameBytes || form.Has(name)) return std::nullopt;
+        form._fields.emplace_back(std::move(name), std::move(value));
+        if (last) break;
+        pos = amp + 1;
+    }
+    return form;
+}
+
+const std::string* Form::Find(std::string_view name) const
+{
+    for (const auto& [n, v] : _fields)
+        if (n == name) return &v;
+    return nullptr;
+}
+
+std::optional<long long> ParseInteger(std::string_view text, long long lo, long long hi)
+{
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    long long v = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    if (v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+bool IsPlainText(std::string_view text, size_t minChars, size_t maxChars, bool allowLineBreaks)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        uint32_t cp;
+        size_t len;
+        if (c < 0x80) { cp = c; len = 1; }
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
+        else return false;
+        if (i + len > text.size()) return false;
+        for (size_t k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past Unicode are not text.
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        const bool lineBreak = cp == '\n' || cp == '\r' || cp == '\t';
+        if ((cp < 0x20 && !(allowLineBreaks && lineBreak)) || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return false;
+        i += len;
+        if (++chars > maxChars) return false;
+    }
+    return chars >= minChars;
+}
+
+bool IsPrintableAscii(std::string_view text, size_t minLen, size_t maxLen)
+{
+    if (text.size() < minLen || text.size() > maxLen) return false;
+    for (char c : text)
+        if (c <= 0x20 || c >= 0x7F) return false;
+    return true;
+}
+
+}  // namespace server::webapi

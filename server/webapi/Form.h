@@ -1,0 +1,40 @@
+#pragma once
+// application/x-www-form-urlencoded bodies, decoded with bounds: a clear failure instead of
+// a half-read form.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace server::webapi {
+
+inline constexpr size_t kMaxBodyBytes = 64 * 1024;
+inline constexpr size_t kMaxFormFields = 16;
+inline constexpr size_t kMaxFieldNameBytes = 32;
+
+class Form {
+public:
+    // None for a malformed body: bad percent escapes, an empty or over-long name, a name
+    // given twice, too many fields, or a body over kMaxBodyBytes.
+    static std::optional<Form> Parse(std::string_view body);
+
+    bool Has(std::string_view name) const { return Find(name) != nullptr; }
+    // The decoded value, or none.
+    const std::string* Find(std::string_view name) const;
+    size_t Size() const { return _fields.size(); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> _fields;
+};
+
+// Field checks shared by the handlers.
+// Decimal integer in [lo, hi]: optional sign only for negatives, no blanks, no leading '+'.
+std::optional<long long> ParseInteger(std::string_view text, long long lo, long long hi);
+// Valid UTF-8 of minChars..maxChars code points with no control characters (line breaks
+// and tabs allowed when asked for).
+bool IsPlainText(std::string_view text, size_t minChars, size_t maxChars, bool allowLineBreaks = false);
+// Printable ASCII without blanks, minLen..maxLen bytes.
+bool IsPrintableAscii(std::string_view text, size_t minLen, size_t maxLen);
+
+}  // namespace server::webapi

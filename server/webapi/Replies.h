@@ -1,0 +1,43 @@
+#pragma once
+// The reply words the game reads, and the JSON records the web API sends.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/webapi/Store.h"
+
+namespace server::webapi {
+
+inline constexpr const char* kOk = "ok";
+inline constexpr const char* kNewAccount = "newIDcreate";
+inline constexpr const char* kError = "error";
+inline constexpr const char* kErrorIdPw = "error_idpw";
+inline constexpr const char* kErrorDb = "error_db";
+inline constexpr const char* kErrorNoFriend = "errorNoFriend";
+inline constexpr const char* kErrorMaintenance = "errorMaintenance";
+inline constexpr const char* kKey = "key";
+inline constexpr const char* kSessionTimeout = "sessiontimeout";
+inline constexpr const char* kSessionTimeoutUid = "sessiontimeoutuid";
+inline constexpr const char* kMultipleLogin = "error_loginTime";
+
+// "ban " followed by the end of the ban as local "yyyy-MM-dd HH:mm:ss".
+std::string BanNotice(int64_t until);
+
+// The user record, members in the order the game declares them.
+std::string UserDataJson(const UserRecord& user, int64_t now);
+std::string RankingJson(const std::vector<UserRecord>& users, const std::string& timeStamp, int64_t now);
+
+// The campaign record with its five members in order; "campaign_id" -1 means none.
+std::string NoCampaignText();
+// Checks and rewrites a campaign record (for the operator tool): none unless it is one JSON
+// object whose members have the record's types. Absent members take their defaults.
+std::optional<std::string> NormalizeCampaignJson(const std::string& text, std::string& error);
+// The campaign id in a stored campaign text, -1 when none.
+int32_t CampaignIdOf(const std::string& campaignText);
+
+// The character unlock thresholds by win count.
+std::string PointTableText();
+inline constexpr uint32_t kCharaReleaseWins[5] = {0, 20, 100, 300, 600};
+
+}  // namespace server::webapi

@@ -1,0 +1,93 @@
+#include "server/webapi/SessionTable.h"
+
+#include <sodium.h>
+
+namespace server::webapi {
+
+namespace {
+// Expired sessions still answer "timed out" for this many timeouts, then read as unknown.
+constexpr int64_t kRememberTimeouts = 30;
+}
+
+std::string NewSessionToken()
+{
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[33];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    return std::string(hex, 32);
+}
+
+StoreStatus SessionTable::Open(const UserRecord& user, int64_t now, int64_t timeout, Session& out)
+{
+    std::lock_guard lock(_mutex);
+    Prune(now, timeout);
+    auto old = _byUser.find(user.uniqueId);
+    if (old != _byUser.end()) {
+        auto it = _byToken.find(old->second);
+        if (it != _byToken.end() && now - it->second.lastSeen <= timeout) return StoreStatus::Exists;
+    }
+    Session s;
+    s.token = NewSessionToken();
+    s.uniqueId = user.uniqueId;
+    s.loginId = user.loginId;
+    s.lastSeen = now;
+    _byToken[s.token] = s;
+    _byUser[user.uniqueId] = s.token;
+    out = s;
+    return StoreStatus::Ok;
+}
+
+SessionState SessionTable::Touch(const std::string& token, int64_t now, int64_t timeout, Session& out)
+{
+    std::lock_guard lock(_mutex);
+    auto it = _byToken.find(token);
+    if (it == _byToken.end()) return SessionState::Unknown;
+    out = it->second;
+    if (now - it->second.lastSeen > timeout) return SessionState::Expired;
+    it->second.lastSeen = now;
+    out.lastSeen = now;
+    return SessionState::Live;
+}
+
+void SessionTable::Close(const std::string& token)
+{
+    std::lock_guard lock(_mutex);
+    auto it = _byToken.find(token);
+    if (it == _byToken.end()) return;
+    auto u = _byUser.find(it->second.uniqueId);
+    if (u != _byUser.end() && u->second == token) _byUser.erase(u);
+    _byToken.erase(it);
+}
+
+void SessionTable::CloseAllOf(int32_t uniqueId)
+{
+    std::lock_guard lock(_mutex);
+    for (auto it = _byToken.begin(); it != _byToken.end();)
+        it = it->second.uniqueId == uniqueId ? _byToken.erase(it) : std::next(it);
+    _byUser.erase(uniqueId);
+}
+
+size_t SessionTable::Size() const
+{
+    std::lock_guard lock(_mutex);
+    return _byToken.size();
+}
+
+void SessionTable::Prune(int64_t now, int64_t timeout)
+{
+    if (now - _lastPrune < timeout) return;
+    _lastPrune = now;
+    const int64_t forgetAfter = timeout * kRememberTimeouts;
+    for (auto it = _byToken.begin(); it != _byToken.end();) {
+        if (now - it->second.lastSeen > forgetAfter) {
+            auto u = _byUser.find(it->second.uniqueId);
+            if (u != _byUser.end() && u->second == it->first) _byUser.erase(u);
+            it = _byToken.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace server::webapi

@@ -1,0 +1,32 @@
+#pragma once
+// Sessions of one node, in memory: token -> account and last-seen time.
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "server/webapi/Store.h"
+
+namespace server::webapi {
+
+class SessionTable {
+public:
+    StoreStatus Open(const UserRecord& user, int64_t now, int64_t timeout, Session& out);
+    SessionState Touch(const std::string& token, int64_t now, int64_t timeout, Session& out);
+    void Close(const std::string& token);
+    void CloseAllOf(int32_t uniqueId);
+    size_t Size() const;
+
+private:
+    // Forgets sessions that expired long ago; called with the lock held.
+    void Prune(int64_t now, int64_t timeout);
+
+    mutable std::mutex _mutex;
+    std::unordered_map<std::string, Session> _byToken;
+    std::unordered_map<int32_t, std::string> _byUser;  // the newest session of each account
+    int64_t _lastPrune = 0;
+};
+
+// 128 random bits as 32 hex digits.
+std::string NewSessionToken();
+
+}  // namespace server::webapi

@@ -1,0 +1,93 @@
+#pragma once
+// The single-machine store: SQLite in WAL mode. Reads run on a small pool of connections;
+// every write goes to one writer thread that commits whatever has queued up as one
+// transaction, and each caller returns once its batch is durable. Sessions live in memory.
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/webapi/SessionTable.h"
+#include "server/webapi/Store.h"
+
+struct sqlite3;
+
+namespace server::webapi {
+
+class SqliteConnection;
+
+// The data_dir setting, or the XDG data home's pomtaro-server folder when it is empty.
+std::string ServerDataDir(const std::string& dataDirSetting);
+
+class SqliteStore : public Store {
+public:
+    // Opens or creates DIR/pomtaro.db. Throws std::runtime_error when it cannot.
+    explicit SqliteStore(const std::string& dataDir, int readConnections = 8);
+    ~SqliteStore() override;
+
+    StoreStatus FindUser(const std::string& loginId, UserRecord& out) override;
+    StoreStatus FindUser(int32_t uniqueId, UserRecord& out) override;
+    StoreStatus CreateUser(const std::string& loginId, const std::string& passwordHash, UserRecord& out) override;
+    StoreStatus SetPasswordHash(int32_t uniqueId, const std::string& passwordHash) override;
+    StoreStatus ApplyBattle(int32_t uniqueId, const BattleResult& result) override;
+    StoreStatus SetNickname(int32_t uniqueId, const std::string& nickname) override;
+    StoreStatus SetCharaType(int32_t uniqueId, int16_t charaType) override;
+    StoreStatus SetCharaHash(int32_t uniqueId, int32_t charaHash) override;
+    StoreStatus SetTodohuken(int32_t uniqueId, const std::string& todohuken) override;
+    StoreStatus SetGameMaster(const std::string& loginId, bool gameMaster) override;
+    StoreStatus SetBan(const std::string& loginId, int64_t until, const std::string& by) override;
+    StoreStatus AddReport(const ReportRecord& report) override;
+    std::vector<ReportRecord> ListReports(int limit) override;
+    StoreStatus AddCampaignEntry(int32_t campaignId, int32_t uniqueId, const std::string& loginId,
+                                 const std::string& twitterId) override;
+    std::vector<UserRecord> Ranking(RankingOrder order, int limit, int64_t now) override;
+    std::string GetText(const std::string& key) override;
+    StoreStatus SetText(const std::string& key, const std::string& value) override;
+    StoreStatus OpenSession(const UserRecord& user, int64_t now, int64_t timeout, Session& out) override;
+    SessionState TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out) override;
+    void CloseSession(const std::string& token) override;
+    void CloseSessionsOf(int32_t uniqueId) override;
+
+    // Counters for tests and benchmarks.
+    long BatchesCommitted() const;
+
+private:
+    // One statement on the writer's connection; its status is the caller's answer.
+    using WriteJob = std::function<StoreStatus(SqliteConnection&)>;
+    struct PendingWrite {
+        WriteJob job;
+        std::promise<StoreStatus> done;
+    };
+
+    StoreStatus Write(WriteJob job);
+    void WriterLoop();
+    void RunBatch(std::vector<std::unique_ptr<PendingWrite>>& batch);
+
+    class ReadLease;
+    ReadLease Lease();
+
+    std::string _path;
+    std::unique_ptr<SqliteConnection> _writer;
+
+    std::mutex _readMutex;
+    std::condition_variable _readFree;
+    std::vector<std::unique_ptr<SqliteConnection>> _readers;  // idle connections
+    int _readersOpen = 0;
+    int _readersMax;
+
+    std::mutex _queueMutex;
+    std::condition_variable _queueReady;
+    std::condition_variable _queueSpace;
+    std::vector<std::unique_ptr<PendingWrite>> _queue;
+    bool _stopping = false;
+    long _batches = 0;
+    std::thread _writerThread;
+
+    SessionTable _sessions;
+};
+
+}  // namespace server::webapi

@@ -1,0 +1,104 @@
+#pragma once
+// What the web API keeps: accounts, reports, campaign entries, operator texts and sessions.
+// SqliteStore is the single-machine store; a shared database store implements the same
+// interface when the API runs on several nodes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server::webapi {
+
+struct UserRecord {
+    int32_t uniqueId = 0;
+    std::string loginId;
+    std::string passwordHash;
+    std::string nickname;
+    std::string todohuken;
+    uint32_t playerPoint = 0;
+    int32_t charaHash = -1;
+    int16_t charaType = 0;
+    int16_t rate = 1500;
+    uint32_t winCount = 0;
+    uint32_t loseCount = 0;
+    bool gameMaster = false;
+    int64_t banUntil = 0;  // unix seconds; banned while now < banUntil
+};
+
+struct ReportRecord {
+    int64_t id = 0;
+    int32_t reporterId = 0;
+    std::string reporterLogin;
+    std::string title;
+    std::string content;
+    std::string address;
+    int64_t createdAt = 0;
+};
+
+struct BattleResult {
+    bool win = false;
+    int16_t rate = 0;
+    uint32_t playerPoint = 0;
+};
+
+enum class RankingOrder { Rate, Wins };
+
+// Names of the operator texts.
+inline constexpr const char* kTextCampaign = "campaign";        // CampaignData JSON
+inline constexpr const char* kTextVersion = "version";          // newest app version
+inline constexpr const char* kTextMaintenance = "maintenance";  // "1" while in maintenance
+
+enum class StoreStatus { Ok, NotFound, Exists, Failed };
+
+struct Session {
+    std::string token;
+    int32_t uniqueId = 0;
+    std::string loginId;
+    int64_t lastSeen = 0;  // unix seconds
+};
+
+enum class SessionState { Live, Expired, Unknown };
+
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // Accounts. Reads see every write that has been answered.
+    virtual StoreStatus FindUser(const std::string& loginId, UserRecord& out) = 0;
+    virtual StoreStatus FindUser(int32_t uniqueId, UserRecord& out) = 0;
+    // New account with nickname = login ID and the record's defaults; Exists if taken.
+    virtual StoreStatus CreateUser(const std::string& loginId, const std::string& passwordHash, UserRecord& out) = 0;
+    virtual StoreStatus SetPasswordHash(int32_t uniqueId, const std::string& passwordHash) = 0;
+    virtual StoreStatus ApplyBattle(int32_t uniqueId, const BattleResult& result) = 0;
+    virtual StoreStatus SetNickname(int32_t uniqueId, const std::string& nickname) = 0;
+    virtual StoreStatus SetCharaType(int32_t uniqueId, int16_t charaType) = 0;
+    virtual StoreStatus SetCharaHash(int32_t uniqueId, int32_t charaHash) = 0;
+    virtual StoreStatus SetTodohuken(int32_t uniqueId, const std::string& todohuken) = 0;
+    virtual StoreStatus SetGameMaster(const std::string& loginId, bool gameMaster) = 0;
+    // until 0 lifts the ban.
+    virtual StoreStatus SetBan(const std::string& loginId, int64_t until, const std::string& by) = 0;
+
+    virtual StoreStatus AddReport(const ReportRecord& report) = 0;
+    virtual std::vector<ReportRecord> ListReports(int limit) = 0;
+    // One entry per account and campaign; a later one replaces the earlier.
+    virtual StoreStatus AddCampaignEntry(int32_t campaignId, int32_t uniqueId, const std::string& loginId,
+                                         const std::string& twitterId) = 0;
+
+    // The best `limit` accounts not banned at `now`, best first.
+    virtual std::vector<UserRecord> Ranking(RankingOrder order, int limit, int64_t now) = 0;
+
+    // Operator texts; empty when unset.
+    virtual std::string GetText(const std::string& key) = 0;
+    virtual StoreStatus SetText(const std::string& key, const std::string& value) = 0;
+
+    // Sessions. A session is live while it was seen within `timeout` seconds; an expired one
+    // is remembered for a while so that it answers differently from an unknown token.
+    // Opens a session for the account unless it already has a live one (then Exists).
+    virtual StoreStatus OpenSession(const UserRecord& user, int64_t now, int64_t timeout, Session& out) = 0;
+    // Finds the session and, when live, marks it seen at `now`.
+    virtual SessionState TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out) = 0;
+    virtual void CloseSession(const std::string& token) = 0;
+    virtual void CloseSessionsOf(int32_t uniqueId) = 0;
+};
+
+}  // namespace server::webapi

@@ -1,0 +1,95 @@
+// Hostile and broken requests get a clear reply word and change nothing.
+#include <gtest/gtest.h>
+
+#include "WebApiTestServer.h"
+
+using namespace webapi_test;
+
+namespace {
+const std::string kKey = "the_key=test-key";
+}
+
+TEST(WebApiHostile, BrokenFormsOversizedBodiesAndBinaryFieldsChangeNothing)
+{
+    Server server;
+    RawReply login = Post(server.Port(), "/Pomtaro/login.php", "userid=neko01&password=pw-neko&" + kKey);
+    ASSERT_EQ(login.body, "newIDcreate");
+    size_t at = login.headers.find("pomtaro_session=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string cookie = login.headers.substr(at, 48) + "; HttpOnly; ";
+    const std::string before = Post(server.Port(), "/Pomtaro/userData.php", kKey, cookie).body;
+    ASSERT_EQ(before.rfind("{", 0), 0u);
+
+    struct Case {
+        std::string path;
+        std::string body;
+        std::string reply;
+    };
+    const std::string big(70 * 1024, 'x');
+    const Case cases[] = {
+        {"updateNickName.php", kKey + "&nickname=" + big, "error"},
+        {"updateNickName.php", kKey + "&nickname=%zz", "error"},
+        {"updateNickName.php", kKey + "&nickname=a%00b", "error"},
+        {"updateNickName.php", kKey + "&nickname=%FF%FE", "error"},
+        {"updateNickName.php", kKey + "&nickname=a%0Ab", "error"},
+        {"updateNickName.php", kKey + "&nickname=", "error"},
+        {"updateNickName.php", kKey + "&nickname=12345678901234567", "error"},
+        {"updateNickName.php", kKey + "&nickname=a&nickname=b", "error"},
+        {"updateNickName.php", "the_key=wrong&nickname=a", "key"},
+        {"updateNickName.php", "nickname=a", "key"},
+        {"updateAfterTheBattle.php", kKey + "&iswin=2&set_rate=1500&set_playerPoint=1", "error"},
+        {"updateAfterTheBattle.php", kKey + "&iswin=0&set_rate=32768&set_playerPoint=1", "error"},
+        {"updateAfterTheBattle.php", kKey + "&iswin=0&set_rate=-1&set_playerPoint=1", "error"},
+        {"updateAfterTheBattle.php", kKey + "&iswin=0&set_rate=1500&set_playerPoint=4294967296", "error"},
+        {"updateAfterTheBattle.php", kKey + "&iswin=0&set_rate=1500%27--&set_playerPoint=1", "error"},
+        {"updateAfterTheBattle.php", kKey + "&iswin=0&set_rate=1500", "error"},
+        {"updateCharacterType.php", kKey + "&chara_type=-1", "error"},
+        {"updateCharacterType.php", kKey + "&chara_type=5", "error"},
+        {"updateCharaHash.php", kKey + "&chara_hash=2147483648", "error"},
+        {"updateTodohuken.php", kKey + "&todouhuken=%01", "error"},
+        {"execBan.php", kKey + "&userID=neko01&bantime=2099-01-01%2000:00:00", "error"},
+        {"Campaign/sendCampaign.php", kKey + "&playerid=neko01&twitterid=x", "error"},  // no campaign
+        {"getFriendPlayer.php", kKey + "&friend_id=x", "errorNoFriend"},
+    };
+    for (const auto& c : cases) {
+        RawReply r = Post(server.Port(), "/Pomtaro/" + c.path, c.body, cookie);
+        EXPECT_EQ(r.status, 200) << c.path << " " << c.body.substr(0, 60);
+        EXPECT_EQ(r.body, c.reply) << c.path << " " << c.body.substr(0, 60);
+    }
+    // Without a session, with a forged one.
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userData.php", kKey).body, "sessiontimeoutuid");
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userData.php", kKey, "pomtaro_session=' OR 1=1 --").body, "sessiontimeoutuid");
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userData.php", kKey, "pomtaro_session=00000000000000000000000000000000").body,
+              "sessiontimeoutuid");
+    // Bad logins.
+    for (const char* id : {"ab", "abcdefghijklmnopq", "a%20bc", "ab%00c", "a%27--", "ne:ko"})
+        EXPECT_EQ(Post(server.Port(), "/Pomtaro/login.php", std::string("userid=") + id + "&password=pw-x&" + kKey).body,
+                  std::string(id) == "a%27--" ? "newIDcreate" : "error_idpw")
+            << id;
+    // Transport-level abuse: unknown paths, a huge body, multipart, garbage.
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/nothing.php", kKey, cookie).status, 404);
+    EXPECT_EQ(RawHttp(server.Port(), "GET /Pomtaro/../etc/passwd HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n").status, 404);
+    RawReply huge = Post(server.Port(), "/Pomtaro/updateNickName.php", kKey + "&nickname=" + std::string(2 << 20, 'y'), cookie);
+    EXPECT_NE(huge.body, "ok");
+    const std::string multipart = "--b\r\nContent-Disposition: form-data; name=\"nickname\"\r\n\r\nz\r\n--b--\r\n";
+    EXPECT_EQ(RawHttp(server.Port(), "POST /Pomtaro/updateNickName.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\nCookie: " +
+                                         cookie + "\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
+                                         std::to_string(multipart.size()) + "\r\n\r\n" + multipart)
+                  .body,
+              "error");
+    RawHttp(server.Port(), std::string("\x00\x01\xff garbage\r\n\r\n", 15));
+
+    ASSERT_TRUE(server.Alive());
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userData.php", kKey, cookie).body, before) << "nothing was stored";
+}
+
+TEST(WebApiHostile, TenFailedLoginsLockTheId)
+{
+    Server server;
+    ASSERT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=neko01&password=right&" + kKey).body, "newIDcreate");
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=neko01&password=wrong&" + kKey).body, "error_idpw");
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=neko01&password=right&" + kKey).body, "error_idpw")
+        << "locked: not even the right password is checked";
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=tama01&password=right&" + kKey).body, "newIDcreate");
+}

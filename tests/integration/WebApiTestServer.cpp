@@ -1,0 +1,248 @@
+#include "WebApiTestServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/web/WebBackend.h"
+#include "game/web/CampaignManager.h"
+#include "game/web/UserDataManager.h"
+
+extern char** environ;
+
+namespace webapi_test {
+
+namespace {
+
+std::string Bin(const std::string& rel) { return std::string(POMTARO_BIN_DIR) + "/" + rel; }
+
+std::string EnvName(const std::string& key)
+{
+    std::string name = "POMTARO_";
+    for (char c : key) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return name;
+}
+
+// Cheap hashes keep the tests quick; the server's real cost is a setting.
+std::map<std::string, std::string> WithTestDefaults(std::map<std::string, std::string> s)
+{
+    s.emplace("pwhash_opslimit", "1");
+    s.emplace("pwhash_memlimit_kib", "64");
+    s.emplace("client_key", "test-key");
+    s.emplace("webapi_threads", "32");
+    return s;
+}
+
+// Spawns argv with the extra environment; stdout to outFd when >= 0. Returns the pid.
+int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int outFd)
+{
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+    for (const auto& [k, v] : env) envStrings.push_back(EnvName(k) + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (auto& a : args) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+    return pid;
+}
+
+// Reads the fd until EOF or the deadline.
+std::string ReadAll(int fd, double seconds)
+{
+    std::string out;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    char buf[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+}  // namespace
+
+Server::Server(std::map<std::string, std::string> settings) : _settings(WithTestDefaults(std::move(settings)))
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "pomtaro-webapi-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    _dir = tmpl;
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    _pid = Spawn({Bin("server/pomtaro-server"), "webapi", "--port", "0", "--data-dir", _dir}, _settings, fds[1]);
+    close(fds[1]);
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    char c;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        if (read(fds[0], &c, 1) != 1) break;
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line.rfind("listening webapi ", 0) == 0) {
+            _port = std::stoi(line.substr(17));
+            break;
+        }
+        line.clear();
+    }
+    close(fds[0]);
+    if (_port <= 0) throw std::runtime_error("pomtaro-server webapi did not start");
+}
+
+Server::~Server()
+{
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(_dir, ec);
+}
+
+bool Server::Alive() const
+{
+    int status = 0;
+    return _pid > 0 && waitpid(_pid, &status, WNOHANG) == 0;
+}
+
+int Server::Admin(const std::vector<std::string>& args, std::string* output) const
+{
+    std::vector<std::string> argv = {Bin("tools/pomtaro-admin"), "--data-dir", _dir};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    int pid = Spawn(argv, {}, fds[1]);
+    close(fds[1]);
+    std::string out = ReadAll(fds[0], 30);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (output) *output = out;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+RawReply RawHttp(int port, const std::string& request)
+{
+    RawReply reply;
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return reply;
+    }
+    size_t sent = 0;
+    while (sent < request.size()) {
+        ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;  // the server may close early on an oversized body
+        sent += static_cast<size_t>(n);
+    }
+    // Read one response: headers, then Content-Length bytes (the server may keep the
+    // connection open after an error reply).
+    std::string all;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    char buf[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        size_t end = all.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            size_t want = 0;
+            size_t cl = all.find("Content-Length: ");
+            if (cl != std::string::npos && cl < end) want = std::stoul(all.substr(cl + 16));
+            if (all.size() >= end + 4 + want) break;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        all.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    size_t end = all.find("\r\n\r\n");
+    if (all.rfind("HTTP/1.1 ", 0) != 0 || end == std::string::npos) return reply;
+    reply.status = std::stoi(all.substr(9, 3));
+    reply.headers = all.substr(0, end);
+    reply.body = all.substr(end + 4);
+    return reply;
+}
+
+RawReply Post(int port, const std::string& path, const std::string& body, const std::string& cookie)
+{
+    std::string req = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                      std::to_string(body.size()) + "\r\n";
+    if (!cookie.empty()) req += "Cookie: " + cookie + "\r\n";
+    return RawHttp(port, req + "\r\n" + body);
+}
+
+Client::Client(const Server& server)
+{
+    engine::EngineOptions options;
+    options.settings.Set("webapi_url", server.Url());
+    options.settings.Set("client_key", "test-key");
+    _engine = std::make_unique<engine::Engine>(std::move(options));
+    auto* go = engine::GameObject::Create("WebServices");
+    _manager = go->AddComponent<game::NetworkManager>();
+    go->AddComponent<game::UserDataManager>();
+    go->AddComponent<game::CampaignManager>();
+    game::NetworkManager::SetMessagePopupOpener([this](const std::string& t) { _popups.push_back(t); });
+}
+
+Client::~Client()
+{
+    game::NetworkManager::SetMessagePopupOpener(nullptr);
+}
+
+bool Client::Settle(double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto& web = engine::WebBackend::Of(*_engine);
+    do {
+        _engine->Step(1.0f / 30);
+        if (!game::NetworkManager::IsBusy() && web.InFlight() == 0) {
+            _engine->Step(1.0f / 30);  // the tasks see the finished transfers
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+game::NetworkManager::ErrorType Client::LogIn(const std::string& id, const std::string& pw)
+{
+    game::NetworkManager::Login(id, pw);
+    if (!Settle()) return game::NetworkManager::ErrorType::WWWError;
+    auto e = game::NetworkManager::LastError();
+    if (e == game::NetworkManager::ErrorType::None) game::NetworkManager::SetLoginFlag(true);
+    return e;
+}
+
+}  // namespace webapi_test

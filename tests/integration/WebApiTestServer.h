@@ -1,0 +1,68 @@
+#pragma once
+// A real `pomtaro-server webapi` on a free loopback port with a fresh data directory, the
+// operator tool on the same directory, a raw HTTP helper, and a headless game client whose
+// NetworkManager talks to the server frame by frame.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/GameBase.h"
+#include "game/web/NetworkManager.h"
+
+namespace webapi_test {
+
+class Server {
+public:
+    // Extra settings go to the server as POMTARO_<KEY> variables.
+    explicit Server(std::map<std::string, std::string> settings = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    int Port() const { return _port; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
+    const std::string& DataDir() const { return _dir; }
+    bool Alive() const;
+
+    // Runs pomtaro-admin on this server's store; its exit code and output.
+    int Admin(const std::vector<std::string>& args, std::string* output = nullptr) const;
+
+private:
+    std::string _dir;
+    int _pid = -1;
+    int _port = 0;
+    std::map<std::string, std::string> _settings;
+};
+
+struct RawReply {
+    int status = 0;  // 0: no reply (connection closed)
+    std::string headers;
+    std::string body;
+};
+// One request on its own connection; raw bytes as given.
+RawReply RawHttp(int port, const std::string& request);
+RawReply Post(int port, const std::string& path, const std::string& body, const std::string& cookie = "");
+
+// One game client: an engine with the web services' objects, stepped by hand.
+class Client {
+public:
+    explicit Client(const Server& server);
+    ~Client();
+
+    engine::Engine& GetEngine() { return *_engine; }
+    // Steps frames until no tracked request runs and no transfer is in flight.
+    bool Settle(double seconds = 20);
+    // A tracked request's outcome once it has finished.
+    game::NetworkManager* Manager() const { return _manager; }
+    const std::vector<std::string>& Popups() const { return _popups; }
+    // Logs in (new or known account) and sets the login flag on success.
+    game::NetworkManager::ErrorType LogIn(const std::string& id, const std::string& pw);
+
+private:
+    std::unique_ptr<engine::Engine> _engine;
+    game::NetworkManager* _manager = nullptr;
+    std::vector<std::string> _popups;
+};
+
+}  // namespace webapi_test

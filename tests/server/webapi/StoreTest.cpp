@@ -1,0 +1,149 @@
+#include "server/webapi/SqliteStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "server/webapi/LoginThrottle.h"
+#include "server/webapi/Passwords.h"
+
+using namespace server::webapi;
+
+namespace {
+struct TempDir {
+    std::string path;
+    TempDir()
+    {
+        path = ::testing::TempDir() + "/store-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+}  // namespace
+
+TEST(SqliteStore, ConcurrentWritesCommitInBatchesAndSurviveReopen)
+{
+    TempDir dir;
+    constexpr int kThreads = 32;
+    constexpr int kEach = 50;
+    int32_t id = 0;
+    long batches = 0;
+    {
+        SqliteStore store(dir.path);
+        UserRecord u;
+        ASSERT_EQ(store.CreateUser("neko01", "hash", u), StoreStatus::Ok);
+        id = u.uniqueId;
+        UserRecord again;
+        EXPECT_EQ(store.CreateUser("neko01", "other", again), StoreStatus::Exists);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kEach; ++i)
+                    EXPECT_EQ(store.ApplyBattle(id, {t % 2 == 0, 1600, 77}), StoreStatus::Ok);
+            });
+        for (auto& t : threads) t.join();
+        batches = store.BatchesCommitted();
+        EXPECT_EQ(store.ApplyBattle(id + 100, {true, 1, 1}), StoreStatus::NotFound);
+    }
+    EXPECT_LT(batches, kThreads * kEach) << "writers that wait together share a commit";
+    SqliteStore reopened(dir.path);
+    UserRecord u;
+    ASSERT_EQ(reopened.FindUser("neko01", u), StoreStatus::Ok);
+    EXPECT_EQ(u.winCount + u.loseCount, static_cast<uint32_t>(kThreads * kEach));
+    EXPECT_EQ(u.winCount, static_cast<uint32_t>(kThreads / 2 * kEach));
+    EXPECT_EQ(u.rate, 1600);
+    EXPECT_EQ(u.nickname, "neko01");
+    EXPECT_EQ(u.charaHash, -1);
+}
+
+TEST(SqliteStore, QuotesAndBinaryAreStoredAsData)
+{
+    TempDir dir;
+    SqliteStore store(dir.path);
+    const std::string sly = "x'); DROP TABLE users;--";
+    UserRecord u;
+    ASSERT_EQ(store.CreateUser("a'b\"c", "h", u), StoreStatus::Ok);
+    ASSERT_EQ(store.SetNickname(u.uniqueId, sly), StoreStatus::Ok);
+    ASSERT_EQ(store.SetText("version", std::string("1\0'2", 4)), StoreStatus::Ok);
+    UserRecord back;
+    ASSERT_EQ(store.FindUser("a'b\"c", back), StoreStatus::Ok);
+    EXPECT_EQ(back.nickname, sly);
+    EXPECT_EQ(store.GetText("version"), std::string("1\0'2", 4));
+}
+
+TEST(SqliteStore, RankingsLeaveOutBannedAccounts)
+{
+    TempDir dir;
+    SqliteStore store(dir.path);
+    for (int i = 0; i < 5; ++i) {
+        UserRecord u;
+        ASSERT_EQ(store.CreateUser("user" + std::to_string(i), "h", u), StoreStatus::Ok);
+        ASSERT_EQ(store.ApplyBattle(u.uniqueId, {true, static_cast<int16_t>(1500 + i * 10), 0}), StoreStatus::Ok);
+        for (int k = 0; k < 5 - i; ++k) store.ApplyBattle(u.uniqueId, {true, static_cast<int16_t>(1500 + i * 10), 0});
+    }
+    ASSERT_EQ(store.SetBan("user4", 2000, "gm"), StoreStatus::Ok);
+    auto byRate = store.Ranking(RankingOrder::Rate, 3, 1000);
+    ASSERT_EQ(byRate.size(), 3u);
+    EXPECT_EQ(byRate[0].loginId, "user3");
+    EXPECT_EQ(byRate[2].loginId, "user1");
+    auto byWins = store.Ranking(RankingOrder::Wins, 10, 3000);  // the ban is over by then
+    ASSERT_EQ(byWins.size(), 5u);
+    EXPECT_EQ(byWins[0].loginId, "user0");
+}
+
+TEST(SessionTable, LiveExpiredAndUnknown)
+{
+    SessionTable t;
+    UserRecord u;
+    u.uniqueId = 7;
+    u.loginId = "neko";
+    Session s;
+    ASSERT_EQ(t.Open(u, 1000, 120, s), StoreStatus::Ok);
+    EXPECT_EQ(s.token.size(), 32u);
+    Session other;
+    EXPECT_EQ(t.Open(u, 1100, 120, other), StoreStatus::Exists) << "one live session per account";
+    Session seen;
+    EXPECT_EQ(t.Touch(s.token, 1100, 120, seen), SessionState::Live);
+    EXPECT_EQ(t.Touch(s.token, 1220, 120, seen), SessionState::Live) << "each request extends the session";
+    EXPECT_EQ(seen.loginId, "neko");
+    EXPECT_EQ(t.Touch(s.token, 1341, 120, seen), SessionState::Expired);
+    EXPECT_EQ(t.Touch(s.token, 1342, 120, seen), SessionState::Expired) << "an expired session stays expired";
+    EXPECT_EQ(t.Touch("00000000000000000000000000000000", 1200, 120, seen), SessionState::Unknown);
+    ASSERT_EQ(t.Open(u, 1400, 120, other), StoreStatus::Ok) << "a new login after expiry";
+    t.CloseAllOf(7);
+    EXPECT_EQ(t.Touch(other.token, 1401, 120, seen), SessionState::Unknown);
+    EXPECT_EQ(t.Size(), 0u);
+}
+
+TEST(LoginThrottle, TenFailuresLockTheIdForTheRestOfTheWindow)
+{
+    LoginThrottle t;
+    for (int i = 0; i < LoginThrottle::kMaxFailures; ++i) {
+        EXPECT_FALSE(t.Blocked("neko", 100 + i));
+        t.Failed("neko", 100 + i);
+    }
+    EXPECT_TRUE(t.Blocked("neko", 110));
+    EXPECT_FALSE(t.Blocked("other", 110));
+    EXPECT_TRUE(t.Blocked("neko", 100 + LoginThrottle::kWindowSeconds - 1));
+    EXPECT_FALSE(t.Blocked("neko", 100 + LoginThrottle::kWindowSeconds)) << "the oldest failure has aged out";
+}
+
+TEST(Passwords, Argon2idRoundTripAndPool)
+{
+    PasswordCost cheap{1, 8 * 1024};
+    auto hash = HashPassword("pass'word", cheap);
+    ASSERT_TRUE(hash);
+    EXPECT_EQ(hash->rfind("$argon2id$", 0), 0u);
+    EXPECT_TRUE(VerifyPassword(*hash, "pass'word"));
+    EXPECT_FALSE(VerifyPassword(*hash, "pass'wordx"));
+    EXPECT_FALSE(VerifyPassword("not a hash", "x"));
+    EXPECT_FALSE(NeedsRehash(*hash, cheap));
+    EXPECT_TRUE(NeedsRehash(*hash, PasswordCost{2, 16 * 1024}));
+
+    WorkerPool pool(1, 1);
+    int ran = 0;
+    EXPECT_TRUE(pool.Call([&] { ++ran; }));
+    EXPECT_EQ(ran, 1);
+}

@@ -1,0 +1,140 @@
+#include "tools/admin/WebApiAdminCommands.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "server/webapi/Replies.h"
+#include "server/webapi/SqliteStore.h"
+#include "server/webapi/TimeText.h"
+
+namespace admin {
+
+using namespace server::webapi;
+
+namespace {
+
+SqliteStore OpenStore(const common::Settings& settings) { return SqliteStore(ServerDataDir(settings.Get("data_dir")), 1); }
+
+int Usage(const char* usage)
+{
+    std::cerr << "usage: pomtaro-admin " << usage << "\n";
+    return 2;
+}
+
+int Report(StoreStatus s, const std::string& what)
+{
+    switch (s) {
+    case StoreStatus::Ok: std::cout << what << "\n"; return 0;
+    case StoreStatus::NotFound: std::cerr << "pomtaro-admin: no such account\n"; return 1;
+    default: std::cerr << "pomtaro-admin: the store failed\n"; return 1;
+    }
+}
+
+std::optional<bool> OnOff(const std::string& word)
+{
+    if (word == "on") return true;
+    if (word == "off") return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RunGameMaster(const common::Settings& settings, const std::vector<std::string>& args)
+{
+    std::optional<bool> on;
+    if (args.size() != 2 || !(on = OnOff(args[1]))) return Usage("gm LOGIN_ID on|off");
+    auto store = OpenStore(settings);
+    return Report(store.SetGameMaster(args[0], *on), args[0] + (*on ? " is a game master" : " is no game master"));
+}
+
+int RunCampaign(const common::Settings& settings, const std::vector<std::string>& args)
+{
+    if (args.size() != 1) return Usage("campaign FILE.json|none");
+    std::string text;
+    if (args[0] == "none") {
+        text = NoCampaignText();
+    } else {
+        std::ifstream in(args[0]);
+        if (!in) {
+            std::cerr << "pomtaro-admin: cannot read " << args[0] << "\n";
+            return 1;
+        }
+        std::ostringstream all;
+        all << in.rdbuf();
+        std::string error;
+        auto normal = NormalizeCampaignJson(all.str(), error);
+        if (!normal) {
+            std::cerr << "pomtaro-admin: " << args[0] << ": " << error << "\n";
+            return 1;
+        }
+        text = *normal;
+    }
+    auto store = OpenStore(settings);
+    return Report(store.SetText(kTextCampaign, text), "campaign: " + text);
+}
+
+int RunVersion(const common::Settings& settings, const std::vector<std::string>& args)
+{
+    if (args.size() != 1) return Usage("version TEXT");
+    const std::string& v = args[0];
+    bool dotted = !v.empty() && v.size() <= 32 && v.front() != '.' && v.back() != '.';
+    for (char c : v) dotted = dotted && ((c >= '0' && c <= '9') || c == '.');
+    if (!dotted) {
+        std::cerr << "pomtaro-admin: a version is dotted digits, like 1.0.9\n";
+        return 1;
+    }
+    auto store = OpenStore(settings);
+    return Report(store.SetText(kTextVersion, v), "version: " + v);
+}
+
+int RunMaintenance(const common::Settings& settings, const std::vector<std::string>& args)
+{
+    std::optional<bool> on;
+    if (args.size() != 1 || !(on = OnOff(args[0]))) return Usage("maintenance on|off");
+    auto store = OpenStore(settings);
+    return Report(store.SetText(kTextMaintenance, *on ? "1" : "0"), *on ? "maintenance on" : "maintenance off");
+}
+
+int RunReports(const common::Settings& settings, const std::vector<std::string>& args)
+{
+    int limit = 20;
+    if (args.size() > 1) return Usage("reports [COUNT]");
+    if (args.size() == 1) {
+        try {
+            limit = std::stoi(args[0]);
+        } catch (const std::exception&) {
+            return Usage("reports [COUNT]");
+        }
+    }
+    auto store = OpenStore(settings);
+    for (const auto& r : store.ListReports(limit)) {
+        std::cout << "#" << r.id << " " << FormatLocalTime(r.createdAt) << " from " << r.reporterLogin << " ("
+                  << r.address << ")\n"
+                  << "  " << r.title << "\n";
+        std::istringstream lines(r.content);
+        for (std::string line; std::getline(lines, line);) std::cout << "  | " << line << "\n";
+    }
+    return 0;
+}
+
+int RunBan(const common::Settings& settings, const std::vector<std::string>& args)
+{
+    if (args.size() != 2) return Usage("ban LOGIN_ID \"yyyy-MM-dd HH:mm:ss\"");
+    auto until = ParseLocalTime(args[1]);
+    if (!until) {
+        std::cerr << "pomtaro-admin: the end of the ban is yyyy-MM-dd HH:mm:ss\n";
+        return 1;
+    }
+    auto store = OpenStore(settings);
+    return Report(store.SetBan(args[0], *until, "pomtaro-admin"), args[0] + " banned until " + args[1]);
+}
+
+int RunUnban(const common::Settings& settings, const std::vector<std::string>& args)
+{
+    if (args.size() != 1) return Usage("unban LOGIN_ID");
+    auto store = OpenStore(settings);
+    return Report(store.SetBan(args[0], 0, "pomtaro-admin"), args[0] + " unbanned");
+}
+
+}  // namespace admin

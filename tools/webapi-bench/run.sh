@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Web API load test with wrk: battle updates and user records with session cookies at 64
+# connections, a plain download as the floor, and logins. The server runs pinned to two
+# cores, wrk on two others.
+#   tools/webapi-bench/run.sh [BUILD_DIR]
+#   env: DURATION (s, 10), CONNECTIONS (64), SERVER_CPUS (0,1), CLIENT_CPUS (2,3), ACCOUNTS (64)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${1:-$root/build}"
+duration="${DURATION:-10}"
+conns="${CONNECTIONS:-64}"
+server_cpus="${SERVER_CPUS:-0,1}"
+client_cpus="${CLIENT_CPUS:-2,3}"
+accounts="${ACCOUNTS:-64}"
+key="bench-key-$$"
+
+data="$(mktemp -d)"
+cleanup() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$data"; }
+trap cleanup EXIT
+
+POMTARO_CLIENT_KEY="$key" taskset -c "$server_cpus" "$build/server/pomtaro-server" webapi --port 0 \
+  --data-dir "$data" >"$data/server.out" 2>"$data/server.err" &
+pid=$!
+for _ in $(seq 100); do grep -q '^listening webapi' "$data/server.out" 2>/dev/null && break; sleep 0.1; done
+port="$(awk '/^listening webapi/ {print $3}' "$data/server.out")"
+[ -n "$port" ] || { echo "server did not start"; cat "$data/server.err"; exit 1; }
+url="http://127.0.0.1:$port"
+
+# One account and session per line: "ID COOKIE", the cookie as the game sends it back.
+login_one() {
+  local id="bench$1"
+  curl -s -D - -o /dev/null --data "userid=$id&password=pw-$id&the_key=$key" "$url/Pomtaro/login.php" |
+    tr -d '\r' | awk -v id="$id" 'tolower($1) == "set-cookie:" { sub(/; path=\/;/, ";", $0); sub(/^[^:]*: /, "", $0); print id " " $0 "; " }'
+}
+export -f login_one
+export url key
+seq "$accounts" | xargs -P 8 -I{} bash -c 'login_one {}' >"$data/cookies.txt"
+[ "$(wc -l <"$data/cookies.txt")" -eq "$accounts" ] || { echo "could not log in every account"; exit 1; }
+
+run() {  # name script threads
+  local out
+  out="$(BENCH_DIR="$here" taskset -c "$client_cpus" wrk -t "$3" -c "$4" -d "${duration}s" --latency \
+    -s "$here/$2" "$url" -- "$key" "$data/cookies.txt" | grep '^RESULT')"
+  printf '%-22s %s\n' "$1" "${out#RESULT }"
+}
+
+echo "web API on 127.0.0.1:$port, server cores $server_cpus, wrk cores $client_cpus, ${duration}s each"
+# Each battle update waits for its batch's fsync, so the disk's sync time bounds the rate:
+# 64 connections / sync time. Measured here, in the same run, on the data directory's disk.
+sync_ms="$(dd if=/dev/zero of="$data/sync-probe" bs=4k count=200 oflag=dsync 2>&1 |
+  awk '/copied/ { for (i = 1; i <= NF; i++) if ($i == "s,") print $(i - 1) * 1000 / 200 }')"
+rm -f "$data/sync-probe"
+printf '%-22s %s ms per synced 4 KiB write (mean of 200)\n' "disk sync" "$sync_ms"
+run "currentVersion.txt" version.lua 2 "$conns"
+run "updateAfterTheBattle" battle.lua 2 "$conns"
+run "userData.php" userdata.lua 2 "$conns"
+run "login.php" login.lua 2 8
+# Logins must not starve the rest: battle updates while logins run beside them.
+BENCH_DIR="$here" taskset -c "$client_cpus" wrk -t 1 -c 4 -d "${duration}s" -s "$here/login.lua" "$url" -- \
+  "$key" "$data/cookies.txt" >"$data/login-beside.txt" &
+lpid=$!
+sleep 0.5
+run "battle beside logins" battle.lua 2 "$conns"
+wait "$lpid"
+printf '%-22s %s\n' "(logins beside)" "$(grep '^RESULT' "$data/login-beside.txt" | sed 's/^RESULT //')"
+echo "server batches: see $data/server.err (removed on exit)"
