@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/web/WebBackend.h"
+#include "game/online/PhotonNetworkManager.h"
 
 namespace game {
 
@@ -20,12 +21,6 @@ std::function<void(const std::string&)>& PopupOpener()
 {
     thread_local std::function<void(const std::string&)> t_open;
     return t_open;
-}
-
-std::function<bool()>& PhotonDisconnect()
-{
-    thread_local std::function<bool()> t_disconnect;
-    return t_disconnect;
 }
 
 std::string WithoutTrailingSlash(std::string url)
@@ -105,11 +100,6 @@ void NetworkManager::SetMessagePopupOpener(std::function<void(const std::string&
     PopupOpener() = std::move(open);
 }
 
-void NetworkManager::SetForcePhotonDisconnect(std::function<bool()> disconnect)
-{
-    PhotonDisconnect() = std::move(disconnect);
-}
-
 void NetworkManager::OpenMessage(const std::string& text)
 {
     common::Log::Info("web: message popup");
@@ -186,8 +176,7 @@ void NetworkManager::Logout(bool isFotonKill)
     auto* m = Instance();
     if (!m || !m->_isLogin) return;
     m->SendData(t_logoutURL, m->KeyForm());  // built now, with the session's cookie
-    if (isFotonKill)
-        if (auto& disconnect = PhotonDisconnect()) disconnect();
+    if (isFotonKill) PhotonNetworkManager::ForcePhotonDisconnect();
     m->_cookie.clear();
     m->_isLogin = false;
 }

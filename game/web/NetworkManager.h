@@ -110,10 +110,8 @@ public:
     // Applies the set-cookie headers of a reply to `cookie`; unchanged when there are none.
     static void CaptureCookie(const std::vector<engine::WebHeader>& headers, std::string& cookie);
 
-    // Links to the services around this client, set by them when they start: how an OK
-    // message popup opens, and how the real-time connections are dropped.
+    // How an OK message popup opens; the popup manager sets it when it starts.
     static void SetMessagePopupOpener(std::function<void(const std::string&)> open);
-    static void SetForcePhotonDisconnect(std::function<bool()> disconnect);
 
     // The completion steps of the two kinds of request.
     void CompleteGetData(const engine::WebRequest& done);

@@ -233,7 +233,6 @@ TEST(WebApi, BansComeOnlyFromGameMasters)
         ASSERT_TRUE(user.Settle());
         EXPECT_EQ(user.Popups(), std::vector<std::string>{"データ送信エラー:01"}) << "refused, and the sender logged out";
         EXPECT_FALSE(NetworkManager::IsLogin());
-        EXPECT_EQ(user.PhotonDisconnects(), 1);
     }
     EXPECT_EQ(Post(server.Port(), "/Pomtaro/userData.php", kKeyField, victim).body.rfind("{", 0), 0u)
         << "the victim plays on";

@@ -214,13 +214,11 @@ Client::Client(const Server& server)
     go->AddComponent<game::UserDataManager>();
     go->AddComponent<game::CampaignManager>();
     game::NetworkManager::SetMessagePopupOpener([this](const std::string& t) { _popups.push_back(t); });
-    game::NetworkManager::SetForcePhotonDisconnect([this] { ++_photonDisconnects; return true; });
 }
 
 Client::~Client()
 {
     game::NetworkManager::SetMessagePopupOpener(nullptr);
-    game::NetworkManager::SetForcePhotonDisconnect(nullptr);
 }
 
 bool Client::Settle(double seconds)

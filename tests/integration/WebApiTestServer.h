@@ -56,7 +56,6 @@ public:
     // A tracked request's outcome once it has finished.
     game::NetworkManager* Manager() const { return _manager; }
     const std::vector<std::string>& Popups() const { return _popups; }
-    int PhotonDisconnects() const { return _photonDisconnects; }
     // Logs in (new or known account) and sets the login flag on success.
     game::NetworkManager::ErrorType LogIn(const std::string& id, const std::string& pw);
 
@@ -64,7 +63,6 @@ private:
     std::unique_ptr<engine::Engine> _engine;
     game::NetworkManager* _manager = nullptr;
     std::vector<std::string> _popups;
-    int _photonDisconnects = 0;
 };
 
 }  // namespace webapi_test

@@ -46,6 +46,12 @@ run() {  # name script threads
 }
 
 echo "web API on 127.0.0.1:$port, server cores $server_cpus, wrk cores $client_cpus, ${duration}s each"
+# Each battle update waits for its batch's fsync, so the disk's sync time bounds the rate:
+# 64 connections / sync time. Measured here, in the same run, on the data directory's disk.
+sync_ms="$(dd if=/dev/zero of="$data/sync-probe" bs=4k count=200 oflag=dsync 2>&1 |
+  awk '/copied/ { for (i = 1; i <= NF; i++) if ($i == "s,") print $(i - 1) * 1000 / 200 }')"
+rm -f "$data/sync-probe"
+printf '%-22s %s ms per synced 4 KiB write (mean of 200)\n' "disk sync" "$sync_ms"
 run "currentVersion.txt" version.lua 2 "$conns"
 run "updateAfterTheBattle" battle.lua 2 "$conns"
 run "userData.php" userdata.lua 2 "$conns"

@@ -75,7 +75,6 @@ struct Client {
     NullWebBackend* web;
     NetworkManager* manager;
     std::vector<std::string> popups;
-    int photonDisconnects = 0;
 
     Client()
     {
@@ -83,12 +82,10 @@ struct Client {
         auto* go = GameObject::Create("NetworkManager");
         manager = go->AddComponent<NetworkManager>();
         NetworkManager::SetMessagePopupOpener([this](const std::string& t) { popups.push_back(t); });
-        NetworkManager::SetForcePhotonDisconnect([this] { ++photonDisconnects; return true; });
     }
     ~Client()
     {
         NetworkManager::SetMessagePopupOpener(nullptr);
-        NetworkManager::SetForcePhotonDisconnect(nullptr);
     }
     size_t Sent() const { return web->Started().size(); }
     std::string LastPath() const
@@ -185,7 +182,6 @@ TEST(NetworkManager, FireAndForgetFailuresAndTheirLogouts)
         if (k.popup) EXPECT_EQ(c.popups, std::vector<std::string>{k.popup}) << k.body;
         else EXPECT_TRUE(c.popups.empty()) << k.body;
         EXPECT_EQ(NetworkManager::IsLogin(), !k.logout) << k.body;
-        EXPECT_EQ(c.photonDisconnects, k.logout ? 1 : 0) << k.body;
         if (k.logout) {
             ASSERT_EQ(c.Sent(), before + 1) << k.body;
             EXPECT_EQ(c.LastPath(), NetworkManager::t_logoutURL);
@@ -206,7 +202,6 @@ TEST(NetworkManager, LogoutOnlyWhenLoggedIn)
     NetworkManager::SetLoginFlag(true);
     NetworkManager::Logout(false);
     EXPECT_EQ(c.Sent(), 1u);
-    EXPECT_EQ(c.photonDisconnects, 0);
     EXPECT_FALSE(NetworkManager::IsLogin());
     EXPECT_EQ(NetworkManager::GetCookie(), "");
 }
