@@ -17,7 +17,7 @@ const std::vector<RemoteCall>& RemoteCalls()
 {
     static const std::vector<RemoteCall> t_calls = {
         // Player messages: the first argument names the tank, and only its owner sends them.
-        {"RPCUpdateTransform", {T::Int16, T::Int64}, kOthers, kTank},
+        {"RPCUpdateTransform", {T::Int16, T::Int64}, kOthers, kTank, 0, false},
         {"RPCChangeState", {T::Int16, T::Int16, T::Int64}, kAll, kTank},
         {"RPCShoot", {T::Int16, T::Int16, T::Int16, T::Int64, T::Int64, T::Int16}, kAll, kTank},
         {"RPCSetEnableTurbo", {T::Int16}, kAll, kTank},

@@ -27,6 +27,9 @@ struct RemoteCall {
     uint8_t targets;  // TargetBit mask
     CallSender sender;
     uint8_t senderArgument = 0;
+    // False for calls that the next one supersedes (transforms): they travel without
+    // acknowledgement or resend, and a late one is dropped rather than delivered stale.
+    bool reliable = true;
 };
 
 const std::vector<RemoteCall>& RemoteCalls();

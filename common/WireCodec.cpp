@@ -303,7 +303,9 @@ bool WireReader::Properties(PropertyMap& props)
         std::string key;
         Value v;
         if (!String(key, WireLimits::kMaxKey) || key.empty() || !TypedValue(v)) return false;
-        if (!props.emplace(std::move(key), std::move(v)).second) return false;  // duplicate key
+        // Keys come in ascending order, once each: one map has one encoding.
+        if (!props.empty() && !(props.rbegin()->first < key)) return false;
+        props.emplace_hint(props.end(), std::move(key), std::move(v));
     }
     return true;
 }

@@ -49,11 +49,11 @@ public:
         return true;
     }
 
-    void Send(const std::vector<uint8_t>& bytes) override
+    void Send(const std::vector<uint8_t>& bytes, bool reliable) override
     {
         if (!_peer || bytes.empty()) return;
-        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-        if (enet_peer_send(_peer, 0, p) != 0) enet_packet_destroy(p);
+        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(_peer, reliable ? 0 : 1, p) != 0) enet_packet_destroy(p);
     }
 
     void Service(int timeoutMs, const std::function<void(const Event&)>& onEvent) override

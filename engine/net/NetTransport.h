@@ -26,7 +26,9 @@ public:
 
     // Starts connecting to "host:port". False when the address is unusable.
     virtual bool Connect(const std::string& address) = 0;
-    virtual void Send(const std::vector<uint8_t>& bytes) = 0;
+    // Reliable and ordered; or, unreliable, on a channel of its own where a late datagram
+    // is dropped.
+    virtual void Send(const std::vector<uint8_t>& bytes, bool reliable = true) = 0;
     // Waits up to timeoutMs for traffic (0: only what has arrived), hands each event to
     // onEvent, then sends everything queued in as few datagrams as ENet can pack.
     virtual void Service(int timeoutMs, const std::function<void(const Event&)>& onEvent) = 0;

@@ -144,7 +144,7 @@ bool RoomClient::Call(std::string_view method, common::CallTarget target, const 
     if (remote) {
         auto bytes = room::Encode(room::CallRequest{static_cast<uint16_t>(index), target, targetPlayer, args});
         if (bytes.empty()) return false;
-        _transport->Send(bytes);
+        _transport->Send(bytes, common::RemoteCallAt(index)->reliable);
     }
     if (local) DeliverCall(_localNumber, index, target, args);
     return true;

@@ -7,11 +7,6 @@
 
 namespace game {
 
-thread_local int GameDef::t_layerGroundMask = 0;
-thread_local int GameDef::t_layerGimmickMask = 0;
-thread_local int GameDef::t_layerSafetyMask = 0;
-thread_local int GameDef::t_layerPlayerGroundMask = 0;
-
 bool GameDef::IsGroundTreatedLayer(int layer)
 {
     return layer == LayerMask::NameToLayer(t_layerGround) || layer == LayerMask::NameToLayer(t_layerGimmick);

@@ -12,10 +12,10 @@ public:
     static constexpr const char* t_layerPlayerGround = "PlayerGround";
 
     // 0 until a GameDef is created on this client.
-    static thread_local int t_layerGroundMask;
-    static thread_local int t_layerGimmickMask;
-    static thread_local int t_layerSafetyMask;
-    static thread_local int t_layerPlayerGroundMask;
+    static inline thread_local int t_layerGroundMask = 0;
+    static inline thread_local int t_layerGimmickMask = 0;
+    static inline thread_local int t_layerSafetyMask = 0;
+    static inline thread_local int t_layerPlayerGroundMask = 0;
 
     static bool IsGroundTreatedLayer(int layer);
     static bool IsSafetyZoneLayer(int layer);

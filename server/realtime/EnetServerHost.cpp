@@ -1,8 +1,10 @@
 #include "server/realtime/EnetServerHost.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <chrono>
+#include <thread>
 #include <mutex>
 #include <stdexcept>
 
@@ -18,6 +20,16 @@ void InitEnetOnce()
 }
 constexpr int kChannels = 2;
 constexpr int kWaitMs = 5;  // the longest the loop sleeps before its timers run
+// At most one round per tick: every ENet service walks all peers, and what is due to a
+// peer within one tick leaves in one datagram instead of one per call.
+constexpr auto kTick = std::chrono::microseconds(1000);
+constexpr int kExtraRounds = 3;  // more datagrams than one service call reads at once
+
+bool Readable(ENetSocket socket, int timeoutMs)
+{
+    pollfd p{socket, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) > 0 && (p.revents & POLLIN);
+}
 }  // namespace
 
 double EnetServerHost::Now()
@@ -50,9 +62,26 @@ int EnetServerHost::Open(int port, int peers, int peerTimeoutMs)
 
 void EnetServerHost::Run(const Handlers& handlers)
 {
-    ENetEvent event;
     while (!_stop) {
-        int r = enet_host_service(_host, &event, kWaitMs);
+        Readable(_host->socket, kWaitMs);
+        auto roundStart = std::chrono::steady_clock::now();
+        for (int round = 0; round <= kExtraRounds; ++round) {
+            if (round > 0 && !Readable(_host->socket, 0)) break;
+            Drain(handlers);
+        }
+        if (handlers.tick) handlers.tick(Now());
+        enet_host_flush(_host);
+        _sent = _host->totalSentPackets;
+        _received = _host->totalReceivedPackets;
+        std::this_thread::sleep_until(roundStart + kTick);
+    }
+}
+
+void EnetServerHost::Drain(const Handlers& handlers)
+{
+    ENetEvent event;
+    {
+        int r = enet_host_service(_host, &event, 0);
         while (r > 0) {
             switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
@@ -73,19 +102,18 @@ void EnetServerHost::Run(const Handlers& handlers)
             }
             r = enet_host_check_events(_host, &event);
         }
-        if (handlers.tick) handlers.tick(Now());
-        enet_host_flush(_host);
     }
 }
 
-ENetPacket* EnetServerHost::MakePacket(const std::vector<uint8_t>& bytes)
+ENetPacket* EnetServerHost::MakePacket(const std::vector<uint8_t>& bytes, bool reliable)
 {
-    return enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    return enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 }
 
 void EnetServerHost::Send(ENetPeer* peer, ENetPacket* packet)
 {
-    if (peer->state == ENET_PEER_STATE_CONNECTED) enet_peer_send(peer, 0, packet);
+    if (peer->state == ENET_PEER_STATE_CONNECTED)
+        enet_peer_send(peer, (packet->flags & ENET_PACKET_FLAG_RELIABLE) ? 0 : 1, packet);
 }
 
 void EnetServerHost::Send(ENetPeer* peer, const std::vector<uint8_t>& bytes)

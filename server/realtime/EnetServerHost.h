@@ -38,8 +38,9 @@ public:
     void Run(const Handlers& handlers);
     void Stop() { _stop = true; }
 
-    // A packet made once and queued to many peers (refcounted by ENet).
-    ENetPacket* MakePacket(const std::vector<uint8_t>& bytes);
+    // A packet made once and queued to many peers (refcounted by ENet). Unreliable ones
+    // travel on their own channel.
+    ENetPacket* MakePacket(const std::vector<uint8_t>& bytes, bool reliable = true);
     void Send(ENetPeer* peer, ENetPacket* packet);
     void Send(ENetPeer* peer, const std::vector<uint8_t>& bytes);
     // Frees a packet made with MakePacket that was queued to nobody.
@@ -48,11 +49,17 @@ public:
     void DisconnectLater(ENetPeer* peer, uint32_t reason);
 
     static double Now();  // steady seconds
+    // Datagrams sent and received so far (ENet's own counters).
+    uint64_t DatagramsSent() const { return _sent; }
+    uint64_t DatagramsReceived() const { return _received; }
 
 private:
+    void Drain(const Handlers& handlers);
+
     ENetHost* _host = nullptr;
     std::atomic<bool> _stop{false};
     int _peerTimeoutMs = 10000;
+    std::atomic<uint64_t> _sent{0}, _received{0};
 };
 
 }  // namespace server

@@ -62,7 +62,8 @@ void RoomService::Run()
 
 RoomService::Stats RoomService::GetStats() const
 {
-    return {_relayed.load(), _deliveries.load(), _dropped.load(), _flooded.load()};
+    return {_relayed.load(), _deliveries.load(), _dropped.load(), _flooded.load(), _net.DatagramsSent(),
+            _net.DatagramsReceived()};
 }
 
 std::string RoomService::RoomKey(const std::string& version, const std::string& name) { return version + '\n' + name; }
@@ -297,7 +298,8 @@ void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
         break;
     }
     if (to.empty()) return;
-    ENetPacket* packet = _net.MakePacket(room::EncodeCallDeliveredFromRequest(c.number, data, size));
+    ENetPacket* packet = _net.MakePacket(room::EncodeCallDeliveredFromRequest(c.number, data, size),
+                                         common::RemoteCallAt(req->method)->reliable);
     for (Client* m : to) _net.Send(m->peer, packet);
     _deliveries += to.size();
     _net.Release(packet);

@@ -31,6 +31,7 @@ public:
         uint64_t deliveries = 0;  // call packets queued to members
         uint64_t dropped = 0;     // calls refused by the table or the rate limit
         uint64_t flooded = 0;
+        uint64_t datagramsSent = 0, datagramsReceived = 0;
     };
     Stats GetStats() const;
 

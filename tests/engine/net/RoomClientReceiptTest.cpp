@@ -20,7 +20,7 @@ public:
     bool connectedSent = false;
     explicit ScriptedTransport(std::deque<std::vector<uint8_t>>* in) : inbox(in) {}
     bool Connect(const std::string&) override { return true; }
-    void Send(const std::vector<uint8_t>&) override {}
+    void Send(const std::vector<uint8_t>&, bool) override {}
     void Service(int, const std::function<void(const Event&)>& onEvent) override
     {
         while (!inbox->empty()) {

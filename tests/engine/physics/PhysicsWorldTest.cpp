@@ -18,9 +18,15 @@ constexpr float kStep = 0.02f;
 
 struct Recorder : Component {
     std::vector<std::string> log;
-    void OnTriggerEnter(Collider& c) override { log.push_back("enter " + c.GetGameObject()->Name()); }
-    void OnTriggerStay(Collider& c) override { log.push_back("stay " + c.GetGameObject()->Name()); }
-    void OnTriggerExit(Collider& c) override { log.push_back("exit " + c.GetGameObject()->Name()); }
+    std::vector<std::string>* copy = nullptr;  // outlives the component
+    void Note(std::string line)
+    {
+        if (copy) copy->push_back(line);
+        log.push_back(std::move(line));
+    }
+    void OnTriggerEnter(Collider& c) override { Note("enter " + c.GetGameObject()->Name()); }
+    void OnTriggerStay(Collider& c) override { Note("stay " + c.GetGameObject()->Name()); }
+    void OnTriggerExit(Collider& c) override { Note("exit " + c.GetGameObject()->Name()); }
     int Count(const std::string& what) const
     {
         int n = 0;
@@ -218,12 +224,12 @@ TEST_F(PhysicsWorldTest, DestroyingTheSensorItselfTellsTheOtherSideOnly)
     auto* zoneLog = zone->AddComponent<Recorder>();
     GameObject* sensor = GameObject::Create("Sensor");
     sensor->AddComponentWith<SphereCollider>([](SphereCollider& s) { s.isTrigger = true; });
-    auto* log = sensor->AddComponent<Recorder>();
+    std::vector<std::string> sensorLog;
+    sensor->AddComponent<Recorder>()->copy = &sensorLog;
     Steps(1);
     Object::Destroy(sensor);
-    size_t before = log->log.size();
     Steps(1);
-    EXPECT_EQ(log->log.size(), before);  // pending destruction: no more calls
+    EXPECT_EQ(sensorLog, (std::vector<std::string>{"enter Zone"}));  // pending destruction: no more calls
     EXPECT_EQ(zoneLog->log, (std::vector<std::string>{"enter Sensor", "stay Sensor", "exit Sensor"}));
 }
 

@@ -296,12 +296,14 @@ TEST(GameDefMasks, ZeroUntilCreatedThenOneLayerEach)
 {
     std::thread([] {
         GameDef::DefineLayers();
-        EXPECT_EQ(GameDef::t_layerGroundMask, 0);
+        int before = GameDef::t_layerGroundMask;
+        EXPECT_EQ(before, 0);
         EXPECT_EQ(GameDef::GetGroundTreatedLayerMask(), 0);
         Engine engine;
         GameObject::Create("GameDef")->AddComponent<GameDef>();
-        EXPECT_EQ(GameDef::t_layerGroundMask, 1 << GameDef::t_layerIndexGround);
-        EXPECT_EQ(GameDef::t_layerSafetyMask, 1 << GameDef::t_layerIndexSafety);
+        int ground = GameDef::t_layerGroundMask, safety = GameDef::t_layerSafetyMask;
+        EXPECT_EQ(ground, 1 << GameDef::t_layerIndexGround);
+        EXPECT_EQ(safety, 1 << GameDef::t_layerIndexSafety);
         EXPECT_EQ(GameDef::GetGroundTreatedLayerMask(), (1 << GameDef::t_layerIndexGround) |
                                                             (1 << GameDef::t_layerIndexGimmick) |
                                                             (1 << GameDef::t_layerIndexPlayerGround));

@@ -1,0 +1,34 @@
+// Every room-service message decoder from arbitrary bytes; what decodes re-encodes alike.
+#include <cstddef>
+#include <cstdint>
+
+#include "common/RoomProtocol.h"
+
+using namespace common::room;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto same = [&](const std::vector<uint8_t>& bytes) {
+        if (bytes.size() != size || !std::equal(bytes.begin(), bytes.end(), data)) __builtin_trap();
+    };
+    if (auto m = DecodeHello(data, size)) same(Encode(*m));
+    if (auto m = DecodeCreateRoom(data, size)) same(Encode(*m));
+    if (auto m = DecodeJoinRoom(data, size)) same(Encode(*m));
+    DecodeProperties(data, size);
+    if (auto m = DecodeCallRequest(data, size)) {
+        same(Encode(*m));
+        auto relayed = EncodeCallDeliveredFromRequest(3, data, size);
+        if (!DecodeCallDelivered(relayed.data(), relayed.size())) __builtin_trap();
+        common::CheckRemoteCall(m->method, m->target, m->args, 1, 2);
+    }
+    DecodeWelcome(data, size);
+    DecodeReason(data, size);
+    DecodeRoomList(data, size);
+    if (auto m = DecodeJoined(data, size)) same(Encode(*m));
+    DecodeJoinFailed(data, size);
+    DecodePlayerEntered(data, size);
+    DecodeNumber(data, size);
+    DecodePropertiesChanged(data, size);
+    if (auto m = DecodeCallDelivered(data, size)) same(Encode(*m));
+    return 0;
+}
