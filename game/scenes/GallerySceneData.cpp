@@ -6,6 +6,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/assets/UiSprites.h"
+#include "game/debug/GalleryDirector.h"
+#include "game/ui/PopupManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneUi.h"
 
@@ -19,7 +21,7 @@ void BuildWorld()
     auto* cam = camGo->AddComponent<Camera>();
     cam->backgroundColor = {0.55f, 0.75f, 0.95f, 1};
     camGo->GetTransform()->SetPosition({0, 6, -11});
-    camGo->GetTransform()->LookAt({0, 0.8f, 0});
+    camGo->GetTransform()->LookAt({0, 2.4f, 0});
 
     GameObject* sun = GameObject::Create("Directional Light");
     sun->AddComponent<Light>();
@@ -71,14 +73,36 @@ void RegisterGalleryScene()
         BuildWorld();
         Canvas* canvas = SceneUi::CreateCanvas("Canvas");
         Transform* root = canvas->GetTransform();
-        SceneUi::CreateText("Title", root, {0.5f, 1}, {0, -20}, {900, 60},
-                            "ポムタロウオンライン <color=#ffdd55>ギャラリー</color>", 40, Color::White())
+        SceneUi::CreateText("Title", root, {1, 1}, {-24, -16}, {620, 50},
+                            "ポムタロウオンライン <color=#ffdd55>ギャラリー</color>", 34, Color::White(),
+                            TextAnchor::UpperRight)
             ->GetGameObject()
             ->AddComponent<Outline>()
             ->effectDistance = {2, -2};
-        SceneUi::CreateImage("Panel", root, {0, 0}, {20, 20}, {360, 200}, {0, 0, 0, 0.45f}, UiSprites::RoundedRect(20));
-        SceneUi::CreateText("Info", root, {0, 0}, {40, 40}, {320, 160}, "日本語のテキスト\n漢字・ひらがな・カタカナ\nABC 123", 26,
-                            Color::White(), TextAnchor::UpperLeft);
+        BuildBattleControls(root);
+
+        // Life gauges: the slash form, and full-width digits.
+        auto lifeGauge = [&](const char* name, Vector2 pos, Color color, bool zenkaku) {
+            Image* base = SceneUi::CreateImage(name, root, {0, 1}, pos, {336, 30}, {0, 0, 0, 0.5f}, UiSprites::RoundedRect(10));
+            Image* bar = SceneUi::CreateImage("Bar", base->GetTransform(), {0, 0.5f}, {3, 0}, {330, 24}, color,
+                                              UiSprites::RoundedRect(8));
+            bar->GetRectTransform()->SetPivot({0, 0.5f});
+            engine::Text* text = SceneUi::CreateText("Text", base->GetTransform(), {1, 0.5f}, {-10, 0}, {200, 30}, "", 24,
+                                                     Color::White(), TextAnchor::MiddleRight);
+            text->GetGameObject()->AddComponent<Outline>()->effectColor = {0, 0, 0, 0.7f};
+            auto* g = base->GetGameObject()->AddComponent<Gauge>();
+            g->_gaugeBase = base->GetRectTransform();
+            g->_gauge = bar->GetRectTransform();
+            g->_text = text;
+            g->_isZenkaku = zenkaku;
+            return g;
+        };
+        auto* director = GameObject::Create("GalleryDirector")->AddComponent<GalleryDirector>();
+        director->lifeGauge = lifeGauge("LifeGauge", {24, -24}, {0.35f, 0.85f, 0.40f, 1}, false);
+        director->lifeGaugeZenkaku = lifeGauge("LifeGaugeZenkaku", {24, -64}, {0.95f, 0.75f, 0.25f, 1}, true);
+
+        GameObject::Create("PopupManager")->AddComponent<PopupManager>();
+        SceneUi::CreateCanvas("PopupCanvas", 10);
     });
 }
 

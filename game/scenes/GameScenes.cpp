@@ -11,6 +11,7 @@ void RegisterGameScenes()
         RegisterBootScene();
         RegisterLoginScene();
         RegisterGalleryScene();
+        RegisterPopupTemplates();
         RegisterArenaTestScene();
         RegisterSoundManagerTemplate();
     });

@@ -1,6 +1,10 @@
 #pragma once
+#include "game/GameBase.h"
 // Registers every scene and object template of the game with the engine.
 namespace game {
+
+class Popup;
+class MainGameInput;
 
 // The boot scene is the first the client loads.
 inline constexpr const char* kBootSceneName = "boot";
@@ -11,6 +15,12 @@ void RegisterGameScenes();
 void RegisterBootScene();
 void RegisterLoginScene();
 void RegisterGalleryScene();
+void RegisterPopupTemplates();  // "Popup": the generic message popup
+// The dialog body of a popup template (ray blocker, panel, text, OK/Yes/No buttons,
+// animator) on the popup's object; specialised popup templates build on it.
+GameObject* BuildPopupBody(Popup* popup);
+// The battle screen's sticks, buttons and gauges on a canvas.
+MainGameInput* BuildBattleControls(Transform* canvas);
 void RegisterArenaTestScene();  // "arenaTest": the small physics arena
 
 // The scene and object names of the test arena.

@@ -1,0 +1,54 @@
+#include "game/ui/PopupManager.h"
+
+#include "game/foundation/Common.h"
+
+namespace game {
+
+Popup* PopupManager::OpenPopup(const std::string& text, Popup::PopButtonType buttonType, float popWaitTime,
+                               Popup::PopupDelegate onPushOKDelegate, Popup::PopupDelegate onPushYesDelegate,
+                               Popup::PopupDelegate onPushNoDelegate)
+{
+    PopupManager* m = Instance();
+    if (!m) return nullptr;
+    GameObject* go = m->BasicCreateFromPrefab(m->_popupPrefab);
+    Popup* popup = go ? go->GetComponent<Popup>() : nullptr;
+    if (popup)
+        popup->Pop(text, buttonType, popWaitTime, std::move(onPushOKDelegate), std::move(onPushYesDelegate),
+                   std::move(onPushNoDelegate));
+    return popup;
+}
+
+void PopupManager::Start() { CheckCanvasRoot(); }
+
+bool PopupManager::CheckCanvasRoot()
+{
+    _canvasThisCreation = nullptr;
+    if (Canvas* c = _canvasRoot.Get()) {
+        _canvasThisCreation = c;
+        return true;
+    }
+    std::vector<Canvas*> canvases = Engine::Current().FindObjectsOfType<Canvas>();
+    for (Canvas* c : canvases)
+        if (c->GetGameObject()->Name() == "PopupCanvas") {
+            _canvasRoot = c;
+            _canvasThisCreation = c;
+            return true;
+        }
+    if (!canvases.empty()) _canvasThisCreation = canvases.front();
+    return _canvasThisCreation != nullptr;
+}
+
+GameObject* PopupManager::BasicCreateFromPrefab(const std::string& templateName)
+{
+    if (!CheckCanvasRoot() || templateName.empty() || !ObjectTemplates::Exists(templateName)) return nullptr;
+    Transform* canvas = _canvasThisCreation->GetTransform();
+    GameObject* go = ObjectTemplates::Instantiate(templateName, canvas);
+    if (!go) return nullptr;
+    // Attached last, so drawn above the popups already open; the canvas goes last among its siblings.
+    Common::SetParent2D(go->GetTransform(), canvas, false);
+    go->GetTransform()->SetAsLastSibling();
+    canvas->SetAsLastSibling();
+    return go;
+}
+
+}  // namespace game
