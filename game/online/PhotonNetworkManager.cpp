@@ -7,6 +7,8 @@
 #include "game/online/ChatStamp.h"
 #include "game/online/ChatUIManagement.h"
 #include "game/web/LoginScene.h"
+#include "game/web/NetworkManager.h"
+#include "game/web/UserDataManager.h"
 
 namespace game {
 
@@ -62,13 +64,27 @@ void PhotonNetworkManager::ShowNetworkingOverlay(const char* text)
 
 void PhotonNetworkManager::LogoutWebSession()
 {
-    // WIRE: if (NetworkManager::Instance()) NetworkManager::Logout(false); once game/web is on main.
+    if (NetworkManager::Instance()) NetworkManager::Logout(false);
 }
 
-std::string PhotonNetworkManager::UserRecordLoginID()
+std::string PhotonNetworkManager::UserRecordLoginID() { return UserDataManager::GetCurrentLoginID(); }
+
+bool PhotonNetworkManager::StartTicketRequest()
 {
-    // WIRE: return UserDataManager::GetCurrentLoginID(); once game/web is on main.
-    return "";
+    // With a web session, each connection shows a fresh ticket; without one (tools, tests)
+    // the ticket handed in by SetRealtimeTicket is used.
+    if (!NetworkManager::IsLogin()) return false;
+    _ticketState = TicketState::Waiting;
+    int job = ++_ticketJob;
+    Ref<PhotonNetworkManager> self(this);
+    bool started = NetworkManager::RequestRealtimeTicket([self, job](bool ok, const std::string& text) {
+        PhotonNetworkManager* m = self.Get();
+        if (!m || m->_ticketJob != job) return;  // the job ended meanwhile
+        if (ok) t_realtimeTicket = text;
+        m->_ticketState = ok ? TicketState::Ready : TicketState::Failed;
+    });
+    if (!started) _ticketState = TicketState::Failed;
+    return true;
 }
 
 // ---- static operations ----
@@ -184,6 +200,7 @@ bool PhotonNetworkManager::ForcePhotonDisconnect()
         self->_chatClient->Disconnect();
         self->_isConnectedChatServer = false;
     }
+    ++self->_ticketJob;
     self->_state.ChangeState(eState::Idle);
     return true;
 }
@@ -233,24 +250,45 @@ void PhotonNetworkManager::Update()
 
 void PhotonNetworkManager::Finish(eErrorState error)
 {
+    ++_ticketJob;
     _lastError = error;
     _state.ChangeState(eState::Idle);
 }
 
+// Steps of both connection jobs: 0 starts (or finishes at once), 1 waits for the ticket,
+// 2 waits for the service.
 void PhotonNetworkManager::UpdateJoinLobby()
 {
-    if (_state.CurrentStep() != 0) return;  // waiting for the room service
-    if (_isConnectedLobbyServer) return Finish(eErrorState::None);
+    switch (_state.CurrentStep()) {
+    case 0:
+        if (_isConnectedLobbyServer) return Finish(eErrorState::None);
+        if (StartTicketRequest()) return _state.ChangeStep(1);
+        break;
+    case 1:
+        if (_ticketState == TicketState::Waiting) return;
+        if (_ticketState == TicketState::Failed) return Finish(eErrorState::OnFailedToConnectToPhoton);
+        break;
+    default: return;  // the job ends in a room-service callback
+    }
     const auto& settings = Engine::Current().Settings();
     RoomNetwork::Client().Connect(settings.Get("room_address"), settings.Get("room_app_id"), t_networkVersion,
                                   t_realtimeTicket);
-    _state.NextStep();
+    _state.ChangeStep(2);
 }
 
 void PhotonNetworkManager::UpdateJoinChat()
 {
-    if (_state.CurrentStep() != 0) return;  // waiting for the connected callback
-    if (_isConnectedChatServer) return Finish(eErrorState::None);
+    switch (_state.CurrentStep()) {
+    case 0:
+        if (_isConnectedChatServer) return Finish(eErrorState::None);
+        if (StartTicketRequest()) return _state.ChangeStep(1);
+        break;
+    case 1:
+        if (_ticketState == TicketState::Waiting) return;
+        if (_ticketState == TicketState::Failed) return Finish(eErrorState::OnChatJoinFailed);
+        break;
+    default: return;  // the job ends in the connected callback
+    }
     std::string userId = UserRecordLoginID();
     if (userId.empty()) userId = RoomNetwork::Client().LocalPlayerName();
     const auto& settings = Engine::Current().Settings();
@@ -259,7 +297,7 @@ void PhotonNetworkManager::UpdateJoinChat()
     if (!_chatClient->Connect(settings.Get("chat_address"), settings.Get("chat_app_id"), t_networkVersion, userId,
                               t_realtimeTicket))
         return Finish(eErrorState::OnChatJoinFailed);
-    _state.NextStep();
+    _state.ChangeStep(2);
 }
 
 void PhotonNetworkManager::UpdateChangeChatChannel()

@@ -90,6 +90,7 @@ private:
     void UpdateChangeChatChannel();
     void Finish(eErrorState error);
     void LostConnection();
+    bool StartTicketRequest();
     static void ShowNetworkingOverlay(const char* text);
     static void LogoutWebSession();
     static std::string UserRecordLoginID();
@@ -105,6 +106,9 @@ private:
     engine::net::RoomReason _lastRoomFailReason = engine::net::RoomReason::None;
     std::unique_ptr<ChatEvents> _chatEvents;
     bool _swallowRoomDisconnect = false;
+    enum class TicketState { Waiting, Ready, Failed };
+    TicketState _ticketState = TicketState::Waiting;
+    int _ticketJob = 0;  // a ticket answer counts only for the job that asked
 };
 
 }  // namespace game

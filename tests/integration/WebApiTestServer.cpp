@@ -203,11 +203,12 @@ RawReply Post(int port, const std::string& path, const std::string& body, const 
     return RawHttp(port, req + "\r\n" + body);
 }
 
-Client::Client(const Server& server)
+Client::Client(const Server& server, const std::map<std::string, std::string>& settings)
 {
     engine::EngineOptions options;
     options.settings.Set("webapi_url", server.Url());
     options.settings.Set("client_key", "test-key");
+    for (const auto& [k, v] : settings) options.settings.Set(k, v);
     _engine = std::make_unique<engine::Engine>(std::move(options));
     auto* go = engine::GameObject::Create("WebServices");
     _manager = go->AddComponent<game::NetworkManager>();

@@ -47,7 +47,8 @@ RawReply Post(int port, const std::string& path, const std::string& body, const 
 // One game client: an engine with the web services' objects, stepped by hand.
 class Client {
 public:
-    explicit Client(const Server& server);
+    // Extra client settings (for example the real-time services' addresses).
+    explicit Client(const Server& server, const std::map<std::string, std::string>& settings = {});
     ~Client();
 
     engine::Engine& GetEngine() { return *_engine; }
