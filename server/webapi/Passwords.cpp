@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -61,8 +62,13 @@ bool WorkerPool::Call(const std::function<void()>& work)
 
 void WorkerPool::Loop(int niceness)
 {
-    // On Linux a thread's nice value is its own.
-    if (niceness > 0) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), niceness);
+    // Linux schedules threads one by one: SCHED_IDLE runs this one only on time that no
+    // other thread of the machine wants, and a waking request worker preempts it at once.
+    if (niceness > 0) {
+        sched_param none{};
+        if (sched_setscheduler(0, SCHED_IDLE, &none) != 0)
+            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), niceness);
+    }
     std::unique_lock lock(_mutex);
     for (;;) {
         _ready.wait(lock, [&] { return _stopping || !_queue.empty(); });

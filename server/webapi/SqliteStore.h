@@ -26,7 +26,7 @@ std::string ServerDataDir(const std::string& dataDirSetting);
 class SqliteStore : public Store {
 public:
     // Opens or creates DIR/pomtaro.db. Throws std::runtime_error when it cannot.
-    explicit SqliteStore(const std::string& dataDir, int readConnections = 8);
+    explicit SqliteStore(const std::string& dataDir, int readConnections = 64);
     ~SqliteStore() override;
 
     StoreStatus FindUser(const std::string& loginId, UserRecord& out) override;
