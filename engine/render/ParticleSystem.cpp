@@ -10,7 +10,12 @@ namespace engine {
 void ParticleSystem::Awake()
 {
     _rng.seed(static_cast<uint32_t>(InstanceId() * 2654435761u + 1));
-    if (playOnAwake) Play();
+}
+
+void ParticleSystem::Start()
+{
+    // Not in Awake: a system added by code is configured after it is created.
+    if (playOnAwake && !_emitting && _particles.empty()) Play();
 }
 
 void ParticleSystem::Play()

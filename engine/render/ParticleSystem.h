@@ -26,7 +26,7 @@ public:
     // Emission.
     float duration = 1.0f;  // seconds of one emission cycle
     bool loop = true;
-    bool playOnAwake = true;
+    bool playOnAwake = true;  // starts when it first runs
     float emissionRate = 10;  // particles per second while emitting
     int burstCount = 0;       // particles at the start of each cycle
     int maxParticles = 1000;
@@ -58,6 +58,7 @@ public:
     void Simulate(float dt);
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     // A 64x64 soft dot shared by systems without a texture.

@@ -1,0 +1,84 @@
+// The GL backend without a window: a frame with a lit, shadowed mesh, particles and
+// interface text, captured to PNG.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ClientPlatform.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
+{
+    Engine engine;
+    PlatformOptions po;
+    po.mode = DisplayMode::Offscreen;
+    po.width = 320;
+    po.height = 180;
+    std::string error;
+    if (!InstallClientPlatform(engine, po, error)) GTEST_SKIP() << "no EGL device: " << error;
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->AddComponent<Camera>()->backgroundColor = {0.2f, 0.4f, 0.8f, 1};
+    cam->GetTransform()->SetPosition({0, 3, -6});
+    cam->GetTransform()->LookAt({0, 0, 0});
+    GameObject::Create("Light")->AddComponent<Light>()->GetTransform()->SetEulerAngles({50, 30, 0});
+    MeshRenderer::CreatePrimitive(PrimitiveType::Plane, {0.5f, 0.8f, 0.4f, 1});
+    MeshRenderer::CreatePrimitive(PrimitiveType::Box, {1, 0.3f, 0.3f, 1})->GetTransform()->SetPosition({0, 0.5f, 0});
+    GameObject::Create("Sparks")->AddComponent<ParticleSystem>()->emissionRate = 100;
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* text = GameObject::Create("Text", canvas->GetTransform());
+    text->AddComponent<RectTransform>()->SetSizeDelta({600, 80});
+    text->AddComponent<Text>()->text = "テスト";
+
+    const auto path = std::filesystem::temp_directory_path() / ("pomtaro-render-" + std::to_string(::getpid()) + ".png");
+    engine.Step(0.05f);
+    ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path.string()));
+    engine.Step(0.05f);
+
+    RenderSystem* rs = engine.Get<RenderSystem>();
+    ASSERT_TRUE(rs->LastCaptureOk());
+    // Shadow pass, two meshes, particles and the text.
+    EXPECT_GE(rs->LastStats().drawCalls, 4);
+    EXPECT_GE(rs->LastStats().uiDrawCalls, 1);
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    std::filesystem::remove(path);
+}
+
+TEST(OffscreenRender, HeadlessRefusesCapturesAndRunsEverythingElse)
+{
+    Engine engine;
+    std::string error;
+    ASSERT_TRUE(InstallClientPlatform(engine, {}, error));
+    auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+    ps->loop = false;
+    ps->duration = 0.1f;
+    ps->burstCount = 20;
+    ps->startLifetimeMin = ps->startLifetimeMax = 0.3f;
+    engine.Step(0.05f);
+    EXPECT_TRUE(ps->IsEmitting());
+    EXPECT_GE(ps->ParticleCount(), 20);
+    EXPECT_FALSE(ScreenCapture::CaptureScreenshot("/tmp/never.png"));
+    engine.RunFrames(4, 0.05f);
+    EXPECT_FALSE(ps->IsEmitting());
+    EXPECT_TRUE(ps->IsAlive());
+    engine.RunFrames(10, 0.05f);
+    EXPECT_FALSE(ps->IsAlive());
+    EXPECT_EQ(ps->ParticleCount(), 0);
+}
