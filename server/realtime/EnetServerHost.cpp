@@ -22,7 +22,7 @@ constexpr int kChannels = 2;
 constexpr int kWaitMs = 5;  // the longest the loop sleeps before its timers run
 // At most one round per tick: every ENet service walks all peers, and what is due to a
 // peer within one tick leaves in one datagram instead of one per call.
-constexpr auto kTick = std::chrono::microseconds(1000);
+constexpr auto kTick = std::chrono::microseconds(2000);
 constexpr int kExtraRounds = 3;  // more datagrams than one service call reads at once
 
 bool Readable(ENetSocket socket, int timeoutMs)
