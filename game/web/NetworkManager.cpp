@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "common/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/web/WebBackend.h"

@@ -3,7 +3,8 @@
 # connections, a plain download as the floor, and logins. The server runs pinned to two
 # cores, wrk on two others.
 #   tools/webapi-bench/run.sh [BUILD_DIR]
-#   env: DURATION (s, 10), CONNECTIONS (64), SERVER_CPUS (0,1), CLIENT_CPUS (2,3), ACCOUNTS (64)
+#   env: DURATION (s, 10), CONNECTIONS (64), SERVER_CPUS (0,1), CLIENT_CPUS (2,3), ACCOUNTS (64),
+#        DATA_PARENT (where the database goes, default $TMPDIR; /dev/shm takes the disk out)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -15,7 +16,7 @@ client_cpus="${CLIENT_CPUS:-2,3}"
 accounts="${ACCOUNTS:-64}"
 key="bench-key-$$"
 
-data="$(mktemp -d)"
+data="$(mktemp -d -p "${DATA_PARENT:-${TMPDIR:-/tmp}}")"
 cleanup() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$data"; }
 trap cleanup EXIT
 
