@@ -63,12 +63,9 @@ void main() {
         vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
         if (p.z < 1.0 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0) {
             float bias = uShadowBias * (1.0 + 2.0 * (1.0 - ndl));
-            float s = 0.0;
-            s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uTexel, p.z - bias));
-            s += texture(uShadow, vec3(p.xy + vec2( 0.5, -0.5) * uTexel, p.z - bias));
-            s += texture(uShadow, vec3(p.xy + vec2(-0.5,  0.5) * uTexel, p.z - bias));
-            s += texture(uShadow, vec3(p.xy + vec2( 0.5,  0.5) * uTexel, p.z - bias));
-            lightAmount = 1.0 - uShadowStrength * (1.0 - s * 0.25);
+            // Linear filtering of the comparison already blends four texels.
+            float s = texture(uShadow, vec3(p.xy, p.z - bias));
+            lightAmount = 1.0 - uShadowStrength * (1.0 - s);
         }
     }
     vec3 c = base.rgb * (uAmbient + uLightColor * ndl * lightAmount) + uEmission;
@@ -587,6 +584,8 @@ bool GlRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h)
 
 void GlRenderBackend::Present()
 {
+    // Offscreen nothing paces the frames: finish each, so that a frame's time is its real cost.
+    if (_window->Offscreen()) glFinish();
     _window->Swap();
     _w = 0;
 }

@@ -15,6 +15,8 @@ void RegisterBootScene()
         GameObject::Create("SaveDataManager")->AddComponentWith<SaveDataManager>([](SaveDataManager& m) { m._dontDestroyOnLoad = true; });
         // Sound lives for the whole run: music carries on across scene loads.
         ObjectTemplates::Instantiate("SoundManager")->DontDestroyOnLoad();
+        // The web session and the user record outlive every scene from the login on.
+        ObjectTemplates::Instantiate("WebServices");
         GameObject::Create("BootScene")->AddComponent<BootScene>();
     });
 }

@@ -14,6 +14,7 @@ void RegisterGameScenes()
         RegisterPopupTemplates();
         RegisterArenaTestScene();
         RegisterSoundManagerTemplate();
+        RegisterWebServicesTemplates();
     });
 }
 

@@ -28,5 +28,7 @@ inline constexpr const char* kArenaTestSceneName = "arenaTest";
 
 // Object templates.
 void RegisterSoundManagerTemplate();  // "SoundManager": every effect and tune
+// "WebServices": NetworkManager and the record holders (survives loads); "Networking": the overlay.
+void RegisterWebServicesTemplates();
 
 }  // namespace game

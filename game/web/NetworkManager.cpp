@@ -7,6 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/web/WebBackend.h"
 #include "game/online/PhotonNetworkManager.h"
+#include "game/ui/PopupManager.h"
+#include "game/web/Networking.h"
 
 namespace game {
 
@@ -15,13 +17,6 @@ using engine::WebHeader;
 using engine::WebRequest;
 
 namespace {
-
-// Per client thread.
-std::function<void(const std::string&)>& PopupOpener()
-{
-    thread_local std::function<void(const std::string&)> t_open;
-    return t_open;
-}
 
 std::string WithoutTrailingSlash(std::string url)
 {
@@ -95,15 +90,9 @@ void NetworkManager::CaptureCookie(const std::vector<WebHeader>& headers, std::s
     }
 }
 
-void NetworkManager::SetMessagePopupOpener(std::function<void(const std::string&)> open)
-{
-    PopupOpener() = std::move(open);
-}
-
 void NetworkManager::OpenMessage(const std::string& text)
 {
-    common::Log::Info("web: message popup");
-    if (auto& open = PopupOpener()) open(text);
+    PopupManager::OpenPopup(text, Popup::PopButtonType::OK, 0);
 }
 
 void NetworkManager::Awake()
@@ -220,7 +209,7 @@ void NetworkManager::GetData(const char* path, const WebForm* form, const char* 
     if (_isBusy) return;  // dropped without a trace; callers poll IsBusy first
     _lastError = ErrorType::None;
     _isBusy = true;
-    (void)overlay;
+    if (overlay) Networking::Show(overlay);
     StartCoroutine(RunGetData(Build(path, form)));
 }
 

@@ -110,9 +110,6 @@ public:
     // Applies the set-cookie headers of a reply to `cookie`; unchanged when there are none.
     static void CaptureCookie(const std::vector<engine::WebHeader>& headers, std::string& cookie);
 
-    // How an OK message popup opens; the popup manager sets it when it starts.
-    static void SetMessagePopupOpener(std::function<void(const std::string&)> open);
-
     // The completion steps of the two kinds of request.
     void CompleteGetData(const engine::WebRequest& done);
     void CompleteSendData(const engine::WebRequest& done);

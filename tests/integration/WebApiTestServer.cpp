@@ -16,6 +16,9 @@
 #include <thread>
 
 #include "engine/web/WebBackend.h"
+#include "engine/ui/Canvas.h"
+#include "game/scenes/GameScenes.h"
+#include "game/ui/PopupManager.h"
 #include "game/web/CampaignManager.h"
 #include "game/web/UserDataManager.h"
 
@@ -210,16 +213,23 @@ Client::Client(const Server& server, const std::map<std::string, std::string>& s
     options.settings.Set("client_key", "test-key");
     for (const auto& [k, v] : settings) options.settings.Set(k, v);
     _engine = std::make_unique<engine::Engine>(std::move(options));
+    game::RegisterGameScenes();
     auto* go = engine::GameObject::Create("WebServices");
     _manager = go->AddComponent<game::NetworkManager>();
     go->AddComponent<game::UserDataManager>();
     go->AddComponent<game::CampaignManager>();
-    game::NetworkManager::SetMessagePopupOpener([this](const std::string& t) { _popups.push_back(t); });
+    engine::GameObject::Create("Canvas")->AddComponent<engine::Canvas>();
+    engine::GameObject::Create("PopupManager")->AddComponent<game::PopupManager>();
 }
 
-Client::~Client()
+Client::~Client() = default;
+
+std::vector<std::string> Client::Popups() const
 {
-    game::NetworkManager::SetMessagePopupOpener(nullptr);
+    std::vector<std::string> out;
+    for (game::Popup* p : _engine->FindObjectsOfType<game::Popup>())
+        if (p->_popupText) out.push_back(p->_popupText->text);
+    return out;
 }
 
 bool Client::Settle(double seconds)

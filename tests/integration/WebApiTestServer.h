@@ -56,14 +56,14 @@ public:
     bool Settle(double seconds = 20);
     // A tracked request's outcome once it has finished.
     game::NetworkManager* Manager() const { return _manager; }
-    const std::vector<std::string>& Popups() const { return _popups; }
+    // The texts of the message popups opened so far.
+    std::vector<std::string> Popups() const;
     // Logs in (new or known account) and sets the login flag on success.
     game::NetworkManager::ErrorType LogIn(const std::string& id, const std::string& pw);
 
 private:
     std::unique_ptr<engine::Engine> _engine;
     game::NetworkManager* _manager = nullptr;
-    std::vector<std::string> _popups;
 };
 
 }  // namespace webapi_test

@@ -67,7 +67,9 @@ TEST_F(ControlsFixture, MainStickDeadZoneLinearRangeAndKnobLimit)
         Vector3 v = MainGameInput::GetMoveVec();
         EXPECT_NEAR(v.Magnitude(), c.length, 1e-3f) << c.distance;
         EXPECT_NEAR(Vector3(Knob().x, Knob().y, 0).Magnitude(), c.knob, 1e-2f) << c.distance;
-        if (c.length > 0) EXPECT_NEAR(v.y / v.x, 4.0f / 3.0f, 1e-3f);
+        if (c.length > 0) {
+            EXPECT_NEAR(v.y / v.x, 4.0f / 3.0f, 1e-3f);
+        }
         EXPECT_EQ(v.z, 0);
         ui->PointerUp(1, mainCentre + dir * c.distance);
         EXPECT_EQ(MainGameInput::GetMoveVec(), Vector3{});

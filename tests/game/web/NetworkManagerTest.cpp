@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Canvas.h"
 #include "engine/web/WebBackend.h"
+#include "game/scenes/GameScenes.h"
+#include "game/ui/PopupManager.h"
+#include "game/web/Networking.h"
 
 using namespace game;
 using engine::NullWebBackend;
@@ -70,22 +74,28 @@ TEST(NetworkManagerCookie, CaptureKeepsAllButThePathPiece)
 
 namespace {
 
+// A headless client with the web services, a canvas and the popup manager.
 struct Client {
     engine::Engine engine;
     NullWebBackend* web;
     NetworkManager* manager;
-    std::vector<std::string> popups;
 
     Client()
     {
+        RegisterGameScenes();
         web = engine.Add<NullWebBackend>();
         auto* go = GameObject::Create("NetworkManager");
         manager = go->AddComponent<NetworkManager>();
-        NetworkManager::SetMessagePopupOpener([this](const std::string& t) { popups.push_back(t); });
+        GameObject::Create("Canvas")->AddComponent<engine::Canvas>();
+        GameObject::Create("PopupManager")->AddComponent<PopupManager>();
     }
-    ~Client()
+    // The texts of the message popups opened so far.
+    std::vector<std::string> Popups() const
     {
-        NetworkManager::SetMessagePopupOpener(nullptr);
+        std::vector<std::string> out;
+        for (Popup* p : engine.FindObjectsOfType<Popup>())
+            if (p->_popupText) out.push_back(p->_popupText->text);
+        return out;
     }
     size_t Sent() const { return web->Started().size(); }
     std::string LastPath() const
@@ -127,7 +137,7 @@ TEST(NetworkManager, TrackedRequestsAreRefusedWhileOneRuns)
     c.engine.Step(1.0f / 30);  // the null backend fails both
     EXPECT_FALSE(NetworkManager::IsBusy());
     EXPECT_EQ(NetworkManager::LastError(), ET::WWWError);
-    EXPECT_EQ(c.popups, std::vector<std::string>{"データ送信エラー:00"});
+    EXPECT_EQ(c.Popups(), std::vector<std::string>{"データ送信エラー:00"});
     NetworkManager::GetVersionData();
     EXPECT_EQ(c.Sent(), 3u);
     EXPECT_FALSE(c.web->Started()[2]->IsPost());
@@ -179,8 +189,11 @@ TEST(NetworkManager, FireAndForgetFailuresAndTheirLogouts)
         const size_t before = c.Sent();
         c.manager->CompleteSendData(*Client::Reply(k.body));
         EXPECT_EQ(NetworkManager::LastWWWStr(), k.body);
-        if (k.popup) EXPECT_EQ(c.popups, std::vector<std::string>{k.popup}) << k.body;
-        else EXPECT_TRUE(c.popups.empty()) << k.body;
+        if (k.popup) {
+            EXPECT_EQ(c.Popups(), std::vector<std::string>{k.popup}) << k.body;
+        } else {
+            EXPECT_TRUE(c.Popups().empty()) << k.body;
+        }
         EXPECT_EQ(NetworkManager::IsLogin(), !k.logout) << k.body;
         if (k.logout) {
             ASSERT_EQ(c.Sent(), before + 1) << k.body;
@@ -250,4 +263,35 @@ TEST(NetworkManager, StaticsWithoutAClient)
     NetworkManager::Logout(true);
     EXPECT_FALSE(NetworkManager::RequestRealtimeTicket(nullptr));
     EXPECT_EQ(NetworkManager::GetAppURL(), "http://127.0.0.1:7700/app/pomtaro/app.html");
+}
+
+TEST(Networking, ShowsWhileBusyAndHidesOneFrameAfterIdle)
+{
+    Client c;
+    GameObject::Create("DebugConsole")->AddComponent<engine::Canvas>();
+    Networking* overlay = Networking::Create();
+    GameObject* go = overlay->GetGameObject();
+    c.engine.Step(1.0f / 30);
+    EXPECT_FALSE(go->ActiveSelf()) << "hidden when it first runs";
+
+    NetworkManager::Login("neko01", "pass");  // fails at the next frame's start
+    ASSERT_TRUE(go->ActiveSelf());
+    EXPECT_EQ(overlay->_showText->text, "ログインちゅう");
+    ASSERT_TRUE(overlay->_targetCanvas);
+    EXPECT_EQ(overlay->_targetCanvas->GetGameObject()->Name(), "Canvas") << "the interface canvas, not the debug one";
+    EXPECT_EQ(go->GetTransform()->GetSiblingIndex(), go->GetTransform()->Parent()->ChildCount() - 1);
+
+    c.engine.Step(1.0f / 30);  // the request fails after the overlay's update: busy until then
+    EXPECT_FALSE(NetworkManager::IsBusy());
+    EXPECT_TRUE(go->ActiveSelf());
+    c.engine.Step(1.0f / 30);  // first frame idle: counts down
+    EXPECT_TRUE(go->ActiveSelf()) << "one extra frame";
+    c.engine.Step(1.0f / 30);
+    EXPECT_FALSE(go->ActiveSelf());
+
+    NetworkManager::UpdateSessionTime();
+    EXPECT_FALSE(go->ActiveSelf()) << "fire-and-forget requests show no overlay";
+    NetworkManager::GetUserdata();
+    EXPECT_TRUE(go->ActiveSelf());
+    EXPECT_EQ(overlay->_showText->text, "");
 }

@@ -1,0 +1,97 @@
+// A battle-sized frame drawn offscreen at 1280 x 720 (on llvmpipe when there is no GPU):
+// 16 tank-sized meshes with a shadow map, 300 particles and the full battle HUD with its
+// texts. Goal: 30 frames per second on llvmpipe, the interface in a few dozen draw calls.
+// A second case measures the same frame headless (the null renderer), the floor of the
+// frame's own work.
+//   build/tools/bench --benchmark_filter=Frame
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/ClientPlatform.h"
+#include "game/assets/UiSprites.h"
+#include "game/battle/MainGameInput.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/SceneUi.h"
+
+namespace {
+
+using namespace game;
+
+void BuildBattleFrame()
+{
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->AddComponent<Camera>();
+    cam->GetTransform()->SetPosition({0, 9, -16});
+    cam->GetTransform()->LookAt({0, 0, 2});
+    GameObject::Create("Light")->AddComponent<Light>()->GetTransform()->SetEulerAngles({50, -30, 0});
+    MeshRenderer::CreatePrimitive(PrimitiveType::Plane, {0.5f, 0.75f, 0.45f, 1})->GetTransform()->SetLocalScale({4, 1, 4});
+    // 16 tanks: a 2 x 1 x 2.6 body each, on a ring.
+    for (int i = 0; i < 16; ++i) {
+        float a = i * 2 * Mathf::PI / 16;
+        auto* r = MeshRenderer::CreatePrimitive(PrimitiveType::Box, {0.9f, 0.4f + 0.03f * i, 0.3f, 1});
+        r->GetTransform()->SetPosition({std::cos(a) * 7, 0.5f, std::sin(a) * 7 + 2});
+        r->GetTransform()->SetLocalScale({2, 1, 2.6f});
+        r->GetTransform()->SetEulerAngles({0, a * Mathf::Rad2Deg, 0});
+    }
+    // 300 particles in three effects.
+    for (int i = 0; i < 3; ++i) {
+        GameObject* fx = GameObject::Create("Effect");
+        fx->GetTransform()->SetPosition({-4.0f + 4 * i, 1, 2});
+        fx->AddComponentWith<ParticleSystem>([](ParticleSystem& p) {
+            p.playOnAwake = false;
+            p.maxParticles = 100;
+            p.emissionRate = 0;
+            p.gravity = {};
+            p.startSpeedMin = p.startSpeedMax = 0;
+            p.startLifetimeMin = p.startLifetimeMax = 1e6f;
+            p.shapeRadius = 1.5f;
+        });
+        fx->GetComponent<ParticleSystem>()->Emit(100);
+    }
+    // The HUD: controls, life gauge, kill feed and name plates as texts.
+    Canvas* canvas = SceneUi::CreateCanvas("Canvas");
+    BuildBattleControls(canvas->GetTransform());
+    Transform* root = canvas->GetTransform();
+    SceneUi::CreateImage("Life", root, {0, 1}, {24, -24}, {336, 30}, {0, 0, 0, 0.5f}, UiSprites::RoundedRect(10));
+    for (int i = 0; i < 5; ++i)
+        SceneUi::CreateText("Feed", root, {1, 1}, {-24, -24.0f - 34 * i}, {500, 32},
+                            "しろねこ <color=#ff6040>→</color> くろねこ", 24, Color::White(), TextAnchor::MiddleRight)
+            ->GetGameObject()
+            ->AddComponent<Outline>();
+    for (int i = 0; i < 16; ++i)
+        SceneUi::CreateText("Plate", root, {0.5f, 0.5f}, {-560.0f + 75 * i, 40}, {140, 28}, "プレイヤー" + std::to_string(i),
+                            18, Color::White());
+}
+
+void RunFrame(benchmark::State& state, DisplayMode mode)
+{
+    Engine engine;
+    PlatformOptions po;
+    po.mode = mode;
+    std::string error;
+    if (!InstallClientPlatform(engine, po, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    BuildBattleFrame();
+    engine.RunFrames(5, 1.0f / 30);  // glyphs rasterised, buffers made
+    for (auto _ : state) engine.Step(1.0f / 30);
+    const RenderStats& s = engine.Get<RenderSystem>()->LastStats();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["ui_draw_calls"] = s.uiDrawCalls;
+    state.counters["triangles"] = s.triangles;
+}
+
+void BM_FrameOffscreen(benchmark::State& state) { RunFrame(state, DisplayMode::Offscreen); }
+BENCHMARK(BM_FrameOffscreen)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_FrameHeadless(benchmark::State& state) { RunFrame(state, DisplayMode::Headless); }
+BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMillisecond);
+
+}  // namespace
