@@ -16,6 +16,8 @@ namespace common::room {
 // it takes for a locked room. The password itself never leaves the service.
 inline constexpr const char* kPasswordKey = "p";
 inline constexpr const char* kPasswordMarker = "*";
+// The member property that names the player's login ID: the service writes the ticket's.
+inline constexpr const char* kLoginIdKey = "l";
 inline constexpr int kMaxRoomName = 128;
 inline constexpr int kMaxCapacity = 255;
 inline constexpr int kMaxPlayerNumber = 32767;  // numbers travel as 16-bit values

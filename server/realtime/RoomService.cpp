@@ -18,6 +18,8 @@ namespace {
 
 constexpr double kLobbyPushInterval = 0.05;  // room list changes are coalesced this long
 constexpr double kSweepInterval = 0.25;
+constexpr double kRequestRate = 10;  // room and property requests per second per member
+constexpr double kRequestBurst = 20;
 
 int64_t UnixNow()
 {
@@ -103,6 +105,12 @@ void RoomService::Drop(Client& c, const char* why)
     Refuse(c, Reason::BadRequest);
 }
 
+void RoomService::StampLoginId(Client& c)
+{
+    // Other members build this player from its properties; its login ID is the ticket's.
+    if (auto it = c.properties.find(room::kLoginIdKey); it != c.properties.end()) it->second = c.name;
+}
+
 void RoomService::OnReceived(ENetPeer* peer, const uint8_t* data, size_t size)
 {
     auto it = _clients.find(peer);
@@ -114,6 +122,13 @@ void RoomService::OnReceived(ENetPeer* peer, const uint8_t* data, size_t size)
     if (!c.welcomed) {
         if (*kind == Kind::Hello) return HandleHello(c, data, size);
         return Refuse(c, Reason::BadRequest);
+    }
+    if (*kind != Kind::Call && !c.requests.Take(EnetServerHost::Now())) {
+        // Too many requests: create and join still get an answer, the rest is dropped.
+        if (*kind == Kind::CreateRoom || *kind == Kind::JoinRoom)
+            _net.Send(c.peer, room::Encode(room::JoinFailed{*kind == Kind::CreateRoom, Reason::BadRequest}));
+        ++_dropped;
+        return;
     }
     switch (*kind) {
     case Kind::Call: return HandleCall(c, data, size);
@@ -138,7 +153,9 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     c.gameMaster = ticket->gameMaster;
     c.version = hello->version;
     c.properties = std::move(hello->playerProperties);
+    StampLoginId(c);
     c.calls = TokenBucket(_callRate, 2 * _callRate, EnetServerHost::Now());
+    c.requests = TokenBucket(kRequestRate, kRequestBurst, EnetServerHost::Now());
     _net.Send(c.peer, room::Encode(room::Welcome{c.name}));
     // The client is now in its version's default lobby and gets the room list at once.
     PushLobbyTo(c);
@@ -236,6 +253,7 @@ void RoomService::HandlePlayerProperties(Client& c, const uint8_t* data, size_t 
     auto props = room::DecodeProperties(data, size);
     if (!props) return Drop(c, "malformed player properties");
     c.properties = std::move(*props);
+    StampLoginId(c);
     if (c.room) SendToRoom(*c.room, room::EncodePlayerPropertiesChanged({c.number, c.properties}));
 }
 

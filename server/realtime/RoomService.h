@@ -48,6 +48,7 @@ private:
         Room* room = nullptr;
         int16_t number = 0;
         TokenBucket calls;
+        TokenBucket requests;  // everything but calls: rooms, properties
         bool refused = false;  // told why and on its way out
         bool refusalLogged = false;
     };
@@ -82,6 +83,7 @@ private:
     void PushLobbyTo(Client& c);
     std::vector<uint8_t> LobbyList(const std::string& version) const;
     void Drop(Client& c, const char* why);
+    void StampLoginId(Client& c);
     static std::string RoomKey(const std::string& version, const std::string& name);
 
     const common::Settings _settings;

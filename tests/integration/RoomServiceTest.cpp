@@ -276,9 +276,11 @@ TEST_F(RoomServiceTest, TargetsStampsAndProperties)
     EXPECT_FALSE(b.client.Call("NoSuchCall", CallTarget::All, {}));
 
     // Properties are pushed to the whole room.
-    b.client.SetLocalPlayerProperties({{"n", std::string("しろ")}, {"r", int16_t(1500)}});
+    b.client.SetLocalPlayerProperties({{"n", std::string("しろ")}, {"r", int16_t(1500)}, {"l", std::string("neko01")}});
     ASSERT_TRUE(Until([&] { return a.playerChanges.size() == 1 && c.playerChanges.size() == 1; }));
     EXPECT_EQ(std::get<int16_t>(a.client.FindPlayer(2)->properties.at("r")), 1500);
+    EXPECT_EQ(std::get<std::string>(a.client.FindPlayer(2)->properties.at("l")), "neko02")
+        << "the login ID others see is the ticket's";
     ASSERT_TRUE(a.client.SetRoomProperties({{"x", int32_t(5)}, {"p", std::string("leak")}}));
     ASSERT_TRUE(Until([&] { return b.roomChanges.size() == 1 && c.roomChanges.size() == 1; }));
     EXPECT_EQ(std::get<int32_t>(c.client.RoomProperties().at("x")), 5);
