@@ -8,6 +8,7 @@
 #include "game/online/ChatUIManagement.h"
 #include "game/web/LoginScene.h"
 #include "game/web/NetworkManager.h"
+#include "game/web/Networking.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
@@ -55,12 +56,6 @@ const char* PhotonNetworkManager::GetErrorName(eErrorState e)
 }
 
 // ---- the web side this manager calls into ----
-
-void PhotonNetworkManager::ShowNetworkingOverlay(const char* text)
-{
-    // WIRE: Networking::Show(text) once game/web's overlay is on main.
-    common::Log::Info(std::string("networking: ") + text);
-}
 
 void PhotonNetworkManager::LogoutWebSession()
 {
@@ -114,7 +109,7 @@ bool PhotonNetworkManager::StartConnectionToLobby()
     auto* self = Instance();
     if (!self || IsBusy()) return false;
     self->_state.ChangeState(eState::JoinLobby);
-    ShowNetworkingOverlay("ロビーにせつぞく中");
+    Networking::Show("ロビーにせつぞく中");
     return true;
 }
 
@@ -123,7 +118,7 @@ bool PhotonNetworkManager::StartConnectionToChat()
     auto* self = Instance();
     if (!self || IsBusy()) return false;
     self->_state.ChangeState(eState::JoinChat);
-    ShowNetworkingOverlay("ロビーチャットにせつぞく中");
+    Networking::Show("ロビーチャットにせつぞく中");
     return true;
 }
 
@@ -133,7 +128,7 @@ bool PhotonNetworkManager::ChangeChatChannel(const std::string& channel)
     if (!self || IsBusy()) return false;
     self->_changeTargetChatChannel = channel;
     self->_state.ChangeState(eState::ChangeChatChannel);
-    ShowNetworkingOverlay(" チャットにせつぞく中");
+    Networking::Show(" チャットにせつぞく中");
     return true;
 }
 
@@ -143,7 +138,7 @@ bool PhotonNetworkManager::CreateRoom(const std::string& name, const std::string
     auto& room = RoomNetwork::Client();
     if (!self || IsBusy() || !room.IsConnected()) return false;
     self->_state.ChangeState(eState::CreateRoom);
-    ShowNetworkingOverlay("ルームをさくせい中");
+    Networking::Show("ルームをさくせい中");
     common::PropertyMap props{{"p", std::string()}, {"r", int32_t(maxRate)}, {"c", int32_t(channel)}};
     bool sent = room.CreateRoom(name, t_maxPlayers, props, {"p", "r", "c"}, passWord);
     if (!sent) {
@@ -160,7 +155,7 @@ bool PhotonNetworkManager::JoinRoom(const std::string& name, const std::string& 
     auto& room = RoomNetwork::Client();
     if (!self || IsBusy() || !room.IsConnected()) return false;
     self->_state.ChangeState(eState::JoinRoom);
-    ShowNetworkingOverlay("ルームにせつぞく中");
+    Networking::Show("ルームにせつぞく中");
     bool sent = room.JoinRoom(name, passWord);
     if (!sent) {
         self->_lastRoomFailReason = engine::net::RoomReason::BadRequest;

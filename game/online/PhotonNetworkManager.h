@@ -91,7 +91,6 @@ private:
     void Finish(eErrorState error);
     void LostConnection();
     bool StartTicketRequest();
-    static void ShowNetworkingOverlay(const char* text);
     static void LogoutWebSession();
     static std::string UserRecordLoginID();
 
