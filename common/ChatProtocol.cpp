@@ -1,5 +1,7 @@
 #include "common/ChatProtocol.h"
 
+#include "common/WireMessage.h"
+
 namespace common::chat {
 
 const char* ReasonName(Reason r)
@@ -17,158 +19,105 @@ const char* ReasonName(Reason r)
     return "unknown";
 }
 
-namespace {
-
-WireWriter Start(Kind k)
-{
-    WireWriter w;
-    w.U8(static_cast<uint8_t>(k));
-    return w;
-}
-
-std::vector<uint8_t> Done(WireWriter& w) { return w.Ok() ? std::move(w.MutableBytes()) : std::vector<uint8_t>{}; }
-
-std::optional<WireReader> Open(Kind k, const uint8_t* data, size_t size)
-{
-    if (size == 0 || size > WireLimits::kMaxMessage || data[0] != static_cast<uint8_t>(k)) return std::nullopt;
-    return WireReader(data + 1, size - 1);
-}
-
-template <class T> std::optional<T> Finish(WireReader& r, bool ok, T&& value)
-{
-    if (!ok || !r.AtEnd()) return std::nullopt;
-    return std::optional<T>(std::forward<T>(value));
-}
-
-}  // namespace
-
 std::vector<uint8_t> Encode(const Hello& m)
 {
-    auto w = Start(Kind::Hello);
+    auto w = BeginMessage(Kind::Hello);
     w.String(m.appId);
     w.String(m.version);
     w.String(m.userId);
     w.String(m.ticket);
-    return Done(w);
+    return EndMessage(w);
 }
 
 std::vector<uint8_t> EncodeChannels(Kind kind, const std::vector<std::string>& channels)
 {
-    auto w = Start(kind);
+    auto w = BeginMessage(kind);
     w.Strings(channels);
-    return Done(w);
+    return EndMessage(w);
 }
 
 std::vector<uint8_t> Encode(const Publish& m)
 {
-    auto w = Start(Kind::Publish);
+    auto w = BeginMessage(Kind::Publish);
     w.String(m.channel);
     w.String(m.text);
-    return Done(w);
+    return EndMessage(w);
 }
 
-std::vector<uint8_t> EncodeWelcome()
-{
-    auto w = Start(Kind::Welcome);
-    return Done(w);
-}
+std::vector<uint8_t> EncodeWelcome() { return EmptyMessage(Kind::Welcome); }
 
-std::vector<uint8_t> EncodeRefused(Reason r)
-{
-    auto w = Start(Kind::Refused);
-    w.U8(static_cast<uint8_t>(r));
-    return Done(w);
-}
+std::vector<uint8_t> EncodeRefused(Reason r) { return ByteMessage(Kind::Refused, static_cast<uint8_t>(r)); }
 
 std::vector<uint8_t> Encode(const Subscribed& m)
 {
-    auto w = Start(Kind::Subscribed);
+    auto w = BeginMessage(Kind::Subscribed);
     w.Strings(m.channels);
     w.TypedValue(Value(m.results));
-    return Done(w);
+    return EndMessage(w);
 }
 
 std::vector<uint8_t> Encode(const Message& m)
 {
-    auto w = Start(Kind::Message);
+    auto w = BeginMessage(Kind::Message);
     w.String(m.channel);
     w.String(m.sender);
     w.Bool(m.senderIsGameMaster);
     w.String(m.text);
-    return Done(w);
+    return EndMessage(w);
 }
 
-std::optional<Kind> PeekKind(const uint8_t* data, size_t size)
-{
-    if (size == 0) return std::nullopt;
-    return static_cast<Kind>(data[0]);
-}
+std::optional<Kind> PeekKind(const uint8_t* data, size_t size) { return PeekMessageKind<Kind>(data, size); }
 
 std::optional<Hello> DecodeHello(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::Hello, data, size);
-    if (!r) return std::nullopt;
-    Hello m;
-    bool ok = r->String(m.appId, 64) && r->String(m.version, 64) && r->String(m.userId, 128) &&
-              r->String(m.ticket, 512);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<Hello>(Kind::Hello, data, size, [](WireReader& r, Hello& m) {
+        return r.String(m.appId, 64) && r.String(m.version, 64) && r.String(m.userId, 128) && r.String(m.ticket, 512);
+    });
 }
 
 std::optional<std::vector<std::string>> DecodeChannels(Kind kind, const uint8_t* data, size_t size)
 {
-    auto r = Open(kind, data, size);
-    if (!r) return std::nullopt;
-    std::vector<std::string> channels;
-    bool ok = r->Strings(channels, kMaxChannels, kMaxChannelName);
-    return Finish(*r, ok, std::move(channels));
+    using List = std::vector<std::string>;
+    return ReadMessage<List>(kind, data, size, [](WireReader& r, List& channels) {
+        return r.Strings(channels, kMaxChannels, kMaxChannelName);
+    });
 }
 
 std::optional<Publish> DecodePublish(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::Publish, data, size);
-    if (!r) return std::nullopt;
-    Publish m;
-    bool ok = r->String(m.channel, kMaxChannelName) && r->String(m.text, kMaxText);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<Publish>(Kind::Publish, data, size, [](WireReader& r, Publish& m) {
+        return r.String(m.channel, kMaxChannelName) && r.String(m.text, kMaxText);
+    });
 }
 
 std::optional<Reason> DecodeRefused(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::Refused, data, size);
-    if (!r) return std::nullopt;
-    uint8_t b = 0;
-    bool ok = r->U8(b);
-    return Finish(*r, ok, static_cast<Reason>(b));
+    return ReadByteMessage<Reason>(Kind::Refused, data, size);
 }
 
 std::optional<Subscribed> DecodeSubscribed(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::Subscribed, data, size);
-    if (!r) return std::nullopt;
-    Subscribed m;
-    Value results;
-    bool ok = r->Strings(m.channels, kMaxChannels, kMaxChannelName) && r->TypedValue(results);
-    if (ok) {
+    return ReadMessage<Subscribed>(Kind::Subscribed, data, size, [](WireReader& r, Subscribed& m) {
+        Value results;
+        if (!r.Strings(m.channels, kMaxChannels, kMaxChannelName) || !r.TypedValue(results)) return false;
         auto* list = std::get_if<std::vector<bool>>(&results);
-        ok = list && list->size() == m.channels.size();
-        if (ok) m.results = *list;
-    }
-    return Finish(*r, ok, std::move(m));
+        if (!list || list->size() != m.channels.size()) return false;
+        m.results = *list;
+        return true;
+    });
 }
 
 std::optional<Message> DecodeMessage(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::Message, data, size);
-    if (!r) return std::nullopt;
-    Message m;
-    bool ok = r->String(m.channel, kMaxChannelName) && r->String(m.sender, 128) && r->Bool(m.senderIsGameMaster) &&
-              r->String(m.text, kMaxText);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<Message>(Kind::Message, data, size, [](WireReader& r, Message& m) {
+        return r.String(m.channel, kMaxChannelName) && r.String(m.sender, 128) && r.Bool(m.senderIsGameMaster) &&
+               r.String(m.text, kMaxText);
+    });
 }
 
 bool DecodeWelcome(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::Welcome, data, size);
+    auto r = OpenMessage(Kind::Welcome, data, size);
     return r && r->AtEnd();
 }
 

@@ -1,5 +1,7 @@
 #include "common/RoomProtocol.h"
 
+#include "common/WireMessage.h"
+
 namespace common::room {
 
 const char* ReasonName(Reason r)
@@ -24,26 +26,18 @@ const char* ReasonName(Reason r)
 
 namespace {
 
-WireWriter Start(Kind k)
+std::vector<uint8_t> EncodeProperties(Kind kind, const PropertyMap& props)
 {
-    WireWriter w;
-    w.U8(static_cast<uint8_t>(k));
-    return w;
+    auto w = BeginMessage(kind);
+    w.Properties(props);
+    return EndMessage(w);
 }
 
-std::vector<uint8_t> Done(WireWriter& w) { return w.Ok() ? std::move(w.MutableBytes()) : std::vector<uint8_t>{}; }
-
-// A reader past the kind byte, if the packet is of that kind.
-std::optional<WireReader> Open(Kind k, const uint8_t* data, size_t size)
+std::vector<uint8_t> EncodeNumber(Kind kind, int16_t number)
 {
-    if (size == 0 || size > WireLimits::kMaxMessage || data[0] != static_cast<uint8_t>(k)) return std::nullopt;
-    return WireReader(data + 1, size - 1);
-}
-
-template <class T> std::optional<T> Finish(WireReader& r, bool ok, T&& value)
-{
-    if (!ok || !r.AtEnd()) return std::nullopt;
-    return std::optional<T>(std::forward<T>(value));
+    auto w = BeginMessage(kind);
+    w.I16(number);
+    return EndMessage(w);
 }
 
 void PutMember(WireWriter& w, const Member& m)
@@ -70,80 +64,67 @@ bool GetTarget(WireReader& r, CallTarget& t)
 
 std::vector<uint8_t> Encode(const Hello& m)
 {
-    auto w = Start(Kind::Hello);
+    auto w = BeginMessage(Kind::Hello);
     w.String(m.appId);
     w.String(m.version);
     w.String(m.ticket);
     w.Properties(m.playerProperties);
-    return Done(w);
+    return EndMessage(w);
 }
 
 std::vector<uint8_t> Encode(const CreateRoom& m)
 {
-    auto w = Start(Kind::CreateRoom);
+    auto w = BeginMessage(Kind::CreateRoom);
     w.String(m.name);
     w.U8(m.capacity);
     w.Properties(m.properties);
     w.Strings(m.lobbyKeys);
     w.String(m.password);
-    return Done(w);
+    return EndMessage(w);
 }
 
 std::vector<uint8_t> Encode(const JoinRoom& m)
 {
-    auto w = Start(Kind::JoinRoom);
+    auto w = BeginMessage(Kind::JoinRoom);
     w.String(m.name);
     w.String(m.password);
-    return Done(w);
+    return EndMessage(w);
 }
 
-std::vector<uint8_t> EncodeLeaveRoom()
-{
-    auto w = Start(Kind::LeaveRoom);
-    return Done(w);
-}
+std::vector<uint8_t> EncodeLeaveRoom() { return EmptyMessage(Kind::LeaveRoom); }
 
 std::vector<uint8_t> EncodeSetPlayerProperties(const PropertyMap& props)
 {
-    auto w = Start(Kind::SetPlayerProperties);
-    w.Properties(props);
-    return Done(w);
+    return EncodeProperties(Kind::SetPlayerProperties, props);
 }
 
 std::vector<uint8_t> EncodeSetRoomProperties(const PropertyMap& props)
 {
-    auto w = Start(Kind::SetRoomProperties);
-    w.Properties(props);
-    return Done(w);
+    return EncodeProperties(Kind::SetRoomProperties, props);
 }
 
 std::vector<uint8_t> Encode(const CallRequest& m)
 {
-    auto w = Start(Kind::Call);
+    auto w = BeginMessage(Kind::Call);
     w.U16(m.method);
     w.U8(static_cast<uint8_t>(m.target));
     w.I16(m.targetPlayer);
     w.Values(m.args);
-    return Done(w);
+    return EndMessage(w);
 }
 
 std::vector<uint8_t> Encode(const Welcome& m)
 {
-    auto w = Start(Kind::Welcome);
+    auto w = BeginMessage(Kind::Welcome);
     w.String(m.playerName);
-    return Done(w);
+    return EndMessage(w);
 }
 
-std::vector<uint8_t> EncodeRefused(Reason r)
-{
-    auto w = Start(Kind::Refused);
-    w.U8(static_cast<uint8_t>(r));
-    return Done(w);
-}
+std::vector<uint8_t> EncodeRefused(Reason r) { return ByteMessage(Kind::Refused, static_cast<uint8_t>(r)); }
 
 std::vector<uint8_t> EncodeRoomList(const std::vector<RoomInfo>& rooms)
 {
-    auto w = Start(Kind::RoomList);
+    auto w = BeginMessage(Kind::RoomList);
     w.U16(static_cast<uint16_t>(std::min<size_t>(rooms.size(), WireLimits::kMaxList)));
     if (rooms.size() > WireLimits::kMaxList) return {};
     for (const auto& r : rooms) {
@@ -152,12 +133,12 @@ std::vector<uint8_t> EncodeRoomList(const std::vector<RoomInfo>& rooms)
         w.U8(r.capacity);
         w.Properties(r.properties);
     }
-    return Done(w);
+    return EndMessage(w);
 }
 
 std::vector<uint8_t> Encode(const Joined& m)
 {
-    auto w = Start(Kind::Joined);
+    auto w = BeginMessage(Kind::Joined);
     w.Bool(m.created);
     w.String(m.name);
     w.U8(m.capacity);
@@ -167,61 +148,49 @@ std::vector<uint8_t> Encode(const Joined& m)
     w.Strings(m.lobbyKeys);
     w.U16(static_cast<uint16_t>(m.members.size()));
     for (const auto& mem : m.members) PutMember(w, mem);
-    return Done(w);
+    return EndMessage(w);
 }
 
 std::vector<uint8_t> Encode(const JoinFailed& m)
 {
-    auto w = Start(Kind::JoinFailed);
+    auto w = BeginMessage(Kind::JoinFailed);
     w.Bool(m.create);
     w.U8(static_cast<uint8_t>(m.reason));
-    return Done(w);
+    return EndMessage(w);
 }
 
 std::vector<uint8_t> EncodePlayerEntered(const Member& m)
 {
-    auto w = Start(Kind::PlayerEntered);
+    auto w = BeginMessage(Kind::PlayerEntered);
     PutMember(w, m);
-    return Done(w);
+    return EndMessage(w);
 }
 
-std::vector<uint8_t> EncodePlayerLeft(int16_t number)
-{
-    auto w = Start(Kind::PlayerLeft);
-    w.I16(number);
-    return Done(w);
-}
+std::vector<uint8_t> EncodePlayerLeft(int16_t number) { return EncodeNumber(Kind::PlayerLeft, number); }
 
-std::vector<uint8_t> EncodeMasterChanged(int16_t number)
-{
-    auto w = Start(Kind::MasterChanged);
-    w.I16(number);
-    return Done(w);
-}
+std::vector<uint8_t> EncodeMasterChanged(int16_t number) { return EncodeNumber(Kind::MasterChanged, number); }
 
 std::vector<uint8_t> EncodeRoomPropertiesChanged(const PropertyMap& props)
 {
-    auto w = Start(Kind::RoomPropertiesChanged);
-    w.Properties(props);
-    return Done(w);
+    return EncodeProperties(Kind::RoomPropertiesChanged, props);
 }
 
 std::vector<uint8_t> EncodePlayerPropertiesChanged(const PropertiesChanged& m)
 {
-    auto w = Start(Kind::PlayerPropertiesChanged);
+    auto w = BeginMessage(Kind::PlayerPropertiesChanged);
     w.I16(m.number);
     w.Properties(m.properties);
-    return Done(w);
+    return EndMessage(w);
 }
 
 std::vector<uint8_t> Encode(const CallDelivered& m)
 {
-    auto w = Start(Kind::CallDelivered);
+    auto w = BeginMessage(Kind::CallDelivered);
     w.I16(m.sender);
     w.U16(m.method);
     w.U8(static_cast<uint8_t>(m.target));
     w.Values(m.args);
-    return Done(w);
+    return EndMessage(w);
 }
 
 std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const uint8_t* request, size_t size)
@@ -239,173 +208,124 @@ std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const uint8_
     return out;
 }
 
-std::vector<uint8_t> EncodeLeftRoom()
-{
-    auto w = Start(Kind::LeftRoom);
-    return Done(w);
-}
+std::vector<uint8_t> EncodeLeftRoom() { return EmptyMessage(Kind::LeftRoom); }
 
-std::optional<Kind> PeekKind(const uint8_t* data, size_t size)
-{
-    if (size == 0) return std::nullopt;
-    return static_cast<Kind>(data[0]);
-}
+std::optional<Kind> PeekKind(const uint8_t* data, size_t size) { return PeekMessageKind<Kind>(data, size); }
 
 std::optional<Hello> DecodeHello(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::Hello, data, size);
-    if (!r) return std::nullopt;
-    Hello m;
-    bool ok = r->String(m.appId, 64) && r->String(m.version, 64) && r->String(m.ticket, 512) &&
-              r->Properties(m.playerProperties);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<Hello>(Kind::Hello, data, size, [](WireReader& r, Hello& m) {
+        return r.String(m.appId, 64) && r.String(m.version, 64) && r.String(m.ticket, 512) &&
+               r.Properties(m.playerProperties);
+    });
 }
 
 std::optional<CreateRoom> DecodeCreateRoom(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::CreateRoom, data, size);
-    if (!r) return std::nullopt;
-    CreateRoom m;
-    bool ok = r->String(m.name, kMaxRoomName) && r->U8(m.capacity) && r->Properties(m.properties) &&
-              r->Strings(m.lobbyKeys, WireLimits::kMaxProperties, WireLimits::kMaxKey) && r->String(m.password, 128);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<CreateRoom>(Kind::CreateRoom, data, size, [](WireReader& r, CreateRoom& m) {
+        return r.String(m.name, kMaxRoomName) && r.U8(m.capacity) && r.Properties(m.properties) &&
+               r.Strings(m.lobbyKeys, WireLimits::kMaxProperties, WireLimits::kMaxKey) && r.String(m.password, 128);
+    });
 }
 
 std::optional<JoinRoom> DecodeJoinRoom(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::JoinRoom, data, size);
-    if (!r) return std::nullopt;
-    JoinRoom m;
-    bool ok = r->String(m.name, kMaxRoomName) && r->String(m.password, 128);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<JoinRoom>(Kind::JoinRoom, data, size, [](WireReader& r, JoinRoom& m) {
+        return r.String(m.name, kMaxRoomName) && r.String(m.password, 128);
+    });
 }
 
 std::optional<PropertyMap> DecodeProperties(const uint8_t* data, size_t size)
 {
-    if (size == 0) return std::nullopt;
-    auto k = static_cast<Kind>(data[0]);
-    if (k != Kind::SetPlayerProperties && k != Kind::SetRoomProperties) return std::nullopt;
-    auto r = Open(k, data, size);
-    PropertyMap m;
-    bool ok = r->Properties(m);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<PropertyMap>({Kind::SetPlayerProperties, Kind::SetRoomProperties}, data, size,
+                                    [](WireReader& r, PropertyMap& m) { return r.Properties(m); });
 }
 
 std::optional<CallRequest> DecodeCallRequest(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::Call, data, size);
-    if (!r) return std::nullopt;
-    CallRequest m;
-    bool ok = r->U16(m.method) && GetTarget(*r, m.target) && r->I16(m.targetPlayer) && r->Values(m.args);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<CallRequest>(Kind::Call, data, size, [](WireReader& r, CallRequest& m) {
+        return r.U16(m.method) && GetTarget(r, m.target) && r.I16(m.targetPlayer) && r.Values(m.args);
+    });
 }
 
 std::optional<Welcome> DecodeWelcome(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::Welcome, data, size);
-    if (!r) return std::nullopt;
-    Welcome m;
-    bool ok = r->String(m.playerName, kMaxRoomName);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<Welcome>(Kind::Welcome, data, size,
+                                [](WireReader& r, Welcome& m) { return r.String(m.playerName, kMaxRoomName); });
 }
 
 std::optional<Reason> DecodeReason(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::Refused, data, size);
-    if (!r) return std::nullopt;
-    uint8_t b = 0;
-    bool ok = r->U8(b);
-    return Finish(*r, ok, static_cast<Reason>(b));
+    return ReadByteMessage<Reason>(Kind::Refused, data, size);
 }
 
 std::optional<std::vector<RoomInfo>> DecodeRoomList(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::RoomList, data, size);
-    if (!r) return std::nullopt;
-    size_t n = 0;
-    if (!r->Count(n, WireLimits::kMaxList, 5)) return std::nullopt;
-    std::vector<RoomInfo> rooms(n);
-    bool ok = true;
-    for (auto& room : rooms) {
-        ok = r->String(room.name, kMaxRoomName) && r->U8(room.members) && r->U8(room.capacity) &&
-             r->Properties(room.properties);
-        if (!ok) break;
-    }
-    return Finish(*r, ok, std::move(rooms));
+    using List = std::vector<RoomInfo>;
+    return ReadMessage<List>(Kind::RoomList, data, size, [](WireReader& r, List& rooms) {
+        size_t n = 0;
+        if (!r.Count(n, WireLimits::kMaxList, 5)) return false;
+        rooms.resize(n);
+        for (auto& room : rooms)
+            if (!(r.String(room.name, kMaxRoomName) && r.U8(room.members) && r.U8(room.capacity) &&
+                  r.Properties(room.properties)))
+                return false;
+        return true;
+    });
 }
 
 std::optional<Joined> DecodeJoined(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::Joined, data, size);
-    if (!r) return std::nullopt;
-    Joined m;
-    size_t n = 0;
-    bool ok = r->Bool(m.created) && r->String(m.name, kMaxRoomName) && r->U8(m.capacity) && r->I16(m.localNumber) &&
-              r->I16(m.masterNumber) && r->Properties(m.properties) &&
-              r->Strings(m.lobbyKeys, WireLimits::kMaxProperties, WireLimits::kMaxKey) &&
-              r->Count(n, kMaxCapacity, 5);
-    if (ok) {
+    return ReadMessage<Joined>(Kind::Joined, data, size, [](WireReader& r, Joined& m) {
+        size_t n = 0;
+        bool ok = r.Bool(m.created) && r.String(m.name, kMaxRoomName) && r.U8(m.capacity) && r.I16(m.localNumber) &&
+                  r.I16(m.masterNumber) && r.Properties(m.properties) &&
+                  r.Strings(m.lobbyKeys, WireLimits::kMaxProperties, WireLimits::kMaxKey) &&
+                  r.Count(n, kMaxCapacity, 5);
+        if (!ok) return false;
         m.members.resize(n);
         for (auto& mem : m.members)
-            if (!(ok = GetMember(*r, mem))) break;
-    }
-    return Finish(*r, ok, std::move(m));
+            if (!GetMember(r, mem)) return false;
+        return true;
+    });
 }
 
 std::optional<JoinFailed> DecodeJoinFailed(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::JoinFailed, data, size);
-    if (!r) return std::nullopt;
-    JoinFailed m;
-    uint8_t reason = 0;
-    bool ok = r->Bool(m.create) && r->U8(reason);
-    m.reason = static_cast<Reason>(reason);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<JoinFailed>(Kind::JoinFailed, data, size, [](WireReader& r, JoinFailed& m) {
+        uint8_t reason = 0;
+        bool ok = r.Bool(m.create) && r.U8(reason);
+        m.reason = static_cast<Reason>(reason);
+        return ok;
+    });
 }
 
 std::optional<Member> DecodePlayerEntered(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::PlayerEntered, data, size);
-    if (!r) return std::nullopt;
-    Member m;
-    bool ok = GetMember(*r, m);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<Member>(Kind::PlayerEntered, data, size, GetMember);
 }
 
 std::optional<int16_t> DecodeNumber(const uint8_t* data, size_t size)
 {
-    if (size == 0) return std::nullopt;
-    auto k = static_cast<Kind>(data[0]);
-    if (k != Kind::PlayerLeft && k != Kind::MasterChanged) return std::nullopt;
-    auto r = Open(k, data, size);
-    int16_t n = 0;
-    bool ok = r->I16(n);
-    return Finish(*r, ok, std::move(n));
+    return ReadMessage<int16_t>({Kind::PlayerLeft, Kind::MasterChanged}, data, size,
+                                [](WireReader& r, int16_t& n) { return r.I16(n); });
 }
 
 std::optional<PropertiesChanged> DecodePropertiesChanged(const uint8_t* data, size_t size)
 {
-    if (size == 0) return std::nullopt;
-    auto k = static_cast<Kind>(data[0]);
-    PropertiesChanged m;
-    if (k == Kind::RoomPropertiesChanged) {
-        auto r = Open(k, data, size);
-        bool ok = r->Properties(m.properties);
-        return Finish(*r, ok, std::move(m));
-    }
-    auto r = Open(Kind::PlayerPropertiesChanged, data, size);
-    if (!r) return std::nullopt;
-    bool ok = r->I16(m.number) && r->Properties(m.properties);
-    return Finish(*r, ok, std::move(m));
+    // Room properties carry no member number.
+    bool room = size > 0 && data[0] == static_cast<uint8_t>(Kind::RoomPropertiesChanged);
+    return ReadMessage<PropertiesChanged>({Kind::RoomPropertiesChanged, Kind::PlayerPropertiesChanged}, data, size,
+                                          [room](WireReader& r, PropertiesChanged& m) {
+                                              return (room || r.I16(m.number)) && r.Properties(m.properties);
+                                          });
 }
 
 std::optional<CallDelivered> DecodeCallDelivered(const uint8_t* data, size_t size)
 {
-    auto r = Open(Kind::CallDelivered, data, size);
-    if (!r) return std::nullopt;
-    CallDelivered m;
-    bool ok = r->I16(m.sender) && r->U16(m.method) && GetTarget(*r, m.target) && r->Values(m.args);
-    return Finish(*r, ok, std::move(m));
+    return ReadMessage<CallDelivered>(Kind::CallDelivered, data, size, [](WireReader& r, CallDelivered& m) {
+        return r.I16(m.sender) && r.U16(m.method) && GetTarget(r, m.target) && r.Values(m.args);
+    });
 }
 
 }  // namespace common::room

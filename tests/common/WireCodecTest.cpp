@@ -110,6 +110,15 @@ TEST(RoomProtocol, MessagesRoundTripAndRejectTrailingBytes)
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->senderIsGameMaster);
     EXPECT_FALSE(chat::DecodeMessage(msg.data(), msg.size() - 1));
+
+    // Above the message limit the decoders that take either of two kinds refuse as well.
+    std::vector<uint8_t> huge(WireLimits::kMaxMessage + 1, 0);
+    huge[0] = static_cast<uint8_t>(room::Kind::SetRoomProperties);
+    EXPECT_FALSE(room::DecodeProperties(huge.data(), huge.size()));
+    huge[0] = static_cast<uint8_t>(room::Kind::MasterChanged);
+    EXPECT_FALSE(room::DecodeNumber(huge.data(), huge.size()));
+    huge[0] = static_cast<uint8_t>(room::Kind::RoomPropertiesChanged);
+    EXPECT_FALSE(room::DecodePropertiesChanged(huge.data(), huge.size()));
 }
 
 TEST(RemoteCalls, TableChecksTypesTargetsAndSenders)
