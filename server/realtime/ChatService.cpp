@@ -3,7 +3,6 @@
 #include <enet/enet.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "common/Log.h"
 #include "common/Ticket.h"
@@ -16,8 +15,8 @@ using chat::Reason;
 
 ChatService::ChatService(const common::Settings& settings) : _settings(settings)
 {
-    _maxCcu = std::clamp(_settings.GetInt("max_ccu"), 1, kEnetMaxPeers - 64);
-    _peerTimeout = std::max(0.2, _settings.GetDouble("peer_timeout"));
+    _maxCcu = EnetServerHost::UserLimit(_settings);
+    _peerTimeout = EnetServerHost::PeerTimeout(_settings);
     _publishRate = std::max(0.01, _settings.GetDouble("chat_publish_rate") / 60.0);
     _appId = _settings.Get("chat_app_id");
     _ticketSecret = _settings.Get("ticket_secret");
@@ -25,7 +24,7 @@ ChatService::ChatService(const common::Settings& settings) : _settings(settings)
 
 int ChatService::Start(int port)
 {
-    return _net.Open(port, std::min(kEnetMaxPeers, _maxCcu + 64), static_cast<int>(_peerTimeout * 1000));
+    return _net.OpenForUsers(port, _maxCcu, _peerTimeout);
 }
 
 void ChatService::Run()
@@ -98,8 +97,7 @@ void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
     auto hello = chat::DecodeHello(data, size);
     if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
     if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
-    int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, now);
+    auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
     if (!ticket) return Refuse(c, Reason::BadTicket);
     if (ticket->loginId != hello->userId) return Refuse(c, Reason::WrongUser);
     c.welcomed = true;

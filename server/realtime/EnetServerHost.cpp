@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <mutex>
@@ -35,6 +36,26 @@ bool Readable(ENetSocket socket, int timeoutMs)
 double EnetServerHost::Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t EnetServerHost::UnixSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+int EnetServerHost::UserLimit(const common::Settings& settings)
+{
+    return std::clamp(settings.GetInt("max_ccu"), 1, kEnetMaxPeers - kRefusalHeadroom);
+}
+
+double EnetServerHost::PeerTimeout(const common::Settings& settings)
+{
+    return std::max(0.2, settings.GetDouble("peer_timeout"));
+}
+
+int EnetServerHost::OpenForUsers(int port, int maxUsers, double peerTimeout)
+{
+    return Open(port, std::min(kEnetMaxPeers, maxUsers + kRefusalHeadroom), static_cast<int>(peerTimeout * 1000));
 }
 
 EnetServerHost::~EnetServerHost()

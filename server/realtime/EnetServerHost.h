@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Settings.h"
+
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 typedef struct _ENetPacket ENetPacket;
@@ -17,6 +19,8 @@ namespace server {
 // ENet's own hard limit of peers per host.
 inline constexpr int kEnetMaxPeers = 4095;
 inline constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+// Peers a host takes above its user limit, so that a refused peer can still be told why.
+inline constexpr int kRefusalHeadroom = 64;
 
 class EnetServerHost {
 public:
@@ -35,6 +39,11 @@ public:
     // Binds 127.0.0.1-or-any:port (0 picks one) for up to `peers` peers. Returns the port.
     // Throws std::runtime_error when it cannot.
     int Open(int port, int peers, int peerTimeoutMs);
+    // Open for maxUsers users and the refusal headroom; silent peers go after peerTimeout seconds.
+    int OpenForUsers(int port, int maxUsers, double peerTimeout);
+    // The max_ccu setting within what one host serves, and peer_timeout in seconds.
+    static int UserLimit(const common::Settings& settings);
+    static double PeerTimeout(const common::Settings& settings);
     void Run(const Handlers& handlers);
     void Stop() { _stop = true; }
 
@@ -49,6 +58,7 @@ public:
     void DisconnectLater(ENetPeer* peer, uint32_t reason);
 
     static double Now();  // steady seconds
+    static int64_t UnixSeconds();  // wall clock, for ticket expiry
     // Datagrams sent and received so far (ENet's own counters).
     uint64_t DatagramsSent() const { return _sent; }
     uint64_t DatagramsReceived() const { return _received; }

@@ -3,7 +3,6 @@
 #include <enet/enet.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "common/Log.h"
 #include "common/Ticket.h"
@@ -21,11 +20,6 @@ constexpr double kSweepInterval = 0.25;
 constexpr double kRequestRate = 10;  // room and property requests per second per member
 constexpr double kRequestBurst = 20;
 
-int64_t UnixNow()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 // Compares without an early exit, so the time taken says nothing about the password.
 bool SameSecret(const std::string& a, const std::string& b)
 {
@@ -39,17 +33,16 @@ bool SameSecret(const std::string& a, const std::string& b)
 
 RoomService::RoomService(const common::Settings& settings) : _settings(settings)
 {
-    // One slot stays free above the limit, so a refused peer can still be told why.
-    _maxCcu = std::clamp(_settings.GetInt("max_ccu"), 1, kEnetMaxPeers - 64);
+    _maxCcu = EnetServerHost::UserLimit(_settings);
     _callRate = std::max(1.0, _settings.GetDouble("room_call_rate"));
-    _peerTimeout = std::max(0.2, _settings.GetDouble("peer_timeout"));
+    _peerTimeout = EnetServerHost::PeerTimeout(_settings);
     _appId = _settings.Get("room_app_id");
     _ticketSecret = _settings.Get("ticket_secret");
 }
 
 int RoomService::Start(int port)
 {
-    return _net.Open(port, std::min(kEnetMaxPeers, _maxCcu + 64), static_cast<int>(_peerTimeout * 1000));
+    return _net.OpenForUsers(port, _maxCcu, _peerTimeout);
 }
 
 void RoomService::Run()
@@ -146,7 +139,7 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     auto hello = room::DecodeHello(data, size);
     if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
     if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
-    auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, UnixNow());
+    auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
     if (!ticket) return Refuse(c, Reason::BadTicket);
     c.welcomed = true;
     c.name = ticket->loginId;
