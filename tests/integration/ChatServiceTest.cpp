@@ -1,25 +1,17 @@
 // The real chat service with several client-library instances.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 
-#include "common/Settings.h"
-#include "common/Ticket.h"
 #include "engine/net/ChatClient.h"
-#include "tests/integration/ServerProcess.h"
+#include "tests/integration/ProcessHarness.h"
 
 using namespace engine::net;
 using testing_support::PumpUntil;
 using testing_support::ServerProcess;
+using testing_support::SignedTicket;
 
 namespace {
-
-std::string Ticket(const std::string& login, bool gm)
-{
-    int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return common::SignTicket({login, gm, now + 3600}, common::Settings().Get("ticket_secret"));
-}
 
 struct Got {
     std::string channel, sender, text;
@@ -60,7 +52,7 @@ TEST(ChatService, SubscribePublishUnsubscribeWithStampedSenders)
     std::vector<std::unique_ptr<Chatter>> all;
     auto add = [&](const std::string& user, const std::string& login, bool gm) -> Chatter& {
         all.push_back(std::make_unique<Chatter>());
-        EXPECT_TRUE(all.back()->client.Connect(server.Address(), "pomtaro-chat", "1.0.5", user, Ticket(login, gm)));
+        EXPECT_TRUE(all.back()->client.Connect(server.Address(), "pomtaro-chat", "1.0.5", user, SignedTicket(login, gm)));
         return *all.back();
     };
     auto pump = [&] {
@@ -115,8 +107,8 @@ TEST(ChatService, PublishFloodIsCut)
 {
     ServerProcess server("chat", {{"POMTARO_CHAT_PUBLISH_RATE", "6"}});
     Chatter a, b;
-    ASSERT_TRUE(a.client.Connect(server.Address(), "pomtaro-chat", "1.0.5", "neko01", Ticket("neko01", false)));
-    ASSERT_TRUE(b.client.Connect(server.Address(), "pomtaro-chat", "1.0.5", "neko02", Ticket("neko02", false)));
+    ASSERT_TRUE(a.client.Connect(server.Address(), "pomtaro-chat", "1.0.5", "neko01", SignedTicket("neko01", false)));
+    ASSERT_TRUE(b.client.Connect(server.Address(), "pomtaro-chat", "1.0.5", "neko02", SignedTicket("neko02", false)));
     auto pump = [&] { a.client.Service(0); b.client.Service(0); };
     ASSERT_TRUE(PumpUntil(pump, [&] { return a.connected && b.connected; }));
     a.client.Subscribe({"c"});

@@ -9,7 +9,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/web/LoginScene.h"
 #include "game/web/NetworkManager.h"
-#include "tests/integration/ServerProcess.h"
+#include "tests/integration/ProcessHarness.h"
 #include "tests/integration/WebApiTestServer.h"
 
 using namespace game;

@@ -1,11 +1,8 @@
 // The connection manager in a real headless engine against the real room and chat services.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 
-#include "common/Settings.h"
-#include "common/Ticket.h"
 #include "engine/core/Registry.h"
 #include "engine/net/ChatClient.h"
 #include "engine/net/RoomClient.h"
@@ -17,20 +14,15 @@
 #include "game/online/PhotonNetworkManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/web/LoginScene.h"
-#include "tests/integration/ServerProcess.h"
+#include "tests/integration/ProcessHarness.h"
 
 using namespace game;
 using Err = PhotonNetworkManager::eErrorState;
 using testing_support::PumpUntil;
 using testing_support::ServerProcess;
+using testing_support::SignedTicket;
 
 namespace {
-
-std::string Ticket(const std::string& login, bool gm = false)
-{
-    int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return common::SignTicket({login, gm, now + 3600}, common::Settings().Get("ticket_secret"));
-}
 
 // Counts the calls it receives through its object's RoomView.
 class JumpCounter : public Component {
@@ -66,7 +58,7 @@ protected:
             m._dontDestroyOnLoad = true;
         });
         GameObject::Create("MySceneManager")->AddComponentWith<MySceneManager>([](auto& m) { m._dontDestroyOnLoad = true; });
-        PhotonNetworkManager::SetRealtimeTicket(Ticket(login));
+        PhotonNetworkManager::SetRealtimeTicket(SignedTicket(login));
         LoginScene::SetDisconnectFlag(false);
         Step();
     }
@@ -158,7 +150,7 @@ TEST_F(PhotonNetworkManagerTest, RoomsWithPasswordsAndThePausedDispatch)
     MakeClient("neko02");
     engine::net::RoomClient host;
     raw.push_back(&host);
-    ASSERT_TRUE(host.Connect(room->Address(), "pomtaro-room", PhotonNetworkManager::t_networkVersion, Ticket("neko01")));
+    ASSERT_TRUE(host.Connect(room->Address(), "pomtaro-room", PhotonNetworkManager::t_networkVersion, SignedTicket("neko01")));
     ASSERT_TRUE(StepUntil([&] { return host.InLobby(); }));
     ASSERT_TRUE(host.CreateRoom("locked", 16, {{"p", std::string()}}, {"p"}, "pw"));
     ASSERT_TRUE(StepUntil([&] { return host.InRoom(); }));
@@ -207,8 +199,8 @@ TEST_F(PhotonNetworkManagerTest, ChatTextsAreBelievedOnlyAsFarAsTheirStamp)
     } la, lb;
     engine::net::ChatClient impostor(&la), gm(&lb);
     rawChat = {&impostor, &gm};
-    ASSERT_TRUE(impostor.Connect(chat->Address(), "pomtaro-chat", "1.0.5", "neko02", Ticket("neko02")));
-    ASSERT_TRUE(gm.Connect(chat->Address(), "pomtaro-chat", "1.0.5", "master", Ticket("master", true)));
+    ASSERT_TRUE(impostor.Connect(chat->Address(), "pomtaro-chat", "1.0.5", "neko02", SignedTicket("neko02")));
+    ASSERT_TRUE(gm.Connect(chat->Address(), "pomtaro-chat", "1.0.5", "master", SignedTicket("master", true)));
     ASSERT_TRUE(StepUntil([&] { return la.ok && lb.ok; }));
     impostor.Subscribe({"lobby1"});
     gm.Subscribe({"lobby1"});
@@ -294,7 +286,7 @@ TEST_F(PhotonNetworkManagerTest, PausingAsAnotherMemberChangesNothing)
     MakeClient("neko02");
     engine::net::RoomClient host;
     raw.push_back(&host);
-    ASSERT_TRUE(host.Connect(room->Address(), "pomtaro-room", PhotonNetworkManager::t_networkVersion, Ticket("neko01")));
+    ASSERT_TRUE(host.Connect(room->Address(), "pomtaro-room", PhotonNetworkManager::t_networkVersion, SignedTicket("neko01")));
     ASSERT_TRUE(StepUntil([&] { return host.InLobby(); }));
     ASSERT_TRUE(host.CreateRoom("theirs", 16, {}, {}, ""));
     ASSERT_TRUE(StepUntil([&] { return host.InRoom(); }));

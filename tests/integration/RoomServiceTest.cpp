@@ -1,14 +1,11 @@
 // The real room service with several client-library instances on one thread.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 
 #include "common/RoomProtocol.h"
-#include "common/Settings.h"
-#include "common/Ticket.h"
 #include "engine/net/RoomClient.h"
-#include "tests/integration/ServerProcess.h"
+#include "tests/integration/ProcessHarness.h"
 
 using namespace engine::net;
 using common::CallTarget;
@@ -16,16 +13,11 @@ using common::PropertyMap;
 using common::ValueList;
 using testing_support::PumpUntil;
 using testing_support::ServerProcess;
+using testing_support::SignedTicket;
 
 namespace {
 
 const std::string kVersion = "1.0.5";
-
-std::string Ticket(const std::string& login, bool gm = false)
-{
-    int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return common::SignTicket({login, gm, now + 3600}, common::Settings().Get("ticket_secret"));
-}
 
 struct Received {
     std::string method;
@@ -83,7 +75,7 @@ protected:
     {
         members.push_back(std::make_unique<Member>());
         Member& m = *members.back();
-        EXPECT_TRUE(m.client.Connect(server->Address(), appId, version, ticket.empty() ? Ticket(login) : ticket));
+        EXPECT_TRUE(m.client.Connect(server->Address(), appId, version, ticket.empty() ? SignedTicket(login) : ticket));
         return m;
     }
     Member& Connected(const std::string& login, const std::string& version = kVersion)
@@ -301,7 +293,7 @@ public:
     RawPeer(const std::string& address, const std::string& login) : _t(NetTransport::CreateEnet(10000))
     {
         _t->Connect(address);
-        _hello = common::room::Encode(common::room::Hello{"pomtaro-room", kVersion, Ticket(login), {}});
+        _hello = common::room::Encode(common::room::Hello{"pomtaro-room", kVersion, SignedTicket(login), {}});
     }
     void Pump()
     {

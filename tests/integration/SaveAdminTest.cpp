@@ -2,9 +2,6 @@
 // AES-256-CBC in standard Base64, readable by anyone holding the key.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,17 +12,14 @@
 
 #include "common/Settings.h"
 #include "game/save/SaveDataManager.h"
-
-extern char** environ;
+#include "tests/integration/ProcessHarness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string out, err;
-};
+using Result = testing_support::ProcessResult;
+using testing_support::RunProcess;
 
 std::string Slurp(const fs::path& p)
 {
@@ -48,34 +42,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs a program (found on PATH unless absolute) with stdin from a file, no shell.
-    Result Exec(std::vector<std::string> args, const std::string& stdinPath = "/dev/null")
-    {
-        const std::string outPath = (dir / "stdout").string(), errPath = (dir / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        Result run;
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = Slurp(outPath);
-        run.err = Slurp(errPath);
-        return run;
-    }
     Result Admin(std::vector<std::string> args)
     {
-        args.insert(args.begin(), std::string(POMTARO_BIN_DIR) + "/tools/pomtaro-admin");
-        return Exec(args);
+        args.insert(args.begin(), testing_support::BuiltProgram("tools/pomtaro-admin"));
+        return RunProcess(args);
     }
 
     fs::path dir;
@@ -112,8 +82,8 @@ TEST_F(SaveAdmin, EncodedFileDecryptsWithTheOpensslCommand)
     ASSERT_EQ(n, file.size() - 24);
     Spit(dir / "cipher.b64", file.substr(24));
 
-    Result dec = Exec({"openssl", "enc", "-d", "-aes-256-cbc", "-K", Hex(key), "-iv", Hex(iv), "-base64", "-A"},
-                   (dir / "cipher.b64").string());
+    Result dec = RunProcess({"openssl", "enc", "-d", "-aes-256-cbc", "-K", Hex(key), "-iv", Hex(iv), "-base64", "-A"},
+                            (dir / "cipher.b64").string());
     ASSERT_EQ(dec.exitCode, 0) << dec.err;
     EXPECT_EQ(dec.out, kRecordJson);
 
@@ -131,8 +101,8 @@ TEST_F(SaveAdmin, OpensslCiphertextLoadsInTheGame)
     const std::string key = common::Settings().Get("save_key");
     const std::string iv = "AbCdEfGh01234567";
     Spit(dir / "plain.json", kRecordJson);
-    Result enc = Exec({"openssl", "enc", "-e", "-aes-256-cbc", "-K", Hex(key), "-iv", Hex(iv), "-base64", "-A",
-                    "-in", (dir / "plain.json").string()});
+    Result enc = RunProcess({"openssl", "enc", "-e", "-aes-256-cbc", "-K", Hex(key), "-iv", Hex(iv), "-base64", "-A",
+                             "-in", (dir / "plain.json").string()});
     ASSERT_EQ(enc.exitCode, 0) << enc.err;
     std::string b64 = enc.out;
     while (!b64.empty() && b64.back() == '\n') b64.pop_back();

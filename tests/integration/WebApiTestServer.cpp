@@ -3,14 +3,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -22,13 +19,9 @@
 #include "game/web/CampaignManager.h"
 #include "game/web/UserDataManager.h"
 
-extern char** environ;
-
 namespace webapi_test {
 
 namespace {
-
-std::string Bin(const std::string& rel) { return std::string(POMTARO_BIN_DIR) + "/" + rel; }
 
 std::string EnvName(const std::string& key)
 {
@@ -47,108 +40,33 @@ std::map<std::string, std::string> WithTestDefaults(std::map<std::string, std::s
     return s;
 }
 
-// Spawns argv with the extra environment; stdout to outFd when >= 0. Returns the pid.
-int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int outFd)
-{
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-    for (const auto& [k, v] : env) envStrings.push_back(EnvName(k) + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = argv;
-    std::vector<char*> argp;
-    for (auto& a : args) argp.push_back(a.data());
-    argp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
-    return pid;
-}
-
-// Reads the fd until EOF or the deadline.
-std::string ReadAll(int fd, double seconds)
-{
-    std::string out;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    char buf[4096];
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
-}
-
 }  // namespace
 
-Server::Server(std::map<std::string, std::string> settings) : _settings(WithTestDefaults(std::move(settings)))
+Server::Server(std::map<std::string, std::string> settings)
 {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pomtaro-webapi-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     _dir = tmpl;
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    _pid = Spawn({Bin("server/pomtaro-server"), "webapi", "--port", "0", "--data-dir", _dir}, _settings, fds[1]);
-    close(fds[1]);
-    std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    char c;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0) continue;
-        if (read(fds[0], &c, 1) != 1) break;
-        if (c != '\n') {
-            line += c;
-            continue;
-        }
-        if (line.rfind("listening webapi ", 0) == 0) {
-            _port = std::stoi(line.substr(17));
-            break;
-        }
-        line.clear();
-    }
-    close(fds[0]);
-    if (_port <= 0) throw std::runtime_error("pomtaro-server webapi did not start");
+    testing_support::Environment env;
+    for (const auto& [key, value] : WithTestDefaults(std::move(settings))) env[EnvName(key)] = value;
+    _process = std::make_unique<testing_support::ServerProcess>("webapi", env, std::vector<std::string>{"--data-dir", _dir});
 }
 
 Server::~Server()
 {
-    if (_pid > 0) {
-        kill(_pid, SIGTERM);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-    }
+    _process.reset();
     std::error_code ec;
     std::filesystem::remove_all(_dir, ec);
 }
 
-bool Server::Alive() const
-{
-    int status = 0;
-    return _pid > 0 && waitpid(_pid, &status, WNOHANG) == 0;
-}
-
 int Server::Admin(const std::vector<std::string>& args, std::string* output) const
 {
-    std::vector<std::string> argv = {Bin("tools/pomtaro-admin"), "--data-dir", _dir};
+    std::vector<std::string> argv = {testing_support::BuiltProgram("tools/pomtaro-admin"), "--data-dir", _dir};
     argv.insert(argv.end(), args.begin(), args.end());
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    int pid = Spawn(argv, {}, fds[1]);
-    close(fds[1]);
-    std::string out = ReadAll(fds[0], 30);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (output) *output = out;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testing_support::ProcessResult run = testing_support::RunProcess(argv);
+    std::fputs(run.err.c_str(), stderr);  // the tool's messages stay visible in the test log
+    if (output) *output = run.out;
+    return run.exitCode;
 }
 
 RawReply RawHttp(int port, const std::string& request)

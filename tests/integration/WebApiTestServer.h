@@ -9,6 +9,7 @@
 
 #include "game/GameBase.h"
 #include "game/web/NetworkManager.h"
+#include "tests/integration/ProcessHarness.h"
 
 namespace webapi_test {
 
@@ -20,19 +21,17 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    int Port() const { return _port; }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
+    int Port() const { return _process->Port(); }
+    std::string Url() const { return "http://" + _process->Address(); }
     const std::string& DataDir() const { return _dir; }
-    bool Alive() const;
+    bool Alive() const { return _process->Alive(); }
 
     // Runs pomtaro-admin on this server's store; its exit code and output.
     int Admin(const std::vector<std::string>& args, std::string* output = nullptr) const;
 
 private:
     std::string _dir;
-    int _pid = -1;
-    int _port = 0;
-    std::map<std::string, std::string> _settings;
+    std::unique_ptr<testing_support::ServerProcess> _process;
 };
 
 struct RawReply {

@@ -1,0 +1,192 @@
+#include "tests/integration/ProcessHarness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "common/Settings.h"
+#include "common/Ticket.h"
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+// This process's environment with the extra variables set over it.
+std::vector<std::string> ChildEnvironment(const Environment& extra)
+{
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        std::string entry(*e);
+        if (!extra.count(entry.substr(0, entry.find('=')))) out.push_back(std::move(entry));
+    }
+    for (const auto& [name, value] : extra) out.push_back(name + "=" + value);
+    return out;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// Starts args[0]; stdin from stdinPath unless empty, stdout and stderr onto the given fds
+// when >= 0. Returns the pid, -1 when it could not start.
+pid_t Spawn(std::vector<std::string> args, const Environment& env, const std::string& stdinPath, int outFd, int errFd)
+{
+    std::vector<std::string> envStrings = ChildEnvironment(env);
+    std::vector<char*> argv = Pointers(args), envp = Pointers(envStrings);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stdinPath.empty()) posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
+    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+std::string Slurp(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The port of the first `listening <service> <port>` line; 0 at end of output or after the deadline.
+int ReadListeningPort(int fd, const std::string& service, double seconds)
+{
+    const std::string want = "listening " + service + " ";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string line;
+    char c;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        if (read(fd, &c, 1) != 1) break;
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line.rfind(want, 0) == 0) return std::atoi(line.c_str() + want.size());
+        line.clear();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string BuiltProgram(const std::string& relative) { return std::string(POMTARO_BIN_DIR) + "/" + relative; }
+
+std::string SignedTicket(const std::string& login, bool gameMaster)
+{
+    int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return common::SignTicket({login, gameMaster, now + 3600}, common::Settings().Get("ticket_secret"));
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& stdinPath, const Environment& env)
+{
+    std::string dir = (std::filesystem::temp_directory_path() / "pomtaro-run-XXXXXX").string();
+    if (!mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
+    const std::string outPath = dir + "/out", errPath = dir + "/err";
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ProcessResult run;
+    if (out >= 0 && err >= 0) {
+        pid_t pid = Spawn(args, env, stdinPath, out, err);
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid) run.exitCode = ExitCode(status);
+    }
+    if (out >= 0) close(out);
+    if (err >= 0) close(err);
+    run.out = Slurp(outPath);
+    run.err = Slurp(errPath);
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+ServerProcess::ServerProcess(const std::string& service, const Environment& env,
+                             const std::vector<std::string>& extraArgs)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    std::vector<std::string> args = {BuiltProgram("server/pomtaro-server"), service, "--port", "0"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    _pid = Spawn(args, env, "", out[1], -1);
+    close(out[1]);
+    _out = out[0];
+    if (_pid > 0) _port = ReadListeningPort(_out, service, 30);
+    if (_port <= 0) {
+        Stop();
+        throw std::runtime_error("server " + service + " did not start");
+    }
+}
+
+ServerProcess::~ServerProcess() { Stop(); }
+
+void ServerProcess::Stop()
+{
+    if (_pid > 0) {
+        kill(_pid, SIGTERM);
+        kill(_pid, SIGCONT);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+        _pid = -1;
+    }
+    if (_out >= 0) close(_out);
+    _out = -1;
+}
+
+void ServerProcess::Freeze()
+{
+    kill(_pid, SIGSTOP);
+    // The signal lands asynchronously; wait until the process really is stopped.
+    for (int i = 0; i < 5000 && State() != 'T'; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void ServerProcess::Thaw() { kill(_pid, SIGCONT); }
+
+void ServerProcess::Kill()
+{
+    kill(_pid, SIGKILL);
+    waitpid(_pid, nullptr, 0);
+    _pid = -1;
+}
+
+bool ServerProcess::Alive() const
+{
+    int status = 0;
+    return _pid > 0 && waitpid(_pid, &status, WNOHANG) == 0;
+}
+
+char ServerProcess::State() const
+{
+    std::string path = "/proc/" + std::to_string(_pid) + "/stat";
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return '?';
+    char buf[512] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    std::string s(buf, n);
+    auto close = s.rfind(')');  // "pid (name) S ..."
+    return close != std::string::npos && close + 2 < s.size() ? s[close + 2] : '?';
+}
+
+}  // namespace testing_support

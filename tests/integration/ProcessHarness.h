@@ -1,0 +1,75 @@
+#pragma once
+// Real processes for the integration tests: a pomtaro-server service on port 0 whose port is
+// read back from its `listening <service> <port>` line, and a program run to its end with
+// its output captured. Children start with posix_spawn, never a shell.
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+// Extra environment variables for a child only (full names, for example POMTARO_MAX_CCU).
+using Environment = std::map<std::string, std::string>;
+
+// A program of the build tree, by its path below the build directory.
+std::string BuiltProgram(const std::string& relative);
+
+// A ticket the services accept for an hour, signed with the loopback default secret.
+std::string SignedTicket(const std::string& login, bool gameMaster = false);
+
+struct ProcessResult {
+    int exitCode = -1;  // 128 + signal for a killed program, -1 when it did not start
+    std::string out, err;
+};
+
+// Runs a program (looked up on PATH unless the name has a slash) to its end with stdin from
+// a file; stdout and stderr are captured.
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& stdinPath = "/dev/null",
+                         const Environment& env = {});
+
+class ServerProcess {
+public:
+    // Throws when the service does not report its port.
+    explicit ServerProcess(const std::string& service, const Environment& env = {},
+                           const std::vector<std::string>& extraArgs = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Freezes the process (it answers nothing, its peers see silence) and thaws it.
+    void Freeze();
+    void Thaw();
+    // Ends it without a goodbye to its peers.
+    void Kill();
+    bool Alive() const;
+
+    int Port() const { return _port; }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(_port); }
+
+private:
+    void Stop();
+    char State() const;
+
+    pid_t _pid = -1;
+    int _out = -1;  // the child's stdout, kept open so that it never writes into a closed pipe
+    int _port = 0;
+};
+
+// Pumps until done() holds; false after the deadline (generous: it only bounds a failure).
+template <class Pump, class Done>
+bool PumpUntil(Pump&& pump, Done&& done, double seconds = 15.0)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+}  // namespace testing_support
