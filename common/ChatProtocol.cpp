@@ -21,49 +21,37 @@ const char* ReasonName(Reason r)
 
 std::vector<uint8_t> Encode(const Hello& m)
 {
-    auto w = BeginMessage(Kind::Hello);
-    w.String(m.appId);
-    w.String(m.version);
-    w.String(m.userId);
-    w.String(m.ticket);
-    return EndMessage(w);
+    return WriteMessage(Kind::Hello, m.appId, m.version, m.userId, m.ticket);
 }
 
 std::vector<uint8_t> EncodeChannels(Kind kind, const std::vector<std::string>& channels)
 {
-    auto w = BeginMessage(kind);
-    w.Strings(channels);
-    return EndMessage(w);
+    return WriteMessage(kind, channels);
 }
 
 std::vector<uint8_t> Encode(const Publish& m)
 {
-    auto w = BeginMessage(Kind::Publish);
-    w.String(m.channel);
-    w.String(m.text);
-    return EndMessage(w);
+    return WriteMessage(Kind::Publish, m.channel, m.text);
 }
 
-std::vector<uint8_t> EncodeWelcome() { return EmptyMessage(Kind::Welcome); }
+std::vector<uint8_t> EncodeWelcome()
+{
+    return WriteMessage(Kind::Welcome);
+}
 
-std::vector<uint8_t> EncodeRefused(Reason r) { return ByteMessage(Kind::Refused, static_cast<uint8_t>(r)); }
+std::vector<uint8_t> EncodeRefused(Reason r)
+{
+    return WriteMessage(Kind::Refused, static_cast<uint8_t>(r));
+}
 
 std::vector<uint8_t> Encode(const Subscribed& m)
 {
-    auto w = BeginMessage(Kind::Subscribed);
-    w.Strings(m.channels);
-    w.TypedValue(Value(m.results));
-    return EndMessage(w);
+    return WriteMessage(Kind::Subscribed, m.channels, Value(m.results));
 }
 
 std::vector<uint8_t> Encode(const Message& m)
 {
-    auto w = BeginMessage(Kind::Message);
-    w.String(m.channel);
-    w.String(m.sender);
-    w.Bool(m.senderIsGameMaster);
-    w.String(m.text);
-    return EndMessage(w);
+    return WriteMessage(Kind::Message, m.channel, m.sender, m.senderIsGameMaster, m.text);
 }
 
 std::optional<Kind> PeekKind(const uint8_t* data, size_t size) { return PeekMessageKind<Kind>(data, size); }

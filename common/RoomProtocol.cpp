@@ -24,28 +24,15 @@ const char* ReasonName(Reason r)
     return "unknown";
 }
 
-namespace {
-
-std::vector<uint8_t> EncodeProperties(Kind kind, const PropertyMap& props)
-{
-    auto w = BeginMessage(kind);
-    w.Properties(props);
-    return EndMessage(w);
-}
-
-std::vector<uint8_t> EncodeNumber(Kind kind, int16_t number)
-{
-    auto w = BeginMessage(kind);
-    w.I16(number);
-    return EndMessage(w);
-}
-
-void PutMember(WireWriter& w, const Member& m)
+// A member inside a message (found by WriteMessage through the argument's namespace).
+void WriteField(WireWriter& w, const Member& m)
 {
     w.I16(m.number);
     w.String(m.name);
     w.Properties(m.properties);
 }
+
+namespace {
 
 bool GetMember(WireReader& r, Member& m)
 {
@@ -64,63 +51,48 @@ bool GetTarget(WireReader& r, CallTarget& t)
 
 std::vector<uint8_t> Encode(const Hello& m)
 {
-    auto w = BeginMessage(Kind::Hello);
-    w.String(m.appId);
-    w.String(m.version);
-    w.String(m.ticket);
-    w.Properties(m.playerProperties);
-    return EndMessage(w);
+    return WriteMessage(Kind::Hello, m.appId, m.version, m.ticket, m.playerProperties);
 }
 
 std::vector<uint8_t> Encode(const CreateRoom& m)
 {
-    auto w = BeginMessage(Kind::CreateRoom);
-    w.String(m.name);
-    w.U8(m.capacity);
-    w.Properties(m.properties);
-    w.Strings(m.lobbyKeys);
-    w.String(m.password);
-    return EndMessage(w);
+    return WriteMessage(Kind::CreateRoom, m.name, m.capacity, m.properties, m.lobbyKeys, m.password);
 }
 
 std::vector<uint8_t> Encode(const JoinRoom& m)
 {
-    auto w = BeginMessage(Kind::JoinRoom);
-    w.String(m.name);
-    w.String(m.password);
-    return EndMessage(w);
+    return WriteMessage(Kind::JoinRoom, m.name, m.password);
 }
 
-std::vector<uint8_t> EncodeLeaveRoom() { return EmptyMessage(Kind::LeaveRoom); }
+std::vector<uint8_t> EncodeLeaveRoom()
+{
+    return WriteMessage(Kind::LeaveRoom);
+}
 
 std::vector<uint8_t> EncodeSetPlayerProperties(const PropertyMap& props)
 {
-    return EncodeProperties(Kind::SetPlayerProperties, props);
+    return WriteMessage(Kind::SetPlayerProperties, props);
 }
 
 std::vector<uint8_t> EncodeSetRoomProperties(const PropertyMap& props)
 {
-    return EncodeProperties(Kind::SetRoomProperties, props);
+    return WriteMessage(Kind::SetRoomProperties, props);
 }
 
 std::vector<uint8_t> Encode(const CallRequest& m)
 {
-    auto w = BeginMessage(Kind::Call);
-    w.U16(m.method);
-    w.U8(static_cast<uint8_t>(m.target));
-    w.I16(m.targetPlayer);
-    w.Values(m.args);
-    return EndMessage(w);
+    return WriteMessage(Kind::Call, m.method, static_cast<uint8_t>(m.target), m.targetPlayer, m.args);
 }
 
 std::vector<uint8_t> Encode(const Welcome& m)
 {
-    auto w = BeginMessage(Kind::Welcome);
-    w.String(m.playerName);
-    return EndMessage(w);
+    return WriteMessage(Kind::Welcome, m.playerName);
 }
 
-std::vector<uint8_t> EncodeRefused(Reason r) { return ByteMessage(Kind::Refused, static_cast<uint8_t>(r)); }
+std::vector<uint8_t> EncodeRefused(Reason r)
+{
+    return WriteMessage(Kind::Refused, static_cast<uint8_t>(r));
+}
 
 std::vector<uint8_t> EncodeRoomList(const std::vector<RoomInfo>& rooms)
 {
@@ -147,50 +119,43 @@ std::vector<uint8_t> Encode(const Joined& m)
     w.Properties(m.properties);
     w.Strings(m.lobbyKeys);
     w.U16(static_cast<uint16_t>(m.members.size()));
-    for (const auto& mem : m.members) PutMember(w, mem);
+    for (const auto& mem : m.members) WriteField(w, mem);
     return EndMessage(w);
 }
 
 std::vector<uint8_t> Encode(const JoinFailed& m)
 {
-    auto w = BeginMessage(Kind::JoinFailed);
-    w.Bool(m.create);
-    w.U8(static_cast<uint8_t>(m.reason));
-    return EndMessage(w);
+    return WriteMessage(Kind::JoinFailed, m.create, static_cast<uint8_t>(m.reason));
 }
 
 std::vector<uint8_t> EncodePlayerEntered(const Member& m)
 {
-    auto w = BeginMessage(Kind::PlayerEntered);
-    PutMember(w, m);
-    return EndMessage(w);
+    return WriteMessage(Kind::PlayerEntered, m);
 }
 
-std::vector<uint8_t> EncodePlayerLeft(int16_t number) { return EncodeNumber(Kind::PlayerLeft, number); }
+std::vector<uint8_t> EncodePlayerLeft(int16_t number)
+{
+    return WriteMessage(Kind::PlayerLeft, number);
+}
 
-std::vector<uint8_t> EncodeMasterChanged(int16_t number) { return EncodeNumber(Kind::MasterChanged, number); }
+std::vector<uint8_t> EncodeMasterChanged(int16_t number)
+{
+    return WriteMessage(Kind::MasterChanged, number);
+}
 
 std::vector<uint8_t> EncodeRoomPropertiesChanged(const PropertyMap& props)
 {
-    return EncodeProperties(Kind::RoomPropertiesChanged, props);
+    return WriteMessage(Kind::RoomPropertiesChanged, props);
 }
 
 std::vector<uint8_t> EncodePlayerPropertiesChanged(const PropertiesChanged& m)
 {
-    auto w = BeginMessage(Kind::PlayerPropertiesChanged);
-    w.I16(m.number);
-    w.Properties(m.properties);
-    return EndMessage(w);
+    return WriteMessage(Kind::PlayerPropertiesChanged, m.number, m.properties);
 }
 
 std::vector<uint8_t> Encode(const CallDelivered& m)
 {
-    auto w = BeginMessage(Kind::CallDelivered);
-    w.I16(m.sender);
-    w.U16(m.method);
-    w.U8(static_cast<uint8_t>(m.target));
-    w.Values(m.args);
-    return EndMessage(w);
+    return WriteMessage(Kind::CallDelivered, m.sender, m.method, static_cast<uint8_t>(m.target), m.args);
 }
 
 std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const uint8_t* request, size_t size)
@@ -208,7 +173,10 @@ std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const uint8_
     return out;
 }
 
-std::vector<uint8_t> EncodeLeftRoom() { return EmptyMessage(Kind::LeftRoom); }
+std::vector<uint8_t> EncodeLeftRoom()
+{
+    return WriteMessage(Kind::LeftRoom);
+}
 
 std::optional<Kind> PeekKind(const uint8_t* data, size_t size) { return PeekMessageKind<Kind>(data, size); }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,12 +26,23 @@ inline std::vector<uint8_t> EndMessage(WireWriter& w)
     return w.Ok() ? std::move(w.MutableBytes()) : std::vector<uint8_t>{};
 }
 
-template <class Kind> std::vector<uint8_t> EmptyMessage(Kind kind) { return {static_cast<uint8_t>(kind)}; }
+// Fields written by their type: the wire form follows the C++ type of each field.
+inline void WriteField(WireWriter& w, uint8_t v) { w.U8(v); }
+inline void WriteField(WireWriter& w, uint16_t v) { w.U16(v); }
+inline void WriteField(WireWriter& w, int16_t v) { w.I16(v); }
+inline void WriteField(WireWriter& w, bool v) { w.Bool(v); }
+inline void WriteField(WireWriter& w, const std::string& v) { w.String(v); }
+inline void WriteField(WireWriter& w, const std::vector<std::string>& v) { w.Strings(v); }
+inline void WriteField(WireWriter& w, const Value& v) { w.TypedValue(v); }
+inline void WriteField(WireWriter& w, const ValueList& v) { w.Values(v); }
+inline void WriteField(WireWriter& w, const PropertyMap& v) { w.Properties(v); }
 
-// A message whose only field is one byte (a reason code).
-template <class Kind> std::vector<uint8_t> ByteMessage(Kind kind, uint8_t value)
+// A whole message: the kind byte, then the fields in order.
+template <class Kind, class... Fields> std::vector<uint8_t> WriteMessage(Kind kind, const Fields&... fields)
 {
-    return {static_cast<uint8_t>(kind), value};
+    auto w = BeginMessage(kind);
+    (WriteField(w, fields), ...);
+    return EndMessage(w);
 }
 
 // The kind byte of a packet, or none for an empty one.
