@@ -106,48 +106,49 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 dir;
 };
 
-// The deepest penetration of one object into the others it may meet.
-struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
-    PenetrationCallback(const btCollisionObject* self, QueryFilter f) : me(self), filter(f) {}
+// A contact test of one probe object against the colliders its filter accepts.
+struct FilteredContactCallback : btCollisionWorld::ContactResultCallback {
+    FilteredContactCallback(const btCollisionObject* self, QueryFilter f) : me(self), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         return filter.Accepts(BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
     }
+    const btCollisionObject* Other(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) const
+    {
+        return w0->getCollisionObject() == me ? w1->getCollisionObject() : w0->getCollisionObject();
+    }
+    const btCollisionObject* me;
+    QueryFilter filter;
+};
+
+// The deepest penetration of one object into the others it may meet.
+struct PenetrationCallback : FilteredContactCallback {
+    using FilteredContactCallback::FilteredContactCallback;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override
     {
         btScalar d = cp.getDistance();
         if (d >= 0 || -d <= depth) return 0;
-        const btCollisionObject* other = w0->getCollisionObject() == me ? w1->getCollisionObject() : w0->getCollisionObject();
-        if (!filter.Accepts(BodyOf(other))) return 0;
+        if (!filter.Accepts(BodyOf(Other(w0, w1)))) return 0;
         depth = -d;
         push = w0->getCollisionObject() == me ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
         return 0;
     }
-    const btCollisionObject* me;
-    QueryFilter filter;
     btScalar depth = 0;
     btVector3 push{0, 0, 0};
 };
 
 // Every object a probe overlaps.
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const btCollisionObject* self, QueryFilter f) : me(self), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        return filter.Accepts(BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
-    }
+struct OverlapCallback : FilteredContactCallback {
+    using FilteredContactCallback::FilteredContactCallback;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override
     {
         if (cp.getDistance() > 0) return 0;
-        const btCollisionObject* other = w0->getCollisionObject() == me ? w1->getCollisionObject() : w0->getCollisionObject();
-        const ColliderBody* b = BodyOf(other);
+        const ColliderBody* b = BodyOf(Other(w0, w1));
         if (b && std::find(hits.begin(), hits.end(), b) == hits.end()) hits.push_back(b);
         return 0;
     }
-    const btCollisionObject* me;
-    QueryFilter filter;
     std::vector<const ColliderBody*> hits;
 };
 
