@@ -230,12 +230,13 @@ void SqliteStore::RunBatch(std::vector<std::unique_ptr<PendingWrite>>& batch)
     for (size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(results[i]);
 }
 
-StoreStatus SqliteStore::FindUser(const std::string& loginId, UserRecord& out)
+template <class Key>
+StoreStatus SqliteStore::FindUserWhere(const char* sql, const Key& key, UserRecord& out)
 {
     try {
         auto c = Lease();
-        auto st = c->Prepare(USER_SELECT "WHERE player_id = ?");
-        st.Bind(loginId);
+        auto st = c->Prepare(sql);
+        st.Bind(key);
         int rc = st.Step();
         if (rc == SQLITE_ROW) {
             out = ReadUser(st);
@@ -248,22 +249,14 @@ StoreStatus SqliteStore::FindUser(const std::string& loginId, UserRecord& out)
     }
 }
 
+StoreStatus SqliteStore::FindUser(const std::string& loginId, UserRecord& out)
+{
+    return FindUserWhere(USER_SELECT "WHERE player_id = ?", loginId, out);
+}
+
 StoreStatus SqliteStore::FindUser(int32_t uniqueId, UserRecord& out)
 {
-    try {
-        auto c = Lease();
-        auto st = c->Prepare(USER_SELECT "WHERE unique_id = ?");
-        st.Bind(uniqueId);
-        int rc = st.Step();
-        if (rc == SQLITE_ROW) {
-            out = ReadUser(st);
-            return StoreStatus::Ok;
-        }
-        return rc == SQLITE_DONE ? StoreStatus::NotFound : StoreStatus::Failed;
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-        return StoreStatus::Failed;
-    }
+    return FindUserWhere(USER_SELECT "WHERE unique_id = ?", uniqueId, out);
 }
 
 StoreStatus SqliteStore::CreateUser(const std::string& loginId, const std::string& passwordHash, UserRecord& out)

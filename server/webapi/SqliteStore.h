@@ -69,6 +69,9 @@ private:
 
     class ReadLease;
     ReadLease Lease();
+    // The one user the query finds by its unique key.
+    template <class Key>
+    StoreStatus FindUserWhere(const char* sql, const Key& key, UserRecord& out);
 
     std::string _path;
     std::unique_ptr<SqliteConnection> _writer;
