@@ -280,13 +280,19 @@ StoreStatus SqliteStore::CreateUser(const std::string& loginId, const std::strin
     return s;
 }
 
-StoreStatus SqliteStore::SetPasswordHash(int32_t uniqueId, const std::string& passwordHash)
+template <class Value>
+StoreStatus SqliteStore::UpdateUser(const char* sql, const Value& value, int32_t uniqueId)
 {
     return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET pw_hash = ? WHERE unique_id = ?");
-        st.Bind(passwordHash).Bind(uniqueId);
+        auto st = c.Prepare(sql);
+        st.Bind(value).Bind(uniqueId);
         return DoneOrFailed(st.Step(), c);
     });
+}
+
+StoreStatus SqliteStore::SetPasswordHash(int32_t uniqueId, const std::string& passwordHash)
+{
+    return UpdateUser("UPDATE users SET pw_hash = ? WHERE unique_id = ?", passwordHash, uniqueId);
 }
 
 StoreStatus SqliteStore::ApplyBattle(int32_t uniqueId, const BattleResult& r)
@@ -302,38 +308,22 @@ StoreStatus SqliteStore::ApplyBattle(int32_t uniqueId, const BattleResult& r)
 
 StoreStatus SqliteStore::SetNickname(int32_t uniqueId, const std::string& nickname)
 {
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET nickname = ? WHERE unique_id = ?");
-        st.Bind(nickname).Bind(uniqueId);
-        return DoneOrFailed(st.Step(), c);
-    });
+    return UpdateUser("UPDATE users SET nickname = ? WHERE unique_id = ?", nickname, uniqueId);
 }
 
 StoreStatus SqliteStore::SetCharaType(int32_t uniqueId, int16_t charaType)
 {
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET chara_type = ? WHERE unique_id = ?");
-        st.Bind(charaType).Bind(uniqueId);
-        return DoneOrFailed(st.Step(), c);
-    });
+    return UpdateUser("UPDATE users SET chara_type = ? WHERE unique_id = ?", charaType, uniqueId);
 }
 
 StoreStatus SqliteStore::SetCharaHash(int32_t uniqueId, int32_t charaHash)
 {
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET chara_hash = ? WHERE unique_id = ?");
-        st.Bind(charaHash).Bind(uniqueId);
-        return DoneOrFailed(st.Step(), c);
-    });
+    return UpdateUser("UPDATE users SET chara_hash = ? WHERE unique_id = ?", charaHash, uniqueId);
 }
 
 StoreStatus SqliteStore::SetTodohuken(int32_t uniqueId, const std::string& todohuken)
 {
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET todohuken = ? WHERE unique_id = ?");
-        st.Bind(todohuken).Bind(uniqueId);
-        return DoneOrFailed(st.Step(), c);
-    });
+    return UpdateUser("UPDATE users SET todohuken = ? WHERE unique_id = ?", todohuken, uniqueId);
 }
 
 StoreStatus SqliteStore::SetGameMaster(const std::string& loginId, bool gameMaster)
