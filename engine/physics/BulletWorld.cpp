@@ -106,48 +106,49 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 dir;
 };
 
-// The deepest penetration of one object into the others it may meet.
-struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
-    PenetrationCallback(const btCollisionObject* self, QueryFilter f) : me(self), filter(f) {}
+// A contact test of one probe object against the colliders its filter accepts.
+struct FilteredContactCallback : btCollisionWorld::ContactResultCallback {
+    FilteredContactCallback(const btCollisionObject* self, QueryFilter f) : me(self), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         return filter.Accepts(BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
     }
+    const btCollisionObject* Other(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1) const
+    {
+        return w0->getCollisionObject() == me ? w1->getCollisionObject() : w0->getCollisionObject();
+    }
+    const btCollisionObject* me;
+    QueryFilter filter;
+};
+
+// The deepest penetration of one object into the others it may meet.
+struct PenetrationCallback : FilteredContactCallback {
+    using FilteredContactCallback::FilteredContactCallback;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override
     {
         btScalar d = cp.getDistance();
         if (d >= 0 || -d <= depth) return 0;
-        const btCollisionObject* other = w0->getCollisionObject() == me ? w1->getCollisionObject() : w0->getCollisionObject();
-        if (!filter.Accepts(BodyOf(other))) return 0;
+        if (!filter.Accepts(BodyOf(Other(w0, w1)))) return 0;
         depth = -d;
         push = w0->getCollisionObject() == me ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
         return 0;
     }
-    const btCollisionObject* me;
-    QueryFilter filter;
     btScalar depth = 0;
     btVector3 push{0, 0, 0};
 };
 
 // Every object a probe overlaps.
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const btCollisionObject* self, QueryFilter f) : me(self), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        return filter.Accepts(BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
-    }
+struct OverlapCallback : FilteredContactCallback {
+    using FilteredContactCallback::FilteredContactCallback;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override
     {
         if (cp.getDistance() > 0) return 0;
-        const btCollisionObject* other = w0->getCollisionObject() == me ? w1->getCollisionObject() : w0->getCollisionObject();
-        const ColliderBody* b = BodyOf(other);
+        const ColliderBody* b = BodyOf(Other(w0, w1));
         if (b && std::find(hits.begin(), hits.end(), b) == hits.end()) hits.push_back(b);
         return 0;
     }
-    const btCollisionObject* me;
-    QueryFilter filter;
     std::vector<const ColliderBody*> hits;
 };
 
@@ -332,6 +333,24 @@ struct PhysicsWorld::Impl {
         return center;
     }
 
+    // Up to four sweeps along motion. Each hit stops pos at the contact, skin off the surface,
+    // and hands the normal and the motion not taken to `hit`, which returns the motion to go on
+    // with (zero ends the slide).
+    template <class Hit>
+    void Slide(const ColliderBody& b, btVector3& pos, btVector3 motion, const QueryFilter& f, float skin, Hit hit)
+    {
+        for (int iter = 0; iter < 4 && motion.length2() > 1e-12; ++iter) {
+            btScalar frac;
+            btVector3 n;
+            if (!Sweep(b, pos, pos + motion, f, frac, n)) {
+                pos += motion;
+                return;
+            }
+            pos += motion * frac + n * skin;
+            motion = hit(n, motion * (1 - frac));
+        }
+    }
+
     QueryFilter SolidFilterFor(const ColliderBody& b) const
     {
         QueryFilter f;
@@ -440,21 +459,12 @@ struct PhysicsWorld::Impl {
             QueryFilter f = SolidFilterFor(b);
             btVector3 start = ToBt(b.pos);
             btVector3 pos = Recover(b, start, f, kContactOffset);
-            btVector3 motion = ToBt(delta);
             btVector3 v = ToBt(rb->_velocity);
-            for (int iter = 0; iter < 4 && motion.length2() > 1e-12; ++iter) {
-                btScalar frac;
-                btVector3 n;
-                if (!Sweep(b, pos, pos + motion, f, frac, n)) {
-                    pos += motion;
-                    break;
-                }
-                pos += motion * frac + n * kContactOffset;
-                btVector3 rest = motion * (1 - frac);
-                motion = rest - n * rest.dot(n);
+            Slide(b, pos, ToBt(delta), f, kContactOffset, [&](const btVector3& n, const btVector3& rest) {
                 btScalar into = v.dot(n);
                 if (into < 0) v -= n * into;
-            }
+                return rest - n * rest.dot(n);
+            });
             rb->_velocity = FromBt(v);
             Vector3 moved = FromBt(pos - start);
             t->SetPosition(t->Position() + moved);
@@ -508,51 +518,33 @@ struct PhysicsWorld::Impl {
         float lifted = stepUp > 0 ? rise(stepUp) : 0.0f;
 
         // Along the ground: climb walkable slopes, slide along walls and steep slopes.
-        btVector3 motion = horizontal;
-        for (int iter = 0; iter < 4 && motion.length2() > 1e-12; ++iter) {
-            btScalar frac;
-            btVector3 n;
-            if (!Sweep(b, pos, pos + motion, f, frac, n)) {
-                pos += motion;
-                break;
-            }
-            pos += motion * frac + n * skin;
+        Slide(b, pos, horizontal, f, skin, [&](const btVector3& n, const btVector3& rest) {
             flags |= classify(n);
-            btVector3 rest = motion * (1 - frac);
-            if (n.y() >= cosSlope) {
+            if (n.y() >= cosSlope) return btVector3(rest - n * rest.dot(n));
+            btVector3 nh(n.x(), 0, n.z());
+            btVector3 motion;
+            if (nh.length2() < 1e-8) {
                 motion = rest - n * rest.dot(n);
             } else {
-                btVector3 nh(n.x(), 0, n.z());
-                if (nh.length2() < 1e-8) {
-                    motion = rest - n * rest.dot(n);
-                } else {
-                    nh.normalize();
-                    motion = rest - nh * rest.dot(nh);
-                }
-                if (motion.y() > 0) motion.setY(0);
+                nh.normalize();
+                motion = rest - nh * rest.dot(nh);
             }
-        }
+            if (motion.y() > 0) motion.setY(0);
+            return motion;
+        });
 
         // Down by the step taken and the fall asked for; steep slopes are slid down.
         float down = lifted + std::max(0.0f, -delta.y);
-        motion = -up * down;
-        for (int iter = 0; iter < 4 && motion.length2() > 1e-12; ++iter) {
-            btScalar frac;
-            btVector3 n;
-            if (!Sweep(b, pos, pos + motion, f, frac, n)) {
-                pos += motion;
-                break;
-            }
-            pos += motion * frac + n * skin;
+        Slide(b, pos, -up * down, f, skin, [&](const btVector3& n, const btVector3& rest) {
             if (n.y() >= cosSlope) {
                 flags |= CollisionBelow;
-                break;
+                return btVector3(0, 0, 0);
             }
             flags |= CollisionSides;
-            btVector3 rest = motion * (1 - frac);
-            motion = rest - n * rest.dot(n);
+            btVector3 motion = rest - n * rest.dot(n);
             if (motion.y() > 0) motion.setY(0);
-        }
+            return motion;
+        });
 
         Vector3 moved = FromBt(pos - start);
         Transform* t = cc.GetTransform();

@@ -25,42 +25,22 @@ void Collider::OnDestroy()
 
 ColliderShape BoxCollider::Shape() const
 {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Box;
-    s.center = center;
-    s.size = size;
-    return s;
+    return {.kind = ColliderShape::Kind::Box, .center = center, .size = size};
 }
 
 ColliderShape SphereCollider::Shape() const
 {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Sphere;
-    s.center = center;
-    s.radius = radius;
-    return s;
+    return {.kind = ColliderShape::Kind::Sphere, .center = center, .radius = radius};
 }
 
 ColliderShape CapsuleCollider::Shape() const
 {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Capsule;
-    s.center = center;
-    s.radius = radius;
-    s.height = height;
-    s.direction = direction;
-    return s;
+    return {.kind = ColliderShape::Kind::Capsule, .center = center, .radius = radius, .height = height, .direction = direction};
 }
 
 ColliderShape CharacterController::Shape() const
 {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Capsule;
-    s.center = center;
-    s.radius = radius;
-    s.height = height;
-    s.direction = 1;
-    return s;
+    return {.kind = ColliderShape::Kind::Capsule, .center = center, .radius = radius, .height = height, .direction = 1};
 }
 
 int CharacterController::Move(Vector3 delta)

@@ -1,8 +1,8 @@
 #include "game/save/SaveDataGlobal.h"
 
 #include <algorithm>
-#include <limits>
-#include <nlohmann/json.hpp>
+
+#include "game/foundation/RecordJson.h"
 
 namespace game {
 
@@ -36,73 +36,20 @@ std::string SaveDataGlobal::ToJson() const
     j["_endCampaignIDs"] = _endCampaignIDs;
     j["_kickOutRooms"] = _kickOutRooms;
     // A string that is not valid UTF-8 is written with U+FFFD rather than losing the save.
-    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return record_json::Write(j);
 }
-
-namespace {
-
-using Json = nlohmann::json;
-
-bool ReadInt32(const Json& v, int32_t& out)
-{
-    if (v.is_number_unsigned()) {
-        if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
-    } else if (v.is_number_integer()) {
-        const int64_t i = v.get<int64_t>();
-        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return false;
-    } else {
-        return false;
-    }
-    out = static_cast<int32_t>(v.get<int64_t>());
-    return true;
-}
-
-bool ReadString(const Json& obj, const char* key, std::string& out)
-{
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_string()) return false;
-    out = it->get<std::string>();
-    return true;
-}
-
-bool ReadBool(const Json& obj, const char* key, bool& out)
-{
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_boolean()) return false;
-    out = it->get<bool>();
-    return true;
-}
-
-}  // namespace
 
 std::optional<SaveDataGlobal> SaveDataGlobal::FromJson(const std::string& json)
 {
-    const Json j = Json::parse(json, nullptr, /*allow_exceptions=*/false);
+    using record_json::Read;
+    const nlohmann::json j = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
     if (!j.is_object()) return std::nullopt;
     SaveDataGlobal r;
-    if (!ReadString(j, "LoginID", r.LoginID) || !ReadString(j, "LoginPW", r.LoginPW) ||
-        !ReadBool(j, "isPlaySE", r.isPlaySE) || !ReadBool(j, "isPlayBGM", r.isPlayBGM) ||
-        !ReadBool(j, "isEnableShadow", r.isEnableShadow) ||
-        !ReadString(j, "lastNameChangeDate", r.lastNameChangeDate))
+    if (!Read(j, "LoginID", r.LoginID) || !Read(j, "LoginPW", r.LoginPW) || !Read(j, "LoginCount", r.LoginCount) ||
+        !Read(j, "isPlaySE", r.isPlaySE) || !Read(j, "isPlayBGM", r.isPlayBGM) ||
+        !Read(j, "isEnableShadow", r.isEnableShadow) || !Read(j, "lastNameChangeDate", r.lastNameChangeDate) ||
+        !Read(j, "_endCampaignIDs", r._endCampaignIDs) || !Read(j, "_kickOutRooms", r._kickOutRooms))
         return std::nullopt;
-    if (auto it = j.find("LoginCount"); it != j.end() && !ReadInt32(*it, r.LoginCount)) return std::nullopt;
-    if (auto it = j.find("_endCampaignIDs"); it != j.end()) {
-        if (!it->is_array()) return std::nullopt;
-        for (const Json& v : *it) {
-            int32_t id = 0;
-            if (!ReadInt32(v, id)) return std::nullopt;
-            r._endCampaignIDs.push_back(id);
-        }
-    }
-    if (auto it = j.find("_kickOutRooms"); it != j.end()) {
-        if (!it->is_array()) return std::nullopt;
-        for (const Json& v : *it) {
-            if (!v.is_string()) return std::nullopt;
-            r._kickOutRooms.push_back(v.get<std::string>());
-        }
-    }
     return r;
 }
 

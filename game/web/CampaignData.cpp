@@ -1,6 +1,6 @@
 #include "game/web/CampaignData.h"
 
-#include "game/web/RecordJson.h"
+#include "game/foundation/RecordJson.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ std::string CampaignData::ToJson() const
     j["campaign_startDate"] = campaign_startDate;
     j["campaign_endDate"] = campaign_endDate;
     j["campaign_url"] = campaign_url;
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return record_json::Write(j);
 }
 
 }  // namespace game

@@ -154,10 +154,7 @@ void NetworkManager::UpdateSessionAuto()
     }
 }
 
-void NetworkManager::UpdateSessionTime()
-{
-    if (auto* m = Instance()) m->SendData(t_updateSessionURL, m->KeyForm());
-}
+void NetworkManager::UpdateSessionTime() { SendKeyed(t_updateSessionURL, {}); }
 
 void NetworkManager::Logout(bool isFotonKill)
 {
@@ -187,11 +184,25 @@ void NetworkManager::ShowTwitter()
     engine::Application::OpenURL(base + "/showTwitter.html");
 }
 
-WebForm NetworkManager::KeyForm() const
+WebForm NetworkManager::KeyForm(Fields fields) const
 {
     WebForm form;
     form.AddField("the_key", _theKey);
+    for (const auto& [name, value] : fields) form.AddField(name, value);
     return form;
+}
+
+void NetworkManager::GetKeyed(const char* path, Fields fields, const char* overlay)
+{
+    if (auto* m = Instance()) {
+        WebForm form = m->KeyForm(fields);
+        m->GetData(path, &form, overlay);
+    }
+}
+
+void NetworkManager::SendKeyed(const char* path, Fields fields)
+{
+    if (auto* m = Instance()) m->SendData(path, m->KeyForm(fields));
 }
 
 std::shared_ptr<WebRequest> NetworkManager::Build(const char* path, const WebForm* form) const
@@ -209,26 +220,19 @@ void NetworkManager::GetData(const char* path, const WebForm* form, const char* 
     _lastError = ErrorType::None;
     _isBusy = true;
     if (overlay) Networking::Show(overlay);
-    StartCoroutine(RunGetData(Build(path, form)));
+    StartCoroutine(RunRequest(Build(path, form), &NetworkManager::CompleteGetData));
 }
 
 void NetworkManager::SendData(const char* path, const WebForm& form)
 {
-    StartCoroutine(RunSendData(Build(path, &form)));
+    StartCoroutine(RunRequest(Build(path, &form), &NetworkManager::CompleteSendData));
 }
 
-Task NetworkManager::RunGetData(std::shared_ptr<WebRequest> request)
+Task NetworkManager::RunRequest(std::shared_ptr<WebRequest> request, void (NetworkManager::*complete)(const WebRequest&))
 {
     WebRequest::Send(request);
     while (!request->IsDone()) co_await NextFrame();
-    CompleteGetData(*request);
-}
-
-Task NetworkManager::RunSendData(std::shared_ptr<WebRequest> request)
-{
-    WebRequest::Send(request);
-    while (!request->IsDone()) co_await NextFrame();
-    CompleteSendData(*request);
+    (this->*complete)(*request);
 }
 
 void NetworkManager::CompleteGetData(const WebRequest& done)
@@ -279,75 +283,35 @@ void NetworkManager::Login(const std::string& id, const std::string& pw)
     m->GetData(t_loginURL, &form, "ログインちゅう");
 }
 
-void NetworkManager::GetUserdata()
-{
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm();
-        m->GetData(t_userdataURL, &form, "");
-    }
-}
+void NetworkManager::GetUserdata() { GetKeyed(t_userdataURL, {}, ""); }
 
 void NetworkManager::UpdateNickName(const std::string& nickName)
 {
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm();
-        form.AddField("nickname", nickName);
-        m->GetData(t_updateNicknameURL, &form, "");
-    }
+    GetKeyed(t_updateNicknameURL, {{"nickname", nickName}}, "");
 }
 
 void NetworkManager::UpdateCharacterType(int16_t charaType)
 {
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm();
-        form.AddField("chara_type", std::to_string(charaType));
-        m->GetData(t_updateCharaTypeURL, &form, "");
-    }
+    GetKeyed(t_updateCharaTypeURL, {{"chara_type", std::to_string(charaType)}}, "");
 }
 
-void NetworkManager::UpdateCharaHash(int32_t hash)
-{
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm();
-        form.AddField("chara_hash", std::to_string(hash));
-        m->GetData(t_updateCharaHashURL, &form, "");
-    }
-}
+void NetworkManager::UpdateCharaHash(int32_t hash) { GetKeyed(t_updateCharaHashURL, {{"chara_hash", std::to_string(hash)}}, ""); }
 
 void NetworkManager::UpdateTodohuken(const std::string& todohuken)
 {
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm();
-        form.AddField("todouhuken", todohuken);
-        m->GetData(t_updateTodohukenURL, &form, "");
-    }
+    GetKeyed(t_updateTodohukenURL, {{"todouhuken", todohuken}}, "");
 }
 
 void NetworkManager::SendCampaign(const std::string& playerLoginID, const std::string& twitterID)
 {
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm();
-        form.AddField("playerid", playerLoginID);
-        form.AddField("twitterid", twitterID);
-        m->GetData(t_sendCampaign, &form, "");
-    }
+    GetKeyed(t_sendCampaign, {{"playerid", playerLoginID}, {"twitterid", twitterID}}, "");
 }
 
-void NetworkManager::Zentai()
-{
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm();
-        m->GetData(t_zentaiURL, &form, "対戦相手をさがしています...");
-    }
-}
+void NetworkManager::Zentai() { GetKeyed(t_zentaiURL, {}, "対戦相手をさがしています..."); }
 
 void NetworkManager::Frined(const std::string& friend_id)
 {
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm();
-        form.AddField("friend_id", friend_id);
-        m->GetData(t_friendURL, &form, "対戦相手をさがしています...");
-    }
+    GetKeyed(t_friendURL, {{"friend_id", friend_id}}, "対戦相手をさがしています...");
 }
 
 void NetworkManager::GetRateRankingData()
@@ -379,33 +343,19 @@ void NetworkManager::GePointTableData()
 
 void NetworkManager::UpdateBattle(bool isWin, int16_t rate, int32_t playerPoint)
 {
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm();
-        form.AddField("iswin", isWin ? "0" : "1");  // 0 for a win
-        form.AddField("set_rate", std::to_string(rate));
-        form.AddField("set_playerPoint", std::to_string(playerPoint));
-        m->SendData(t_updateBattleURL, form);
-    }
+    SendKeyed(t_updateBattleURL, {{"iswin", isWin ? "0" : "1"},  // 0 for a win
+                                  {"set_rate", std::to_string(rate)},
+                                  {"set_playerPoint", std::to_string(playerPoint)}});
 }
 
 void NetworkManager::SendUserReport(const std::string& title, const std::string& containts)
 {
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm();
-        form.AddField("title", title);
-        form.AddField("content", containts);
-        m->SendData(t_userReportURL, form);
-    }
+    SendKeyed(t_userReportURL, {{"title", title}, {"content", containts}});
 }
 
 void NetworkManager::SendExecBan(const std::string& userID, const std::string& bantime)
 {
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm();
-        form.AddField("userID", userID);
-        form.AddField("bantime", bantime);
-        m->SendData(t_userBanURL, form);
-    }
+    SendKeyed(t_userBanURL, {{"userID", userID}, {"bantime", bantime}});
 }
 
 bool NetworkManager::RequestRealtimeTicket(TicketCallback done)

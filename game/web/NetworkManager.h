@@ -3,8 +3,10 @@
 // LastError and LastWWWStr) and fire-and-forget ones (never refused; their failures open a
 // popup and, for server errors, log out). The session is the cookie captured from replies.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/web/WebRequest.h"
@@ -116,11 +118,15 @@ public:
 
 private:
     std::shared_ptr<engine::WebRequest> Build(const char* path, const engine::WebForm* form) const;
-    engine::WebForm KeyForm() const;
+    // Form fields after the key, in order.
+    using Fields = std::initializer_list<std::pair<const char*, std::string>>;
+    engine::WebForm KeyForm(Fields fields = {}) const;
+    // A tracked or a fire-and-forget POST of the key and `fields`; nothing without a client.
+    static void GetKeyed(const char* path, Fields fields, const char* overlay);
+    static void SendKeyed(const char* path, Fields fields);
     void GetData(const char* path, const engine::WebForm* form, const char* overlay);
     void SendData(const char* path, const engine::WebForm& form);
-    Task RunGetData(std::shared_ptr<engine::WebRequest> request);
-    Task RunSendData(std::shared_ptr<engine::WebRequest> request);
+    Task RunRequest(std::shared_ptr<engine::WebRequest> request, void (NetworkManager::*complete)(const engine::WebRequest&));
     Task RunTicket(std::shared_ptr<engine::WebRequest> request, TicketCallback done);
     static void OpenMessage(const std::string& text);
 

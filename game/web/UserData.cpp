@@ -1,6 +1,6 @@
 #include "game/web/UserData.h"
 
-#include "game/web/RecordJson.h"
+#include "game/foundation/RecordJson.h"
 
 namespace game {
 
@@ -41,7 +41,7 @@ std::string UserData::ToJson() const
     j["wincount"] = wincount;
     j["losecount"] = losecount;
     j["is_gm"] = is_gm;
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return record_json::Write(j);
 }
 
 std::optional<RankingData> RankingData::FromJson(const std::string& json)

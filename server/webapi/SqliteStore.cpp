@@ -230,12 +230,13 @@ void SqliteStore::RunBatch(std::vector<std::unique_ptr<PendingWrite>>& batch)
     for (size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(results[i]);
 }
 
-StoreStatus SqliteStore::FindUser(const std::string& loginId, UserRecord& out)
+template <class Key>
+StoreStatus SqliteStore::FindUserWhere(const char* sql, const Key& key, UserRecord& out)
 {
     try {
         auto c = Lease();
-        auto st = c->Prepare(USER_SELECT "WHERE player_id = ?");
-        st.Bind(loginId);
+        auto st = c->Prepare(sql);
+        st.Bind(key);
         int rc = st.Step();
         if (rc == SQLITE_ROW) {
             out = ReadUser(st);
@@ -248,22 +249,14 @@ StoreStatus SqliteStore::FindUser(const std::string& loginId, UserRecord& out)
     }
 }
 
+StoreStatus SqliteStore::FindUser(const std::string& loginId, UserRecord& out)
+{
+    return FindUserWhere(USER_SELECT "WHERE player_id = ?", loginId, out);
+}
+
 StoreStatus SqliteStore::FindUser(int32_t uniqueId, UserRecord& out)
 {
-    try {
-        auto c = Lease();
-        auto st = c->Prepare(USER_SELECT "WHERE unique_id = ?");
-        st.Bind(uniqueId);
-        int rc = st.Step();
-        if (rc == SQLITE_ROW) {
-            out = ReadUser(st);
-            return StoreStatus::Ok;
-        }
-        return rc == SQLITE_DONE ? StoreStatus::NotFound : StoreStatus::Failed;
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-        return StoreStatus::Failed;
-    }
+    return FindUserWhere(USER_SELECT "WHERE unique_id = ?", uniqueId, out);
 }
 
 StoreStatus SqliteStore::CreateUser(const std::string& loginId, const std::string& passwordHash, UserRecord& out)
@@ -287,13 +280,19 @@ StoreStatus SqliteStore::CreateUser(const std::string& loginId, const std::strin
     return s;
 }
 
-StoreStatus SqliteStore::SetPasswordHash(int32_t uniqueId, const std::string& passwordHash)
+template <class Value>
+StoreStatus SqliteStore::UpdateUser(const char* sql, const Value& value, int32_t uniqueId)
 {
     return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET pw_hash = ? WHERE unique_id = ?");
-        st.Bind(passwordHash).Bind(uniqueId);
+        auto st = c.Prepare(sql);
+        st.Bind(value).Bind(uniqueId);
         return DoneOrFailed(st.Step(), c);
     });
+}
+
+StoreStatus SqliteStore::SetPasswordHash(int32_t uniqueId, const std::string& passwordHash)
+{
+    return UpdateUser("UPDATE users SET pw_hash = ? WHERE unique_id = ?", passwordHash, uniqueId);
 }
 
 StoreStatus SqliteStore::ApplyBattle(int32_t uniqueId, const BattleResult& r)
@@ -309,38 +308,22 @@ StoreStatus SqliteStore::ApplyBattle(int32_t uniqueId, const BattleResult& r)
 
 StoreStatus SqliteStore::SetNickname(int32_t uniqueId, const std::string& nickname)
 {
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET nickname = ? WHERE unique_id = ?");
-        st.Bind(nickname).Bind(uniqueId);
-        return DoneOrFailed(st.Step(), c);
-    });
+    return UpdateUser("UPDATE users SET nickname = ? WHERE unique_id = ?", nickname, uniqueId);
 }
 
 StoreStatus SqliteStore::SetCharaType(int32_t uniqueId, int16_t charaType)
 {
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET chara_type = ? WHERE unique_id = ?");
-        st.Bind(charaType).Bind(uniqueId);
-        return DoneOrFailed(st.Step(), c);
-    });
+    return UpdateUser("UPDATE users SET chara_type = ? WHERE unique_id = ?", charaType, uniqueId);
 }
 
 StoreStatus SqliteStore::SetCharaHash(int32_t uniqueId, int32_t charaHash)
 {
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET chara_hash = ? WHERE unique_id = ?");
-        st.Bind(charaHash).Bind(uniqueId);
-        return DoneOrFailed(st.Step(), c);
-    });
+    return UpdateUser("UPDATE users SET chara_hash = ? WHERE unique_id = ?", charaHash, uniqueId);
 }
 
 StoreStatus SqliteStore::SetTodohuken(int32_t uniqueId, const std::string& todohuken)
 {
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET todohuken = ? WHERE unique_id = ?");
-        st.Bind(todohuken).Bind(uniqueId);
-        return DoneOrFailed(st.Step(), c);
-    });
+    return UpdateUser("UPDATE users SET todohuken = ? WHERE unique_id = ?", todohuken, uniqueId);
 }
 
 StoreStatus SqliteStore::SetGameMaster(const std::string& loginId, bool gameMaster)

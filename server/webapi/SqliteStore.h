@@ -69,6 +69,12 @@ private:
 
     class ReadLease;
     ReadLease Lease();
+    // The one user the query finds by its unique key.
+    template <class Key>
+    StoreStatus FindUserWhere(const char* sql, const Key& key, UserRecord& out);
+    // One statement that sets a column of one account: value, then the unique ID.
+    template <class Value>
+    StoreStatus UpdateUser(const char* sql, const Value& value, int32_t uniqueId);
 
     std::string _path;
     std::unique_ptr<SqliteConnection> _writer;
