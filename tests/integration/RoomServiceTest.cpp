@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "common/RoomProtocol.h"
 #include "engine/net/RoomClient.h"
@@ -108,6 +109,16 @@ protected:
         }));
     }
 
+    // neko01, neko02 and neko03 in room "r", created by the first.
+    std::tuple<Member&, Member&, Member&> ThreeInRoom()
+    {
+        Member& a = Connected("neko01");
+        Member& b = Connected("neko02");
+        Member& c = Connected("neko03");
+        Room("r", {&a, &b, &c});
+        return {a, b, c};
+    }
+
     std::unique_ptr<ServerProcess> server;
     std::vector<std::unique_ptr<Member>> members;
 };
@@ -198,10 +209,7 @@ TEST_F(RoomServiceTest, ConnectRefusals)
 TEST_F(RoomServiceTest, NumbersAreNeverReusedAndMasterPassesToLowest)
 {
     StartServer();
-    Member& a = Connected("neko01");
-    Member& b = Connected("neko02");
-    Member& c = Connected("neko03");
-    Room("r", {&a, &b, &c});
+    auto [a, b, c] = ThreeInRoom();
     EXPECT_TRUE(a.client.IsMasterClient());
     EXPECT_EQ(c.client.LocalNumber(), 3);
 
@@ -227,10 +235,7 @@ TEST_F(RoomServiceTest, NumbersAreNeverReusedAndMasterPassesToLowest)
 TEST_F(RoomServiceTest, TargetsStampsAndProperties)
 {
     StartServer();
-    Member& a = Connected("neko01");
-    Member& b = Connected("neko02");
-    Member& c = Connected("neko03");
-    Room("r", {&a, &b, &c});
+    auto [a, b, c] = ThreeInRoom();
 
     // All: runs at once on the sender, then everywhere else, stamped with the sender.
     ASSERT_TRUE(b.client.Call("RPCJump", CallTarget::All, {int16_t(2)}));

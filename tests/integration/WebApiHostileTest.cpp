@@ -57,10 +57,8 @@ TEST(WebApiHostile, BrokenFormsOversizedBodiesAndBinaryFieldsChangeNothing)
         EXPECT_EQ(r.body, c.reply) << c.path << " " << c.body.substr(0, 60);
     }
     // Without a session, with a forged one.
-    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userData.php", kKey).body, "sessiontimeoutuid");
-    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userData.php", kKey, "pomtaro_session=' OR 1=1 --").body, "sessiontimeoutuid");
-    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userData.php", kKey, "pomtaro_session=00000000000000000000000000000000").body,
-              "sessiontimeoutuid");
+    for (const char* session : {"", "pomtaro_session=' OR 1=1 --", "pomtaro_session=00000000000000000000000000000000"})
+        EXPECT_EQ(Post(server.Port(), "/Pomtaro/userData.php", kKey, session).body, "sessiontimeoutuid") << session;
     // Bad logins.
     for (const char* id : {"ab", "abcdefghijklmnopq", "a%20bc", "ab%00c", "a%27--", "ne:ko"})
         EXPECT_EQ(Post(server.Port(), "/Pomtaro/login.php", std::string("userid=") + id + "&password=pw-x&" + kKey).body,
