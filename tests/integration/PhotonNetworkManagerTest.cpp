@@ -80,6 +80,18 @@ protected:
         ASSERT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
     }
 
+    // A bare room client as neko01 that has created its own room; Step services it.
+    void HostRoom(engine::net::RoomClient& host, const std::string& name, const common::PropertyMap& properties,
+                  const std::vector<std::string>& lobbyKeys, const std::string& password)
+    {
+        raw.push_back(&host);
+        ASSERT_TRUE(host.Connect(room->Address(), "pomtaro-room", PhotonNetworkManager::t_networkVersion,
+                                 SignedTicket("neko01")));
+        ASSERT_TRUE(StepUntil([&] { return host.InLobby(); }));
+        ASSERT_TRUE(host.CreateRoom(name, 16, properties, lobbyKeys, password));
+        ASSERT_TRUE(StepUntil([&] { return host.InRoom(); }));
+    }
+
     std::unique_ptr<ServerProcess> room, chat;
     std::unique_ptr<Engine> engine;
     std::vector<engine::net::RoomClient*> raw;
@@ -149,11 +161,7 @@ TEST_F(PhotonNetworkManagerTest, RoomsWithPasswordsAndThePausedDispatch)
 {
     MakeClient("neko02");
     engine::net::RoomClient host;
-    raw.push_back(&host);
-    ASSERT_TRUE(host.Connect(room->Address(), "pomtaro-room", PhotonNetworkManager::t_networkVersion, SignedTicket("neko01")));
-    ASSERT_TRUE(StepUntil([&] { return host.InLobby(); }));
-    ASSERT_TRUE(host.CreateRoom("locked", 16, {{"p", std::string()}}, {"p"}, "pw"));
-    ASSERT_TRUE(StepUntil([&] { return host.InRoom(); }));
+    ASSERT_NO_FATAL_FAILURE(HostRoom(host, "locked", {{"p", std::string()}}, {"p"}, "pw"));
 
     ASSERT_TRUE(PhotonNetworkManager::StartConnectionToLobby());
     ASSERT_TRUE(Finish());
@@ -285,11 +293,7 @@ TEST_F(PhotonNetworkManagerTest, PausingAsAnotherMemberChangesNothing)
 {
     MakeClient("neko02");
     engine::net::RoomClient host;
-    raw.push_back(&host);
-    ASSERT_TRUE(host.Connect(room->Address(), "pomtaro-room", PhotonNetworkManager::t_networkVersion, SignedTicket("neko01")));
-    ASSERT_TRUE(StepUntil([&] { return host.InLobby(); }));
-    ASSERT_TRUE(host.CreateRoom("theirs", 16, {}, {}, ""));
-    ASSERT_TRUE(StepUntil([&] { return host.InRoom(); }));
+    ASSERT_NO_FATAL_FAILURE(HostRoom(host, "theirs", {}, {}, ""));
     ASSERT_TRUE(PhotonNetworkManager::StartConnectionToLobby());
     ASSERT_TRUE(Finish());
     ASSERT_TRUE(PhotonNetworkManager::JoinRoom("theirs"));
