@@ -123,6 +123,10 @@ void InputSystem::Apply(const InputEvent& e)
         if (Engine* engine = Engine::CurrentOrNull(); engine && e.width > 0 && e.height > 0)
             engine->SetScreenSize(e.width, e.height);
         break;
+    case K::Pause:
+    case K::Resume:
+        if (Engine* engine = Engine::CurrentOrNull()) engine->SetApplicationPaused(e.kind == K::Pause);
+        break;
     }
 }
 

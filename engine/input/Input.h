@@ -34,7 +34,7 @@ struct Touch {
 };
 
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, MouseMove, Quit, Resize };
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, MouseMove, Quit, Resize, Pause, Resume };
     Kind kind = Kind::PointerDown;
     int fingerId = 0;
     Vector2 position;

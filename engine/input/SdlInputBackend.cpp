@@ -45,6 +45,15 @@ public:
                 e.kind = InputEvent::Kind::Quit;
                 out.push_back(e);
                 break;
+            // The phone sending the app to the background, or bringing it back.
+            case SDL_APP_DIDENTERBACKGROUND:
+                e.kind = InputEvent::Kind::Pause;
+                out.push_back(e);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                e.kind = InputEvent::Kind::Resume;
+                out.push_back(e);
+                break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID);
