@@ -62,7 +62,7 @@ public:
     virtual void UpdatePosition();
     virtual void UpdateRotation();
 
-    virtual void OnDamage(int16_t /*attackerPhotonPlayerID*/, int /*damage*/) {}
+    virtual void OnDamage(int16_t /*attackerRealtimePlayerID*/, int /*damage*/) {}
     virtual void OnTriggerEnterWall(Collider&) {}
     virtual void OnTriggerStayWall(Collider&) {}
     virtual void OnTriggerExitWall(Collider&) {}

@@ -25,11 +25,11 @@ template <class T> T ReadNumber(std::string_view s)
 }  // namespace
 
 std::string ChatMessageParser::Parse(const std::string& name, const std::string& loginID, const std::string& chatStr,
-                                     uint32_t playerPoint, uint32_t losePoint, int16_t photonPlayerID, int16_t charaType,
+                                     uint32_t playerPoint, uint32_t losePoint, int16_t realtimePlayerID, int16_t charaType,
                                      int16_t rate, int32_t isGM)
 {
     return "n:" + name + "\r\nl:" + loginID + "\r\ns:" + chatStr + "\r\nw:" + std::to_string(playerPoint) +
-           "\r\nm:" + std::to_string(losePoint) + "\r\np:" + std::to_string(photonPlayerID) +
+           "\r\nm:" + std::to_string(losePoint) + "\r\np:" + std::to_string(realtimePlayerID) +
            "\r\nc:" + std::to_string(charaType) + "\r\nr:" + std::to_string(rate) + "\r\ng:" + std::to_string(isGM);
 }
 
@@ -47,7 +47,7 @@ void ChatMessageParser::Parse(const std::string& str)
             else if (tag == "s:") ChatStr = value;
             else if (tag == "w:") PlayerPoint = ReadNumber<uint32_t>(value);
             else if (tag == "m:") LosePoint = ReadNumber<uint32_t>(value);
-            else if (tag == "p:") PhotonPlayerID = ReadNumber<int16_t>(value);
+            else if (tag == "p:") RealtimePlayerID = ReadNumber<int16_t>(value);
             else if (tag == "c:") CharaType = ReadNumber<int16_t>(value);
             else if (tag == "r:") Rate = ReadNumber<int16_t>(value);
             else if (tag == "g:") IsGM = ReadNumber<int32_t>(value);

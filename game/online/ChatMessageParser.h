@@ -9,7 +9,7 @@ namespace game {
 class ChatMessageParser {
 public:
     static std::string Parse(const std::string& name, const std::string& loginID, const std::string& chatStr,
-                             uint32_t playerPoint, uint32_t losePoint, int16_t photonPlayerID, int16_t charaType,
+                             uint32_t playerPoint, uint32_t losePoint, int16_t realtimePlayerID, int16_t charaType,
                              int16_t rate, int32_t isGM);
     // Reads the known tag lines; fields whose tag is missing keep their previous values.
     void Parse(const std::string& str);
@@ -22,7 +22,7 @@ public:
     std::string ChatStr;
     uint32_t PlayerPoint = 0;
     uint32_t LosePoint = 0;
-    int16_t PhotonPlayerID = 0;
+    int16_t RealtimePlayerID = 0;
     int16_t CharaType = 0;
     int16_t Rate = 0;
     int32_t IsGM = 0;

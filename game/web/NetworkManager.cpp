@@ -5,7 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/web/WebBackend.h"
-#include "game/online/PhotonNetworkManager.h"
+#include "game/online/RealtimeNetworkManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/web/Networking.h"
 
@@ -156,12 +156,12 @@ void NetworkManager::UpdateSessionAuto()
 
 void NetworkManager::UpdateSessionTime() { SendKeyed(t_updateSessionURL, {}); }
 
-void NetworkManager::Logout(bool isFotonKill)
+void NetworkManager::Logout(bool isRealtimeKill)
 {
     auto* m = Instance();
     if (!m || !m->_isLogin) return;
     m->SendData(t_logoutURL, m->KeyForm());  // built now, with the session's cookie
-    if (isFotonKill) PhotonNetworkManager::ForcePhotonDisconnect();
+    if (isRealtimeKill) RealtimeNetworkManager::ForceRealtimeDisconnect();
     m->_cookie.clear();
     m->_isLogin = false;
 }

@@ -72,7 +72,7 @@ public:
     static void ClearSessionID();
     static void UpdateSessionAuto();
     static void UpdateSessionTime();
-    static void Logout(bool isFotonKill);
+    static void Logout(bool isRealtimeKill);
     static std::string GetCookie();
 
     // Links on the app page host.

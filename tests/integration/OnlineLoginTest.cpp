@@ -5,7 +5,7 @@
 
 #include "engine/net/RoomNetwork.h"
 #include "game/foundation/MySceneManager.h"
-#include "game/online/PhotonNetworkManager.h"
+#include "game/online/RealtimeNetworkManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/web/LoginScene.h"
 #include "game/web/NetworkManager.h"
@@ -13,7 +13,7 @@
 #include "tests/integration/WebApiTestServer.h"
 
 using namespace game;
-using Err = PhotonNetworkManager::eErrorState;
+using Err = RealtimeNetworkManager::eErrorState;
 
 TEST(OnlineLogin, TicketFromTheWebApiOpensBothServices)
 {
@@ -22,25 +22,25 @@ TEST(OnlineLogin, TicketFromTheWebApiOpensBothServices)
     webapi_test::Client c(web, {{"room_address", room.Address()}, {"chat_address", chat.Address()}});
     ASSERT_EQ(c.LogIn("neko01", "pw-neko"), NetworkManager::ErrorType::None);
     RegisterGameScenes();
-    GameObject::Create("PhotonNetworkManager")->AddComponentWith<PhotonNetworkManager>([](auto& m) {
+    GameObject::Create("RealtimeNetworkManager")->AddComponentWith<RealtimeNetworkManager>([](auto& m) {
         m._dontDestroyOnLoad = true;
     });
     GameObject::Create("MySceneManager")->AddComponentWith<MySceneManager>([](auto& m) { m._dontDestroyOnLoad = true; });
-    PhotonNetworkManager::SetRealtimeTicket("");  // nothing handed in: the manager asks the web API
+    RealtimeNetworkManager::SetRealtimeTicket("");  // nothing handed in: the manager asks the web API
     LoginScene::SetDisconnectFlag(false);
 
     auto& e = c.GetEngine();
     auto until = [&](auto done) {
         return testing_support::PumpUntil([&] { e.Step(1.0f / 30); }, done);
     };
-    ASSERT_TRUE(PhotonNetworkManager::StartConnectionToLobby());
-    ASSERT_TRUE(until([] { return !PhotonNetworkManager::IsBusy(); }));
-    ASSERT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
+    ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
+    ASSERT_TRUE(until([] { return !RealtimeNetworkManager::IsBusy(); }));
+    ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
     EXPECT_EQ(engine::net::RoomNetwork::Client().LocalPlayerName(), "neko01");
-    ASSERT_TRUE(PhotonNetworkManager::StartConnectionToChat());
-    ASSERT_TRUE(until([] { return !PhotonNetworkManager::IsBusy(); }));
-    ASSERT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
-    EXPECT_TRUE(PhotonNetworkManager::IsConnectedChatServer());
+    ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToChat());
+    ASSERT_TRUE(until([] { return !RealtimeNetworkManager::IsBusy(); }));
+    ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
+    EXPECT_TRUE(RealtimeNetworkManager::IsConnectedChatServer());
 
     NetworkManager::Logout(true);
     ASSERT_TRUE(until([&] { return e.SceneName() == "login"; }));

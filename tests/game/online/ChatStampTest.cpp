@@ -14,7 +14,7 @@ TEST(ChatMessageParser, WritesNineLinesAndReadsThemBack)
     EXPECT_EQ(p.LoginID, "neko01") << "a tag inside the text is only text";
     EXPECT_EQ(p.ChatStr, "hi l:x");
     EXPECT_EQ(p.PlayerPoint, 4000000000u);
-    EXPECT_EQ(p.PhotonPlayerID, -1);
+    EXPECT_EQ(p.RealtimePlayerID, -1);
     EXPECT_EQ(p.Rate, -5);
     EXPECT_EQ(p.GetGMString(), "★GM");
 

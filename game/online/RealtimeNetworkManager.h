@@ -13,15 +13,15 @@
 
 namespace game {
 
-class PhotonNetworkManager : public SingletonMonoBehaviour<PhotonNetworkManager>, public engine::net::RoomListener {
+class RealtimeNetworkManager : public SingletonMonoBehaviour<RealtimeNetworkManager>, public engine::net::RoomListener {
 public:
     enum class eState { Idle = 0, JoinLobby = 1, CreateRoom = 2, JoinRoom = 3, JoinChat = 4, ChangeChatChannel = 5 };
     enum class eErrorState {
         None = 0,
-        OnFailedToConnectToPhoton = 1,
-        OnPhotonMaxCccuReached = 2,
-        OnPhotonCreateRoomFailed = 3,
-        OnPhotonJoinRoomFailed = 4,
+        OnFailedToConnectToRealtime = 1,
+        OnRealtimeMaxCccuReached = 2,
+        OnRealtimeCreateRoomFailed = 3,
+        OnRealtimeJoinRoomFailed = 4,
         OnChatJoinFailed = 5,
         OnChatChannelChangeFailed = 6,
         OnChatChannelChangeUnsubscribeFailed = 7,
@@ -35,7 +35,7 @@ public:
     static bool IsBusy();
     static eErrorState GetLastError();
     static bool IsConnectedChatServer();
-    static int16_t GetShortPhotonPlayerID();
+    static int16_t GetShortRealtimePlayerID();
     static bool StartConnectionToLobby();
     static bool StartConnectionToChat();
     static bool ChangeChatChannel(const std::string& channel);
@@ -45,9 +45,9 @@ public:
     // The typed password travels with the join; the room service checks it.
     static bool JoinRoom(const std::string& name, const std::string& passWord = "");
     static bool SendChatCurrentChannel(const std::string& str);
-    static bool SetPlayerDataForPhotonPlayer(const std::string& name, const std::string& loginID, int16_t characterType,
+    static bool SetPlayerDataForRealtimePlayer(const std::string& name, const std::string& loginID, int16_t characterType,
                                              int16_t rate, uint32_t winCount, uint32_t loseCount);
-    static bool ForcePhotonDisconnect();
+    static bool ForceRealtimeDisconnect();
 
     // Why the last create or join failed (WrongPassword lets the lobby say so).
     static engine::net::RoomReason GetLastRoomFailReason();
@@ -55,8 +55,8 @@ public:
     // The real-time ticket of the logged-in user (from the web API), shown to both services.
     static void SetRealtimeTicket(const std::string& ticket);
 
-    PhotonNetworkManager();
-    ~PhotonNetworkManager() override;
+    RealtimeNetworkManager();
+    ~RealtimeNetworkManager() override;
     void Awake() override;
     void Update() override;
     void OnDestroy() override;

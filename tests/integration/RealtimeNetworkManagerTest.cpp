@@ -11,13 +11,13 @@
 #include "game/foundation/MySceneManager.h"
 #include "game/online/ChatMessageParser.h"
 #include "game/online/ChatUIManagement.h"
-#include "game/online/PhotonNetworkManager.h"
+#include "game/online/RealtimeNetworkManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/web/LoginScene.h"
 #include "tests/integration/ProcessHarness.h"
 
 using namespace game;
-using Err = PhotonNetworkManager::eErrorState;
+using Err = RealtimeNetworkManager::eErrorState;
 using testing_support::PumpUntil;
 using testing_support::ServerProcess;
 using testing_support::SignedTicket;
@@ -34,7 +34,7 @@ public:
     int jumps = 0;
 };
 
-class PhotonNetworkManagerTest : public ::testing::Test {
+class RealtimeNetworkManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -54,11 +54,11 @@ protected:
         engine = std::make_unique<Engine>(std::move(o));
         RegisterGameScenes();
         ASSERT_TRUE(engine->LoadSceneNow("testLobby"));
-        GameObject::Create("PhotonNetworkManager")->AddComponentWith<PhotonNetworkManager>([](auto& m) {
+        GameObject::Create("RealtimeNetworkManager")->AddComponentWith<RealtimeNetworkManager>([](auto& m) {
             m._dontDestroyOnLoad = true;
         });
         GameObject::Create("MySceneManager")->AddComponentWith<MySceneManager>([](auto& m) { m._dontDestroyOnLoad = true; });
-        PhotonNetworkManager::SetRealtimeTicket(SignedTicket(login));
+        RealtimeNetworkManager::SetRealtimeTicket(SignedTicket(login));
         LoginScene::SetDisconnectFlag(false);
         Step();
     }
@@ -69,15 +69,15 @@ protected:
         for (auto* c : rawChat) c->Service(0);
     }
     template <class F> bool StepUntil(F&& f) { return PumpUntil([this] { Step(); }, f); }
-    bool Finish() { return StepUntil([] { return !PhotonNetworkManager::IsBusy(); }); }
+    bool Finish() { return StepUntil([] { return !RealtimeNetworkManager::IsBusy(); }); }
     void ConnectLobbyAndChat()
     {
-        ASSERT_TRUE(PhotonNetworkManager::StartConnectionToLobby());
+        ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
         ASSERT_TRUE(Finish());
-        ASSERT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
-        ASSERT_TRUE(PhotonNetworkManager::StartConnectionToChat());
+        ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
+        ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToChat());
         ASSERT_TRUE(Finish());
-        ASSERT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
+        ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
     }
 
     // A bare room client as neko01 that has created its own room; Step services it.
@@ -85,7 +85,7 @@ protected:
                   const std::vector<std::string>& lobbyKeys, const std::string& password)
     {
         raw.push_back(&host);
-        ASSERT_TRUE(host.Connect(room->Address(), "pomtaro-room", PhotonNetworkManager::t_networkVersion,
+        ASSERT_TRUE(host.Connect(room->Address(), "pomtaro-room", RealtimeNetworkManager::t_networkVersion,
                                  SignedTicket("neko01")));
         ASSERT_TRUE(StepUntil([&] { return host.InLobby(); }));
         ASSERT_TRUE(host.CreateRoom(name, 16, properties, lobbyKeys, password));
@@ -100,85 +100,85 @@ protected:
 
 }  // namespace
 
-TEST_F(PhotonNetworkManagerTest, JobsRefuseWhileBusyAndFinishAtOnceWhenAlreadyConnected)
+TEST_F(RealtimeNetworkManagerTest, JobsRefuseWhileBusyAndFinishAtOnceWhenAlreadyConnected)
 {
     MakeClient("neko01");
-    EXPECT_FALSE(PhotonNetworkManager::CreateRoom("r", "", -1, 1)) << "not connected";
-    EXPECT_FALSE(PhotonNetworkManager::JoinRoom("r"));
-    EXPECT_FALSE(PhotonNetworkManager::IsBusy());
+    EXPECT_FALSE(RealtimeNetworkManager::CreateRoom("r", "", -1, 1)) << "not connected";
+    EXPECT_FALSE(RealtimeNetworkManager::JoinRoom("r"));
+    EXPECT_FALSE(RealtimeNetworkManager::IsBusy());
 
-    ASSERT_TRUE(PhotonNetworkManager::StartConnectionToLobby());
-    EXPECT_FALSE(PhotonNetworkManager::StartConnectionToChat());
-    EXPECT_FALSE(PhotonNetworkManager::ChangeChatChannel("x"));
-    EXPECT_FALSE(PhotonNetworkManager::StartConnectionToLobby());
-    EXPECT_TRUE(PhotonNetworkManager::IsBusy()) << "the running job is untouched";
+    ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
+    EXPECT_FALSE(RealtimeNetworkManager::StartConnectionToChat());
+    EXPECT_FALSE(RealtimeNetworkManager::ChangeChatChannel("x"));
+    EXPECT_FALSE(RealtimeNetworkManager::StartConnectionToLobby());
+    EXPECT_TRUE(RealtimeNetworkManager::IsBusy()) << "the running job is untouched";
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
+    EXPECT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
     EXPECT_EQ(engine::net::RoomNetwork::Client().LocalPlayerName(), "neko01");
 
     // Already in the lobby, already connected to chat: one frame each, no reconnect.
-    ASSERT_TRUE(PhotonNetworkManager::StartConnectionToLobby());
+    ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
     Step();
-    EXPECT_FALSE(PhotonNetworkManager::IsBusy());
-    ASSERT_TRUE(PhotonNetworkManager::StartConnectionToChat());
+    EXPECT_FALSE(RealtimeNetworkManager::IsBusy());
+    ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToChat());
     ASSERT_TRUE(Finish());
-    EXPECT_TRUE(PhotonNetworkManager::IsConnectedChatServer());
-    ASSERT_TRUE(PhotonNetworkManager::StartConnectionToChat());
+    EXPECT_TRUE(RealtimeNetworkManager::IsConnectedChatServer());
+    ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToChat());
     Step();
-    EXPECT_FALSE(PhotonNetworkManager::IsBusy());
-    EXPECT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
+    EXPECT_FALSE(RealtimeNetworkManager::IsBusy());
+    EXPECT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
 
     // A first channel is subscribed directly; a second one replaces it.
-    ASSERT_TRUE(PhotonNetworkManager::ChangeChatChannel("lobby1"));
+    ASSERT_TRUE(RealtimeNetworkManager::ChangeChatChannel("lobby1"));
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
-    EXPECT_EQ(PhotonNetworkManager::GetCurrentChatChannel(), "lobby1");
-    ASSERT_TRUE(PhotonNetworkManager::ChangeChatChannel("lobby2"));
+    EXPECT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
+    EXPECT_EQ(RealtimeNetworkManager::GetCurrentChatChannel(), "lobby1");
+    ASSERT_TRUE(RealtimeNetworkManager::ChangeChatChannel("lobby2"));
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(PhotonNetworkManager::GetCurrentChatChannel(), "lobby2");
+    EXPECT_EQ(RealtimeNetworkManager::GetCurrentChatChannel(), "lobby2");
 }
 
-TEST_F(PhotonNetworkManagerTest, SubscribeNotConfirmedWithinFiveSecondsFails)
+TEST_F(RealtimeNetworkManagerTest, SubscribeNotConfirmedWithinFiveSecondsFails)
 {
     MakeClient("neko01");
     ConnectLobbyAndChat();
     chat->Freeze();
-    ASSERT_TRUE(PhotonNetworkManager::ChangeChatChannel("lobby1"));
+    ASSERT_TRUE(RealtimeNetworkManager::ChangeChatChannel("lobby1"));
     // Game time, not wall time: 4.5 s of frames still wait, past 5 s the job gives up.
     for (int i = 0; i < 135; ++i) Step();
-    EXPECT_TRUE(PhotonNetworkManager::IsBusy());
+    EXPECT_TRUE(RealtimeNetworkManager::IsBusy());
     for (int i = 0; i < 20; ++i) Step();
-    EXPECT_FALSE(PhotonNetworkManager::IsBusy());
-    EXPECT_EQ(PhotonNetworkManager::GetLastError(), Err::OnChatChannelChangeFailed);
-    EXPECT_EQ(PhotonNetworkManager::GetCurrentChatChannel(), "");
+    EXPECT_FALSE(RealtimeNetworkManager::IsBusy());
+    EXPECT_EQ(RealtimeNetworkManager::GetLastError(), Err::OnChatChannelChangeFailed);
+    EXPECT_EQ(RealtimeNetworkManager::GetCurrentChatChannel(), "");
     // The late confirmation still counts.
     chat->Thaw();
-    ASSERT_TRUE(StepUntil([] { return PhotonNetworkManager::GetCurrentChatChannel() == "lobby1"; }));
-    EXPECT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
+    ASSERT_TRUE(StepUntil([] { return RealtimeNetworkManager::GetCurrentChatChannel() == "lobby1"; }));
+    EXPECT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
 }
 
-TEST_F(PhotonNetworkManagerTest, RoomsWithPasswordsAndThePausedDispatch)
+TEST_F(RealtimeNetworkManagerTest, RoomsWithPasswordsAndThePausedDispatch)
 {
     MakeClient("neko02");
     engine::net::RoomClient host;
     ASSERT_NO_FATAL_FAILURE(HostRoom(host, "locked", {{"p", std::string()}}, {"p"}, "pw"));
 
-    ASSERT_TRUE(PhotonNetworkManager::StartConnectionToLobby());
+    ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(PhotonNetworkManager::GetShortPhotonPlayerID(), -1);
-    ASSERT_TRUE(PhotonNetworkManager::JoinRoom("locked", "nope"));
+    EXPECT_EQ(RealtimeNetworkManager::GetShortRealtimePlayerID(), -1);
+    ASSERT_TRUE(RealtimeNetworkManager::JoinRoom("locked", "nope"));
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(PhotonNetworkManager::GetLastError(), Err::OnPhotonJoinRoomFailed);
-    EXPECT_EQ(PhotonNetworkManager::GetLastRoomFailReason(), engine::net::RoomReason::WrongPassword);
-    ASSERT_TRUE(PhotonNetworkManager::CreateRoom("locked", "", -1, 1));
+    EXPECT_EQ(RealtimeNetworkManager::GetLastError(), Err::OnRealtimeJoinRoomFailed);
+    EXPECT_EQ(RealtimeNetworkManager::GetLastRoomFailReason(), engine::net::RoomReason::WrongPassword);
+    ASSERT_TRUE(RealtimeNetworkManager::CreateRoom("locked", "", -1, 1));
     ASSERT_TRUE(Finish());
-    EXPECT_EQ(PhotonNetworkManager::GetLastError(), Err::OnPhotonCreateRoomFailed);
+    EXPECT_EQ(RealtimeNetworkManager::GetLastError(), Err::OnRealtimeCreateRoomFailed);
 
-    ASSERT_TRUE(PhotonNetworkManager::SetPlayerDataForPhotonPlayer("しろ", "neko02", 1, 1500, 10, 3));
-    ASSERT_TRUE(PhotonNetworkManager::JoinRoom("locked", "pw"));
+    ASSERT_TRUE(RealtimeNetworkManager::SetPlayerDataForRealtimePlayer("しろ", "neko02", 1, 1500, 10, 3));
+    ASSERT_TRUE(RealtimeNetworkManager::JoinRoom("locked", "pw"));
     ASSERT_TRUE(Finish());
-    ASSERT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
-    EXPECT_EQ(PhotonNetworkManager::GetShortPhotonPlayerID(), 2);
+    ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
+    EXPECT_EQ(RealtimeNetworkManager::GetShortRealtimePlayerID(), 2);
     ASSERT_TRUE(StepUntil([&] { return host.FindPlayer(2); }));
     EXPECT_EQ(std::get<int32_t>(host.FindPlayer(2)->properties.at("w")), 10);
 
@@ -192,12 +192,12 @@ TEST_F(PhotonNetworkManagerTest, RoomsWithPasswordsAndThePausedDispatch)
     ASSERT_TRUE(StepUntil([&] { return counter->jumps == 1; }));
 }
 
-TEST_F(PhotonNetworkManagerTest, ChatTextsAreBelievedOnlyAsFarAsTheirStamp)
+TEST_F(RealtimeNetworkManagerTest, ChatTextsAreBelievedOnlyAsFarAsTheirStamp)
 {
     MakeClient("neko01");
     GameObject::Create("chat")->AddComponent<ChatUIManagement>();
     ConnectLobbyAndChat();
-    ASSERT_TRUE(PhotonNetworkManager::ChangeChatChannel("lobby1"));
+    ASSERT_TRUE(RealtimeNetworkManager::ChangeChatChannel("lobby1"));
     ASSERT_TRUE(Finish());
 
     struct Quiet : engine::net::ChatListener {
@@ -238,7 +238,7 @@ TEST_F(PhotonNetworkManagerTest, ChatTextsAreBelievedOnlyAsFarAsTheirStamp)
 }
 
 // Every way online play ends goes back to the login scene with the disconnect flag.
-TEST_F(PhotonNetworkManagerTest, LostChatConnectionDropsTheRoomAndReturnsToLogin)
+TEST_F(RealtimeNetworkManagerTest, LostChatConnectionDropsTheRoomAndReturnsToLogin)
 {
     MakeClient("neko01", "1");
     ConnectLobbyAndChat();
@@ -246,14 +246,14 @@ TEST_F(PhotonNetworkManagerTest, LostChatConnectionDropsTheRoomAndReturnsToLogin
     ASSERT_TRUE(StepUntil([&] { return engine->SceneName() == "login"; }));
     EXPECT_TRUE(LoginScene::t_isDisconnectGame);
     EXPECT_FALSE(engine::net::RoomNetwork::Client().IsConnected());
-    EXPECT_FALSE(PhotonNetworkManager::IsConnectedChatServer());
+    EXPECT_FALSE(RealtimeNetworkManager::IsConnectedChatServer());
 }
 
-TEST_F(PhotonNetworkManagerTest, LostRoomConnectionAndKickReturnToLogin)
+TEST_F(RealtimeNetworkManagerTest, LostRoomConnectionAndKickReturnToLogin)
 {
     MakeClient("neko01", "1");
     ConnectLobbyAndChat();
-    ASSERT_TRUE(PhotonNetworkManager::ForcePhotonDisconnect());  // what a kick does
+    ASSERT_TRUE(RealtimeNetworkManager::ForceRealtimeDisconnect());  // what a kick does
     ASSERT_TRUE(StepUntil([&] { return engine->SceneName() == "login"; }));
     EXPECT_TRUE(LoginScene::t_isDisconnectGame);
     long loads = engine->SceneLoadCount();
@@ -262,22 +262,22 @@ TEST_F(PhotonNetworkManagerTest, LostRoomConnectionAndKickReturnToLogin)
 
     // Back to the lobby, then the room service goes away.
     LoginScene::SetDisconnectFlag(false);
-    ASSERT_TRUE(PhotonNetworkManager::StartConnectionToLobby());
+    ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
     ASSERT_TRUE(Finish());
-    ASSERT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
+    ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
     engine->LoadSceneNow("testLobby");
     room->Kill();
     ASSERT_TRUE(StepUntil([&] { return engine->SceneName() == "login"; }));
     EXPECT_TRUE(LoginScene::t_isDisconnectGame);
 }
 
-TEST_F(PhotonNetworkManagerTest, PausingAsMasterClientEndsOnlinePlay)
+TEST_F(RealtimeNetworkManagerTest, PausingAsMasterClientEndsOnlinePlay)
 {
     MakeClient("neko01");
     ConnectLobbyAndChat();
-    ASSERT_TRUE(PhotonNetworkManager::CreateRoom("mine", "", -1, 1));
+    ASSERT_TRUE(RealtimeNetworkManager::CreateRoom("mine", "", -1, 1));
     ASSERT_TRUE(Finish());
-    ASSERT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
+    ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
 
     engine->SetApplicationPaused(true);
     EXPECT_FALSE(engine::net::RoomNetwork::Client().IsConnected()) << "at once";
@@ -289,16 +289,16 @@ TEST_F(PhotonNetworkManagerTest, PausingAsMasterClientEndsOnlinePlay)
     EXPECT_EQ(engine->SceneLoadCount(), loads);
 }
 
-TEST_F(PhotonNetworkManagerTest, PausingAsAnotherMemberChangesNothing)
+TEST_F(RealtimeNetworkManagerTest, PausingAsAnotherMemberChangesNothing)
 {
     MakeClient("neko02");
     engine::net::RoomClient host;
     ASSERT_NO_FATAL_FAILURE(HostRoom(host, "theirs", {}, {}, ""));
-    ASSERT_TRUE(PhotonNetworkManager::StartConnectionToLobby());
+    ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
     ASSERT_TRUE(Finish());
-    ASSERT_TRUE(PhotonNetworkManager::JoinRoom("theirs"));
+    ASSERT_TRUE(RealtimeNetworkManager::JoinRoom("theirs"));
     ASSERT_TRUE(Finish());
-    ASSERT_EQ(PhotonNetworkManager::GetLastError(), Err::None);
+    ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
     engine->SetApplicationPaused(true);
     for (int i = 0; i < 10; ++i) Step();
     EXPECT_TRUE(engine::net::RoomNetwork::Client().InRoom());

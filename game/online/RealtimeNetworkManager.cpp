@@ -1,4 +1,4 @@
-#include "game/online/PhotonNetworkManager.h"
+#include "game/online/RealtimeNetworkManager.h"
 
 #include "common/Log.h"
 #include "common/RoomProtocol.h"
@@ -15,16 +15,16 @@ namespace game {
 
 using engine::net::RoomNetwork;
 
-const int PhotonNetworkManager::t_maxPlayers = 16;
-const char* const PhotonNetworkManager::t_networkVersion = "1.0.5";
+const int RealtimeNetworkManager::t_maxPlayers = 16;
+const char* const RealtimeNetworkManager::t_networkVersion = "1.0.5";
 
 namespace {
 thread_local std::string t_realtimeTicket;
 }
 
-class PhotonNetworkManager::ChatEvents : public engine::net::ChatListener {
+class RealtimeNetworkManager::ChatEvents : public engine::net::ChatListener {
 public:
-    explicit ChatEvents(PhotonNetworkManager& m) : _m(m) {}
+    explicit ChatEvents(RealtimeNetworkManager& m) : _m(m) {}
     void OnConnected() override { _m.OnConnected(); }
     void OnConnectFailed(engine::net::ChatReason r) override { _m.OnChatConnectFailed(r); }
     void OnDisconnected() override { _m.OnChatDisconnected(); }
@@ -37,17 +37,17 @@ public:
     void OnUnsubscribed(const std::vector<std::string>& c) override { _m.OnUnsubscribed(c); }
 
 private:
-    PhotonNetworkManager& _m;
+    RealtimeNetworkManager& _m;
 };
 
-const char* PhotonNetworkManager::GetErrorName(eErrorState e)
+const char* RealtimeNetworkManager::GetErrorName(eErrorState e)
 {
     switch (e) {
     case eErrorState::None: return "None";
-    case eErrorState::OnFailedToConnectToPhoton: return "OnFailedToConnectToPhoton";
-    case eErrorState::OnPhotonMaxCccuReached: return "OnPhotonMaxCccuReached";
-    case eErrorState::OnPhotonCreateRoomFailed: return "OnPhotonCreateRoomFailed";
-    case eErrorState::OnPhotonJoinRoomFailed: return "OnPhotonJoinRoomFailed";
+    case eErrorState::OnFailedToConnectToRealtime: return "OnFailedToConnectToRealtime";
+    case eErrorState::OnRealtimeMaxCccuReached: return "OnRealtimeMaxCccuReached";
+    case eErrorState::OnRealtimeCreateRoomFailed: return "OnRealtimeCreateRoomFailed";
+    case eErrorState::OnRealtimeJoinRoomFailed: return "OnRealtimeJoinRoomFailed";
     case eErrorState::OnChatJoinFailed: return "OnChatJoinFailed";
     case eErrorState::OnChatChannelChangeFailed: return "OnChatChannelChangeFailed";
     case eErrorState::OnChatChannelChangeUnsubscribeFailed: return "OnChatChannelChangeUnsubscribeFailed";
@@ -57,23 +57,23 @@ const char* PhotonNetworkManager::GetErrorName(eErrorState e)
 
 // ---- the web side this manager calls into ----
 
-void PhotonNetworkManager::LogoutWebSession()
+void RealtimeNetworkManager::LogoutWebSession()
 {
     if (NetworkManager::Instance()) NetworkManager::Logout(false);
 }
 
-std::string PhotonNetworkManager::UserRecordLoginID() { return UserDataManager::GetCurrentLoginID(); }
+std::string RealtimeNetworkManager::UserRecordLoginID() { return UserDataManager::GetCurrentLoginID(); }
 
-bool PhotonNetworkManager::StartTicketRequest()
+bool RealtimeNetworkManager::StartTicketRequest()
 {
     // With a web session, each connection shows a fresh ticket; without one (tools, tests)
     // the ticket handed in by SetRealtimeTicket is used.
     if (!NetworkManager::IsLogin()) return false;
     _ticketState = TicketState::Waiting;
     int job = ++_ticketJob;
-    Ref<PhotonNetworkManager> self(this);
+    Ref<RealtimeNetworkManager> self(this);
     bool started = NetworkManager::RequestRealtimeTicket([self, job](bool ok, const std::string& text) {
-        PhotonNetworkManager* m = self.Get();
+        RealtimeNetworkManager* m = self.Get();
         if (!m || m->_ticketJob != job) return;  // the job ended meanwhile
         if (ok) t_realtimeTicket = text;
         m->_ticketState = ok ? TicketState::Ready : TicketState::Failed;
@@ -84,27 +84,27 @@ bool PhotonNetworkManager::StartTicketRequest()
 
 // ---- static operations ----
 
-bool PhotonNetworkManager::IsBusy()
+bool RealtimeNetworkManager::IsBusy()
 {
     auto* self = Instance();
     return self && self->_state.CurrentState() != eState::Idle;
 }
 
-PhotonNetworkManager::eErrorState PhotonNetworkManager::GetLastError()
+RealtimeNetworkManager::eErrorState RealtimeNetworkManager::GetLastError()
 {
     auto* self = Instance();
     return self ? self->_lastError : eErrorState::None;
 }
 
-bool PhotonNetworkManager::IsConnectedChatServer()
+bool RealtimeNetworkManager::IsConnectedChatServer()
 {
     auto* self = Instance();
     return self && self->_isConnectedChatServer;
 }
 
-int16_t PhotonNetworkManager::GetShortPhotonPlayerID() { return RoomNetwork::Client().LocalNumber(); }
+int16_t RealtimeNetworkManager::GetShortRealtimePlayerID() { return RoomNetwork::Client().LocalNumber(); }
 
-bool PhotonNetworkManager::StartConnectionToLobby()
+bool RealtimeNetworkManager::StartConnectionToLobby()
 {
     auto* self = Instance();
     if (!self || IsBusy()) return false;
@@ -113,7 +113,7 @@ bool PhotonNetworkManager::StartConnectionToLobby()
     return true;
 }
 
-bool PhotonNetworkManager::StartConnectionToChat()
+bool RealtimeNetworkManager::StartConnectionToChat()
 {
     auto* self = Instance();
     if (!self || IsBusy()) return false;
@@ -122,7 +122,7 @@ bool PhotonNetworkManager::StartConnectionToChat()
     return true;
 }
 
-bool PhotonNetworkManager::ChangeChatChannel(const std::string& channel)
+bool RealtimeNetworkManager::ChangeChatChannel(const std::string& channel)
 {
     auto* self = Instance();
     if (!self || IsBusy()) return false;
@@ -132,7 +132,7 @@ bool PhotonNetworkManager::ChangeChatChannel(const std::string& channel)
     return true;
 }
 
-bool PhotonNetworkManager::CreateRoom(const std::string& name, const std::string& passWord, int maxRate, int channel)
+bool RealtimeNetworkManager::CreateRoom(const std::string& name, const std::string& passWord, int maxRate, int channel)
 {
     auto* self = Instance();
     auto& room = RoomNetwork::Client();
@@ -144,12 +144,12 @@ bool PhotonNetworkManager::CreateRoom(const std::string& name, const std::string
     if (!sent) {
         // Nothing will answer a request that was not sent.
         self->_lastRoomFailReason = engine::net::RoomReason::BadRequest;
-        self->Finish(eErrorState::OnPhotonCreateRoomFailed);
+        self->Finish(eErrorState::OnRealtimeCreateRoomFailed);
     }
     return sent;
 }
 
-bool PhotonNetworkManager::JoinRoom(const std::string& name, const std::string& passWord)
+bool RealtimeNetworkManager::JoinRoom(const std::string& name, const std::string& passWord)
 {
     auto* self = Instance();
     auto& room = RoomNetwork::Client();
@@ -159,19 +159,19 @@ bool PhotonNetworkManager::JoinRoom(const std::string& name, const std::string& 
     bool sent = room.JoinRoom(name, passWord);
     if (!sent) {
         self->_lastRoomFailReason = engine::net::RoomReason::BadRequest;
-        self->Finish(eErrorState::OnPhotonJoinRoomFailed);
+        self->Finish(eErrorState::OnRealtimeJoinRoomFailed);
     }
     return sent;
 }
 
-bool PhotonNetworkManager::SendChatCurrentChannel(const std::string& str)
+bool RealtimeNetworkManager::SendChatCurrentChannel(const std::string& str)
 {
     auto* self = Instance();
     if (!self || !self->_chatClient || IsBusy()) return false;
     return self->_chatClient->PublishMessage(self->_currentChatChannel, str);
 }
 
-bool PhotonNetworkManager::SetPlayerDataForPhotonPlayer(const std::string& name, const std::string& loginID,
+bool RealtimeNetworkManager::SetPlayerDataForRealtimePlayer(const std::string& name, const std::string& loginID,
                                                         int16_t characterType, int16_t rate, uint32_t winCount,
                                                         uint32_t loseCount)
 {
@@ -186,7 +186,7 @@ bool PhotonNetworkManager::SetPlayerDataForPhotonPlayer(const std::string& name,
     return true;
 }
 
-bool PhotonNetworkManager::ForcePhotonDisconnect()
+bool RealtimeNetworkManager::ForceRealtimeDisconnect()
 {
     auto* self = Instance();
     if (!self) return false;
@@ -200,26 +200,26 @@ bool PhotonNetworkManager::ForcePhotonDisconnect()
     return true;
 }
 
-engine::net::RoomReason PhotonNetworkManager::GetLastRoomFailReason()
+engine::net::RoomReason RealtimeNetworkManager::GetLastRoomFailReason()
 {
     auto* self = Instance();
     return self ? self->_lastRoomFailReason : engine::net::RoomReason::None;
 }
 
-std::string PhotonNetworkManager::GetCurrentChatChannel()
+std::string RealtimeNetworkManager::GetCurrentChatChannel()
 {
     auto* self = Instance();
     return self ? self->_currentChatChannel : std::string();
 }
 
-void PhotonNetworkManager::SetRealtimeTicket(const std::string& ticket) { t_realtimeTicket = ticket; }
+void RealtimeNetworkManager::SetRealtimeTicket(const std::string& ticket) { t_realtimeTicket = ticket; }
 
 // ---- life cycle and jobs ----
 
-PhotonNetworkManager::PhotonNetworkManager() = default;
-PhotonNetworkManager::~PhotonNetworkManager() = default;
+RealtimeNetworkManager::RealtimeNetworkManager() = default;
+RealtimeNetworkManager::~RealtimeNetworkManager() = default;
 
-void PhotonNetworkManager::Awake()
+void RealtimeNetworkManager::Awake()
 {
     SingletonMonoBehaviour::Awake();
     if (Instance() != this) return;
@@ -227,12 +227,12 @@ void PhotonNetworkManager::Awake()
     RoomNetwork::Client().AddListener(this);
 }
 
-void PhotonNetworkManager::OnDestroy()
+void RealtimeNetworkManager::OnDestroy()
 {
     if (auto* n = Engine::Current().Get<RoomNetwork>()) n->Client().RemoveListener(this);
 }
 
-void PhotonNetworkManager::Update()
+void RealtimeNetworkManager::Update()
 {
     switch (_state.CurrentState()) {
     case eState::JoinLobby: UpdateJoinLobby(); break;
@@ -243,7 +243,7 @@ void PhotonNetworkManager::Update()
     if (_chatClient) _chatClient->Service(0);
 }
 
-void PhotonNetworkManager::Finish(eErrorState error)
+void RealtimeNetworkManager::Finish(eErrorState error)
 {
     ++_ticketJob;
     _lastError = error;
@@ -252,7 +252,7 @@ void PhotonNetworkManager::Finish(eErrorState error)
 
 // Steps of both connection jobs: 0 starts (or finishes at once), 1 waits for the ticket,
 // 2 waits for the service.
-void PhotonNetworkManager::UpdateJoinLobby()
+void RealtimeNetworkManager::UpdateJoinLobby()
 {
     switch (_state.CurrentStep()) {
     case 0:
@@ -261,7 +261,7 @@ void PhotonNetworkManager::UpdateJoinLobby()
         break;
     case 1:
         if (_ticketState == TicketState::Waiting) return;
-        if (_ticketState == TicketState::Failed) return Finish(eErrorState::OnFailedToConnectToPhoton);
+        if (_ticketState == TicketState::Failed) return Finish(eErrorState::OnFailedToConnectToRealtime);
         break;
     default: return;  // the job ends in a room-service callback
     }
@@ -271,7 +271,7 @@ void PhotonNetworkManager::UpdateJoinLobby()
     _state.ChangeStep(2);
 }
 
-void PhotonNetworkManager::UpdateJoinChat()
+void RealtimeNetworkManager::UpdateJoinChat()
 {
     switch (_state.CurrentStep()) {
     case 0:
@@ -295,7 +295,7 @@ void PhotonNetworkManager::UpdateJoinChat()
     _state.ChangeStep(2);
 }
 
-void PhotonNetworkManager::UpdateChangeChatChannel()
+void RealtimeNetworkManager::UpdateChangeChatChannel()
 {
     if (!_chatClient) return Finish(eErrorState::OnChatChannelChangeFailed);
     switch (_state.CurrentStep()) {
@@ -323,16 +323,16 @@ void PhotonNetworkManager::UpdateChangeChatChannel()
     }
 }
 
-void PhotonNetworkManager::OnApplicationPause(bool paused)
+void RealtimeNetworkManager::OnApplicationPause(bool paused)
 {
     if (paused && RoomNetwork::Client().IsMasterClient()) LostConnection();
 }
 
-void PhotonNetworkManager::LostConnection()
+void RealtimeNetworkManager::LostConnection()
 {
     // Run here at once (application pause): the disconnect's own callback must not run it again.
     _swallowRoomDisconnect = RoomNetwork::Client().IsConnected();
-    ForcePhotonDisconnect();
+    ForceRealtimeDisconnect();
     LogoutWebSession();
     LoginScene::SetDisconnectFlag(true);
     if (auto* scenes = MySceneManager::Instance()) scenes->LoadScene(MySceneManager::Scene::Login, 0.5f);
@@ -340,7 +340,7 @@ void PhotonNetworkManager::LostConnection()
 
 // ---- room-service callbacks ----
 
-void PhotonNetworkManager::OnDisconnected()
+void RealtimeNetworkManager::OnDisconnected()
 {
     if (_swallowRoomDisconnect) {
         _swallowRoomDisconnect = false;
@@ -349,21 +349,21 @@ void PhotonNetworkManager::OnDisconnected()
     LostConnection();
 }
 
-void PhotonNetworkManager::OnMaxCcuReached() { Finish(eErrorState::OnPhotonMaxCccuReached); }
+void RealtimeNetworkManager::OnMaxCcuReached() { Finish(eErrorState::OnRealtimeMaxCccuReached); }
 
-void PhotonNetworkManager::OnFailedToConnect(engine::net::RoomReason) { Finish(eErrorState::OnFailedToConnectToPhoton); }
+void RealtimeNetworkManager::OnFailedToConnect(engine::net::RoomReason) { Finish(eErrorState::OnFailedToConnectToRealtime); }
 
-void PhotonNetworkManager::OnJoinedLobby()
+void RealtimeNetworkManager::OnJoinedLobby()
 {
     _isConnectedLobbyServer = true;
     Finish(eErrorState::None);
 }
 
-void PhotonNetworkManager::OnLeftLobby() { _isConnectedLobbyServer = false; }
+void RealtimeNetworkManager::OnLeftLobby() { _isConnectedLobbyServer = false; }
 
-void PhotonNetworkManager::OnCreatedRoom() { Finish(eErrorState::None); }
+void RealtimeNetworkManager::OnCreatedRoom() { Finish(eErrorState::None); }
 
-void PhotonNetworkManager::OnJoinedRoom()
+void RealtimeNetworkManager::OnJoinedRoom()
 {
     // The battle scene resumes the dispatch once its objects exist.
     RoomNetwork::Client().SetMessageQueueRunning(false);
@@ -371,40 +371,40 @@ void PhotonNetworkManager::OnJoinedRoom()
     Finish(eErrorState::None);
 }
 
-void PhotonNetworkManager::OnCreateRoomFailed(engine::net::RoomReason reason)
+void RealtimeNetworkManager::OnCreateRoomFailed(engine::net::RoomReason reason)
 {
     _lastRoomFailReason = reason;
-    Finish(eErrorState::OnPhotonCreateRoomFailed);
+    Finish(eErrorState::OnRealtimeCreateRoomFailed);
 }
 
-void PhotonNetworkManager::OnJoinRoomFailed(engine::net::RoomReason reason)
+void RealtimeNetworkManager::OnJoinRoomFailed(engine::net::RoomReason reason)
 {
     _lastRoomFailReason = reason;
-    Finish(eErrorState::OnPhotonJoinRoomFailed);
+    Finish(eErrorState::OnRealtimeJoinRoomFailed);
 }
 
 // ---- chat-service callbacks ----
 
-void PhotonNetworkManager::OnConnected()
+void RealtimeNetworkManager::OnConnected()
 {
     _isConnectedChatServer = true;
     Finish(eErrorState::None);
 }
 
-void PhotonNetworkManager::OnChatConnectFailed(engine::net::ChatReason reason)
+void RealtimeNetworkManager::OnChatConnectFailed(engine::net::ChatReason reason)
 {
     // Never connected: the lobby stays usable without chat.
     common::Log::Warning(std::string("chat connection failed: ") + common::chat::ReasonName(reason));
     if (_state.CurrentState() == eState::JoinChat) Finish(eErrorState::OnChatJoinFailed);
 }
 
-void PhotonNetworkManager::OnChatDisconnected()
+void RealtimeNetworkManager::OnChatDisconnected()
 {
     _isConnectedChatServer = false;
-    ForcePhotonDisconnect();
+    ForceRealtimeDisconnect();
 }
 
-void PhotonNetworkManager::OnGetMessages(const std::string&, const std::vector<std::string>& senders,
+void RealtimeNetworkManager::OnGetMessages(const std::string&, const std::vector<std::string>& senders,
                                          const std::vector<std::string>& messages,
                                          const std::vector<bool>& sendersAreGameMasters)
 {
@@ -416,13 +416,13 @@ void PhotonNetworkManager::OnGetMessages(const std::string&, const std::vector<s
     }
 }
 
-void PhotonNetworkManager::OnSubscribed(const std::vector<std::string>&, const std::vector<bool>&)
+void RealtimeNetworkManager::OnSubscribed(const std::vector<std::string>&, const std::vector<bool>&)
 {
     _currentChatChannel = _changeTargetChatChannel;
     Finish(eErrorState::None);
 }
 
-void PhotonNetworkManager::OnUnsubscribed(const std::vector<std::string>&)
+void RealtimeNetworkManager::OnUnsubscribed(const std::vector<std::string>&)
 {
     _isUnsubscribeDone = true;
     _currentChatChannel.clear();
