@@ -5,6 +5,8 @@
 #            files (names containing Backend, Sdl, Gl, Bullet, Enet or Curl)
 #   game/    never server/, and no platform library at all
 #   server/  never engine/ or game/; the only place for cpp-httplib and SQLite
+#   ENet     only in engine/net's backend and server/realtime/EnetServerHost (and the relay
+#            benchmark's bare-ENet floor)
 set -uo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root" || exit 2
@@ -41,6 +43,16 @@ while IFS= read -r file; do
   esac
   report "platform include outside a backend source: $file"
 done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' "$platform" engine 2>/dev/null)
+
+# ENet stays behind the client transport and the services' host.
+while IFS= read -r file; do
+  case "$file" in
+    engine/net/*Enet*.cpp|server/realtime/EnetServerHost.h|server/realtime/EnetServerHost.cpp) continue ;;
+    tools/relaybench/*) continue ;;  # the floor it measures against is bare ENet
+  esac
+  report "ENet included outside engine/net's backend and server/realtime/EnetServerHost: $file"
+done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' \
+           '#[[:space:]]*include[[:space:]]*[<"]enet/' common engine game server tools tests 2>/dev/null)
 
 # Only the folders of the layout at the top of the tree.
 for d in */; do

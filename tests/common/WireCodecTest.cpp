@@ -97,7 +97,7 @@ TEST(RoomProtocol, MessagesRoundTripAndRejectTrailingBytes)
     // The relay's copy of a request decodes as the same call, stamped.
     room::CallRequest req{7, CallTarget::Others, 0, {int16_t(4), int64_t(-9)}};
     auto reqBytes = room::Encode(req);
-    auto delivered = room::EncodeCallDeliveredFromRequest(4, reqBytes.data(), reqBytes.size());
+    auto delivered = room::EncodeCallDeliveredFromRequest(4, req, reqBytes.data(), reqBytes.size());
     auto call = room::DecodeCallDelivered(delivered.data(), delivered.size());
     ASSERT_TRUE(call);
     EXPECT_EQ(call->sender, 4);
