@@ -77,7 +77,8 @@ struct TankFixture : ::testing::Test {
         for (auto& p : audio->Plays()) n += p.clip == clip;
         return n;
     }
-    // Another room member's tank, made as the registry makes one for a member who enters.
+    // Another room member's tank, made as the registry makes one for a member who enters,
+    // already off the safe zone.
     Player* Replica(int16_t number, int16_t chara = 1, int16_t rate = 1500, const std::string& login = "")
     {
         engine::net::RoomPlayer m;
@@ -87,6 +88,7 @@ struct TankFixture : ::testing::Test {
                         {"w", int32_t(0)}, {"m", int32_t(0)}};
         Player* p = PlayerManager::Instance()->CreatePlayerFromRealtimePlayer(m);
         Frames(1);
+        p->RPCSetDisableSafezone();
         return p;
     }
     static int64_t Pack(Vector3 pos, float angle)
