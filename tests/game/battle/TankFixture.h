@@ -11,7 +11,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Registry.h"
 #include "engine/net/RoomNetwork.h"
-#include "engine/ui/ClientPlatform.h"
+#include "engine/platform/ClientEngine.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/IngameCamera.h"
 #include "game/battle/MainGameInput.h"
@@ -33,8 +33,8 @@ inline EngineOptions Seeded()
 
 struct TankFixture : ::testing::Test {
     static constexpr float kFrame = 1.0f / 30;
-    Engine engine{Seeded()};
-    NullAudioBackend* audio = engine.Add<NullAudioBackend>();
+    ClientEngine engine{Seeded()};
+    NullAudioBackend* audio = engine.Get<NullAudioBackend>();
     MainGameInput* input = nullptr;
     IngameCamera* camera = nullptr;
     Player* me = nullptr;
@@ -42,8 +42,6 @@ struct TankFixture : ::testing::Test {
     void SetUp() override
     {
         common::Log::SetThreadSink([](common::LogLevel, const std::string&) {});
-        std::string error;
-        ASSERT_TRUE(InstallClientPlatform(engine, {}, error)) << error;
         RegisterGameScenes();
         ASSERT_TRUE(engine.LoadSceneNow(kArenaTestSceneName));
         ObjectTemplates::Instantiate("SoundManager");
