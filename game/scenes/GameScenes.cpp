@@ -15,6 +15,7 @@ void RegisterGameScenes()
         RegisterArenaTestScene();
         RegisterSoundManagerTemplate();
         RegisterWebServicesTemplates();
+        RegisterEffectTemplates();
     });
 }
 

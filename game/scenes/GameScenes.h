@@ -30,5 +30,7 @@ inline constexpr const char* kArenaTestSceneName = "arenaTest";
 void RegisterSoundManagerTemplate();  // "SoundManager": every effect and tune
 // "WebServices": NetworkManager and the record holders (survives loads); "Networking": the overlay.
 void RegisterWebServicesTemplates();
+// "EffectManager", "NumEffectManager" and the effect and number looks they pool.
+void RegisterEffectTemplates();
 
 }  // namespace game
