@@ -1,10 +1,17 @@
 #pragma once
 #include "game/GameBase.h"
+
+namespace engine {
+class RectTransform;
+class Text;
+}  // namespace engine
 // Registers every scene and object template of the game with the engine.
 namespace game {
 
 class Popup;
 class MainGameInput;
+class PlayerUI;
+class Gauge;
 
 // The boot scene is the first the client loads.
 inline constexpr const char* kBootSceneName = "boot";
@@ -21,7 +28,17 @@ void RegisterPopupTemplates();  // "Popup": the generic message popup
 GameObject* BuildPopupBody(Popup* popup);
 // The battle screen's sticks, buttons and gauges on a canvas.
 MainGameInput* BuildBattleControls(Transform* canvas);
-void RegisterArenaTestScene();  // "arenaTest": the small physics arena
+void RegisterArenaTestScene();
+
+// The plate over a tank, as a child of the tank: name lines, life bar, badge place, balloon.
+struct PlayerPlate {
+    PlayerUI* ui = nullptr;
+    Gauge* hpGauge = nullptr;
+    RectTransform* badgePos = nullptr;
+    GameObject* chatBalloon = nullptr;  // inactive
+    engine::Text* chatText = nullptr;
+};
+PlayerPlate BuildPlayerPlate(Transform* tank);  // "arenaTest": the small physics arena
 
 // The scene and object names of the test arena.
 inline constexpr const char* kArenaTestSceneName = "arenaTest";
