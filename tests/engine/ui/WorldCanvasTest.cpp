@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/ClientPlatform.h"
+#include "engine/platform/ClientEngine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -14,9 +14,7 @@ using namespace engine;
 
 TEST(WorldCanvas, ProjectsThroughTheMainCameraBelowTheScreenInterface)
 {
-    Engine engine;
-    std::string error;
-    ASSERT_TRUE(InstallClientPlatform(engine, {}, error)) << error;
+    ClientEngine engine;
     UiSystem* ui = engine.Get<UiSystem>();
     GameObject* camGo = GameObject::Create("Main Camera");
     Camera* cam = camGo->AddComponent<Camera>();

@@ -3,7 +3,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/ui/ClientPlatform.h"
+#include "engine/platform/ClientEngine.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/hud/BadgeParticle.h"
 #include "game/hud/BaseEffect.h"
@@ -25,8 +25,6 @@ class Effects : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(InstallClientPlatform(engine, {}, error)) << error;
         RegisterGameScenes();
         ObjectTemplates::Instantiate("EffectManager");
         ObjectTemplates::Instantiate("NumEffectManager");
@@ -50,7 +48,7 @@ protected:
             if (c->_trans && c->_trans->ActiveSelf()) out.push_back(c.get());
         return out;
     }
-    Engine engine;
+    ClientEngine engine;
     Transform* target = nullptr;
 };
 

@@ -1,7 +1,7 @@
 // The feed's five coloured lines and the banner's queue timing.
 #include <gtest/gtest.h>
 
-#include "engine/ui/ClientPlatform.h"
+#include "engine/platform/ClientEngine.h"
 #include "game/hud/IngameBottomInfo.h"
 #include "game/hud/IngameNotification.h"
 #include "game/scenes/SceneUi.h"
@@ -15,13 +15,11 @@ class KillFeed : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(InstallClientPlatform(engine, {}, error)) << error;
         Canvas* canvas = SceneUi::CreateCanvas("Canvas");
         text = SceneUi::CreateText("Feed", canvas->GetTransform(), {0, 0}, {0, 0}, {600, 200}, "old", 20, Color::White());
         feed = GameObject::Create("Feed")->AddComponentWith<IngameBottomInfo>([&](IngameBottomInfo& f) { f._showText = text; });
     }
-    Engine engine;
+    ClientEngine engine;
     engine::Text* text = nullptr;
     IngameBottomInfo* feed = nullptr;
 };

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
-#include "engine/ui/ClientPlatform.h"
+#include "engine/platform/ClientEngine.h"
 #include "game/hud/Gauge.h"
 #include "game/hud/PlayerUI.h"
 #include "game/scenes/GameScenes.h"
@@ -11,9 +11,7 @@ using namespace game;
 
 TEST(PlayerPlate, ShowsTheTanksLinesAndFacesTheCameraAboveIt)
 {
-    Engine engine;
-    std::string error;
-    ASSERT_TRUE(InstallClientPlatform(engine, {}, error)) << error;
+    ClientEngine engine;
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->AddComponent<Camera>();
     camGo->GetTransform()->SetPosition({0, 4, -8});
