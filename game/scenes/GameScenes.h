@@ -22,6 +22,7 @@ GameObject* BuildPopupBody(Popup* popup);
 // The battle screen's sticks, buttons and gauges on a canvas.
 MainGameInput* BuildBattleControls(Transform* canvas);
 void RegisterArenaTestScene();  // "arenaTest": the small physics arena
+void RegisterBattleShowcaseScene();  // "battleShowcase": items, boxes and shots side by side
 
 // The scene and object names of the test arena.
 inline constexpr const char* kArenaTestSceneName = "arenaTest";
@@ -30,5 +31,10 @@ inline constexpr const char* kArenaTestSceneName = "arenaTest";
 void RegisterSoundManagerTemplate();  // "SoundManager": every effect and tune
 // "WebServices": NetworkManager and the record holders (survives loads); "Networking": the overlay.
 void RegisterWebServicesTemplates();
+// The battle's shots ("Shot" + type name) and "ShotManager"; "Item" and "ItemManager";
+// "ItemBox" and "ItemBoxManager".
+void RegisterShotTemplates();
+void RegisterItemTemplates();
+void RegisterItemBoxTemplates();
 
 }  // namespace game
