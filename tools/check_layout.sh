@@ -4,7 +4,8 @@
 #   engine/  never game/ or server/; SDL, GL, Bullet, ENet and libcurl only in backend .cpp
 #            files (names containing Backend, Sdl, Gl, Bullet, Enet or Curl)
 #   game/    never server/, and no platform library at all
-#   server/  never engine/ or game/; the only place for cpp-httplib and SQLite
+#   server/  never engine/ or game/; the only place for cpp-httplib and SQLite, and
+#            sqlite3.h only in the SQLite store's own sources (server/webapi/Sqlite*.cpp)
 set -uo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root" || exit 2
@@ -32,6 +33,12 @@ check server '#[[:space:]]*include[[:space:]]*"(engine|game)/' "server/ includes
 # The real-time services run on ENet too; the rest of the client's platform stays out.
 serverplatform='#[[:space:]]*include[[:space:]]*[<"](SDL|GL/|GLES|EGL|bullet/|btBullet|Bullet|LinearMath|BulletCollision|BulletDynamics|curl/)'
 check server "$serverplatform" "server/ includes a client platform library"
+
+# The store's SQLite stays behind its own sources: no header that other code includes names it.
+while IFS= read -r file; do
+  [[ "$file" =~ ^server/webapi/Sqlite[A-Za-z]*\.cpp$ ]] && continue
+  report "sqlite3.h included outside the SQLite store's sources: $file"
+done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' '#[[:space:]]*include[[:space:]]*[<"]sqlite3\.h' common engine game server tools tests 2>/dev/null)
 
 # Inside engine/, platform headers only in backend sources.
 while IFS= read -r file; do

@@ -9,8 +9,8 @@ namespace engine::net {
 namespace room = common::room;
 using room::Kind;
 
-RoomClient::RoomClient(std::unique_ptr<NetTransport> transport, int peerTimeoutMs)
-    : _transport(transport ? std::move(transport) : NetTransport::CreateEnet(peerTimeoutMs))
+RoomClient::RoomClient(std::unique_ptr<NetTransport> transport)
+    : _transport(transport ? std::move(transport) : NetTransport::CreateNull())
 {
 }
 

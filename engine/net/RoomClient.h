@@ -61,7 +61,8 @@ public:
     // A received (or locally run) call, already checked against the table.
     using CallReceiver = std::function<void(const common::RemoteCall&, const common::ValueList&)>;
 
-    explicit RoomClient(std::unique_ptr<NetTransport> transport = nullptr, int peerTimeoutMs = 10000);
+    // Without a transport the client has no network.
+    explicit RoomClient(std::unique_ptr<NetTransport> transport);
     ~RoomClient();
     RoomClient(const RoomClient&) = delete;
     RoomClient& operator=(const RoomClient&) = delete;

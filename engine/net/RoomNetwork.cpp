@@ -4,12 +4,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/net/NetworkBackend.h"
 #include "engine/net/RoomView.h"
 
 namespace engine::net {
 
 RoomNetwork::RoomNetwork(Engine& engine)
-    : _engine(engine), _client(nullptr, static_cast<int>(engine.Settings().GetDouble("peer_timeout") * 1000))
+    : _engine(engine),
+      _client(NetworkBackend::CreateTransportFor(engine, static_cast<int>(engine.Settings().GetDouble("peer_timeout") * 1000)))
 {
     _client.SetCallReceiver([this](const common::RemoteCall& c, const common::ValueList& a) { Deliver(c, a); });
     SceneLoader::Install(this);
