@@ -13,8 +13,12 @@ void RegisterGameScenes()
         RegisterGalleryScene();
         RegisterPopupTemplates();
         RegisterArenaTestScene();
+        RegisterBattleShowcaseScene();
         RegisterSoundManagerTemplate();
         RegisterWebServicesTemplates();
+        RegisterShotTemplates();
+        RegisterItemTemplates();
+        RegisterItemBoxTemplates();
         RegisterEffectTemplates();
     });
 }

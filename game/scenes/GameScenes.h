@@ -1,11 +1,11 @@
 #pragma once
 #include "game/GameBase.h"
-
+// Registers every scene and object template of the game with the engine.
 namespace engine {
 class RectTransform;
 class Text;
 }  // namespace engine
-// Registers every scene and object template of the game with the engine.
+
 namespace game {
 
 class Popup;
@@ -28,7 +28,8 @@ void RegisterPopupTemplates();  // "Popup": the generic message popup
 GameObject* BuildPopupBody(Popup* popup);
 // The battle screen's sticks, buttons and gauges on a canvas.
 MainGameInput* BuildBattleControls(Transform* canvas);
-void RegisterArenaTestScene();
+void RegisterArenaTestScene();  // "arenaTest": the small physics arena
+void RegisterBattleShowcaseScene();  // "battleShowcase": items, boxes and shots side by side
 
 // The plate over a tank, as a child of the tank: name lines, life bar, badge place, balloon.
 struct PlayerPlate {
@@ -38,7 +39,7 @@ struct PlayerPlate {
     GameObject* chatBalloon = nullptr;  // inactive
     engine::Text* chatText = nullptr;
 };
-PlayerPlate BuildPlayerPlate(Transform* tank);  // "arenaTest": the small physics arena
+PlayerPlate BuildPlayerPlate(Transform* tank);
 
 // The scene and object names of the test arena.
 inline constexpr const char* kArenaTestSceneName = "arenaTest";
@@ -47,6 +48,11 @@ inline constexpr const char* kArenaTestSceneName = "arenaTest";
 void RegisterSoundManagerTemplate();  // "SoundManager": every effect and tune
 // "WebServices": NetworkManager and the record holders (survives loads); "Networking": the overlay.
 void RegisterWebServicesTemplates();
+// The battle's shots ("Shot" + type name) and "ShotManager"; "Item" and "ItemManager";
+// "ItemBox" and "ItemBoxManager".
+void RegisterShotTemplates();
+void RegisterItemTemplates();
+void RegisterItemBoxTemplates();
 // "EffectManager", "NumEffectManager" and the effect and number looks they pool.
 void RegisterEffectTemplates();
 
