@@ -14,8 +14,13 @@ void RegisterGameScenes()
         RegisterPopupTemplates();
         RegisterArenaTestScene();
         RegisterTankTemplates();
+        RegisterBattleShowcaseScene();
         RegisterSoundManagerTemplate();
         RegisterWebServicesTemplates();
+        RegisterShotTemplates();
+        RegisterItemTemplates();
+        RegisterItemBoxTemplates();
+        RegisterEffectTemplates();
     });
 }
 
