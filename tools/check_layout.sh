@@ -5,7 +5,8 @@
 #            files (names containing Backend, Sdl, Gl, Enet or Curl, and PhysicsWorld.cpp,
 #            the world on Bullet)
 #   game/    never server/, and no platform library at all
-#   server/  never engine/ or game/; the only place for cpp-httplib and SQLite
+#   server/  never engine/ or game/; the only place for cpp-httplib and SQLite, and
+#            sqlite3.h only in the SQLite store's own sources (server/webapi/Sqlite*.cpp)
 # and, when the build exists, that the server programs link none of the client's graphics
 # and sound (SDL, GL, SDL_mixer) nor the engine or game libraries.
 set -uo pipefail
@@ -35,6 +36,12 @@ check server '#[[:space:]]*include[[:space:]]*"(engine|game)/' "server/ includes
 # The real-time services run on ENet too; the rest of the client's platform stays out.
 serverplatform='#[[:space:]]*include[[:space:]]*[<"](SDL|GL/|GLES|EGL|bullet/|btBullet|Bullet|LinearMath|BulletCollision|BulletDynamics|curl/)'
 check server "$serverplatform" "server/ includes a client platform library"
+
+# The store's SQLite stays behind its own sources: no header that other code includes names it.
+while IFS= read -r file; do
+  [[ "$file" =~ ^server/webapi/Sqlite[A-Za-z]*\.cpp$ ]] && continue
+  report "sqlite3.h included outside the SQLite store's sources: $file"
+done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' '#[[:space:]]*include[[:space:]]*[<"]sqlite3\.h' common engine game server tools tests 2>/dev/null)
 
 # Inside engine/, platform headers only in backend sources.
 while IFS= read -r file; do
