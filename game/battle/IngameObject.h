@@ -90,6 +90,7 @@ public:
     void SetIsMine(bool isMine) { _isMine = isMine; }
     bool IsGround() const { return _isGround; }
     Vector3 GetLastSyncPosition() const { return _lastSyncPosition; }
+    float GetSendRPCTransformInterval() const { return _sendRPCTransformInterval->Value(); }
     void SetJump(float power);
     void SetEnableCollisionAll(bool enable);
     void SetForcePosAngle(Vector3 pos, float angleY);
