@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Physics.h"
 #include "game/GameBase.h"
 #include "game/battle/TransformParamSerializer.h"
 #include "game/foundation/SecureValues.h"
