@@ -40,6 +40,9 @@ const std::vector<SettingInfo>& AllSettings()
         {"pwhash_memlimit_kib", "19456", "Argon2id memory per password hash, KiB (19 MiB with 2 passes: the OWASP baseline)", false},
         {"ticket_lifetime", "600", "seconds a real-time ticket from the web API stays valid", false},
         {"peer_timeout", "10", "seconds without any traffic before a real-time peer is dropped", false},
+        {"hello_timeout", "5", "seconds a new real-time peer has to show a valid ticket", false},
+        {"max_peers_per_address", "16", "real-time connections one address may hold at once (0: no cap)", false},
+        {"lobby_interval", "1", "seconds over which the room service gathers room list changes for the lobby", false},
         {"room_call_rate", "40", "remote calls per second one room member may send (bursts of twice that)", false},
         {"chat_publish_rate", "12", "chat texts per minute one user may publish (bursts of 3)", false},
     };
