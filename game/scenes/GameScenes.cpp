@@ -14,6 +14,7 @@ void RegisterGameScenes()
         RegisterPopupTemplates();
         RegisterArenaTestScene();
         RegisterBattleShowcaseScene();
+        RegisterInGameScene();
         RegisterSoundManagerTemplate();
         RegisterWebServicesTemplates();
         RegisterShotTemplates();

@@ -30,6 +30,7 @@ GameObject* BuildPopupBody(Popup* popup);
 MainGameInput* BuildBattleControls(Transform* canvas);
 void RegisterArenaTestScene();  // "arenaTest": the small physics arena
 void RegisterBattleShowcaseScene();  // "battleShowcase": items, boxes and shots side by side
+void RegisterInGameScene();  // "inGame": the battle
 
 // The plate over a tank, as a child of the tank: name lines, life bar, badge place, balloon.
 struct PlayerPlate {
