@@ -13,6 +13,7 @@ void RegisterGameScenes()
         RegisterGalleryScene();
         RegisterPopupTemplates();
         RegisterArenaTestScene();
+        RegisterTankTemplates();
         RegisterBattleShowcaseScene();
         RegisterInGameScene();
         RegisterSoundManagerTemplate();

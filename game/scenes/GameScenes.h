@@ -10,6 +10,7 @@ namespace game {
 
 class Popup;
 class MainGameInput;
+class IngameCamera;
 class PlayerUI;
 class Gauge;
 
@@ -42,10 +43,18 @@ struct PlayerPlate {
 };
 PlayerPlate BuildPlayerPlate(Transform* tank);
 
+// Parts of the battle scene. The practice setup goes first: with no room service it opens
+// a room on this device (true) and brings sparring partners; in a real room it does nothing.
+bool AddPracticeSetup();
+void AddPlayerManagers();  // the registry and the player messages
+IngameCamera* AddIngameCamera();  // "Main Camera" with the follow camera
+
 // The scene and object names of the test arena.
 inline constexpr const char* kArenaTestSceneName = "arenaTest";
 
 // Object templates.
+// "Player" (the tank), "PlayerCharacter" (the cat holder) and the five cat models.
+void RegisterTankTemplates();
 void RegisterSoundManagerTemplate();  // "SoundManager": every effect and tune
 // "WebServices": NetworkManager and the record holders (survives loads); "Networking": the overlay.
 void RegisterWebServicesTemplates();
