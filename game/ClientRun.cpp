@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 
 #include "common/Log.h"
-#include "engine/audio/AudioBackend.h"
-#include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Registry.h"
+#include "engine/platform/ClientEngine.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/ui/ClientPlatform.h"
 #include "game/GameBase.h"
 #include "game/debug/ScriptRunner.h"
 #include "game/debug/StatusLine.h"
@@ -27,17 +27,17 @@ int RunClient(const ClientOptions& options)
     EngineOptions eo;
     eo.settings = common::Settings::Load(options.configFile);
     eo.dataDir = options.dataDir;
-    Engine engine(std::move(eo));
-    if (options.headless) engine.Add<NullAudioBackend>();
-    else engine.Add<SdlAudioBackend>();
     PlatformOptions po;
-    po.mode = options.headless ? DisplayMode::Headless : options.offscreen ? DisplayMode::Offscreen : DisplayMode::Window;
-    std::string error;
-    if (!InstallClientPlatform(engine, po, error)) {
-        common::Log::Error(error);
-        if (po.mode == DisplayMode::Window) common::Log::Error("no display: try --offscreen or --headless");
+    po.display = options.headless ? DisplayMode::Headless : options.offscreen ? DisplayMode::Offscreen : DisplayMode::Window;
+    std::unique_ptr<ClientEngine> client;
+    try {
+        client = std::make_unique<ClientEngine>(std::move(eo), po);
+    } catch (const std::runtime_error& e) {
+        common::Log::Error(e.what());
+        if (po.display == DisplayMode::Window) common::Log::Error("no display: try --offscreen or --headless");
         return 1;
     }
+    ClientEngine& engine = *client;
     RegisterGameScenes();
     std::vector<ScriptRunner::Step> script;
     if (!options.script.empty()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "engine/platform/SdlSubsystems.h"
 
 namespace engine {
 
@@ -19,10 +20,19 @@ struct SdlAudioBackend::Chunk {
 
 namespace {
 int MixVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
+
+// SDL_mixer's channels belong to the process: a second client would play on the first one's
+// voices, so the device has one owner at a time and the others play silently.
+bool g_deviceOwned = false;
 }  // namespace
 
 SdlAudioBackend::SdlAudioBackend() : AudioBackend(false)
 {
+    std::lock_guard<std::mutex> lock(SdlSubsystemMutex());
+    if (g_deviceOwned) {
+        common::Log::Warning("no sound: another client of this process plays on the sound device");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         common::Log::Warning(std::string("no sound: ") + SDL_GetError());
         return;
@@ -33,18 +43,21 @@ SdlAudioBackend::SdlAudioBackend() : AudioBackend(false)
         return;
     }
     _open = true;
+    g_deviceOwned = true;
     _channels = Mix_AllocateChannels(32);
 }
 
 SdlAudioBackend::~SdlAudioBackend()
 {
     if (!_open) return;
+    std::lock_guard<std::mutex> lock(SdlSubsystemMutex());
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : _chunks)
         if (c->chunk) Mix_FreeChunk(c->chunk);
     _chunks.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_deviceOwned = false;
 }
 
 SdlAudioBackend::Chunk* SdlAudioBackend::ChunkFor(const AudioClipRef& clip)

@@ -1,6 +1,7 @@
 #pragma once
 // SDL2_mixer as the audio device: one mixer channel per voice. When no audio device can be
-// opened it logs one warning and plays silently, like the null backend.
+// opened, or another client of the process already plays on it, it logs one warning and
+// plays silently, like the null backend.
 #include <map>
 #include <memory>
 

@@ -224,7 +224,7 @@ void Engine::EndOfFrame()
 
 bool Engine::LoadSceneNow(const std::string& name)
 {
-    const SceneBuilder* builder = Scenes::Find(name);
+    SceneBuilder builder = Scenes::Find(name);
     if (!builder) {
         common::Log::Error("scene " + name + " is not registered");
         return false;
@@ -235,7 +235,7 @@ bool Engine::LoadSceneNow(const std::string& name)
         if (!root->_dontDestroyOnLoad) DestroyNow(root);
     _sceneName = name;
     ++_sceneLoads;
-    (*builder)();
+    builder();
     auto listeners = _sceneLoadedListeners;
     for (auto& l : listeners) l(name);
     t_current = previous;

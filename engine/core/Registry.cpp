@@ -27,11 +27,11 @@ void Scenes::Register(const std::string& name, SceneBuilder builder)
     SceneTable()[name] = std::move(builder);
 }
 
-const SceneBuilder* Scenes::Find(const std::string& name)
+SceneBuilder Scenes::Find(const std::string& name)
 {
     std::lock_guard lock(g_mutex);
     auto it = SceneTable().find(name);
-    return it == SceneTable().end() ? nullptr : &it->second;
+    return it == SceneTable().end() ? SceneBuilder() : it->second;
 }
 
 std::vector<std::string> Scenes::Names()
@@ -56,17 +56,17 @@ bool ObjectTemplates::Exists(const std::string& name)
 
 GameObject* ObjectTemplates::Instantiate(const std::string& name, Transform* parent)
 {
-    const TemplateBuilder* builder = nullptr;
+    TemplateBuilder builder;
     {
         std::lock_guard lock(g_mutex);
         auto it = TemplateTable().find(name);
-        if (it != TemplateTable().end()) builder = &it->second;
+        if (it != TemplateTable().end()) builder = it->second;
     }
     if (!builder) {
         common::Log::Error("unknown object template " + name);
         return nullptr;
     }
-    return (*builder)(parent);
+    return builder(parent);
 }
 
 }  // namespace engine

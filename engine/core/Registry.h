@@ -1,6 +1,8 @@
 #pragma once
 // Scenes and object templates ("prefabs") are builder functions registered by name.
 // The tables are shared by every engine of the process; register before the first frame.
+// A builder is copied out before it runs, so that registering again (another thread's
+// test scene, say) never changes one that is running.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +17,8 @@ using TemplateBuilder = std::function<GameObject*(Transform* parent)>;
 
 namespace Scenes {
 void Register(const std::string& name, SceneBuilder builder);
-const SceneBuilder* Find(const std::string& name);
+// Empty for an unknown name.
+SceneBuilder Find(const std::string& name);
 std::vector<std::string> Names();
 }  // namespace Scenes
 

@@ -7,8 +7,8 @@ namespace engine::net {
 namespace chat = common::chat;
 using chat::Kind;
 
-ChatClient::ChatClient(ChatListener* listener, std::unique_ptr<NetTransport> transport, int peerTimeoutMs)
-    : _listener(listener), _transport(transport ? std::move(transport) : NetTransport::CreateEnet(peerTimeoutMs))
+ChatClient::ChatClient(ChatListener* listener, std::unique_ptr<NetTransport> transport)
+    : _listener(listener), _transport(transport ? std::move(transport) : NetTransport::CreateNull())
 {
 }
 

@@ -32,8 +32,8 @@ class ChatClient {
 public:
     enum class State { Disconnected, Connecting, Connected };
 
-    explicit ChatClient(ChatListener* listener, std::unique_ptr<NetTransport> transport = nullptr,
-                        int peerTimeoutMs = 10000);
+    // Without a transport the client has no network.
+    ChatClient(ChatListener* listener, std::unique_ptr<NetTransport> transport);
     ~ChatClient();
     ChatClient(const ChatClient&) = delete;
     ChatClient& operator=(const ChatClient&) = delete;

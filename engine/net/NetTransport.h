@@ -1,6 +1,7 @@
 #pragma once
 // One reliable, ordered connection to a real-time service. The client libraries speak
-// through this; only EnetTransport.cpp knows ENet.
+// through this; only EnetTransport.cpp knows ENet. An engine's clients get theirs from its
+// NetworkBackend.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,8 @@ public:
 
     // The ENet transport; peers silent for peerTimeoutMs count as lost.
     static std::unique_ptr<NetTransport> CreateEnet(int peerTimeoutMs);
+    // No network: Connect always fails.
+    static std::unique_ptr<NetTransport> CreateNull();
 
     // Starts connecting to "host:port". False when the address is unusable.
     virtual bool Connect(const std::string& address) = 0;

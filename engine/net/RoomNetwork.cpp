@@ -4,12 +4,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/net/NetworkBackend.h"
 #include "engine/net/RoomView.h"
 
 namespace engine::net {
 
 RoomNetwork::RoomNetwork(Engine& engine)
-    : _engine(engine), _client(nullptr, static_cast<int>(engine.Settings().GetDouble("peer_timeout") * 1000))
+    : _engine(engine),
+      _client(NetworkBackend::CreateTransportFor(engine, static_cast<int>(engine.Settings().GetDouble("peer_timeout") * 1000)))
 {
     _client.SetCallReceiver([this](const common::RemoteCall& c, const common::ValueList& a) { Deliver(c, a); });
     SceneLoader::Install(this);
@@ -59,28 +61,5 @@ void RoomNetwork::Deliver(const common::RemoteCall& call, const common::ValueLis
         if (RoomView* view = v.Get())
             if (!view->IsDestroyPending() && view->GetGameObject()->SendMessage(call.name, args)) return;
 }
-
-void RoomView::Awake() { RoomNetwork::Current()._views.emplace_back(this); }
-
-void RoomView::OnDestroy()
-{
-    if (auto* n = Engine::Current().Get<RoomNetwork>()) {
-        auto& v = n->_views;
-        v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<RoomView>& r) { return !r || r.Get() == this; }),
-                v.end());
-    }
-}
-
-bool RoomView::RPC(std::string_view method, common::CallTarget target, const common::ValueList& args)
-{
-    return RoomNetwork::Client().Call(method, target, args);
-}
-
-bool RoomView::RPC(std::string_view method, int16_t targetPlayer, const common::ValueList& args)
-{
-    return RoomNetwork::Client().Call(method, common::CallTarget::Player, args, targetPlayer);
-}
-
-int16_t RoomView::CurrentSender() { return RoomNetwork::Client().CurrentCallSender(); }
 
 }  // namespace engine::net

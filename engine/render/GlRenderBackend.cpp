@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "common/Log.h"
-#include "engine/render/SdlWindowBackend.h"
+#include "engine/render/SdlWindow.h"
 
 namespace engine {
 

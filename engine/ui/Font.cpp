@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "common/Log.h"
 #include "engine/ui/Sprite.h"
@@ -11,9 +12,11 @@ namespace engine {
 Font* Font::Get(const std::string& path, int pixelSize)
 {
     pixelSize = std::clamp(pixelSize, 4, 256);
-    thread_local std::map<std::pair<std::string, int>, std::unique_ptr<Font>> cache;
+    // Glyphs measured for a headless engine have no pictures: an engine of the same thread
+    // that draws gets fonts of its own.
+    thread_local std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Font>> cache;
     thread_local std::set<std::string> failed;
-    auto key = std::make_pair(path, pixelSize);
+    auto key = std::make_tuple(path, pixelSize, UiAtlas::Rasterize());
     auto it = cache.find(key);
     if (it != cache.end()) return it->second.get();
     if (failed.count(path)) return nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's web transport: a subsystem that runs transfers and advances them at the
-// start of every frame. The libcurl backend is the default; the null twin fails every
-// request, for runs that must not touch the network.
+// start of every frame. A client engine gets the libcurl backend, or the null twin that
+// fails every request, for runs that must not touch the network. An engine without one
+// fails requests at once.
 #include <memory>
 
 #include "engine/core/Subsystem.h"
@@ -13,9 +14,6 @@ class WebBackend : public Subsystem {
 public:
     virtual void Start(std::shared_ptr<WebRequest> request) = 0;
     virtual size_t InFlight() const = 0;
-
-    // The engine's backend; adds the libcurl one on first use when none was added.
-    static WebBackend& Of(Engine& engine);
 };
 
 // libcurl's multi interface: nothing blocks; each frame moves every transfer along.

@@ -54,7 +54,8 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url)
 
 void WebRequest::Send(const std::shared_ptr<WebRequest>& request)
 {
-    WebBackend::Of(Engine::Current()).Start(request);
+    if (auto* backend = Engine::Current().Get<WebBackend>()) return backend->Start(request);
+    request->Finish(0, "", {}, "no web backend");
 }
 
 void WebRequest::Finish(long status, std::string text, std::vector<WebHeader> headers, std::string error)
@@ -64,25 +65,6 @@ void WebRequest::Finish(long status, std::string text, std::vector<WebHeader> he
     _responseHeaders = std::move(headers);
     _error = std::move(error);
     _done = true;
-}
-
-WebBackend& WebBackend::Of(Engine& engine)
-{
-    if (auto* b = engine.Get<WebBackend>()) return *b;
-    return *engine.Add<CurlWebBackend>();
-}
-
-void NullWebBackend::Start(std::shared_ptr<WebRequest> request)
-{
-    _started.push_back(request);
-    _pending.push_back(std::move(request));
-}
-
-void NullWebBackend::BeginFrame()
-{
-    auto pending = std::move(_pending);
-    _pending.clear();
-    for (auto& r : pending) r->Finish(0, "", {}, "no network");
 }
 
 }  // namespace engine

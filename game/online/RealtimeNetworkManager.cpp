@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "common/RoomProtocol.h"
+#include "engine/net/NetworkBackend.h"
 #include "engine/net/RoomNetwork.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/online/ChatStamp.h"
@@ -288,7 +289,8 @@ void RealtimeNetworkManager::UpdateJoinChat()
     if (userId.empty()) userId = RoomNetwork::Client().LocalPlayerName();
     const auto& settings = Engine::Current().Settings();
     _chatClient = std::make_unique<engine::net::ChatClient>(
-        _chatEvents.get(), nullptr, static_cast<int>(settings.GetDouble("peer_timeout") * 1000));
+        _chatEvents.get(), engine::net::NetworkBackend::CreateTransportFor(
+                               Engine::Current(), static_cast<int>(settings.GetDouble("peer_timeout") * 1000)));
     if (!_chatClient->Connect(settings.Get("chat_address"), settings.Get("chat_app_id"), t_networkVersion, userId,
                               t_realtimeTicket))
         return Finish(eErrorState::OnChatJoinFailed);

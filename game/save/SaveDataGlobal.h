@@ -34,6 +34,20 @@ public:
     static std::optional<SaveDataGlobal> FromJson(const std::string& json);
 
     bool operator==(const SaveDataGlobal&) const = default;
+
+    template <class Io, class Self>
+    static void Fields(Io& io, Self& r)
+    {
+        io("LoginID", r.LoginID);
+        io("LoginPW", r.LoginPW);
+        io("LoginCount", r.LoginCount);
+        io("isPlaySE", r.isPlaySE);
+        io("isPlayBGM", r.isPlayBGM);
+        io("isEnableShadow", r.isEnableShadow);
+        io("lastNameChangeDate", r.lastNameChangeDate);
+        io("_endCampaignIDs", r._endCampaignIDs);
+        io("_kickOutRooms", r._kickOutRooms);
+    }
 };
 
 }  // namespace game

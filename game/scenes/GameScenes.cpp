@@ -16,8 +16,14 @@ void RegisterGameScenes()
         RegisterGalleryScene();
         RegisterPopupTemplates();
         RegisterArenaTestScene();
+        RegisterTankTemplates();
+        RegisterBattleShowcaseScene();
         RegisterSoundManagerTemplate();
         RegisterWebServicesTemplates();
+        RegisterShotTemplates();
+        RegisterItemTemplates();
+        RegisterItemBoxTemplates();
+        RegisterEffectTemplates();
     });
 }
 

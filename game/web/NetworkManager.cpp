@@ -1,6 +1,7 @@
 #include "game/web/NetworkManager.h"
 
 #include <array>
+#include <cassert>
 
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
@@ -41,22 +42,23 @@ NetworkManager::ErrorType NetworkManager::GetErrorType(const std::string& body)
         const char* text;
         ErrorType type;
     };
+    using namespace common::web_word;
     static const Word t_words[] = {
-        {"error", ErrorType::Unknown},
-        {"error_idpw", ErrorType::IDPW},
-        {"error_db", ErrorType::DB},
-        {"errorMineData", ErrorType::MineData},
-        {"errorNoFriend", ErrorType::NoFriend},
-        {"errorBan", ErrorType::BAN},
-        {"errorMaintenance", ErrorType::Maintenance},
-        {"key", ErrorType::UnknownKey},
-        {"sessiontimeout", ErrorType::SessionTimeout},
-        {"sessiontimeoutuid", ErrorType::SessionTimeoutUID},
-        {"error_loginTime", ErrorType::MultipleLogin},
+        {kError, ErrorType::Unknown},
+        {kErrorIdPw, ErrorType::IDPW},
+        {kErrorDb, ErrorType::DB},
+        {kErrorMineData, ErrorType::MineData},
+        {kErrorNoFriend, ErrorType::NoFriend},
+        {kErrorBan, ErrorType::BAN},
+        {kErrorMaintenance, ErrorType::Maintenance},
+        {kKey, ErrorType::UnknownKey},
+        {kSessionTimeout, ErrorType::SessionTimeout},
+        {kSessionTimeoutUid, ErrorType::SessionTimeoutUID},
+        {kMultipleLogin, ErrorType::MultipleLogin},
     };
     for (const auto& w : t_words)
         if (body == w.text) return w.type;
-    if (body.find("ban ") != std::string::npos) return ErrorType::BAN;
+    if (body.find(kBanNotice) != std::string::npos) return ErrorType::BAN;
     return ErrorType::None;
 }
 
@@ -86,7 +88,7 @@ void NetworkManager::CaptureCookie(const std::vector<WebHeader>& headers, std::s
 
 std::string NetworkManager::GetBanMessage(const std::string& reply)
 {
-    return "このIDはゲームの利用を制限されています。\n" + Common::RemoveAll(reply, "ban ") + "まで";
+    return "このIDはゲームの利用を制限されています。\n" + Common::RemoveAll(reply, common::web_word::kBanNotice) + "まで";
 }
 
 void NetworkManager::OpenMessage(const std::string& text)
@@ -154,13 +156,13 @@ void NetworkManager::UpdateSessionAuto()
     }
 }
 
-void NetworkManager::UpdateSessionTime() { SendKeyed(t_updateSessionURL, {}); }
+void NetworkManager::UpdateSessionTime() { Send(common::web_call::UpdateSessionTime); }
 
 void NetworkManager::Logout(bool isRealtimeKill)
 {
     auto* m = Instance();
     if (!m || !m->_isLogin) return;
-    m->SendData(t_logoutURL, m->KeyForm());  // built now, with the session's cookie
+    m->SendData(m->Build(common::web_call::Logout));  // built now, with the session's cookie
     if (isRealtimeKill) RealtimeNetworkManager::ForceRealtimeDisconnect();
     m->_cookie.clear();
     m->_isLogin = false;
@@ -184,48 +186,44 @@ void NetworkManager::ShowTwitter()
     engine::Application::OpenURL(base + "/showTwitter.html");
 }
 
-WebForm NetworkManager::KeyForm(Fields fields) const
+std::shared_ptr<WebRequest> NetworkManager::Build(const common::WebCall& call, Values values) const
 {
+    const std::string url = _baseURL + call.path;
+    if (call.method == common::WebMethod::Get) return WebRequest::Get(url);
+    assert(values.size() == call.fields.size());
     WebForm form;
-    form.AddField("the_key", _theKey);
-    for (const auto& [name, value] : fields) form.AddField(name, value);
-    return form;
-}
-
-void NetworkManager::GetKeyed(const char* path, Fields fields, const char* overlay)
-{
-    if (auto* m = Instance()) {
-        WebForm form = m->KeyForm(fields);
-        m->GetData(path, &form, overlay);
-    }
-}
-
-void NetworkManager::SendKeyed(const char* path, Fields fields)
-{
-    if (auto* m = Instance()) m->SendData(path, m->KeyForm(fields));
-}
-
-std::shared_ptr<WebRequest> NetworkManager::Build(const char* path, const WebForm* form) const
-{
-    const std::string url = _baseURL + path;
-    if (!form) return WebRequest::Get(url);
+    if (!call.keyLast) form.AddField(common::kWebKeyField, _theKey);
+    auto value = values.begin();
+    for (const auto& field : call.fields) form.AddField(field.name, value != values.end() ? *value++ : "");
+    if (call.keyLast) form.AddField(common::kWebKeyField, _theKey);
     std::vector<WebHeader> headers;
     if (!_cookie.empty()) headers.push_back({"Cookie", _cookie});
-    return WebRequest::Post(url, *form, std::move(headers));
+    return WebRequest::Post(url, form, std::move(headers));
 }
 
-void NetworkManager::GetData(const char* path, const WebForm* form, const char* overlay)
+void NetworkManager::Get(const common::WebCall& call, Values values, const char* overlay)
 {
-    if (_isBusy) return;  // dropped without a trace; callers poll IsBusy first
+    auto* m = Instance();
+    if (!m || m->_isBusy) return;  // dropped without a trace; callers poll IsBusy first
+    m->GetData(m->Build(call, values), overlay);
+}
+
+void NetworkManager::Send(const common::WebCall& call, Values values)
+{
+    if (auto* m = Instance()) m->SendData(m->Build(call, values));
+}
+
+void NetworkManager::GetData(std::shared_ptr<WebRequest> request, const char* overlay)
+{
     _lastError = ErrorType::None;
     _isBusy = true;
     if (overlay) Networking::Show(overlay);
-    StartCoroutine(RunRequest(Build(path, form), &NetworkManager::CompleteGetData));
+    StartCoroutine(RunRequest(std::move(request), &NetworkManager::CompleteGetData));
 }
 
-void NetworkManager::SendData(const char* path, const WebForm& form)
+void NetworkManager::SendData(std::shared_ptr<WebRequest> request)
 {
-    StartCoroutine(RunRequest(Build(path, &form), &NetworkManager::CompleteSendData));
+    StartCoroutine(RunRequest(std::move(request), &NetworkManager::CompleteSendData));
 }
 
 Task NetworkManager::RunRequest(std::shared_ptr<WebRequest> request, void (NetworkManager::*complete)(const WebRequest&))
@@ -255,13 +253,14 @@ void NetworkManager::CompleteSendData(const WebRequest& done)
         return;
     }
     _lastWWWStr = done.Text();
-    if (_lastWWWStr == "error") {
+    using namespace common::web_word;
+    if (_lastWWWStr == kError) {
         OpenMessage("データ送信エラー:01");
         Logout(true);
-    } else if (_lastWWWStr == "error_db") {
+    } else if (_lastWWWStr == kErrorDb) {
         OpenMessage("データ送信エラー:DB");
         Logout(true);
-    } else if (_lastWWWStr.find("ban ") != std::string::npos) {
+    } else if (_lastWWWStr.find(kBanNotice) != std::string::npos) {
         _lastError = ErrorType::BAN;
         OpenMessage(GetBanMessage(_lastWWWStr));
         Logout(true);
@@ -272,98 +271,51 @@ void NetworkManager::CompleteSendData(const WebRequest& done)
 
 // Tracked requests.
 
-void NetworkManager::Login(const std::string& id, const std::string& pw)
-{
-    auto* m = Instance();
-    if (!m) return;
-    WebForm form;
-    form.AddField("userid", id);
-    form.AddField("password", pw);
-    form.AddField("the_key", m->_theKey);
-    m->GetData(t_loginURL, &form, "ログインちゅう");
-}
+namespace call = common::web_call;
 
-void NetworkManager::GetUserdata() { GetKeyed(t_userdataURL, {}, ""); }
-
-void NetworkManager::UpdateNickName(const std::string& nickName)
-{
-    GetKeyed(t_updateNicknameURL, {{"nickname", nickName}}, "");
-}
-
+void NetworkManager::Login(const std::string& id, const std::string& pw) { Get(call::Login, {id, pw}, "ログインちゅう"); }
+void NetworkManager::GetUserdata() { Get(call::GetUserdata, {}, ""); }
+void NetworkManager::UpdateNickName(const std::string& nickName) { Get(call::UpdateNickName, {nickName}, ""); }
 void NetworkManager::UpdateCharacterType(int16_t charaType)
 {
-    GetKeyed(t_updateCharaTypeURL, {{"chara_type", std::to_string(charaType)}}, "");
+    Get(call::UpdateCharacterType, {std::to_string(charaType)}, "");
 }
-
-void NetworkManager::UpdateCharaHash(int32_t hash) { GetKeyed(t_updateCharaHashURL, {{"chara_hash", std::to_string(hash)}}, ""); }
-
-void NetworkManager::UpdateTodohuken(const std::string& todohuken)
-{
-    GetKeyed(t_updateTodohukenURL, {{"todouhuken", todohuken}}, "");
-}
-
+void NetworkManager::UpdateCharaHash(int32_t hash) { Get(call::UpdateCharaHash, {std::to_string(hash)}, ""); }
+void NetworkManager::UpdateTodohuken(const std::string& todohuken) { Get(call::UpdateTodohuken, {todohuken}, ""); }
 void NetworkManager::SendCampaign(const std::string& playerLoginID, const std::string& twitterID)
 {
-    GetKeyed(t_sendCampaign, {{"playerid", playerLoginID}, {"twitterid", twitterID}}, "");
+    Get(call::SendCampaign, {playerLoginID, twitterID}, "");
 }
-
-void NetworkManager::Zentai() { GetKeyed(t_zentaiURL, {}, "対戦相手をさがしています..."); }
-
-void NetworkManager::Frined(const std::string& friend_id)
-{
-    GetKeyed(t_friendURL, {{"friend_id", friend_id}}, "対戦相手をさがしています...");
-}
-
-void NetworkManager::GetRateRankingData()
-{
-    if (auto* m = Instance()) m->GetData(t_rateRankingDataURL, nullptr, "");
-}
-
-void NetworkManager::GetWinRankingData()
-{
-    if (auto* m = Instance()) m->GetData(t_winRankingDataURL, nullptr, "");
-}
-
-void NetworkManager::GetCampaignData()
-{
-    if (auto* m = Instance()) m->GetData(t_campaignDataURL, nullptr, "");
-}
-
-void NetworkManager::GetVersionData()
-{
-    if (auto* m = Instance()) m->GetData(t_versionURL, nullptr, "");
-}
-
-void NetworkManager::GePointTableData()
-{
-    if (auto* m = Instance()) m->GetData(t_pointTableDataURL, nullptr, "");
-}
+void NetworkManager::Zentai() { Get(call::Zentai, {}, "対戦相手をさがしています..."); }
+void NetworkManager::Frined(const std::string& friend_id) { Get(call::Friend, {friend_id}, "対戦相手をさがしています..."); }
+void NetworkManager::GetRateRankingData() { Get(call::RateRanking, {}, ""); }
+void NetworkManager::GetWinRankingData() { Get(call::WinRanking, {}, ""); }
+void NetworkManager::GetCampaignData() { Get(call::Campaign, {}, ""); }
+void NetworkManager::GetVersionData() { Get(call::Version, {}, ""); }
+void NetworkManager::GePointTableData() { Get(call::PointTable, {}, ""); }
 
 // Fire-and-forget requests.
 
 void NetworkManager::UpdateBattle(bool isWin, int16_t rate, int32_t playerPoint)
 {
-    SendKeyed(t_updateBattleURL, {{"iswin", isWin ? "0" : "1"},  // 0 for a win
-                                  {"set_rate", std::to_string(rate)},
-                                  {"set_playerPoint", std::to_string(playerPoint)}});
+    Send(call::UpdateBattle, {isWin ? "0" : "1", std::to_string(rate), std::to_string(playerPoint)});  // 0 for a win
 }
 
 void NetworkManager::SendUserReport(const std::string& title, const std::string& containts)
 {
-    SendKeyed(t_userReportURL, {{"title", title}, {"content", containts}});
+    Send(call::UserReport, {title, containts});
 }
 
 void NetworkManager::SendExecBan(const std::string& userID, const std::string& bantime)
 {
-    SendKeyed(t_userBanURL, {{"userID", userID}, {"bantime", bantime}});
+    Send(call::ExecBan, {userID, bantime});
 }
 
 bool NetworkManager::RequestRealtimeTicket(TicketCallback done)
 {
     auto* m = Instance();
     if (!m) return false;
-    WebForm form = m->KeyForm();
-    m->StartCoroutine(m->RunTicket(m->Build(t_realtimeTicketURL, &form), std::move(done)));
+    m->StartCoroutine(m->RunTicket(m->Build(call::RealtimeTicket), std::move(done)));
     return true;
 }
 

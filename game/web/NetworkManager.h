@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "common/WebApi.h"
 #include "engine/web/WebRequest.h"
 #include "game/foundation/SingletonMonoBehaviour.h"
 
@@ -34,29 +34,30 @@ public:
     // The value's name ("SessionTimeout"), as the game shows it in messages.
     static const char* GetErrorTypeName(ErrorType type);
 
-    static constexpr const char* t_loginURL = "/Pomtaro/login.php";
-    static constexpr const char* t_zentaiURL = "/Pomtaro/getOtherPlayer.php";
-    static constexpr const char* t_friendURL = "/Pomtaro/getFriendPlayer.php";
-    static constexpr const char* t_userdataURL = "/Pomtaro/userData.php";
-    static constexpr const char* t_updateCharaHashURL = "/Pomtaro/updateCharaHash.php";
-    static constexpr const char* t_updatePlayerInfoURL = "/Pomtaro/updatePlayerInfo.php";
-    static constexpr const char* t_updateCharaTypeURL = "/Pomtaro/updateCharacterType.php";
-    static constexpr const char* t_updateNicknameURL = "/Pomtaro/updateNickName.php";
-    static constexpr const char* t_updateBattleURL = "/Pomtaro/updateAfterTheBattle.php";
-    static constexpr const char* t_updateTodohukenURL = "/Pomtaro/updateTodohuken.php";
-    static constexpr const char* t_sendCampaign = "/Pomtaro/Campaign/sendCampaign.php";
-    static constexpr const char* t_battleResultURL = "/Pomtaro/battleResult.php";
-    static constexpr const char* t_userReportURL = "/Pomtaro/userReport.php";
-    static constexpr const char* t_userBanURL = "/Pomtaro/execBan.php";
-    static constexpr const char* t_rateRankingDataURL = "/Pomtaro/Ranking/rateRanking.txt";
-    static constexpr const char* t_campaignDataURL = "/Pomtaro/Campaign/Campaign.txt";
-    static constexpr const char* t_winRankingDataURL = "/Pomtaro/Ranking/winRanking.txt";
-    static constexpr const char* t_pointTableDataURL = "/Pomtaro/pointTable.txt";
-    static constexpr const char* t_versionURL = "/Pomtaro/currentVersion.txt";
-    static constexpr const char* t_logoutURL = "/Pomtaro/logout.php";
-    static constexpr const char* t_updateSessionURL = "/Pomtaro/updateSessionTime.php";
+    // The paths of the web API's calls (common/WebApi.h declares each call once).
+    static constexpr const char* t_loginURL = common::web_call::Login.path;
+    static constexpr const char* t_zentaiURL = common::web_call::Zentai.path;
+    static constexpr const char* t_friendURL = common::web_call::Friend.path;
+    static constexpr const char* t_userdataURL = common::web_call::GetUserdata.path;
+    static constexpr const char* t_updateCharaHashURL = common::web_call::UpdateCharaHash.path;
+    static constexpr const char* t_updatePlayerInfoURL = "/Pomtaro/updatePlayerInfo.php";  // no operation uses it
+    static constexpr const char* t_updateCharaTypeURL = common::web_call::UpdateCharacterType.path;
+    static constexpr const char* t_updateNicknameURL = common::web_call::UpdateNickName.path;
+    static constexpr const char* t_updateBattleURL = common::web_call::UpdateBattle.path;
+    static constexpr const char* t_updateTodohukenURL = common::web_call::UpdateTodohuken.path;
+    static constexpr const char* t_sendCampaign = common::web_call::SendCampaign.path;
+    static constexpr const char* t_battleResultURL = "/Pomtaro/battleResult.php";  // no operation uses it
+    static constexpr const char* t_userReportURL = common::web_call::UserReport.path;
+    static constexpr const char* t_userBanURL = common::web_call::ExecBan.path;
+    static constexpr const char* t_rateRankingDataURL = common::web_call::RateRanking.path;
+    static constexpr const char* t_campaignDataURL = common::web_call::Campaign.path;
+    static constexpr const char* t_winRankingDataURL = common::web_call::WinRanking.path;
+    static constexpr const char* t_pointTableDataURL = common::web_call::PointTable.path;
+    static constexpr const char* t_versionURL = common::web_call::Version.path;
+    static constexpr const char* t_logoutURL = common::web_call::Logout.path;
+    static constexpr const char* t_updateSessionURL = common::web_call::UpdateSessionTime.path;
     // Signed proof of the login for the room and chat services.
-    static constexpr const char* t_realtimeTicketURL = "/Pomtaro/realtimeTicket.php";
+    static constexpr const char* t_realtimeTicketURL = common::web_call::RealtimeTicket.path;
     static constexpr float t_sessionUpdateInterval = 30.0f;
 
     void Awake() override;
@@ -119,15 +120,15 @@ public:
     void CompleteSendData(const engine::WebRequest& done);
 
 private:
-    std::shared_ptr<engine::WebRequest> Build(const char* path, const engine::WebForm* form) const;
-    // Form fields after the key, in order.
-    using Fields = std::initializer_list<std::pair<const char*, std::string>>;
-    engine::WebForm KeyForm(Fields fields = {}) const;
-    // A tracked or a fire-and-forget POST of the key and `fields`; nothing without a client.
-    static void GetKeyed(const char* path, Fields fields, const char* overlay);
-    static void SendKeyed(const char* path, Fields fields);
-    void GetData(const char* path, const engine::WebForm* form, const char* overlay);
-    void SendData(const char* path, const engine::WebForm& form);
+    // The request of a call: a GET, or a POST of the key and `values` (one per declared
+    // field, in order) with the session's cookie.
+    using Values = std::initializer_list<std::string>;
+    std::shared_ptr<engine::WebRequest> Build(const common::WebCall& call, Values values = {}) const;
+    // A tracked or a fire-and-forget request of the call; nothing without a client.
+    static void Get(const common::WebCall& call, Values values, const char* overlay);
+    static void Send(const common::WebCall& call, Values values = {});
+    void GetData(std::shared_ptr<engine::WebRequest> request, const char* overlay);
+    void SendData(std::shared_ptr<engine::WebRequest> request);
     Task RunRequest(std::shared_ptr<engine::WebRequest> request, void (NetworkManager::*complete)(const engine::WebRequest&));
     Task RunTicket(std::shared_ptr<engine::WebRequest> request, TicketCallback done);
     static void OpenMessage(const std::string& text);

@@ -1,6 +1,9 @@
 #include "server/webapi/Form.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "server/webapi/TimeText.h"
 
 namespace server::webapi {
 
@@ -111,6 +114,32 @@ bool IsPlainText(std::string_view text, size_t minChars, size_t maxChars, bool a
         if (++chars > maxChars) return false;
     }
     return chars >= minChars;
+}
+
+bool FieldValid(const common::WebField& field, std::string_view value)
+{
+    using common::WebFieldKind;
+    const auto min = static_cast<size_t>(std::max<int64_t>(0, field.min));
+    const auto max = static_cast<size_t>(std::max<int64_t>(0, field.max));
+    switch (field.kind) {
+    case WebFieldKind::Integer: return ParseInteger(value, field.min, field.max).has_value();
+    case WebFieldKind::Text: return IsPlainText(value, min, max);
+    case WebFieldKind::TextLines: return IsPlainText(value, min, max, true);
+    case WebFieldKind::Ascii: return IsPrintableAscii(value, min, max);
+    case WebFieldKind::LoginId: return IsPrintableAscii(value, min, max) && value.find(':') == std::string_view::npos;
+    case WebFieldKind::LocalTime: return ParseLocalTime(value).has_value();
+    case WebFieldKind::Any: return true;
+    }
+    return false;
+}
+
+bool FieldsValid(std::span<const common::WebField> fields, const Form& form)
+{
+    for (const auto& field : fields) {
+        const std::string* value = form.Find(field.name);
+        if (!value || !FieldValid(field, *value)) return false;
+    }
+    return true;
 }
 
 bool IsPrintableAscii(std::string_view text, size_t minLen, size_t maxLen)

@@ -2,14 +2,17 @@
 // application/x-www-form-urlencoded bodies, decoded with bounds: a clear failure instead of
 // a half-read form.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/WebApi.h"
+
 namespace server::webapi {
 
-inline constexpr size_t kMaxBodyBytes = 64 * 1024;
+inline constexpr size_t kMaxBodyBytes = common::kWebDefaultMaxBody;
 inline constexpr size_t kMaxFormFields = 16;
 inline constexpr size_t kMaxFieldNameBytes = 32;
 
@@ -28,7 +31,11 @@ private:
     std::vector<std::pair<std::string, std::string>> _fields;
 };
 
-// Field checks shared by the handlers.
+// Field checks.
+// The value has the declared field's kind and lies in its range.
+bool FieldValid(const common::WebField& field, std::string_view value);
+// Every declared field is present and valid.
+bool FieldsValid(std::span<const common::WebField> fields, const Form& form);
 // Decimal integer in [lo, hi]: optional sign only for negatives, no blanks, no leading '+'.
 std::optional<long long> ParseInteger(std::string_view text, long long lo, long long hi);
 // Valid UTF-8 of minChars..maxChars code points with no control characters (line breaks

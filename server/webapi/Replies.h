@@ -1,30 +1,21 @@
 #pragma once
-// The reply words the game reads, and the JSON records the web API sends.
+// The JSON records and texts the web API sends, written from the records' field lists.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/WebApi.h"
 #include "server/webapi/Store.h"
 
 namespace server::webapi {
 
-inline constexpr const char* kOk = "ok";
-inline constexpr const char* kNewAccount = "newIDcreate";
-inline constexpr const char* kError = "error";
-inline constexpr const char* kErrorIdPw = "error_idpw";
-inline constexpr const char* kErrorDb = "error_db";
-inline constexpr const char* kErrorNoFriend = "errorNoFriend";
-inline constexpr const char* kErrorMaintenance = "errorMaintenance";
-inline constexpr const char* kKey = "key";
-inline constexpr const char* kSessionTimeout = "sessiontimeout";
-inline constexpr const char* kSessionTimeoutUid = "sessiontimeoutuid";
-inline constexpr const char* kMultipleLogin = "error_loginTime";
+using namespace common::web_word;
 
 // "ban " followed by the end of the ban as local "yyyy-MM-dd HH:mm:ss".
 std::string BanNotice(int64_t until);
 
-// The user record, members in the order the game declares them.
+// The user record as the game reads it.
 std::string UserDataJson(const UserRecord& user, int64_t now);
 std::string RankingJson(const std::vector<UserRecord>& users, const std::string& timeStamp, int64_t now);
 

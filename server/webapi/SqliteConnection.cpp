@@ -1,5 +1,7 @@
 #include "server/webapi/SqliteConnection.h"
 
+#include <sqlite3.h>
+
 #include <stdexcept>
 
 namespace server::webapi {
@@ -21,6 +23,8 @@ Statement& Statement::Bind(const std::string& v)
     sqlite3_bind_text(_stmt, _next++, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
 }
+
+int64_t Statement::Int(int col) const { return sqlite3_column_int64(_stmt, col); }
 
 int Statement::Step() { return sqlite3_step(_stmt); }
 
@@ -67,6 +71,12 @@ Statement SqliteConnection::Prepare(const char* sql)
     }
     return Statement(*this, it->second);
 }
+
+int64_t SqliteConnection::Changes() const { return sqlite3_changes64(_db); }
+
+int64_t SqliteConnection::LastInsertId() const { return sqlite3_last_insert_rowid(_db); }
+
+std::string SqliteConnection::Error() const { return sqlite3_errmsg(_db); }
 
 bool SqliteConnection::Exec(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 

@@ -1,11 +1,12 @@
 #pragma once
 // One SQLite connection with its prepared statements. Every value goes in through a bound
-// parameter.
-#include <sqlite3.h>
-
+// parameter. Only the SQLite files include sqlite3.h; this header names its types alone.
 #include <cstdint>
 #include <map>
 #include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace server::webapi {
 
@@ -24,7 +25,7 @@ public:
 
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step();
-    int64_t Int(int col) const { return sqlite3_column_int64(_stmt, col); }
+    int64_t Int(int col) const;
     std::string Text(int col) const;
 
 private:
@@ -47,8 +48,10 @@ public:
     bool Exec(const char* sql);
 
     sqlite3* Handle() const { return _db; }
-    int64_t Changes() const { return sqlite3_changes64(_db); }
-    int64_t LastInsertId() const { return sqlite3_last_insert_rowid(_db); }
+    int64_t Changes() const;
+    int64_t LastInsertId() const;
+    // The last error's text.
+    std::string Error() const;
 
 private:
     sqlite3* _db = nullptr;

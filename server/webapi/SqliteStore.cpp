@@ -1,6 +1,7 @@
 #include "server/webapi/SqliteStore.h"
 
 #include <sodium.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <ctime>

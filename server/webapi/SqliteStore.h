@@ -14,8 +14,6 @@
 #include "server/webapi/SessionTable.h"
 #include "server/webapi/Store.h"
 
-struct sqlite3;
-
 namespace server::webapi {
 
 class SqliteConnection;

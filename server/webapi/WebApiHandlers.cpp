@@ -1,22 +1,21 @@
-// One handler per path of the web API. Each gets a post whose key (and session, where the
-// path needs one) has been checked, and answers a reply word.
-#include <httplib.h>
+#include "server/webapi/WebApiHandlers.h"
+
+#include <chrono>
+#include <stdexcept>
 
 #include "common/Log.h"
 #include "common/Ticket.h"
 #include "server/webapi/Replies.h"
 #include "server/webapi/TimeText.h"
-#include "server/webapi/WebApiService.h"
 
 namespace server::webapi {
 
 namespace {
 
-constexpr size_t kMaxNickChars = 16;
-constexpr size_t kMaxTodohukenChars = 16;
-constexpr size_t kMaxTitleChars = 256;
-constexpr size_t kMaxReportChars = 128 * 1024;
-constexpr size_t kMaxTwitterChars = 64;
+constexpr int64_t kRankingRebuildMs = 60'000;
+// Operators change these texts from another process; a second's delay is fine.
+constexpr int64_t kTextCacheMs = 1'000;
+constexpr int kRankingSize = 100;
 
 Reply Word(const char* word) { return Reply{word, ""}; }
 
@@ -29,174 +28,200 @@ Reply FromStatus(StoreStatus s)
     }
 }
 
-// Login IDs and passwords: 3 to 16 printable ASCII characters without blanks. IDs also
-// leave out ':', which separates the fields of a real-time ticket.
-bool ValidLoginId(const std::string& id)
-{
-    return IsPrintableAscii(id, 3, 16) && id.find(':') == std::string::npos;
-}
-
 }  // namespace
 
-Reply WebApiService::Login(Call& call)
+const std::string& Call::Text(const char* field) const
 {
-    const std::string* id = call.form.Find("userid");
-    const std::string* pw = call.form.Find("password");
-    if (_store->GetText(kTextMaintenance) == "1") return Word(kErrorMaintenance);
-    if (!id || !pw || !ValidLoginId(*id) || !IsPrintableAscii(*pw, 3, 16)) return Word(kErrorIdPw);
-    if (_throttle.Blocked(*id, call.now)) return Word(kErrorIdPw);
+    const std::string* value = form.Find(field);
+    if (!value || !common::FindWebField(description, field))
+        throw std::logic_error(std::string("field ") + field + " is not declared for " + description.path);
+    return *value;
+}
+
+int64_t Call::Int(const char* field) const
+{
+    auto v = ParseInteger(Text(field), INT64_MIN, INT64_MAX);
+    if (!v) throw std::logic_error(std::string("field ") + field + " is no integer");
+    return *v;
+}
+
+WebApiHandlers::WebApiHandlers(const common::Settings& settings, Store& store)
+    : _settings(settings),
+      _store(store),
+      _sessionTimeout(std::max(1, settings.GetInt("session_timeout"))),
+      _ticketLifetime(std::max(1, settings.GetInt("ticket_lifetime")))
+{
+    _passwordCost.opsLimit = static_cast<unsigned long long>(std::max(1, settings.GetInt("pwhash_opslimit")));
+    _passwordCost.memLimit = static_cast<size_t>(std::max(8, settings.GetInt("pwhash_memlimit_kib"))) * 1024;
+    const int loginThreads = std::max(1, settings.GetInt("webapi_login_threads"));
+    // Hashing is the one heavy thing the API does; at a lower priority it only takes the
+    // time the other requests leave. The short queue turns a login flood into quick "error"s.
+    _loginPool = std::make_unique<WorkerPool>(loginThreads, static_cast<size_t>(loginThreads) * 16, 10);
+}
+
+bool WebApiHandlers::InMaintenance() { return _store.GetText(kTextMaintenance) == "1"; }
+
+Reply WebApiHandlers::Login(Call& call)
+{
+    const std::string& id = call.Text("userid");
+    const std::string& pw = call.Text("password");
+    if (_throttle.Blocked(id, call.now)) return Word(kErrorIdPw);
 
     UserRecord user;
     bool created = false;
-    StoreStatus found = _store->FindUser(*id, user);
+    StoreStatus found = _store.FindUser(id, user);
     if (found == StoreStatus::Failed) return Word(kErrorDb);
     if (found == StoreStatus::NotFound) {
         std::optional<std::string> hash;
-        if (!_loginPool->Call([&] { hash = HashPassword(*pw, _passwordCost); })) return Word(kError);  // busy
+        if (!_loginPool->Call([&] { hash = HashPassword(pw, _passwordCost); })) return Word(kError);  // busy
         if (!hash) return Word(kError);
-        StoreStatus made = _store->CreateUser(*id, *hash, user);
+        StoreStatus made = _store.CreateUser(id, *hash, user);
         if (made == StoreStatus::Ok) created = true;
-        else if (made != StoreStatus::Exists || _store->FindUser(*id, user) != StoreStatus::Ok)
+        else if (made != StoreStatus::Exists || _store.FindUser(id, user) != StoreStatus::Ok)
             return Word(kErrorDb);  // Exists: a parallel login made it first; check against that one
     }
     if (!created) {
         bool ok = false;
         bool rehash = false;
         if (!_loginPool->Call([&] {
-                ok = VerifyPassword(user.passwordHash, *pw);
+                ok = VerifyPassword(user.passwordHash, pw);
                 rehash = ok && NeedsRehash(user.passwordHash, _passwordCost);
             }))
             return Word(kError);
         if (!ok) {
-            _throttle.Failed(*id, call.now);
+            _throttle.Failed(id, call.now);
             return Word(kErrorIdPw);
         }
         if (user.banUntil > call.now) return Reply{BanNotice(user.banUntil), ""};
         if (rehash) {
             std::optional<std::string> fresh;
-            if (_loginPool->Call([&] { fresh = HashPassword(*pw, _passwordCost); }) && fresh)
-                _store->SetPasswordHash(user.uniqueId, *fresh);
+            if (_loginPool->Call([&] { fresh = HashPassword(pw, _passwordCost); }) && fresh)
+                _store.SetPasswordHash(user.uniqueId, *fresh);
         }
     }
     Session session;
-    StoreStatus opened = _store->OpenSession(user, call.now, _sessionTimeout, session);
+    StoreStatus opened = _store.OpenSession(user, call.now, _sessionTimeout, session);
     if (opened == StoreStatus::Exists) return Word(kMultipleLogin);
     if (opened != StoreStatus::Ok) return Word(kErrorDb);
     return Reply{created ? kNewAccount : kOk, session.token};
 }
 
-Reply WebApiService::UserDataJson(Call& call) { return Reply{webapi::UserDataJson(call.user, call.now), ""}; }
+Reply WebApiHandlers::UserDataJson(Call& call) { return Reply{webapi::UserDataJson(call.user, call.now), ""}; }
 
-Reply WebApiService::UpdateBattle(Call& call)
+Reply WebApiHandlers::UpdateBattle(Call& call)
 {
-    const std::string* win = call.form.Find("iswin");
-    const std::string* rate = call.form.Find("set_rate");
-    const std::string* point = call.form.Find("set_playerPoint");
-    if (!win || !rate || !point) return Word(kError);
-    auto w = ParseInteger(*win, 0, 1);
-    auto r = ParseInteger(*rate, 0, 32767);
-    auto p = ParseInteger(*point, 0, UINT32_MAX);
-    if (!w || !r || !p) return Word(kError);
-    BattleResult result{*w == 0, static_cast<int16_t>(*r), static_cast<uint32_t>(*p)};
-    return FromStatus(_store->ApplyBattle(call.user.uniqueId, result));
+    BattleResult result{call.Int("iswin") == 0, static_cast<int16_t>(call.Int("set_rate")),
+                        static_cast<uint32_t>(call.Int("set_playerPoint"))};
+    return FromStatus(_store.ApplyBattle(call.user.uniqueId, result));
 }
 
-Reply WebApiService::UpdateNickName(Call& call)
+Reply WebApiHandlers::UpdateNickName(Call& call)
 {
-    const std::string* name = call.form.Find("nickname");
-    if (!name || !IsPlainText(*name, 1, kMaxNickChars)) return Word(kError);
-    return FromStatus(_store->SetNickname(call.user.uniqueId, *name));
+    return FromStatus(_store.SetNickname(call.user.uniqueId, call.Text("nickname")));
 }
 
-Reply WebApiService::UpdateCharacterType(Call& call)
+Reply WebApiHandlers::UpdateCharacterType(Call& call)
 {
-    const std::string* type = call.form.Find("chara_type");
-    if (!type) return Word(kError);
-    auto t = ParseInteger(*type, 0, 4);
-    if (!t || call.user.winCount < kCharaReleaseWins[*t]) return Word(kError);
-    return FromStatus(_store->SetCharaType(call.user.uniqueId, static_cast<int16_t>(*t)));
+    const int64_t type = call.Int("chara_type");
+    if (call.user.winCount < kCharaReleaseWins[type]) return Word(kError);
+    return FromStatus(_store.SetCharaType(call.user.uniqueId, static_cast<int16_t>(type)));
 }
 
-Reply WebApiService::UpdateCharaHash(Call& call)
+Reply WebApiHandlers::UpdateCharaHash(Call& call)
 {
-    const std::string* hash = call.form.Find("chara_hash");
-    if (!hash) return Word(kError);
-    auto h = ParseInteger(*hash, INT32_MIN, INT32_MAX);
-    if (!h) return Word(kError);
-    return FromStatus(_store->SetCharaHash(call.user.uniqueId, static_cast<int32_t>(*h)));
+    return FromStatus(_store.SetCharaHash(call.user.uniqueId, static_cast<int32_t>(call.Int("chara_hash"))));
 }
 
-Reply WebApiService::UpdateTodohuken(Call& call)
+Reply WebApiHandlers::UpdateTodohuken(Call& call)
 {
-    const std::string* text = call.form.Find("todouhuken");
-    if (!text || !IsPlainText(*text, 0, kMaxTodohukenChars)) return Word(kError);
-    return FromStatus(_store->SetTodohuken(call.user.uniqueId, *text));
+    return FromStatus(_store.SetTodohuken(call.user.uniqueId, call.Text("todouhuken")));
 }
 
-Reply WebApiService::UserReport(Call& call)
+Reply WebApiHandlers::UserReport(Call& call)
 {
-    const std::string* title = call.form.Find("title");
-    const std::string* content = call.form.Find("content");
-    if (!title || !content || !IsPlainText(*title, 1, kMaxTitleChars) ||
-        !IsPlainText(*content, 0, kMaxReportChars, true))
-        return Word(kError);
     ReportRecord r;
     r.reporterId = call.user.uniqueId;
     r.reporterLogin = call.user.loginId;
-    r.title = *title;
-    r.content = *content;
-    r.address = call.request.remote_addr;
+    r.title = call.Text("title");
+    r.content = call.Text("content");
+    r.address = call.request.remoteAddress;
     r.createdAt = call.now;
-    return FromStatus(_store->AddReport(r));
+    return FromStatus(_store.AddReport(r));
 }
 
-Reply WebApiService::SendCampaign(Call& call)
+Reply WebApiHandlers::SendCampaign(Call& call)
 {
-    const std::string* player = call.form.Find("playerid");
-    const std::string* twitter = call.form.Find("twitterid");
-    if (!player || !twitter || *player != call.user.loginId || !IsPlainText(*twitter, 1, kMaxTwitterChars))
-        return Word(kError);
+    if (call.Text("playerid") != call.user.loginId) return Word(kError);
     const int32_t campaign = CampaignIdOf(CachedText(kTextCampaign));
     if (campaign == -1) return Word(kError);
-    return FromStatus(_store->AddCampaignEntry(campaign, call.user.uniqueId, call.user.loginId, *twitter));
+    return FromStatus(_store.AddCampaignEntry(campaign, call.user.uniqueId, call.user.loginId, call.Text("twitterid")));
 }
 
-Reply WebApiService::ExecBan(Call& call)
+Reply WebApiHandlers::ExecBan(Call& call)
 {
     if (!call.user.gameMaster) {
         common::Log::Warning("webapi: ban refused, " + call.user.loginId + " is not a game master");
         return Word(kError);
     }
-    const std::string* target = call.form.Find("userID");
-    const std::string* time = call.form.Find("bantime");
-    if (!target || !time || !IsPrintableAscii(*target, 1, 16)) return Word(kError);
-    auto until = ParseLocalTime(*time);
-    if (!until) return Word(kError);
+    const std::string& target = call.Text("userID");
+    const std::string& time = call.Text("bantime");
+    const int64_t until = *ParseLocalTime(time);
     UserRecord victim;
-    StoreStatus found = _store->FindUser(*target, victim);
+    StoreStatus found = _store.FindUser(target, victim);
     if (found == StoreStatus::NotFound) return Word(kErrorNoFriend);
     if (found != StoreStatus::Ok) return Word(kErrorDb);
-    StoreStatus s = _store->SetBan(*target, *until, call.user.loginId);
+    StoreStatus s = _store.SetBan(target, until, call.user.loginId);
     if (s != StoreStatus::Ok) return Word(kErrorDb);
-    if (*until > call.now) _store->CloseSessionsOf(victim.uniqueId);
-    common::Log::Info("webapi: " + call.user.loginId + " banned " + *target + " until " + *time);
+    if (until > call.now) _store.CloseSessionsOf(victim.uniqueId);
+    common::Log::Info("webapi: " + call.user.loginId + " banned " + target + " until " + time);
     return Word(kOk);
 }
 
-Reply WebApiService::UpdateSessionTime(Call&) { return Word(kOk); }
+Reply WebApiHandlers::UpdateSessionTime(Call&) { return Word(kOk); }
 
-Reply WebApiService::Logout(Call& call)
+Reply WebApiHandlers::Logout(Call& call)
 {
-    _store->CloseSession(call.session.token);
+    _store.CloseSession(call.session.token);
     return Word(kOk);
 }
 
-Reply WebApiService::RealtimeTicket(Call& call)
+Reply WebApiHandlers::RealtimeTicket(Call& call)
 {
     common::Ticket t{call.user.loginId, call.user.gameMaster, call.now + _ticketLifetime};
     return Reply{common::SignTicket(t, _settings.Get("ticket_secret")), ""};
 }
 
-Reply WebApiService::NoFriend(Call&) { return Word(kErrorNoFriend); }
+Reply WebApiHandlers::NoFriend(Call&) { return Word(kErrorNoFriend); }
+
+Reply WebApiHandlers::RateRanking(Call&) { return Reply{RankingText(RankingOrder::Rate), ""}; }
+
+Reply WebApiHandlers::WinRanking(Call&) { return Reply{RankingText(RankingOrder::Wins), ""}; }
+
+Reply WebApiHandlers::Campaign(Call&)
+{
+    std::string stored = CachedText(kTextCampaign);
+    return Reply{stored.empty() ? NoCampaignText() : stored, ""};
+}
+
+Reply WebApiHandlers::PointTable(Call&) { return Reply{PointTableText(), ""}; }
+
+Reply WebApiHandlers::Version(Call&)
+{
+    std::string v = CachedText(kTextVersion);
+    return Reply{v.empty() ? _settings.Get("app_version") : v, ""};
+}
+
+std::string WebApiHandlers::CachedText(const std::string& key)
+{
+    return _texts.Get(key, kTextCacheMs, [&] { return _store.GetText(key); });
+}
+
+std::string WebApiHandlers::RankingText(RankingOrder order)
+{
+    return _texts.Get(order == RankingOrder::Rate ? "#rateRanking" : "#winRanking", kRankingRebuildMs, [&] {
+        const int64_t now = std::time(nullptr);
+        return RankingJson(_store.Ranking(order, kRankingSize, now), FormatLocalTime(now), now);
+    });
+}
 
 }  // namespace server::webapi

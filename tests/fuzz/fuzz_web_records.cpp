@@ -4,23 +4,22 @@
 #include <cstdint>
 #include <string>
 
-#include "game/web/CampaignData.h"
-#include "game/web/UserData.h"
+#include "common/WebRecords.h"
 #include "server/webapi/Replies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
-    if (auto u = game::UserData::FromJson(text)) {
-        auto again = game::UserData::FromJson(u->ToJson());
+    if (auto u = common::UserData::FromJson(text)) {
+        auto again = common::UserData::FromJson(u->ToJson());
         if (!again || again->ToJson() != u->ToJson()) __builtin_trap();
     }
-    game::RankingData::FromJson(text);
-    if (auto c = game::CampaignData::FromJson(text))
-        if (!game::CampaignData::FromJson(c->ToJson())) __builtin_trap();
+    common::RankingData::FromJson(text);
+    if (auto c = common::CampaignData::FromJson(text))
+        if (!common::CampaignData::FromJson(c->ToJson())) __builtin_trap();
     std::string error;
     if (auto normal = server::webapi::NormalizeCampaignJson(text, error))
-        if (!game::CampaignData::FromJson(*normal)) __builtin_trap();
+        if (!common::CampaignData::FromJson(*normal)) __builtin_trap();
     server::webapi::CampaignIdOf(text);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "engine/net/RoomClient.h"
 #include "engine/net/RoomNetwork.h"
 #include "engine/net/RoomView.h"
+#include "engine/platform/ClientEngine.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/online/ChatMessageParser.h"
 #include "game/online/ChatUIManagement.h"
@@ -51,7 +52,7 @@ protected:
         o.settings.Set("chat_address", chat->Address());
         o.settings.Set("peer_timeout", peerTimeout);
         o.randomSeed = 7;
-        engine = std::make_unique<Engine>(std::move(o));
+        engine = std::make_unique<ClientEngine>(std::move(o));
         RegisterGameScenes();
         ASSERT_TRUE(engine->LoadSceneNow("testLobby"));
         GameObject::Create("RealtimeNetworkManager")->AddComponentWith<RealtimeNetworkManager>([](auto& m) {
@@ -93,7 +94,7 @@ protected:
     }
 
     std::unique_ptr<ServerProcess> room, chat;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<ClientEngine> engine;
     std::vector<engine::net::RoomClient*> raw;
     std::vector<engine::net::ChatClient*> rawChat;
 };
@@ -160,7 +161,7 @@ TEST_F(RealtimeNetworkManagerTest, SubscribeNotConfirmedWithinFiveSecondsFails)
 TEST_F(RealtimeNetworkManagerTest, RoomsWithPasswordsAndThePausedDispatch)
 {
     MakeClient("neko02");
-    engine::net::RoomClient host;
+    engine::net::RoomClient host(engine::net::NetTransport::CreateEnet(10000));
     ASSERT_NO_FATAL_FAILURE(HostRoom(host, "locked", {{"p", std::string()}}, {"p"}, "pw"));
 
     ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
@@ -205,7 +206,8 @@ TEST_F(RealtimeNetworkManagerTest, ChatTextsAreBelievedOnlyAsFarAsTheirStamp)
         void OnConnected() override { ok = true; }
         void OnSubscribed(const std::vector<std::string>&, const std::vector<bool>&) override { sub = true; }
     } la, lb;
-    engine::net::ChatClient impostor(&la), gm(&lb);
+    engine::net::ChatClient impostor(&la, engine::net::NetTransport::CreateEnet(10000)),
+        gm(&lb, engine::net::NetTransport::CreateEnet(10000));
     rawChat = {&impostor, &gm};
     ASSERT_TRUE(impostor.Connect(chat->Address(), "pomtaro-chat", "1.0.5", "neko02", SignedTicket("neko02")));
     ASSERT_TRUE(gm.Connect(chat->Address(), "pomtaro-chat", "1.0.5", "master", SignedTicket("master", true)));
@@ -292,7 +294,7 @@ TEST_F(RealtimeNetworkManagerTest, PausingAsMasterClientEndsOnlinePlay)
 TEST_F(RealtimeNetworkManagerTest, PausingAsAnotherMemberChangesNothing)
 {
     MakeClient("neko02");
-    engine::net::RoomClient host;
+    engine::net::RoomClient host(engine::net::NetTransport::CreateEnet(10000));
     ASSERT_NO_FATAL_FAILURE(HostRoom(host, "theirs", {}, {}, ""));
     ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
     ASSERT_TRUE(Finish());

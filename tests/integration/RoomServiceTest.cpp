@@ -28,7 +28,7 @@ struct Received {
 
 class Member : public RoomListener {
 public:
-    Member() : client(nullptr, 10000)
+    Member() : client(NetTransport::CreateEnet(10000))
     {
         client.AddListener(this);
         client.SetCallReceiver([this](const common::RemoteCall& c, const ValueList& a) {

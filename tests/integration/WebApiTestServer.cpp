@@ -130,7 +130,7 @@ Client::Client(const Server& server, const std::map<std::string, std::string>& s
     options.settings.Set("webapi_url", server.Url());
     options.settings.Set("client_key", "test-key");
     for (const auto& [k, v] : settings) options.settings.Set(k, v);
-    _engine = std::make_unique<engine::Engine>(std::move(options));
+    _engine = std::make_unique<engine::ClientEngine>(std::move(options));
     game::RegisterGameScenes();
     auto* go = engine::GameObject::Create("WebServices");
     _manager = go->AddComponent<game::NetworkManager>();
@@ -153,7 +153,7 @@ std::vector<std::string> Client::Popups() const
 bool Client::Settle(double seconds)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    auto& web = engine::WebBackend::Of(*_engine);
+    auto& web = *_engine->Get<engine::WebBackend>();
     do {
         _engine->Step(1.0f / 30);
         if (!game::NetworkManager::IsBusy() && web.InFlight() == 0) {

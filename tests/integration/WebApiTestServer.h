@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/ClientEngine.h"
 #include "game/GameBase.h"
 #include "game/web/NetworkManager.h"
 #include "tests/integration/ProcessHarness.h"
@@ -61,7 +62,7 @@ public:
     game::NetworkManager::ErrorType LogIn(const std::string& id, const std::string& pw);
 
 private:
-    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::ClientEngine> _engine;
     game::NetworkManager* _manager = nullptr;
 };
 

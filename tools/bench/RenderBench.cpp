@@ -8,12 +8,12 @@
 
 #include <cmath>
 
+#include "engine/platform/ClientEngine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/ClientPlatform.h"
 #include "game/assets/UiSprites.h"
 #include "game/battle/MainGameInput.h"
 #include "game/scenes/GameScenes.h"
@@ -71,14 +71,14 @@ void BuildBattleFrame()
 
 void RunFrame(benchmark::State& state, DisplayMode mode)
 {
-    Engine engine;
-    PlatformOptions po;
-    po.mode = mode;
-    std::string error;
-    if (!InstallClientPlatform(engine, po, error)) {
-        state.SkipWithError(error.c_str());
+    std::unique_ptr<ClientEngine> client;
+    try {
+        client = std::make_unique<ClientEngine>(EngineOptions{}, PlatformOptions{.display = mode});
+    } catch (const std::runtime_error& e) {
+        state.SkipWithError(e.what());
         return;
     }
+    ClientEngine& engine = *client;
     BuildBattleFrame();
     engine.RunFrames(5, 1.0f / 30);  // glyphs rasterised, buffers made
     for (auto _ : state) engine.Step(1.0f / 30);

@@ -185,7 +185,7 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::string& add
             m.raw = engine::net::NetTransport::CreateEnet(30000);
             m.raw->Connect(address);
         } else {
-            m.client = std::make_unique<engine::net::RoomClient>(nullptr, 30000);
+            m.client = std::make_unique<engine::net::RoomClient>(engine::net::NetTransport::CreateEnet(30000));
             m.client->SetCallReceiver([&stats, &w](const common::RemoteCall& c, const common::ValueList& a) {
                 size_t at = std::strcmp(c.name, "RPCShoot") == 0 ? 3 : 1;
                 if (auto* ts = std::get_if<int64_t>(&a[at])) Deliver(stats, w, *ts);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlAudioBackend.h"
@@ -28,6 +29,14 @@ TEST(SdlAudioBackend, PlaysThroughMixerChannels)
     voices.back()->SetVolume(0.5f);
     voices.back()->Stop();
     EXPECT_FALSE(voices.back()->IsPlaying());
+    EXPECT_TRUE(voices.front()->IsPlaying());
+
+    // The mixer's channels are the process's: a second client on another thread plays silently
+    // instead of on the first one's voices.
+    std::thread([] {
+        Engine other;
+        EXPECT_FALSE(other.Add<SdlAudioBackend>()->IsOpen());
+    }).join();
     EXPECT_TRUE(voices.front()->IsPlaying());
     unsetenv("SDL_AUDIODRIVER");
 }

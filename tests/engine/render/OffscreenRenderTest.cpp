@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/ClientEngine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,7 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/ClientPlatform.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -21,13 +22,16 @@ using namespace engine;
 
 TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
 {
-    Engine engine;
-    PlatformOptions po;
-    po.mode = DisplayMode::Offscreen;
-    po.width = 320;
-    po.height = 180;
-    std::string error;
-    if (!InstallClientPlatform(engine, po, error)) GTEST_SKIP() << "no EGL device: " << error;
+    EngineOptions eo;
+    eo.screenWidth = 320;
+    eo.screenHeight = 180;
+    std::unique_ptr<ClientEngine> client;
+    try {
+        client = std::make_unique<ClientEngine>(std::move(eo), PlatformOptions{.display = DisplayMode::Offscreen});
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << "no EGL device: " << e.what();
+    }
+    ClientEngine& engine = *client;
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->AddComponent<Camera>()->backgroundColor = {0.2f, 0.4f, 0.8f, 1};
@@ -63,9 +67,7 @@ TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
 
 TEST(OffscreenRender, HeadlessRefusesCapturesAndRunsEverythingElse)
 {
-    Engine engine;
-    std::string error;
-    ASSERT_TRUE(InstallClientPlatform(engine, {}, error));
+    ClientEngine engine;
     auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
     ps->loop = false;
     ps->duration = 0.1f;
@@ -81,4 +83,24 @@ TEST(OffscreenRender, HeadlessRefusesCapturesAndRunsEverythingElse)
     engine.RunFrames(10, 0.05f);
     EXPECT_FALSE(ps->IsAlive());
     EXPECT_EQ(ps->ParticleCount(), 0);
+}
+
+// Glyphs measured for a headless client have no pictures; a drawing client that follows on
+// the same thread must not inherit them.
+TEST(OffscreenRender, ADrawingClientAfterAHeadlessOneOnTheSameThreadDrawsItsGlyphs)
+{
+    auto glyph = [](Engine& e) { return Font::Get(e.Settings().Get("font_file"), 24)->GetGlyph(U'テ'); };
+    {
+        ClientEngine headless;
+        ASSERT_NE(Font::Get(headless.Settings().Get("font_file"), 24), nullptr);
+        EXPECT_EQ(glyph(headless).page, nullptr);
+    }
+    std::unique_ptr<ClientEngine> client;
+    try {
+        client = std::make_unique<ClientEngine>(EngineOptions{}, PlatformOptions{.display = DisplayMode::Offscreen});
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << "no EGL device: " << e.what();
+    }
+    EXPECT_NE(glyph(*client).page, nullptr);
+    EXPECT_GT(glyph(*client).advance, 0);
 }

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/ClientEngine.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/ClientPlatform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -18,8 +18,6 @@ class UiFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(InstallClientPlatform(engine, {}, error)) << error;
         GameObject* go = GameObject::Create("Canvas");
         go->AddComponent<RectTransform>();
         canvas = go->AddComponent<Canvas>();
@@ -33,7 +31,7 @@ protected:
         rt->SetAnchoredPosition(pos);
         return go->AddComponent<Image>();
     }
-    Engine engine;
+    ClientEngine engine;
     Canvas* canvas = nullptr;
     UiSystem* ui = nullptr;
 };

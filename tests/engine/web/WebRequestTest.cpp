@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/ClientEngine.h"
 #include "engine/web/WebBackend.h"
 
 using namespace engine;
@@ -20,9 +21,10 @@ TEST(WebForm, EncodesFieldsInOrder)
 
 TEST(WebBackend, NullTwinFailsEveryRequestNextFrame)
 {
-    Engine engine;
-    auto* null = engine.Add<NullWebBackend>();
-    EXPECT_EQ(&WebBackend::Of(engine), null) << "an added backend is used instead of libcurl";
+    ClientEngine engine({}, {.web = Backend::Null});
+    auto* null = engine.Get<NullWebBackend>();
+    ASSERT_NE(null, nullptr);
+    EXPECT_EQ(engine.Get<CurlWebBackend>(), nullptr);
     auto r = WebRequest::Post("http://127.0.0.1:1/x", {}, {{"Cookie", "a=1"}});
     WebRequest::Send(r);
     EXPECT_FALSE(r->IsDone());
@@ -32,14 +34,23 @@ TEST(WebBackend, NullTwinFailsEveryRequestNextFrame)
     ASSERT_EQ(null->Started().size(), 1u);
 }
 
-TEST(WebBackend, CurlReportsAnUnreachableServerWithoutBlocking)
+TEST(WebBackend, AnEngineWithoutABackendFailsRequestsAtOnce)
 {
     Engine engine;
+    auto r = WebRequest::Get("http://127.0.0.1:1/x");
+    WebRequest::Send(r);
+    EXPECT_TRUE(r->IsDone());
+    EXPECT_FALSE(r->Error().empty());
+}
+
+TEST(WebBackend, CurlReportsAnUnreachableServerWithoutBlocking)
+{
+    ClientEngine engine;
     // Port 1 on loopback: nothing listens there, so the connection is refused at once.
     auto r = WebRequest::Get("http://127.0.0.1:1/Pomtaro/currentVersion.txt");
     WebRequest::Send(r);
     for (int i = 0; i < 3000 && !r->IsDone(); ++i) engine.Step(1.0f / 30);
     ASSERT_TRUE(r->IsDone());
     EXPECT_FALSE(r->Error().empty());
-    EXPECT_EQ(WebBackend::Of(engine).InFlight(), 0u);
+    EXPECT_EQ(engine.Get<CurlWebBackend>()->InFlight(), 0u);
 }

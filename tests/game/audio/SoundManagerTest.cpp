@@ -5,6 +5,7 @@
 
 #include "common/Log.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/platform/ClientEngine.h"
 #include "game/audio/SoundManager.h"
 #include "game/save/SaveDataManager.h"
 
@@ -28,8 +29,8 @@ EngineOptions InTempDir()
 }
 
 struct SoundFixture : ::testing::Test {
-    Engine engine{InTempDir()};
-    NullAudioBackend* audio = engine.Add<NullAudioBackend>();
+    ClientEngine engine{InTempDir()};
+    NullAudioBackend* audio = engine.Get<NullAudioBackend>();
     std::vector<std::string> log;
     SoundManager* sound = nullptr;
 

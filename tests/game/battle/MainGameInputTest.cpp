@@ -5,7 +5,7 @@
 
 #include "engine/core/MethodBinding.h"
 #include "engine/input/Input.h"
-#include "engine/ui/ClientPlatform.h"
+#include "engine/platform/ClientEngine.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle/MainGameInput.h"
 #include "game/scenes/GameScenes.h"
@@ -27,7 +27,7 @@ public:
 };
 
 struct ControlsFixture : ::testing::Test {
-    Engine engine;
+    ClientEngine engine;
     MainGameInput* in = nullptr;
     UiSystem* ui = nullptr;
     InputSystem* input = nullptr;
@@ -35,8 +35,6 @@ struct ControlsFixture : ::testing::Test {
 
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(InstallClientPlatform(engine, {}, error));
         in = BuildBattleControls(SceneUi::CreateCanvas("Canvas")->GetTransform());
         engine.Step(1.0f / 30);
         ui = engine.Get<UiSystem>();

@@ -1,7 +1,7 @@
 // Gauge bar lengths and number texts.
 #include <gtest/gtest.h>
 
-#include "engine/ui/ClientPlatform.h"
+#include "engine/platform/ClientEngine.h"
 #include "game/hud/Gauge.h"
 #include "game/scenes/SceneUi.h"
 
@@ -18,9 +18,7 @@ TEST(Gauge, TextForms)
 
 TEST(Gauge, BarFollowsTheValueAndKeepsItsLengthAtMaximumZero)
 {
-    Engine engine;
-    std::string error;
-    ASSERT_TRUE(InstallClientPlatform(engine, {}, error));
+    ClientEngine engine;
     Canvas* canvas = SceneUi::CreateCanvas("Canvas");
     Image* base = SceneUi::CreateImage("Base", canvas->GetTransform(), {0, 0}, {0, 0}, {200, 20}, Color::Black());
     Image* bar = SceneUi::CreateImage("Bar", base->GetTransform(), {0, 0.5f}, {0, 0}, {200, 20}, Color::White());

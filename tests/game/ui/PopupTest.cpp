@@ -3,7 +3,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Registry.h"
-#include "engine/ui/ClientPlatform.h"
+#include "engine/platform/ClientEngine.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneUi.h"
@@ -16,13 +16,11 @@ using Result = Popup::PopResult;
 namespace {
 
 struct PopupFixture : ::testing::Test {
-    Engine engine;
-    NullAudioBackend* audio = engine.Add<NullAudioBackend>();
+    ClientEngine engine;
+    NullAudioBackend* audio = engine.Get<NullAudioBackend>();
 
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(InstallClientPlatform(engine, {}, error));
         RegisterGameScenes();
         ObjectTemplates::Instantiate("SoundManager");
         SceneUi::CreateCanvas("Canvas");

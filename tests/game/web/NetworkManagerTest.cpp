@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/ClientEngine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/web/WebBackend.h"
 #include "game/scenes/GameScenes.h"
@@ -76,14 +77,14 @@ namespace {
 
 // A headless client with the web services, a canvas and the popup manager.
 struct Client {
-    engine::Engine engine;
+    engine::ClientEngine engine{{}, {.web = engine::Backend::Null}};
     NullWebBackend* web;
     NetworkManager* manager;
 
     Client()
     {
         RegisterGameScenes();
-        web = engine.Add<NullWebBackend>();
+        web = engine.Get<NullWebBackend>();
         auto* go = GameObject::Create("NetworkManager");
         manager = go->AddComponent<NetworkManager>();
         GameObject::Create("Canvas")->AddComponent<engine::Canvas>();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "server/webapi/TimeText.h"
 
 using namespace server::webapi;
@@ -49,6 +51,42 @@ TEST(Form, FieldChecks)
     EXPECT_TRUE(IsPrintableAscii("abc", 3, 16));
     EXPECT_TRUE(IsPrintableAscii("a'\"%;--", 3, 16));
     for (const char* bad : {"ab", "abcdefghijklmnopq", "ab c", "ab\tc", "abcé"}) EXPECT_FALSE(IsPrintableAscii(bad, 3, 16)) << bad;
+}
+
+TEST(Form, FieldsOfEachKind)
+{
+    using common::WebField;
+    using common::WebFieldKind;
+    struct Case {
+        WebField field;
+        const char* value;
+        bool valid;
+    };
+    const Case cases[] = {
+        {{"n", WebFieldKind::Integer, 0, 1}, "1", true},
+        {{"n", WebFieldKind::Integer, 0, 1}, "2", false},
+        {{"n", WebFieldKind::Text, 0, 2}, "", true},
+        {{"n", WebFieldKind::Text, 0, 2}, "ね\n", false},
+        {{"n", WebFieldKind::TextLines, 0, 2}, "ね\n", true},
+        {{"n", WebFieldKind::Ascii, 3, 16}, "ne:ko", true},
+        {{"n", WebFieldKind::LoginId, 3, 16}, "ne:ko", false},
+        {{"n", WebFieldKind::LoginId, 3, 16}, "neko", true},
+        {{"n", WebFieldKind::LocalTime}, "2031-02-28 23:59:58", true},
+        {{"n", WebFieldKind::LocalTime}, "2031-02-29 00:00:00", false},
+        {{"n", WebFieldKind::Any}, "\x01 anything", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FieldValid(c.field, c.value), c.valid) << c.value;
+}
+
+TEST(Form, EveryCallOfTheWebApiFitsTheDecoder)
+{
+    for (const common::WebCall* call : common::web_call::kAll) {
+        EXPECT_EQ(std::string(call->path).rfind("/Pomtaro/", 0), 0u) << call->path;
+        EXPECT_LT(call->fields.size(), kMaxFormFields) << call->path << ": the key is a field too";
+        for (const auto& field : call->fields) EXPECT_LE(std::strlen(field.name), kMaxFieldNameBytes) << field.name;
+        EXPECT_TRUE(call->method == common::WebMethod::Post || call->fields.empty()) << call->path;
+        EXPECT_EQ(common::FindWebCall(call->method, call->path), call) << call->path << " is declared twice";
+    }
 }
 
 TEST(TimeText, ParsesOnlyRealTimesInTheGamesForm)

@@ -1,25 +1,32 @@
-#include "engine/render/SdlWindowBackend.h"
+#include "engine/render/SdlWindow.h"
 
 #include <SDL2/SDL.h>
 #include <GLES3/gl3.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "common/Log.h"
+#include "engine/platform/SdlSubsystems.h"
 
 namespace engine {
 
 namespace {
-std::mutex g_videoMutex;
+// Windows and offscreen surfaces open in this process, and whether one of them is a window.
 int g_videoUsers = 0;
+bool g_windowOpen = false;
+
+bool DriverIsOffscreen() { return SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0; }
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(bool offscreen, int width, int height, const std::string& title,
                                              std::string& error)
 {
-    std::lock_guard<std::mutex> lock(g_videoMutex);
+    std::lock_guard<std::mutex> lock(SdlSubsystemMutex());
     if (g_videoUsers == 0) {
+        // The driver is chosen when video starts and holds for the process until it stops.
         if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         // Touches stay touches; the mouse is read on its own.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -27,6 +34,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(bool offscreen, int width, int heig
             error = std::string("cannot start SDL video: ") + SDL_GetError();
             return nullptr;
         }
+    } else if (offscreen != DriverIsOffscreen()) {
+        error = std::string("this process already draws with SDL's ") + SDL_GetCurrentVideoDriver() +
+                " driver: offscreen clients and a window cannot share a process";
+        return nullptr;
+    }
+    // One window per process: SDL's event queue, which carries its input, is the process's.
+    if (!offscreen && g_windowOpen) {
+        error = "this process already has a window";
+        return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -51,6 +67,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(bool offscreen, int width, int heig
         return nullptr;
     }
     ++g_videoUsers;
+    if (!offscreen) g_windowOpen = true;
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->_window = window;
     w->_context = context;
@@ -68,10 +85,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(bool offscreen, int width, int heig
 
 SdlWindow::~SdlWindow()
 {
-    std::lock_guard<std::mutex> lock(g_videoMutex);
+    std::lock_guard<std::mutex> lock(SdlSubsystemMutex());
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+    if (!_offscreen) g_windowOpen = false;
     if (--g_videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

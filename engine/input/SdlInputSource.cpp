@@ -1,4 +1,4 @@
-#include "engine/input/SdlInputBackend.h"
+#include "engine/input/SdlInputSource.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,0 +1,27 @@
+#pragma once
+// One HTTP request and its answer as the web API sees them, apart from the transport that
+// carried them.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace server::webapi {
+
+struct HttpRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // without the query
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::string remoteAddress;
+
+    // The values of every header of this name (case-insensitive), in order.
+    std::vector<std::string> HeaderValues(const std::string& name) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string body;
+    std::string setCookie;  // the Set-Cookie header's value; none when empty
+};
+
+}  // namespace server::webapi
