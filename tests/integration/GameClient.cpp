@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/ClientPlatform.h"
+#include "engine/platform/ClientEngine.h"
 #include "engine/ui/InputField.h"
 #include "game/debug/UiDriver.h"
 #include "game/ui/Popup.h"
@@ -95,10 +94,7 @@ void GameClient::Run(std::map<std::string, std::string> settings)
     engine::EngineOptions options;
     for (const auto& [k, v] : settings) options.settings.Set(k, v);
     options.dataDir = _dataDir;
-    engine::Engine engine(std::move(options));
-    engine.Add<engine::NullAudioBackend>();
-    std::string error;
-    if (!engine::InstallClientPlatform(engine, {}, error)) throw std::runtime_error(error);
+    engine::ClientEngine engine(std::move(options));
     game::RegisterGameScenes();
     engine.LoadSceneNow(game::kBootSceneName);
     auto next = std::chrono::steady_clock::now();
