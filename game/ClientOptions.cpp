@@ -56,6 +56,7 @@ ClientOptions ParseClientOptions(const std::vector<std::string>& args)
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--config") o.configFile = value();
         else if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--script") o.script = value();
         else if (a == "--help" || a == "-h") o.help = true;
         else throw std::invalid_argument("unknown argument " + a);
     }
@@ -76,6 +77,7 @@ std::string ClientUsage()
            "  --fullscreen       start full screen (F11 switches; setting fullscreen)\n"
            "  --config FILE      settings (JSON object)\n"
            "  --data-dir DIR     persistent data directory\n"
+           "  --script FILE      play interface steps: taps, typing, waits, screenshots (exit 3 when one fails)\n"
            "\nsettings (JSON config keys; POMTARO_<KEY> overrides one):\n" +
            common::Settings::Describe();
 }

@@ -19,6 +19,7 @@ struct ClientOptions {
     bool fullscreen = false;
     std::string configFile;
     std::string dataDir;
+    std::string script;      // interface steps to play (see ScriptRunner)
     bool help = false;
 };
 
