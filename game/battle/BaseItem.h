@@ -31,6 +31,8 @@ public:
     void SetDisableTimer(float time) { _disableTimer = time; }
     eState GetState() const { return _state.CurrentState(); }
     Vector3 GetPosition() const { return _position; }
+    // Where the appear hop ends.
+    Vector3 GetLandingPosition() const { return _appearPosition + _appearTargetLocalPosition; }
 
     void SetItemType(eItemType itemType);
     void Respawn(eItemType itemType, Vector3 pos, float angle);

@@ -148,6 +148,9 @@ void ItemBoxManager::RPCRespawnItemBox(int16_t id, int16_t boxType)
 void ItemBoxManager::RPCSyncItemBox(std::vector<int16_t> ids, std::vector<int16_t> boxTypes)
 {
     if (ids.size() != boxTypes.size()) return;
+    // All or nothing: one bad entry must not leave the boxes half hidden.
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (!GetItemBoxFromID(ids[i]) || boxTypes[i] < 0 || boxTypes[i] >= t_itemBoxTypeCount) return;
     DisableItemBoxAll();
     for (size_t i = 0; i < ids.size(); ++i) RPCRespawnItemBox(ids[i], boxTypes[i]);
 }
