@@ -15,6 +15,7 @@ void Canvas::Awake()
 
 float Canvas::ScaleFactor() const
 {
+    if (IsWorldSpace()) return worldPixelsPerUnit;
     Engine& e = GetGameObject()->GetEngine();
     float w = static_cast<float>(e.ScreenWidth()), h = static_cast<float>(e.ScreenHeight());
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
@@ -35,6 +36,12 @@ void Canvas::UpdateLayout()
 {
     RectTransform* rt = GetRectTransform();
     if (!rt) return;
+    if (IsWorldSpace()) {
+        // Its transform places it; its size is its own.
+        rt->SetDrivenSize(true, rt->SizeDelta());
+        rt->ApplyLayout();
+        return;
+    }
     Engine& e = GetGameObject()->GetEngine();
     float s = ScaleFactor();
     Transform* t = GetTransform();

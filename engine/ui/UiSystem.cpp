@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Matrix4x4.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -59,8 +60,17 @@ std::vector<Canvas*> UiSystem::Canvases() const
     std::vector<Canvas*> out;
     for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>())
         if (c->Enabled() && Canvas::Of(c->GetTransform()) == c) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    Camera* cam = Camera::Main();
+    Vector3 eye = cam ? cam->GetTransform()->Position() : Vector3{};
+    std::stable_sort(out.begin(), out.end(), [&](Canvas* a, Canvas* b) {
+        if (a->IsWorldSpace() != b->IsWorldSpace()) return a->IsWorldSpace();
+        if (a->IsWorldSpace()) {
+            float da = (a->GetTransform()->Position() - eye).SqrMagnitude();
+            float db = (b->GetTransform()->Position() - eye).SqrMagnitude();
+            if (da != db) return da > db;
+        } else if (a->sortingOrder != b->sortingOrder) {
+            return a->sortingOrder < b->sortingOrder;
+        }
         return a->InstanceId() < b->InstanceId();
     });
     return out;
@@ -96,6 +106,7 @@ Graphic* UiSystem::Raycast(Vector2 screen) const
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Graphic* g = *it;
         if (!g->raycastTarget) continue;
+        if (Canvas* c = Canvas::Of(g->GetTransform()); c && c->IsWorldSpace()) continue;
         RectTransform* rt = g->GetRectTransform();
         if (!rt || !rt->ContainsScreenPoint(screen)) continue;
         if (GroupBlocks(g->GetTransform())) continue;
@@ -204,9 +215,14 @@ void UiSystem::BuildUi(UiDrawList& out)
     std::vector<Graphic*> order = DrawOrder();
     VertexHelper vh;
     size_t batchesBefore = out.Batches().size();
+    Camera* cam = Camera::Main();
+    std::vector<Vector3> projected;
     for (Graphic* g : order) {
         RectTransform* rt = g->GetRectTransform();
         if (!rt) continue;
+        Canvas* canvas = Canvas::Of(g->GetTransform());
+        const bool world = canvas && canvas->IsWorldSpace();
+        if (world && !cam) continue;
         vh.Clear();
         g->PopulateMesh(vh);
         for (auto& c : g->GetGameObject()->Components())
@@ -241,11 +257,24 @@ void UiSystem::BuildUi(UiDrawList& out)
         if (alpha <= 0.001f) continue;
         Transform* t = g->GetTransform();
         Matrix4x4 m = Matrix4x4::TRS(t->Position(), t->Rotation(), t->LossyScale());
+        if (world) {
+            // Through the camera onto the screen; a panel reaching behind the camera is not drawn.
+            projected.clear();
+            bool behind = false;
+            for (const UIVertex& v : vh.vertices) {
+                Vector3 s = cam->WorldToScreenPoint(m.MultiplyPoint3x4(v.position));
+                behind = behind || s.z < cam->nearClip;
+                projected.push_back(s);
+            }
+            if (behind) continue;
+            clip = false;
+        }
         const Texture* tex = g->MainTexture();
         uint32_t base = out.Begin(tex, clip, clipRect);
         Color tint = g->stateTint;
-        for (const UIVertex& v : vh.vertices) {
-            Vector3 p = m.MultiplyPoint3x4(v.position);
+        for (size_t i = 0; i < vh.vertices.size(); ++i) {
+            const UIVertex& v = vh.vertices[i];
+            Vector3 p = world ? projected[i] : m.MultiplyPoint3x4(v.position);
             Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * alpha};
             out.AddVertex(p.x, p.y, v.uv.x, v.uv.y, PackColor(c));
         }

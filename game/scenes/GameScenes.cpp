@@ -13,12 +13,14 @@ void RegisterGameScenes()
         RegisterGalleryScene();
         RegisterPopupTemplates();
         RegisterArenaTestScene();
+        RegisterTankTemplates();
         RegisterBattleShowcaseScene();
         RegisterSoundManagerTemplate();
         RegisterWebServicesTemplates();
         RegisterShotTemplates();
         RegisterItemTemplates();
         RegisterItemBoxTemplates();
+        RegisterEffectTemplates();
     });
 }
 

@@ -1,10 +1,18 @@
 #pragma once
 #include "game/GameBase.h"
 // Registers every scene and object template of the game with the engine.
+namespace engine {
+class RectTransform;
+class Text;
+}  // namespace engine
+
 namespace game {
 
 class Popup;
 class MainGameInput;
+class IngameCamera;
+class PlayerUI;
+class Gauge;
 
 // The boot scene is the first the client loads.
 inline constexpr const char* kBootSceneName = "boot";
@@ -24,10 +32,28 @@ MainGameInput* BuildBattleControls(Transform* canvas);
 void RegisterArenaTestScene();  // "arenaTest": the small physics arena
 void RegisterBattleShowcaseScene();  // "battleShowcase": items, boxes and shots side by side
 
+// The plate over a tank, as a child of the tank: name lines, life bar, badge place, balloon.
+struct PlayerPlate {
+    PlayerUI* ui = nullptr;
+    Gauge* hpGauge = nullptr;
+    RectTransform* badgePos = nullptr;
+    GameObject* chatBalloon = nullptr;  // inactive
+    engine::Text* chatText = nullptr;
+};
+PlayerPlate BuildPlayerPlate(Transform* tank);
+
+// Parts of the battle scene. The practice setup goes first: with no room service it opens
+// a room on this device (true) and brings sparring partners; in a real room it does nothing.
+bool AddPracticeSetup();
+void AddPlayerManagers();  // the registry and the player messages
+IngameCamera* AddIngameCamera();  // "Main Camera" with the follow camera
+
 // The scene and object names of the test arena.
 inline constexpr const char* kArenaTestSceneName = "arenaTest";
 
 // Object templates.
+// "Player" (the tank), "PlayerCharacter" (the cat holder) and the five cat models.
+void RegisterTankTemplates();
 void RegisterSoundManagerTemplate();  // "SoundManager": every effect and tune
 // "WebServices": NetworkManager and the record holders (survives loads); "Networking": the overlay.
 void RegisterWebServicesTemplates();
@@ -36,5 +62,7 @@ void RegisterWebServicesTemplates();
 void RegisterShotTemplates();
 void RegisterItemTemplates();
 void RegisterItemBoxTemplates();
+// "EffectManager", "NumEffectManager" and the effect and number looks they pool.
+void RegisterEffectTemplates();
 
 }  // namespace game
