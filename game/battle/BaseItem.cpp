@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "game/battle/IngameCamera.h"
+#include "game/battle/Player.h"
+#include "game/hud/EffectManager.h"
+
 namespace game {
 
 void BaseItem::SetItemType(eItemType itemType)
@@ -69,6 +73,18 @@ void BaseItem::PlaceAt(Vector3 pos)
     GetTransform()->SetPosition(pos);
 }
 
-void BaseItem::SetDisableItem(bool /*isEffect*/) { GetGameObject()->SetActive(false); }
+void BaseItem::SetDisableItem(bool isEffect)
+{
+    if (isEffect) {
+        EffectManager::SetEffect(EffectManager::eEffectType::GetItem, _position);
+        IngameCamera::PlaySEConsiderCameraDistance(SoundManager::SE_Type::ItemGet, _position);
+    }
+    GetGameObject()->SetActive(false);
+}
+
+void BaseItem::OnTriggerEnterPlayer(Player& player)
+{
+    if (player.IsMine()) ItemManager::GetItemRequest(_itemID, player.GetRealtimePlayerID());
+}
 
 }  // namespace game

@@ -39,6 +39,8 @@ public:
     void SetDisableItem(bool isEffect);
 
     void Update() override;
+    // This device's tank touched it: ask the master for it.
+    void OnTriggerEnterPlayer(Player& player) override;
     BaseItem* AsItem() override { return this; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/battle/ItemManager.h"
 #include "game/foundation/MySceneManager.h"
 
 namespace game {
@@ -14,6 +15,7 @@ std::string StatusLine()
     status["frame"] = engine.GetTime().frameCount;
     MySceneManager* manager = MySceneManager::Instance();
     status["fading"] = manager ? manager->isFading : false;
+    status["items"] = ItemManager::GetActiveItemCount();
     return status.dump();
 }
 
