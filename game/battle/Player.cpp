@@ -17,7 +17,9 @@
 #include "game/battle/MainGameInput.h"
 #include "game/battle/PlayerManager.h"
 #include "game/foundation/Common.h"
+#include "game/hud/EffectManager.h"
 #include "game/hud/Gauge.h"
+#include "game/hud/PlayerUI.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
@@ -145,10 +147,7 @@ void Player::InitParam()
 {
     _baseParam.HP->SetValue(t_defaultHP->Value());
     _baseParam.MaxHP->SetValue(_baseParam.HP->Value());
-    if (Gauge* g = _HPGaugeRight.Get()) {
-        float max = static_cast<float>(_baseParam.MaxHP->Value());
-        g->SetGaugeLength(max * 0.4f + 16, max * 0.4f);
-    }
+    ResizeHUDGauge();
     _isTurbo = false;
     _currentAttackPower->SetValue(t_defaultAttackPower->Value());
     _maxAttackCount->SetValue(t_defaultMaxAttackCount->Value());
@@ -164,7 +163,18 @@ void Player::InitParam()
     _lifeChargeRate->SetValue(1);
     _moveSpeed = t_playerDefaultMoveSpeed->Value();
     _lastMoveVecOtherPlayer = Vector3::Zero();
+    _listGetItem.clear();
+    _getItemCount.fill(0);
     _currentKillCount = 0;
+    _currentExAttackItem = eItemType::None;
+}
+
+void Player::ResizeHUDGauge()
+{
+    if (Gauge* g = _HPGaugeRight.Get()) {
+        float max = static_cast<float>(_baseParam.MaxHP->Value());
+        g->SetGaugeLength(max * 0.4f + 16, max * 0.4f);
+    }
 }
 
 void Player::UpdateMinePlayer()
@@ -351,17 +361,33 @@ void Player::UpdateMinePlayerStates()
 
 void Player::UpdatePlayerUI()
 {
-    if (!_isPlayable) return;
-    auto stockGauge = [](int count, int max, float timer, float upTime, void (*set)(float, float)) {
-        if (count < max) set(timer, upTime);
-        else set(1, 1);
-    };
-    stockGauge(_currentAttackCount->Value(), _maxAttackCount->Value(), _attackCountTimer->Value(),
-               t_attackCountUpTime->Value(), &MainGameInput::SetAttackGaugeParam);
-    stockGauge(_currentExAttackCount->Value(), _maxExAttackCount->Value(), _attackExCountTimer->Value(),
-               t_exAttackCountUpTime->Value(), &MainGameInput::SetExAttackGaugeParam);
-    MainGameInput::SetTurboGaugeParam(_currentTurboTime->Value(), _maxTurboTime->Value());
-    MainGameInput::SetAttackCountParam(_currentAttackCount->Value());
+    if (_isPlayable) {
+        auto stockGauge = [](int count, int max, float timer, float upTime, void (*set)(float, float)) {
+            if (count < max) set(timer, upTime);
+            else set(1, 1);
+        };
+        stockGauge(_currentAttackCount->Value(), _maxAttackCount->Value(), _attackCountTimer->Value(),
+                   t_attackCountUpTime->Value(), &MainGameInput::SetAttackGaugeParam);
+        stockGauge(_currentExAttackCount->Value(), _maxExAttackCount->Value(), _attackExCountTimer->Value(),
+                   t_exAttackCountUpTime->Value(), &MainGameInput::SetExAttackGaugeParam);
+        MainGameInput::SetShowExAttackButton(_currentExAttackItem != eItemType::None);
+        MainGameInput::SetTurboGaugeParam(_currentTurboTime->Value(), _maxTurboTime->Value());
+        MainGameInput::SetAttackCountParam(_currentAttackCount->Value());
+    }
+    PlayerUI* plate = _playerUI.Get();
+    if (!plate) return;
+    plate->SetHPGaugeColor(_isOnSafetyZone ? Color{0.3f, 0.9f, 0.35f, 1} : Color{0.95f, 0.27f, 0.22f, 1});
+    if (_isUpdateUI) {
+        plate->SetPlayerName(GetPlayerName());
+        plate->SetPlayerRate(GetPlayerRate());
+        plate->SetPlayerLoginID(GetPlayerLoginID());
+        _isUpdateUI = false;
+    }
+    if (!_isPlayable && InGameObjectManager::GetMyPlayer()) {
+        bool near = _toMyPlayerSqrLength <= 2500;
+        GameObject* go = plate->GetGameObject();
+        if (go->ActiveSelf() != near) go->SetActive(near);
+    }
 }
 
 void Player::OnPushJumpButton()
@@ -390,15 +416,16 @@ Vector3 Player::ShotOrigin() const
     return muzzle ? muzzle->GetTransform()->Position() : _position;
 }
 
-void Player::Shoot(int16_t shotType, Vector3 start, int16_t attackPower, bool send)
+void Player::Shoot(eShotType shotType, Vector3 start, int16_t attackPower, bool send)
 {
     TransformParamSerializer pack;
     pack.Serialize(start, _angleY);
     int64_t shotdata = pack.GetData();
     pack.Serialize(_position, _angleY);
     int64_t playerdata = pack.GetData();
-    if (send) PlayerManager::RequestRPCShoot(_realtimePlayerID, _shotCount, shotType, shotdata, playerdata, attackPower);
-    else RPCShoot(_realtimePlayerID, _shotCount, shotType, shotdata, playerdata, attackPower);
+    auto type = static_cast<int16_t>(shotType);
+    if (send) PlayerManager::RequestRPCShoot(_realtimePlayerID, _shotCount, type, shotdata, playerdata, attackPower);
+    else RPCShoot(_realtimePlayerID, _shotCount, type, shotdata, playerdata, attackPower);
 }
 
 void Player::OnPushFireButton()
@@ -409,7 +436,7 @@ void Player::OnPushFireButton()
         SoundManager::PlaySE(SE::ButtonNG);
         return;
     }
-    Shoot(0, ShotOrigin(), GetCalcAttackPower(), _nearPlayerLength <= t_suitableSyncLength);
+    Shoot(eShotType::Normal, ShotOrigin(), GetCalcAttackPower(), _nearPlayerLength <= t_suitableSyncLength);
     _currentAttackCount->SetValue(_currentAttackCount->Value() - 1);
     AddShotCount();
 }
@@ -417,31 +444,60 @@ void Player::OnPushFireButton()
 void Player::OnPushExFireButton()
 {
     eState s = _state.CurrentState();
-    if (s != eState::Wait && s != eState::Move && s != eState::Attack) SoundManager::PlaySE(SE::ButtonNG);
+    if (s != eState::Wait && s != eState::Move && s != eState::Attack) {
+        SoundManager::PlaySE(SE::ButtonNG);
+        return;
+    }
+    if (_currentExAttackItem == eItemType::None) return;
+    if (_isOnSafetyZone || _currentExAttackCount->Value() <= 0) {
+        SoundManager::PlaySE(SE::ButtonNG);
+        return;
+    }
+    Vector3 origin = ShotOrigin();
+    Vector3 side = GetTransform()->Right() * 0.5f;
+    switch (_currentExAttackItem) {
+    case eItemType::ExAttackRocket: Shoot(eShotType::Rocket, origin, GetCalcAttackPower(), true); break;
+    case eItemType::ExAttackTwinRocket:
+        Shoot(eShotType::TwinRocket, origin + side, GetCalcAttackPower(), true);
+        Shoot(eShotType::TwinRocket, origin - side, GetCalcAttackPower(), true);
+        break;
+    case eItemType::ExAttackTripleRocket:
+        Shoot(eShotType::TripleRocket, origin, GetCalcAttackPower(), true);
+        Shoot(eShotType::TripleRocket, origin + side, GetCalcAttackPower(), true);
+        Shoot(eShotType::TripleRocket, origin - side, GetCalcAttackPower(), true);
+        break;
+    case eItemType::ExAttackLaser: Shoot(eShotType::Laser, origin, GetCalcAttackPower(), true); break;
+    case eItemType::ExAttackMine: Shoot(eShotType::Mine, origin, GetCalcAttackPower(), true); break;
+    case eItemType::ExAttackBomb: Shoot(eShotType::Bomb, origin, GetCalcAttackPower(), true); break;
+    default: return;  // a stat item is never held as a weapon
+    }
+    _currentExAttackCount->SetValue(_currentExAttackCount->Value() - 1);
+    AddShotCount();
 }
 
 void Player::RPCShoot(int16_t shotOwnerRealtimePlayerID, int16_t shotID, int16_t shotType, int64_t shotdata,
                       int64_t playerdata, int16_t attackPower)
 {
-    (void)shotOwnerRealtimePlayerID;
-    (void)shotID;
-    (void)attackPower;
     if (IsDead()) return;
     RPCUpdateTransform(playerdata);
     _paramSerializer.Serialize(static_cast<uint64_t>(shotdata));
     Vector3 start = _paramSerializer.GetPos();
+    Vector3 direction = Common::GetVectorFromRadAngle(_paramSerializer.GetAngle() * 0.017453292f);
     ChangeState(eState::Attack);
-    switch (shotType) {
-    case 1:
-    case 2:
-    case 3:
+    auto type = static_cast<eShotType>(shotType);
+    ShotManager::SetShot(shotOwnerRealtimePlayerID, shotID, type, start, direction, attackPower);
+    switch (type) {
+    case eShotType::Rocket:
+    case eShotType::TwinRocket:
+    case eShotType::TripleRocket:
         PlaySEConsiderCameraDistance(SE::RocketShot);
         IngameCamera::SetCameraShake(0.3f, 0.3f, 20, start);
         break;
-    case 4: PlaySEConsiderCameraDistance(SE::LaserShot); break;
-    case 5: PlaySEConsiderCameraDistance(SE::MineSet); break;
+    case eShotType::Laser: PlaySEConsiderCameraDistance(SE::LaserShot); break;
+    case eShotType::Mine: PlaySEConsiderCameraDistance(SE::MineSet); break;
     default: PlaySEConsiderCameraDistance(SE::NekoShot); break;
     }
+    EffectManager::SetEffect(EffectManager::eEffectType::Shot, start);
 }
 
 // --- physics step ---

@@ -9,8 +9,12 @@
 #include <string>
 
 #include "game/audio/SoundManager.h"
+#include <vector>
+
 #include "game/battle/IngameObject.h"
+#include "game/battle/ItemManager.h"
 #include "game/battle/PlayerCharacter.h"
+#include "game/battle/ShotManager.h"
 #include "game/foundation/StateMachine.h"
 #include "game/web/UserData.h"
 
@@ -22,10 +26,13 @@ class Text;
 namespace game {
 
 class Gauge;
+class PlayerUI;
 
 class Player : public IngameObject {
 public:
     enum class eState { Wait = 0, Move = 1, Jump = 2, Attack = 3, Dead = 4 };
+    using eItemType = ItemManager::eItemType;
+    using eShotType = ShotManager::eShotType;
 
     static constexpr const char* t_playerAnimWait = "NekoBasicWait";
     static constexpr const char* t_playerAnimMove = "NekoBasicMove";
@@ -48,6 +55,20 @@ public:
     static thread_local const std::unique_ptr<ISecureValue<float>> t_defaultTurboTime;
 
     static constexpr int16_t t_maxShotCount = 9999;
+    // What pickups add, each up to the item's maximum effect count.
+    static constexpr int t_lifeUpStep = 150;
+    static constexpr float t_lifeChargeUpStep = 0.1f;
+    static constexpr float t_moveSpeedUpStep = 0.2f;
+    static constexpr int t_attackPowerUpStep = 50;
+    static constexpr float t_attackChargeUpStep = 0.1f;
+    static constexpr float t_turboTimeUpStep = 0.5f;
+    static constexpr float t_turboChargeUpStep = 0.1f;
+    static constexpr int t_maxDropItems = 12;
+    // The most a tank can reach: spawn values raised by every pickup it can hold.
+    static int MaxReachableHP();
+    static int MaxReachableAttackPower();
+    static float MaxReachableLifeChargeRate();
+    static float MaxReachableMoveSpeed();
 
     Player();
     ~Player() override;
@@ -71,6 +92,7 @@ public:
     const std::shared_ptr<UserData>& GetUserData() const { return _userData; }
     float GetMoveSpeed() const { return _moveSpeed; }
     int GetKillCount() const { return _currentKillCount; }
+    eItemType GetCurrentExItem() const { return _currentExAttackItem; }
     bool IsOnSafetyZone() const { return _isOnSafetyZone; }
     bool IsDead() const { return _state.CurrentState() == eState::Dead; }
     eState GetState() const { return _state.CurrentState(); }
@@ -154,10 +176,30 @@ public:
     // difference exceeds 400.
     static int RateStep(int difference);
 
+    // Items: applied on the local tank by the item it touched, which then counts it.
+    void AppearItemOfTheDead();
+    void AddGetItemTypeToList(eItemType type);
+    int GetItemCount(eItemType type) const;
+    bool ApplyItemLifeUp();
+    bool ApplyItemLifeChargeUp();
+    bool ApplyItemMoveSpeedUp();
+    bool ApplyItemAttackPowerUp();
+    bool ApplyItemAttackCountUp();
+    bool ApplyItemAttackChargeUp();
+    bool ApplyItemTurboTimeUp();
+    bool ApplyItemTurboChargeUp();
+    bool ApplyItemExAttack(eItemType type);
+    int GetAttackPower() const { return _currentAttackPower->Value(); }
+    int GetMaxAttackCount() const { return _maxAttackCount->Value(); }
+    float GetAttackChargeRate() const { return _attackChargeRate->Value(); }
+    float GetMaxTurboTime() const { return _maxTurboTime->Value(); }
+    float GetTurboChargeRate() const { return _turboChargeRate->Value(); }
+
     // Filled from the object template.
     Ref<GameObject> _chatBalloon;
     Ref<engine::Text> _textChatBalloon;
     Ref<Gauge> _HPGauge;
+    Ref<PlayerUI> _playerUI;
     std::string _characterPrefab;
     Ref<GameObject> _characterParent;
     std::string _badgePrefab;
@@ -180,7 +222,12 @@ protected:
     void UpdateMoveSound(bool active, bool isTurbo);
     void UpdatePlayerUI();
     void ChangeState(eState state) { _state.ChangeState(state); }
-    void Shoot(int16_t shotType, Vector3 start, int16_t attackPower, bool send);
+    void Shoot(eShotType shotType, Vector3 start, int16_t attackPower, bool send);
+    // A stat pickup: below the item's cap, raise the value by step and say true.
+    bool ApplyStatItem(eItemType type, ISecureValue<float>& value, float step);
+    bool ApplyStatItem(eItemType type, ISecureValue<int32_t>& value, int step);
+    bool AtItemCap(eItemType type) const;
+    void ResizeHUDGauge();
     Vector3 ShotOrigin() const;
 
     // Replicas.
@@ -229,6 +276,9 @@ protected:
     std::unique_ptr<ISecureValue<float>> _currentTurboTime = SecureValues::Float(0);
     std::unique_ptr<ISecureValue<float>> _turboChargeRate = SecureValues::Float(0);
     std::unique_ptr<ISecureValue<int32_t>> _sendPlayerRate = SecureValues::Int(0);
+    std::vector<eItemType> _listGetItem;
+    std::array<int, ItemManager::t_itemTypeCount> _getItemCount{};
+    eItemType _currentExAttackItem = eItemType::None;
     int _currentKillCount = 0;
     float _moveSoundTimer = 0;
     float _toMyPlayerSqrLength = 0;

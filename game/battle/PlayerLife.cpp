@@ -4,6 +4,10 @@
 #include <limits>
 
 #include "engine/core/Random.h"
+#include "game/foundation/ListExtension.h"
+#include "game/hud/EffectManager.h"
+#include "game/hud/IngameNotification.h"
+#include "game/hud/NumEffectManager.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/IngameCamera.h"
@@ -44,10 +48,12 @@ void Player::OnDamage(int16_t attackerRealtimePlayerID, int damage)
     if (_baseParam.IsDeadHP()) PlayerManager::RequestRPCDead(_realtimePlayerID, _lastAttackerRealtimePlayerID);
 }
 
-void Player::RPCSyncHPAndDamage(int16_t maxHP, int16_t hp, int16_t /*damage*/)
+void Player::RPCSyncHPAndDamage(int16_t maxHP, int16_t hp, int16_t damage)
 {
     _baseParam.HP->SetValue(hp);
     _baseParam.MaxHP->SetValue(maxHP);
+    NumEffectManager::Set(damage, NumEffectManager::eNumType::CommonRed, DrawNumberSprite::AnimationType::Pop,
+                          GetTransform(), {0, 1, 0}, {-0.5f, 0.5f, 0.5f}, 1.5f, DrawNumberSprite::SignType::None);
     PlaySEConsiderCameraDistance(SE::Damage);
 }
 
@@ -86,6 +92,7 @@ void Player::OnTriggerEnterSafety(Collider& other)
     if (!_isPlayable) return;
     _isOnSafetyZone = true;
     PlayerManager::RequestRPCSetEnableSafezone(_realtimePlayerID);
+    IngameNotification::AddNotification("安全地帯に入りました。");
 }
 
 void Player::OnTriggerExitSafety(Collider& /*other*/)
@@ -93,9 +100,14 @@ void Player::OnTriggerExitSafety(Collider& /*other*/)
     if (!_isPlayable) return;
     _isOnSafetyZone = false;
     PlayerManager::RequestRPCSetDisableSafezone(_realtimePlayerID);
+    IngameNotification::AddNotification("安全地帯から退出しました。");
 }
 
-void Player::RPCSetEnableSafezone() { _isOnSafetyZone = true; }
+void Player::RPCSetEnableSafezone()
+{
+    _isOnSafetyZone = true;
+    ShotManager::DisableTargetPlayerShotAll(_realtimePlayerID);
+}
 
 void Player::RPCSetDisableSafezone() { _isOnSafetyZone = false; }
 
@@ -110,6 +122,7 @@ void Player::RPCDead()
 {
     if (IsDead()) return;
     _currentKillCount = 0;
+    ShotManager::DisableTargetPlayerShotAll(_realtimePlayerID);
     ChangeState(eState::Dead);
 }
 
@@ -119,9 +132,117 @@ void Player::UpdateDeadState()
     SetEnablePlayerObjectAll(false);
     SetMoveParticle(false);
     SetMoveTurboParticle(false);
+    EffectManager::SetEffect(EffectManager::eEffectType::Dead, GetTransform()->Position());
     PlaySEConsiderCameraDistance(SE::DeadBomb);
     PlaySEConsiderCameraDistance(SE::DeadFuga);
+    if (_isPlayable) AppearItemOfTheDead();
     _state.NextStep();
+}
+
+void Player::AppearItemOfTheDead()
+{
+    std::vector<eItemType> kept;
+    for (eItemType type : _listGetItem)
+        if (Random::Value01() > 0.5f) kept.push_back(type);
+    ListExtension::Shuffle(kept);
+    int n = std::min(static_cast<int>(kept.size()), t_maxDropItems);
+    float angle = n == 1 ? -1 : 0;
+    for (int i = 0; i < n; ++i) {
+        ItemManager::SpawnItemRequest(kept[i], _position, angle);
+        angle += 360.0f / float(n);
+    }
+}
+
+void Player::AddGetItemTypeToList(eItemType type)
+{
+    if (GetItemCount(type) >= ItemManager::GetItemMaxEffectNum(type) || !ItemManager::IsValidType(int(type))) return;
+    _listGetItem.push_back(type);
+    ++_getItemCount[static_cast<size_t>(type)];
+}
+
+int Player::GetItemCount(eItemType type) const
+{
+    int i = static_cast<int>(type);
+    return ItemManager::IsValidType(i) ? _getItemCount[static_cast<size_t>(i)] : 0;
+}
+
+bool Player::AtItemCap(eItemType type) const { return GetItemCount(type) >= ItemManager::GetItemMaxEffectNum(type); }
+
+bool Player::ApplyStatItem(eItemType type, ISecureValue<float>& value, float step)
+{
+    if (AtItemCap(type)) return false;
+    value.SetValue(value.Value() + step);
+    return true;
+}
+
+bool Player::ApplyStatItem(eItemType type, ISecureValue<int32_t>& value, int step)
+{
+    if (AtItemCap(type)) return false;
+    value.SetValue(value.Value() + step);
+    return true;
+}
+
+bool Player::ApplyItemLifeUp()
+{
+    bool raised = ApplyStatItem(eItemType::LifeUp, *_baseParam.MaxHP, t_lifeUpStep);
+    _baseParam.HP->SetValue(_baseParam.MaxHP->Value());
+    _baseParam.ClampHP();
+    if (raised) ResizeHUDGauge();
+    return raised;
+}
+
+bool Player::ApplyItemLifeChargeUp() { return ApplyStatItem(eItemType::LifeChargeUp, *_lifeChargeRate, t_lifeChargeUpStep); }
+
+bool Player::ApplyItemMoveSpeedUp()
+{
+    if (AtItemCap(eItemType::MoveSpeedUp)) return false;
+    _moveSpeed += t_moveSpeedUpStep;
+    return true;
+}
+
+bool Player::ApplyItemAttackPowerUp()
+{
+    return ApplyStatItem(eItemType::AttackPowerUp, *_currentAttackPower, t_attackPowerUpStep);
+}
+
+bool Player::ApplyItemAttackCountUp() { return ApplyStatItem(eItemType::AttackCountUp, *_maxAttackCount, 1); }
+
+bool Player::ApplyItemAttackChargeUp()
+{
+    return ApplyStatItem(eItemType::AttackChargeUp, *_attackChargeRate, t_attackChargeUpStep);
+}
+
+bool Player::ApplyItemTurboTimeUp() { return ApplyStatItem(eItemType::TurboTimeUp, *_maxTurboTime, t_turboTimeUpStep); }
+
+bool Player::ApplyItemTurboChargeUp()
+{
+    return ApplyStatItem(eItemType::TurboChargeUp, *_turboChargeRate, t_turboChargeUpStep);
+}
+
+bool Player::ApplyItemExAttack(eItemType type)
+{
+    _currentExAttackItem = type;
+    return true;
+}
+
+int Player::MaxReachableHP()
+{
+    return t_defaultHP->Value() + t_lifeUpStep * ItemManager::GetItemMaxEffectNum(eItemType::LifeUp);
+}
+
+int Player::MaxReachableAttackPower()
+{
+    return t_defaultAttackPower->Value() + t_attackPowerUpStep * ItemManager::GetItemMaxEffectNum(eItemType::AttackPowerUp);
+}
+
+float Player::MaxReachableLifeChargeRate()
+{
+    return 1 + t_lifeChargeUpStep * float(ItemManager::GetItemMaxEffectNum(eItemType::LifeChargeUp));
+}
+
+float Player::MaxReachableMoveSpeed()
+{
+    return t_playerDefaultMoveSpeed->Value() + t_moveSpeedUpStep * float(ItemManager::GetItemMaxEffectNum(eItemType::MoveSpeedUp));
 }
 
 void Player::Respawn()

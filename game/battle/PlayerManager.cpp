@@ -10,6 +10,8 @@
 #include "engine/net/RoomView.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
+#include "game/hud/IngameBottomInfo.h"
+#include "game/hud/IngameNotification.h"
 
 namespace game {
 
@@ -19,13 +21,6 @@ using engine::net::RoomPlayer;
 using engine::net::RoomView;
 
 namespace {
-
-// What a tank can reach: the spawn values raised by every pickup a tank can hold.
-constexpr int kMaxHP = 1000 + 150 * 10;
-constexpr int kMaxAttackPower = 1000 + 50 * 10;
-constexpr float kMaxLifeChargeRate = 1 + 0.1f * 10;
-constexpr float kMaxMoveSpeed = 4 + 0.2f * 10;
-constexpr int kShotTypes = 9;
 
 template <class T> const T* Property(const RoomPlayer& member, const char* key)
 {
@@ -152,10 +147,10 @@ void PlayerManager::RPCShoot(int16_t id, int16_t shotID, int16_t shotType, int64
 {
     Player* p = Addressed("RPCShoot", id);
     if (!p) return;
-    if (shotID < 0 || shotID > Player::t_maxShotCount || shotType < 0 || shotType >= kShotTypes)
+    if (shotID < 0 || shotID > Player::t_maxShotCount || shotType < 0 || !ShotManager::IsValidType(shotType))
         return Refuse("RPCShoot", id, "shot number or type out of range");
     // The addressed tank owns the shot, whoever sent the message.
-    p->RPCShoot(id, shotID, shotType, shotdata, playerdata, static_cast<int16_t>(std::clamp<int>(attackPower, 0, kMaxAttackPower)));
+    p->RPCShoot(id, shotID, shotType, shotdata, playerdata, static_cast<int16_t>(std::clamp<int>(attackPower, 0, Player::MaxReachableAttackPower())));
 }
 
 void PlayerManager::RPCSetEnableTurbo(int16_t id)
@@ -194,17 +189,17 @@ void PlayerManager::RPCJoinSync(int16_t id, int64_t data, int16_t rate, int16_t 
 {
     Player* p = Addressed("RPCJoinSync", id);
     if (!p) return;
-    p->RPCJoinSync(data, std::max<int16_t>(rate, 0), static_cast<int16_t>(std::clamp<int>(maxHP, 1, kMaxHP)),
-                   static_cast<int16_t>(std::clamp<int>(hp, 0, kMaxHP)), static_cast<uint32_t>(wincount),
-                   static_cast<uint32_t>(losecount), Bounded(lifeChargeRate, 0, kMaxLifeChargeRate),
-                   Bounded(moveSpeed, 0, kMaxMoveSpeed), std::max<int16_t>(killCount, 0), isOnSafety);
+    p->RPCJoinSync(data, std::max<int16_t>(rate, 0), static_cast<int16_t>(std::clamp<int>(maxHP, 1, Player::MaxReachableHP())),
+                   static_cast<int16_t>(std::clamp<int>(hp, 0, Player::MaxReachableHP())), static_cast<uint32_t>(wincount),
+                   static_cast<uint32_t>(losecount), Bounded(lifeChargeRate, 0, Player::MaxReachableLifeChargeRate()),
+                   Bounded(moveSpeed, 0, Player::MaxReachableMoveSpeed()), std::max<int16_t>(killCount, 0), isOnSafety);
 }
 
 void PlayerManager::RPCSyncHP(int16_t id, int16_t maxHP, int16_t hp)
 {
     Player* p = Addressed("RPCSyncHP", id);
     if (!p) return;
-    int max = std::clamp<int>(maxHP, 1, kMaxHP);
+    int max = std::clamp<int>(maxHP, 1, Player::MaxReachableHP());
     p->RPCSyncHP(static_cast<int16_t>(max), static_cast<int16_t>(std::clamp<int>(hp, 0, max)));
 }
 
@@ -212,7 +207,7 @@ void PlayerManager::RPCSyncHPAndDamage(int16_t id, int16_t maxHP, int16_t hp, in
 {
     Player* p = Addressed("RPCSyncHPAndDamage", id);
     if (!p) return;
-    int max = std::clamp<int>(maxHP, 1, kMaxHP);
+    int max = std::clamp<int>(maxHP, 1, Player::MaxReachableHP());
     p->RPCSyncHPAndDamage(static_cast<int16_t>(max), static_cast<int16_t>(std::clamp<int>(hp, 0, max)),
                           std::max<int16_t>(damage, 0));
 }
@@ -288,12 +283,15 @@ Player* PlayerManager::GetPlayerFromRealtimePlayerID(int realtimePlayerID)
 
 void PlayerManager::OnPlayerEntered(const RoomPlayer& member)
 {
-    CreatePlayerFromRealtimePlayer(member);
+    Player* created = CreatePlayerFromRealtimePlayer(member);
     if (Player* me = InGameObjectManager::GetMyPlayer())
         RequestRPCJoinSync(me->GetRealtimePlayerID(), me->GetLongTransformData(), me->GetPlayerRate(),
                            static_cast<int16_t>(me->GetMaxHP()), static_cast<int16_t>(me->GetHP()), me->GetKill(),
                            me->GetDead(), me->GetLifeChargeRate(), me->GetMoveSpeed(),
                            static_cast<int16_t>(me->GetKillCount()), me->IsOnSafetyZone());
+    if (created)
+        IngameBottomInfo::AddInfo(IngameBottomInfo::eInfoType::Info,
+                                  "[" + created->GetPlayerNameAndLoginID() + "]が入場しました。");
 }
 
 void PlayerManager::OnPlayerLeft(const RoomPlayer& member) { RemovePlayer(member.number, false); }
@@ -303,12 +301,15 @@ void PlayerManager::ForceRemovePlayer(int16_t realtimePlayerID)
     if (PlayerManager* self = Instance()) self->RemovePlayer(realtimePlayerID, true);
 }
 
-void PlayerManager::RemovePlayer(int16_t realtimePlayerID, bool /*forced*/)
+void PlayerManager::RemovePlayer(int16_t realtimePlayerID, bool forced)
 {
     Player* player = InGameObjectManager::GetPlayerFromRealtimePlayerID(realtimePlayerID);
     if (!player) return;
+    std::string label = "[" + player->GetPlayerNameAndLoginID() + "]";
     InGameObjectManager::RemovePlayer(player);
     Object::Destroy(player->GetGameObject());
+    if (forced) IngameBottomInfo::AddInfo(IngameBottomInfo::eInfoType::Warning, label + "を強制退出しました。");
+    else IngameBottomInfo::AddInfo(IngameBottomInfo::eInfoType::Info, label + "が退出しました。");
 }
 
 void PlayerManager::OnDead(int16_t targetRealtimePlayerID, int16_t killerPlayerID)
@@ -318,10 +319,18 @@ void PlayerManager::OnDead(int16_t targetRealtimePlayerID, int16_t killerPlayerI
     if (!victim) return;
     victim->RPCDead();
     victim->AddDeadCount();
-    if (!killer) return;
+    using Feed = IngameBottomInfo::eInfoType;
+    if (!killer) {
+        IngameBottomInfo::AddInfo(Feed::Kill, "[" + victim->GetPlayerNameAndLoginID() + "] が自滅した！");
+        return;
+    }
     killer->AddRateByOthePlayerKill(victim->GetPlayerRate());
     victim->SubRateByMyPlaterDead(killer->GetPlayerRate());
     killer->AddKillCount();
+    if (InGameObjectManager::GetMyPlayer() && killerPlayerID == InGameObjectManager::GetMyRealtimePlayerID())
+        IngameNotification::AddNotification(victim->GetPlayerNameAndLoginID() + " を倒した！");
+    IngameBottomInfo::AddInfo(Feed::Kill, "[" + killer->GetPlayerNameAndLoginID() + "] が [" +
+                                              victim->GetPlayerNameAndLoginID() + "] を倒した！");
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The tank ("Player"): the controller and sensor on the root, the visible parts under
 // "Objects" (the cat model goes into "CharacterParent"), dust and turbo particles, the
-// muzzle, and the solid "Collision" block that nearby tanks bump into and stand on. The
+// muzzle, the name plate with life bar, badge place and chat balloon, and the solid
+// "Collision" block that nearby tanks bump into and stand on. The
 // character holder ("PlayerCharacter") and the five cat models are templates of their own.
 #include <array>
 
@@ -8,6 +9,10 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/hud/Gauge.h"
+#include "game/hud/PlayerUI.h"
 #include "game/assets/NekoTankModel.h"
 #include "game/battle/CommonSensor.h"
 #include "game/battle/GameDef.h"
@@ -99,6 +104,8 @@ GameObject* BuildTank(Transform* parent)
         b.size = {1.1f, 0.95f, 1.45f};
     });
 
+    PlayerPlate plate = BuildPlayerPlate(root);
+
     go->AddComponentWith<Player>([&](Player& p) {
         p._characterController = cc;
         p._characterPrefab = "PlayerCharacter";
@@ -108,6 +115,11 @@ GameObject* BuildTank(Transform* parent)
         p._shotPos = muzzle;
         p._objectsParent = objects;
         p._collisionParent = collision;
+        p._playerUI = plate.ui;
+        p._HPGauge = plate.hpGauge;
+        p._badgePos = plate.badgePos->GetGameObject();
+        p._chatBalloon = plate.chatBalloon;
+        p._textChatBalloon = plate.chatText;
     });
     go->SetActive(true);
     return go;

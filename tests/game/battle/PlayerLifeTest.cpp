@@ -1,6 +1,8 @@
 // Hit points, death, respawn and rating of the tanks on one device.
 #include <limits>
 
+#include "game/hud/DrawNumberSprite.h"
+
 #include "tests/game/battle/TankFixture.h"
 
 using namespace game;
@@ -17,6 +19,7 @@ TEST_F(TankFixture, DamageCountsOnlyOnTheHitTanksOwnDeviceAndNeverOnTheSafeZone)
     EXPECT_EQ(me->GetHP(), 700);
     EXPECT_EQ(me->GetLastAttackerRealtimePlayerID(), 2);
     EXPECT_EQ(Played("Damage"), 1) << "the life message came back at once";
+    EXPECT_NE(engine.FindObjectOfType<DrawNumberSprite>(), nullptr) << "the damage floats over the tank";
     EXPECT_GT(camera->_shakeTime, 0);
 
     me->OnDamage(2, -500);

@@ -1,7 +1,8 @@
 #pragma once
 // A battle on one device for tank tests: the small arena, an offline room whose only member
 // is the local tank (number 1), the registry and player messages, the follow camera, the
-// sticks and buttons, and a sound manager whose null backend records what played. Frames
+// sticks and buttons, shots, items, effects, and a sound manager whose null backend records
+// what played. Frames
 // advance by exactly 1/30 s and the random numbers are seeded.
 #include <gtest/gtest.h>
 
@@ -44,7 +45,8 @@ struct TankFixture : ::testing::Test {
         common::Log::SetThreadSink([](common::LogLevel, const std::string&) {});
         RegisterGameScenes();
         ASSERT_TRUE(engine.LoadSceneNow(kArenaTestSceneName));
-        ObjectTemplates::Instantiate("SoundManager");
+        for (const char* t : {"SoundManager", "ShotManager", "ItemManager", "EffectManager", "NumEffectManager"})
+            ObjectTemplates::Instantiate(t);
         RealtimeNetworkManager::SetPlayerDataForRealtimePlayer("たま", "tama", 0, 1500, 3, 4);
         ASSERT_TRUE(engine::net::RoomNetwork::Client().StartOfflineRoom("test"));
         AddPlayerManagers();
