@@ -34,6 +34,12 @@ public:
     // Where the appear hop ends.
     Vector3 GetLandingPosition() const { return _appearPosition + _appearTargetLocalPosition; }
 
+    // The pickup note of a stat item that was already at its maximum.
+    static constexpr const char* t_maxParamNote = "\n(パラメーターは最大値です)";
+
+    // A pickup's effect on this device's own tank; nothing for any other tank.
+    static void ApplyItem(eItemType type, Player* targetPlayer, bool isShowNotification);
+
     void SetItemType(eItemType itemType);
     void Respawn(eItemType itemType, Vector3 pos, float angle);
     void SetDisableItem(bool isEffect);

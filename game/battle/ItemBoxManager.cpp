@@ -114,8 +114,10 @@ void ItemBoxManager::SyncItemBoxAll(int16_t targetPlayer)
 
 ItemBox* ItemBoxManager::GetItemBoxFromID(int id) const
 {
-    if (id < 0 || id >= static_cast<int>(_listItemBox.size())) return nullptr;
-    return _listItemBox[static_cast<size_t>(id)].Get();
+    // The id is the child index, which is the list index unless the parent holds more than boxes.
+    for (auto& ref : _listItemBox)
+        if (ItemBox* box = ref.Get(); box && box->ItemBoxID() == id) return box;
+    return nullptr;
 }
 
 void ItemBoxManager::DisableItemBoxAll()

@@ -7,6 +7,8 @@
 #include "engine/core/Registry.h"
 #include "engine/net/RoomNetwork.h"
 #include "game/battle/BaseItem.h"
+#include "game/battle/InGameObjectManager.h"
+#include "game/battle/Player.h"
 
 namespace game {
 
@@ -237,11 +239,30 @@ void ItemManager::RPCGetItemRequest(int16_t itemID, int16_t playerViewID)
         view->RPC("RPCGetItem", common::CallTarget::All, {itemID, playerViewID});
 }
 
-void ItemManager::RPCGetItem(int16_t itemID, int16_t /*playerViewID*/)
+void ItemManager::RPCGetItem(int16_t itemID, int16_t playerViewID)
 {
     BaseItem* item = GetItemFromID(itemID);
     if (!item || !item->GetGameObject()->ActiveSelf()) return;
+    const eItemType type = item->GetItemType();
     item->SetDisableItem(true);
+    Player* me = InGameObjectManager::GetMyPlayer();
+    if (!me || me->GetRealtimePlayerID() == -1) return;
+    if (playerViewID == me->GetRealtimePlayerID()) {
+        BaseItem::ApplyItem(type, me, true);
+        return;
+    }
+    // Others see the pickups that show on a tank: its life and its speed.
+    Player* picker = InGameObjectManager::GetPlayerFromRealtimePlayerID(playerViewID);
+    if (!picker) return;
+    bool counted = true;
+    switch (type) {
+    case eItemType::LifeUp: picker->ApplyItemLifeUp(); break;
+    case eItemType::LifeChargeUp: picker->ApplyItemLifeChargeUp(); break;
+    case eItemType::MoveSpeedUp: picker->ApplyItemMoveSpeedUp(); break;
+    default: counted = false; break;
+    }
+    // Counted here too, so that these stop at their maximum as they do on the owner's device.
+    if (counted) picker->AddGetItemTypeToList(type);
 }
 
 void ItemManager::RPCSyncItem(std::vector<int16_t> itemIDs, std::vector<int16_t> itemTypes,
