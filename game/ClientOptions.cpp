@@ -39,6 +39,7 @@ ClientOptions ParseClientOptions(const std::vector<std::string>& args)
         else if (a == "--screenshot") o.screenshot = value();
         else if (a == "--config") o.configFile = value();
         else if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--script") o.script = value();
         else if (a == "--help" || a == "-h") o.help = true;
         else throw std::invalid_argument("unknown argument " + a);
     }
@@ -57,6 +58,7 @@ std::string ClientUsage()
            "  --screenshot FILE  write the last frame as PNG\n"
            "  --config FILE      settings (JSON object)\n"
            "  --data-dir DIR     persistent data directory\n"
+           "  --script FILE      play interface steps: taps, typing, waits, screenshots (exit 3 when one fails)\n"
            "\nsettings (JSON config keys; POMTARO_<KEY> overrides one):\n" +
            common::Settings::Describe();
 }

@@ -16,6 +16,7 @@ struct ClientOptions {
     std::string screenshot;  // PNG of the last frame
     std::string configFile;
     std::string dataDir;
+    std::string script;      // interface steps to play (see ScriptRunner)
     bool help = false;
 };
 

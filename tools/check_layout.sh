@@ -7,6 +7,8 @@
 #   game/    never server/, and no platform library at all
 #   server/  never engine/ or game/; the only place for cpp-httplib and SQLite, and
 #            sqlite3.h only in the SQLite store's own sources (server/webapi/Sqlite*.cpp)
+#   ENet     only in engine/net's backend and server/realtime/EnetServerHost (and the relay
+#            benchmark's bare-ENet floor)
 # and, when the build exists, that the server programs link none of the client's graphics
 # and sound (SDL, GL, SDL_mixer) nor the engine or game libraries.
 set -uo pipefail
@@ -52,6 +54,16 @@ while IFS= read -r file; do
   [ "$file" = engine/physics/PhysicsWorld.cpp ] && continue
   report "platform include outside a backend source: $file"
 done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' "$platform" engine 2>/dev/null)
+
+# ENet stays behind the client transport and the services' host.
+while IFS= read -r file; do
+  case "$file" in
+    engine/net/*Enet*.cpp|server/realtime/EnetServerHost.h|server/realtime/EnetServerHost.cpp) continue ;;
+    tools/relaybench/*) continue ;;  # the floor it measures against is bare ENet
+  esac
+  report "ENet included outside engine/net's backend and server/realtime/EnetServerHost: $file"
+done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' \
+           '#[[:space:]]*include[[:space:]]*[<"]enet/' common engine game server tools tests 2>/dev/null)
 
 # The server programs, as built: their link lines and the libraries they load.
 build="${POMTARO_BUILD_DIR:-$root/build}"

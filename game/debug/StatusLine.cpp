@@ -5,7 +5,10 @@
 #include "engine/net/RoomNetwork.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
+#include "game/debug/UiDriver.h"
 #include "game/foundation/MySceneManager.h"
+#include "game/online/RoomScene.h"
+#include "game/web/LoginScene.h"
 
 namespace game {
 
@@ -32,6 +35,13 @@ std::string StatusLine()
         status["players"] = InGameObjectManager::GetPlayerCount();
         status["master"] = inRoom && engine::net::RoomNetwork::Client().IsMasterClient();
     }
+    // Where a driver stands: the login and lobby flows' states, and the newest open popup.
+    LoginScene* login = LoginScene::Instance();
+    status["loginState"] = login ? LoginScene::GetStateName(login->GetState()) : "";
+    RoomScene* lobby = RoomScene::Instance();
+    status["roomState"] = lobby ? RoomScene::GetStateName(lobby->GetState()) : "";
+    status["popup"] = UiDriver::PopupText(UiDriver::TopPopup());
+    status["popups"] = UiDriver::PopupTexts().size();
     return status.dump();
 }
 

@@ -10,6 +10,9 @@ void RegisterGameScenes()
     std::call_once(once, [] {
         RegisterBootScene();
         RegisterLoginScene();
+        RegisterRoomScene();
+        RegisterLobbyTemplates();
+        RegisterLobbyPopupTemplates();
         RegisterGalleryScene();
         RegisterPopupTemplates();
         RegisterArenaTestScene();

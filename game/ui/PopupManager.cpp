@@ -1,6 +1,14 @@
 #include "game/ui/PopupManager.h"
 
 #include "game/foundation/Common.h"
+#include "game/ui/PopupCampaign.h"
+#include "game/ui/PopupChangeChannel.h"
+#include "game/ui/PopupChangeNickName.h"
+#include "game/ui/PopupCreateRoom.h"
+#include "game/ui/PopupGameOption.h"
+#include "game/ui/PopupJoinPassword.h"
+#include "game/ui/PopupOption.h"
+#include "game/ui/PopupSendUserReport.h"
 
 namespace game {
 
@@ -16,6 +24,46 @@ Popup* PopupManager::OpenPopup(const std::string& text, Popup::PopButtonType but
         popup->Pop(text, buttonType, popWaitTime, std::move(onPushOKDelegate), std::move(onPushYesDelegate),
                    std::move(onPushNoDelegate));
     return popup;
+}
+
+using Buttons = Popup::PopButtonType;
+
+PopupCreateRoom* PopupManager::OpenPopupRoomCreate(Popup::PopupDelegate onPushYesDelegate, Popup::PopupDelegate onPushNoDelegate)
+{
+    return OpenSpecialised<PopupCreateRoom>(&PopupManager::_popupRoomCreatePrefab, Buttons::YesNo,
+                                            std::move(onPushYesDelegate), std::move(onPushNoDelegate));
+}
+
+PopupJoinPassword* PopupManager::OpenPopupJoinPassword()
+{
+    return OpenSpecialised<PopupJoinPassword>(&PopupManager::_popupJoinPassword, Buttons::YesNo);
+}
+
+PopupOption* PopupManager::OpenPopupOption() { return OpenSpecialised<PopupOption>(&PopupManager::_popupOption, Buttons::OK); }
+
+PopupChangeNickName* PopupManager::OpenPopupChangeNickName()
+{
+    return OpenSpecialised<PopupChangeNickName>(&PopupManager::_popupChangeNickName, Buttons::YesNo);
+}
+
+PopupChangeChannel* PopupManager::OpenPopupChangeChannel()
+{
+    return OpenSpecialised<PopupChangeChannel>(&PopupManager::_popupChannelChange, Buttons::YesNo);
+}
+
+PopupSendUserReport* PopupManager::OpenPopupSendUserReport()
+{
+    return OpenSpecialised<PopupSendUserReport>(&PopupManager::_popupSendUserReport, Buttons::YesNo);
+}
+
+PopupGameOption* PopupManager::OpenPopupSoundOption()
+{
+    return OpenSpecialised<PopupGameOption>(&PopupManager::_popupSoundOption, Buttons::OK);
+}
+
+PopupCampaign* PopupManager::OpenPopupCampaign()
+{
+    return OpenSpecialised<PopupCampaign>(&PopupManager::_popupCampaign, Buttons::YesNo);
 }
 
 void PopupManager::Start() { CheckCanvasRoot(); }

@@ -10,6 +10,15 @@
 
 namespace game {
 
+class PopupCampaign;
+class PopupChangeChannel;
+class PopupChangeNickName;
+class PopupCreateRoom;
+class PopupGameOption;
+class PopupJoinPassword;
+class PopupOption;
+class PopupSendUserReport;
+
 class PopupManager : public SingletonMonoBehaviour<PopupManager> {
 public:
     // Object template names (scene settings).
@@ -32,6 +41,15 @@ public:
     static Popup* OpenPopup(const std::string& text, Popup::PopButtonType buttonType, float popWaitTime,
                             Popup::PopupDelegate onPushOKDelegate = {}, Popup::PopupDelegate onPushYesDelegate = {},
                             Popup::PopupDelegate onPushNoDelegate = {});
+
+    static PopupCreateRoom* OpenPopupRoomCreate(Popup::PopupDelegate onPushYesDelegate, Popup::PopupDelegate onPushNoDelegate);
+    static PopupJoinPassword* OpenPopupJoinPassword();
+    static PopupOption* OpenPopupOption();
+    static PopupChangeNickName* OpenPopupChangeNickName();
+    static PopupChangeChannel* OpenPopupChangeChannel();
+    static PopupSendUserReport* OpenPopupSendUserReport();
+    static PopupGameOption* OpenPopupSoundOption();
+    static PopupCampaign* OpenPopupCampaign();
 
     // The pattern of the specialised openers: create from the template the field names, take
     // the expected component, arm it with no text and no wait.

@@ -81,6 +81,15 @@ TEST(WireCodec, WriterRefusesOversizedFields)
     EXPECT_FALSE(w.Ok());
     EXPECT_TRUE(room::Encode(room::CallRequest{0, CallTarget::All, 0, ValueList(WireLimits::kMaxValues + 1, int16_t(1))})
                     .empty());
+    // A field's own limit holds on the way out too: what the reader would refuse is not built.
+    std::string longName(room::kMaxRoomName + 1, 'a');
+    EXPECT_TRUE(room::Encode(room::JoinRoom{longName, ""}).empty());
+    EXPECT_FALSE(room::Encode(room::JoinRoom{longName.substr(1), ""}).empty());
+    std::vector<std::string> keys(WireLimits::kMaxProperties + 1, "k");
+    EXPECT_TRUE(room::Encode(room::CreateRoom{"r", 16, {}, keys, ""}).empty());
+    EXPECT_TRUE(room::Encode(room::CallRequest{0, static_cast<CallTarget>(9), 0, {}}).empty());
+    EXPECT_TRUE(chat::Encode(chat::Subscribed{{"a", "b"}, {true}}).empty()) << "one result per channel";
+    EXPECT_TRUE(chat::EncodeChannels(chat::Kind::Subscribe, std::vector<std::string>(chat::kMaxChannels + 1, "c")).empty());
 }
 
 TEST(RoomProtocol, MessagesRoundTripAndRejectTrailingBytes)
@@ -97,7 +106,7 @@ TEST(RoomProtocol, MessagesRoundTripAndRejectTrailingBytes)
     // The relay's copy of a request decodes as the same call, stamped.
     room::CallRequest req{7, CallTarget::Others, 0, {int16_t(4), int64_t(-9)}};
     auto reqBytes = room::Encode(req);
-    auto delivered = room::EncodeCallDeliveredFromRequest(4, reqBytes.data(), reqBytes.size());
+    auto delivered = room::EncodeCallDeliveredFromRequest(4, req, reqBytes.data(), reqBytes.size());
     auto call = room::DecodeCallDelivered(delivered.data(), delivered.size());
     ASSERT_TRUE(call);
     EXPECT_EQ(call->sender, 4);
