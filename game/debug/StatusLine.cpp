@@ -34,8 +34,8 @@ std::string StatusLine()
         else
             status["myPlayer"] = nullptr;
         status["players"] = InGameObjectManager::GetPlayerCount();
-        status["items"] = ItemManager::GetActiveItemCount();
         status["master"] = inRoom && engine::net::RoomNetwork::Client().IsMasterClient();
+        status["items"] = ItemManager::GetActiveItemCount();
     }
     // Where a driver stands: the login and lobby flows' states, and the newest open popup.
     LoginScene* login = LoginScene::Instance();
