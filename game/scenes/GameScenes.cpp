@@ -25,6 +25,7 @@ void RegisterGameScenes()
         RegisterItemTemplates();
         RegisterItemBoxTemplates();
         RegisterEffectTemplates();
+        RegisterDebugTools();
     });
 }
 
