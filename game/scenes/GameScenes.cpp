@@ -10,17 +10,22 @@ void RegisterGameScenes()
     std::call_once(once, [] {
         RegisterBootScene();
         RegisterLoginScene();
+        RegisterRoomScene();
+        RegisterLobbyTemplates();
+        RegisterLobbyPopupTemplates();
         RegisterGalleryScene();
         RegisterPopupTemplates();
         RegisterArenaTestScene();
         RegisterTankTemplates();
         RegisterBattleShowcaseScene();
+        RegisterInGameScene();
         RegisterSoundManagerTemplate();
         RegisterWebServicesTemplates();
         RegisterShotTemplates();
         RegisterItemTemplates();
         RegisterItemBoxTemplates();
         RegisterEffectTemplates();
+        RegisterDebugTools();
     });
 }
 

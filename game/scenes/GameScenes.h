@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "game/GameBase.h"
 // Registers every scene and object template of the game with the engine.
 namespace engine {
@@ -13,6 +15,7 @@ class MainGameInput;
 class IngameCamera;
 class PlayerUI;
 class Gauge;
+class GameOver;
 
 // The boot scene is the first the client loads.
 inline constexpr const char* kBootSceneName = "boot";
@@ -22,15 +25,30 @@ void RegisterGameScenes();
 // One per scene file.
 void RegisterBootScene();
 void RegisterLoginScene();
+void RegisterRoomScene();
+// The templates of the lobby's lists: "RoomListNode", "ChatUINode", "FaceImage".
+void RegisterLobbyTemplates();
 void RegisterGalleryScene();
+// "DebugTools" (the client makes one for its whole run), "DebugObjectInfo", "DebugObjectInfoText".
+void RegisterDebugTools();
 void RegisterPopupTemplates();  // "Popup": the generic message popup
+void RegisterLobbyPopupTemplates();  // the specialised popups of the login and lobby scenes
+// The popup canvas and a PopupManager that knows every popup template.
+class PopupManager;
+PopupManager* CreatePopupLayer();
 // The dialog body of a popup template (ray blocker, panel, text, OK/Yes/No buttons,
 // animator) on the popup's object; specialised popup templates build on it.
-GameObject* BuildPopupBody(Popup* popup);
+GameObject* BuildPopupBody(Popup* popup, Vector2 size = {640, 360});
+// The sky, clouds and grass behind the login and lobby screens (with the five cats peeking).
+void BuildBackdrop(Transform* canvas, bool withCats);
+// The chat panel at a place of parent, with the list, the text field and the send button.
+class ChatUIManagement;
+ChatUIManagement* BuildChatPanel(Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, const std::string& title);
 // The battle screen's sticks, buttons and gauges on a canvas.
 MainGameInput* BuildBattleControls(Transform* canvas);
 void RegisterArenaTestScene();  // "arenaTest": the small physics arena
 void RegisterBattleShowcaseScene();  // "battleShowcase": items, boxes and shots side by side
+void RegisterInGameScene();  // "inGame": the battle
 
 // The plate over a tank, as a child of the tank: name lines, life bar, badge place, balloon.
 struct PlayerPlate {
@@ -47,6 +65,14 @@ PlayerPlate BuildPlayerPlate(Transform* tank);
 bool AddPracticeSetup();
 void AddPlayerManagers();  // the registry and the player messages
 IngameCamera* AddIngameCamera();  // "Main Camera" with the follow camera
+
+// The battle screen's interface on its own canvas: controls, caption, life gauge, ranking,
+// feed, banner and the game-over panel (inactive).
+struct BattleHud {
+    MainGameInput* input = nullptr;
+    GameOver* gameOver = nullptr;
+};
+BattleHud BuildBattleHud();
 
 // The scene and object names of the test arena.
 inline constexpr const char* kArenaTestSceneName = "arenaTest";
