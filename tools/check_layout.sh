@@ -4,14 +4,14 @@
 #   engine/  never game/ or server/; SDL, GL, Bullet, ENet and libcurl only in backend .cpp
 #            files (names containing Backend, Sdl, Gl, Bullet, Enet or Curl)
 #   game/    never server/, and no platform library at all
-#   server/  never engine/ or game/; the only place for cpp-httplib and SQLite, and
+#   server/  never engine/ or game/; the only place for Boost.Beast/Asio and SQLite, and
 #            sqlite3.h only in the SQLite store's own sources (server/webapi/Sqlite*.cpp)
 set -uo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root" || exit 2
 fail=0
 platform='#[[:space:]]*include[[:space:]]*[<"](SDL|GL/|GLES|EGL|bullet/|btBullet|Bullet|LinearMath|BulletCollision|BulletDynamics|enet/|curl/)'
-serveronly='#[[:space:]]*include[[:space:]]*[<"](httplib|sqlite3|libpq|sodium)'
+serveronly='#[[:space:]]*include[[:space:]]*[<"](httplib|boost/|sqlite3|libpq|sodium)'
 
 report() { echo "layout: $1"; fail=1; }
 
