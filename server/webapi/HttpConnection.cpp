@@ -22,14 +22,14 @@ std::chrono::steady_clock::duration Seconds(double s)
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
 
-// Bytes read at a time while a connection waits for a request; the buffer grows only for
-// what a request really holds, and is given back between requests.
+// Room for a request's header and some of its body in the read buffer; the buffer grows
+// only for what a request really holds, and is given back between requests.
 constexpr size_t kReadChunk = 2048;
 
 }  // namespace
 
 HttpConnection::HttpConnection(net::ip::tcp::socket socket, std::string address, Server& server)
-    : _stream(std::move(socket)), _buffer(server.limits.maxHeaderBytes + 4 * kReadChunk), _address(std::move(address)),
+    : _stream(std::move(socket)), _idle(_stream.get_executor()), _buffer(server.limits.maxHeaderBytes + 4 * kReadChunk), _address(std::move(address)),
       _server(server)
 {
 }
@@ -48,14 +48,17 @@ void HttpConnection::WaitForRequest()
         ReadRequest();
         return;
     }
+    // An idle connection keeps no buffer: thousands of them cost little.
     _buffer.shrink_to_fit();
-    _stream.expires_after(Seconds(_server.limits.idleSeconds));
-    _stream.async_read_some(_buffer.prepare(kReadChunk),
-                            [self = shared_from_this()](beast::error_code ec, size_t n) {
-                                if (ec) return self->Close();
-                                self->_buffer.commit(n);
-                                self->ReadRequest();
-                            });
+    _idle.expires_after(Seconds(_server.limits.idleSeconds));
+    _idle.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (!ec) self->Close();  // nothing came in time
+    });
+    _stream.socket().async_wait(net::ip::tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+        self->_idle.cancel();
+        if (ec) return self->Close();
+        self->ReadRequest();
+    });
 }
 
 void HttpConnection::ReadRequest()

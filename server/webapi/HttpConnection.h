@@ -4,6 +4,7 @@
 // while the client keeps the connection alive. Malformed or oversized requests are answered
 // with a status and the connection closed.
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <memory>
@@ -44,6 +45,7 @@ private:
     void Close();
 
     boost::beast::tcp_stream _stream;
+    boost::asio::steady_timer _idle;  // the wait for a request holds no buffer, so it has a timer of its own
     boost::beast::flat_buffer _buffer;
     std::string _address;
     Server& _server;

@@ -5,6 +5,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <malloc.h>
+
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +26,8 @@ using tcp = net::ip::tcp;
 namespace {
 // Worker threads end after this long without a request.
 constexpr double kWorkerIdleSeconds = 30;
+// Connections open at once past which their memory is handed back when they have gone.
+constexpr int kTrimAfterPeak = 1024;
 }  // namespace
 
 class HttpServer::Impl {
@@ -132,16 +136,27 @@ private:
             }
             ++fromThere;
             ++_connections;
+            _peakSinceTrim = std::max(_peakSinceTrim, _connections);
         }
         std::make_shared<HttpConnection>(std::move(socket), std::move(address), _connectionServer)->Start();
     }
 
     void Release(const std::string& address)
     {
-        std::lock_guard lock(_mutex);
-        --_connections;
-        auto it = _perAddress.find(address);
-        if (it != _perAddress.end() && --it->second <= 0) _perAddress.erase(it);
+        bool trim = false;
+        {
+            std::lock_guard lock(_mutex);
+            --_connections;
+            auto it = _perAddress.find(address);
+            if (it != _perAddress.end() && --it->second <= 0) _perAddress.erase(it);
+            if (_peakSinceTrim >= kTrimAfterPeak && _connections <= _peakSinceTrim / 8) {
+                _peakSinceTrim = _connections;
+                trim = true;
+            }
+        }
+        // After a flood of connections the allocator keeps their memory in its free lists;
+        // hand it back to the system once most of them have gone.
+        if (trim) net::post(*_contexts.front(), [] { malloc_trim(0); });
     }
 
     const HttpLimits _limits;
@@ -150,6 +165,7 @@ private:
 
     std::mutex _mutex;
     int _connections = 0;
+    int _peakSinceTrim = 0;
     std::unordered_map<std::string, int> _perAddress;
 
     std::vector<std::unique_ptr<net::io_context>> _contexts;
