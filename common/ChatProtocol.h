@@ -1,6 +1,7 @@
 #pragma once
 // Messages between the chat service and its clients; one ENet packet each, a kind byte
-// first. Every delivered text carries its sender as the service knows it from the ticket.
+// first, then the fields its Fields list names (WireMessage). Every delivered text carries
+// its sender as the service knows it from the ticket.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,22 +30,52 @@ enum class Kind : uint8_t {
 enum class Reason : uint8_t { None = 0, BadRequest, WrongApplication, BadTicket, WrongUser, MaxCcu, Timeout, ServerShutdown };
 const char* ReasonName(Reason r);
 
+// Each message's struct, then its Fields list: what travels, in order, and the limits a
+// reader holds each field to.
 struct Hello {
     std::string appId, version, userId, ticket;
 };
+template <class IO> void Fields(IO& io, Hello& m)
+{
+    io(m.appId, 64);
+    io(m.version, 64);
+    io(m.userId, 128);
+    io(m.ticket, 512);
+}
+
 struct Subscribed {
     std::vector<std::string> channels;
     std::vector<bool> results;
 };
+template <class IO> void Fields(IO& io, Subscribed& m)
+{
+    io(m.channels, kMaxChannels, kMaxChannelName);
+    io.AsValue(m.results);
+    io.Require(m.results.size() == m.channels.size());
+}
+
 struct Publish {
     std::string channel, text;
 };
+template <class IO> void Fields(IO& io, Publish& m)
+{
+    io(m.channel, kMaxChannelName);
+    io(m.text, kMaxText);
+}
+
 struct Message {
     std::string channel;
     std::string sender;  // the ticket's login ID
     bool senderIsGameMaster = false;
     std::string text;
 };
+template <class IO> void Fields(IO& io, Message& m)
+{
+    io(m.channel, kMaxChannelName);
+    io(m.sender, 128);
+    io(m.senderIsGameMaster);
+    io(m.text, kMaxText);
+}
 
 std::vector<uint8_t> Encode(const Hello& m);
 std::vector<uint8_t> EncodeChannels(Kind kind, const std::vector<std::string>& channels);  // Subscribe, Unsubscribe, Unsubscribed

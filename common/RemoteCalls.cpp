@@ -35,10 +35,12 @@ const std::vector<RemoteCall>& RemoteCalls()
         {"RPCSetDisableSafezone", {T::Int16}, kAll, kTank},
         // Shots.
         {"RPCDisableShot", {T::Int16, T::Int16, T::Int16}, kAll, kAnyone},
-        // Items: the master decides; anyone may ask it; a pickup names its picker.
+        // Items: the master decides; anyone may ask it; a pickup request names its picker,
+        // and the master's answer gives the item to the first one only.
         {"RPCSpawnRequest", {T::Int16, T::Int64}, kMaster, kAnyone},
         {"RPCRespawnItem", {T::Int16, T::Int16, T::Int64}, kOthers, kByMaster},
-        {"RPCGetItem", {T::Int16, T::Int16}, kAll, CallSender::MemberInArgument, 1},
+        {"RPCGetItemRequest", {T::Int16, T::Int16}, kMaster, CallSender::MemberInArgument, 1},
+        {"RPCGetItem", {T::Int16, T::Int16}, kAll, kByMaster},
         {"RPCSyncItem", {T::Int16Array, T::Int16Array, T::Int16Array, T::Int64Array}, kOne, kByMaster},
         // Item boxes.
         {"RPCBreakItemBoxForServer", {T::Int16}, kMaster, kAnyone},

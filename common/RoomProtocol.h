@@ -1,7 +1,8 @@
 #pragma once
 // Messages between the room service and its clients. Each message is one ENet packet:
-// a kind byte, then the fields below in order (WireCodec). Decoders take hostile bytes:
-// they return none for anything malformed, truncated or with trailing bytes.
+// a kind byte, then the fields its Fields list names, in order (WireMessage). Decoders
+// take hostile bytes: they return none for anything malformed, truncated or with trailing
+// bytes.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,10 +65,20 @@ enum class Reason : uint8_t {
 };
 const char* ReasonName(Reason r);
 
+// Each message's struct, then its Fields list: what travels, in order, and the limits a
+// reader holds each field to.
 struct Hello {
     std::string appId, version, ticket;
     PropertyMap playerProperties;
 };
+template <class IO> void Fields(IO& io, Hello& m)
+{
+    io(m.appId, 64);
+    io(m.version, 64);
+    io(m.ticket, 512);
+    io(m.playerProperties);
+}
+
 struct CreateRoom {
     std::string name;
     uint8_t capacity = 0;  // 0: the service's limit
@@ -75,29 +86,73 @@ struct CreateRoom {
     std::vector<std::string> lobbyKeys;
     std::string password;  // "" for an open room
 };
+template <class IO> void Fields(IO& io, CreateRoom& m)
+{
+    io(m.name, kMaxRoomName);
+    io(m.capacity);
+    io(m.properties);
+    io(m.lobbyKeys, WireLimits::kMaxProperties, WireLimits::kMaxKey);
+    io(m.password, 128);
+}
+
 struct JoinRoom {
     std::string name, password;
 };
+template <class IO> void Fields(IO& io, JoinRoom& m)
+{
+    io(m.name, kMaxRoomName);
+    io(m.password, 128);
+}
+
 struct CallRequest {
     uint16_t method = 0;
     CallTarget target = CallTarget::All;
     int16_t targetPlayer = 0;  // for Player
     ValueList args;
 };
+template <class IO> void Fields(IO& io, CallRequest& m)
+{
+    io(m.method);
+    io(m.target, CallTarget::Player);
+    io(m.targetPlayer);
+    io(m.args);  // args last: the relay copies them
+}
 
 struct Welcome {
     std::string playerName;  // the ticket's login ID
 };
+template <class IO> void Fields(IO& io, Welcome& m)
+{
+    io(m.playerName, kMaxRoomName);
+}
+
 struct RoomInfo {
     std::string name;
     uint8_t members = 0, capacity = 0;
     PropertyMap properties;  // the lobby-visible ones
 };
+template <class IO> void Fields(IO& io, RoomInfo& m)
+{
+    io(m.name, kMaxRoomName);
+    io(m.members);
+    io(m.capacity);
+    io(m.properties);
+}
+inline constexpr size_t kMinRoomInfoBytes = 5;  // the least one takes on the wire
+
 struct Member {
     int16_t number = 0;
     std::string name;
     PropertyMap properties;
 };
+template <class IO> void Fields(IO& io, Member& m)
+{
+    io(m.number);
+    io(m.name, kMaxRoomName);
+    io(m.properties);
+}
+inline constexpr size_t kMinMemberBytes = 5;
+
 struct Joined {
     bool created = false;
     std::string name;
@@ -107,20 +162,52 @@ struct Joined {
     std::vector<std::string> lobbyKeys;
     std::vector<Member> members;
 };
+template <class IO> void Fields(IO& io, Joined& m)
+{
+    io(m.created);
+    io(m.name, kMaxRoomName);
+    io(m.capacity);
+    io(m.localNumber);
+    io(m.masterNumber);
+    io(m.properties);
+    io(m.lobbyKeys, WireLimits::kMaxProperties, WireLimits::kMaxKey);
+    io.List(m.members, kMaxCapacity, kMinMemberBytes);
+}
+
 struct JoinFailed {
     bool create = false;
     Reason reason = Reason::None;
 };
+template <class IO> void Fields(IO& io, JoinFailed& m)
+{
+    io(m.create);
+    io(m.reason);
+}
+
 struct PropertiesChanged {
     int16_t number = 0;  // the member, for player properties
     PropertyMap properties;
 };
+// Player properties; a room's travel as the map alone.
+template <class IO> void Fields(IO& io, PropertiesChanged& m)
+{
+    io(m.number);
+    io(m.properties);
+}
+
 struct CallDelivered {
     int16_t sender = 0;
     uint16_t method = 0;
     CallTarget target = CallTarget::All;
     ValueList args;
 };
+template <class IO> void Fields(IO& io, CallDelivered& m)
+{
+    io(m.sender);
+    io(m.method);
+    io(m.target, CallTarget::Player);
+    io(m.args);  // args last, as in the request
+}
 
 // Encoders: one packet each, the kind byte first.
 std::vector<uint8_t> Encode(const Hello& m);
@@ -161,10 +248,8 @@ std::optional<int16_t> DecodeNumber(const uint8_t* data, size_t size);  // Playe
 std::optional<PropertiesChanged> DecodePropertiesChanged(const uint8_t* data, size_t size);
 std::optional<CallDelivered> DecodeCallDelivered(const uint8_t* data, size_t size);
 
-}  // namespace common::room
-
-namespace common::room {
-// The relay's form: the delivered call built from a request packet that decoded cleanly,
-// copying its argument bytes instead of encoding them again.
-std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const uint8_t* request, size_t size);
+// The relay's form: the delivered call built from a request packet that decoded cleanly
+// (as `request`), copying its argument bytes instead of encoding them again.
+std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const CallRequest& request, const uint8_t* bytes,
+                                                    size_t size);
 }  // namespace common::room

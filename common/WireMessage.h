@@ -1,11 +1,16 @@
 #pragma once
 // Framing shared by the real-time protocols: one message is a kind byte, then its fields
-// (WireCodec). Readers refuse a packet of another kind, one above the size limit, a field
-// that does not decode and trailing bytes.
+// (WireCodec). Each message's fields are listed once, in a `Fields(io, message)` function
+// beside its struct; FieldWriter and FieldReader walk that one list, so the two directions
+// cannot drift apart. A field's limits hold both ways: the writer refuses to build what the
+// reader would refuse. Readers also refuse a packet of another kind, one above the size
+// limit, a field that does not decode and trailing bytes.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -13,37 +18,134 @@
 
 namespace common {
 
-template <class Kind> WireWriter BeginMessage(Kind kind)
-{
-    WireWriter w;
-    w.U8(static_cast<uint8_t>(kind));
-    return w;
-}
+template <class T> inline constexpr bool kIsEnum = std::is_enum_v<T>;
 
-// The finished bytes, or none when a field broke a limit (such a message is never sent).
-inline std::vector<uint8_t> EndMessage(WireWriter& w)
-{
-    return w.Ok() ? std::move(w.MutableBytes()) : std::vector<uint8_t>{};
-}
+class FieldWriter {
+public:
+    template <class Kind> explicit FieldWriter(Kind kind) { _w.U8(static_cast<uint8_t>(kind)); }
 
-// Fields written by their type: the wire form follows the C++ type of each field.
-inline void WriteField(WireWriter& w, uint8_t v) { w.U8(v); }
-inline void WriteField(WireWriter& w, uint16_t v) { w.U16(v); }
-inline void WriteField(WireWriter& w, int16_t v) { w.I16(v); }
-inline void WriteField(WireWriter& w, bool v) { w.Bool(v); }
-inline void WriteField(WireWriter& w, const std::string& v) { w.String(v); }
-inline void WriteField(WireWriter& w, const std::vector<std::string>& v) { w.Strings(v); }
-inline void WriteField(WireWriter& w, const Value& v) { w.TypedValue(v); }
-inline void WriteField(WireWriter& w, const ValueList& v) { w.Values(v); }
-inline void WriteField(WireWriter& w, const PropertyMap& v) { w.Properties(v); }
+    void operator()(const uint8_t& v) { _w.U8(v); }
+    void operator()(const uint16_t& v) { _w.U16(v); }
+    void operator()(const int16_t& v) { _w.I16(v); }
+    void operator()(const bool& v) { _w.Bool(v); }
+    void operator()(const std::string& v, size_t max = WireLimits::kMaxString)
+    {
+        Require(v.size() <= max);
+        _w.String(v);
+    }
+    void operator()(const std::vector<std::string>& v, size_t maxCount = WireLimits::kMaxList,
+                    size_t maxEach = WireLimits::kMaxString)
+    {
+        Require(v.size() <= maxCount);
+        for (const auto& s : v) Require(s.size() <= maxEach);
+        _w.Strings(v);
+    }
+    void operator()(const Value& v) { _w.TypedValue(v); }
+    void operator()(const ValueList& v) { _w.Values(v); }
+    void operator()(const PropertyMap& v) { _w.Properties(v); }
+    // An enumeration travels as one byte; the reader refuses values above `max`.
+    template <class E, std::enable_if_t<kIsEnum<E>, int> = 0> void operator()(const E& v, E max = E(0xFF))
+    {
+        Require(static_cast<uint8_t>(v) <= static_cast<uint8_t>(max));
+        _w.U8(static_cast<uint8_t>(v));
+    }
+    // A nested record: its own Fields list.
+    template <class T, std::enable_if_t<std::is_class_v<T>, int> = 0> void operator()(const T& v)
+    {
+        Fields(*this, const_cast<T&>(v));  // the writer only reads what it is given
+    }
+    // A count, then that many records; `minEntryBytes` is the least one record takes.
+    template <class T> void List(const std::vector<T>& v, size_t maxCount, size_t minEntryBytes)
+    {
+        (void)minEntryBytes;
+        Require(v.size() <= maxCount);
+        _w.U16(static_cast<uint16_t>(std::min<size_t>(v.size(), 0xFFFF)));
+        for (const auto& e : v) (*this)(e);
+    }
+    // A list carried as one typed value (an array of its element type).
+    template <class T> void AsValue(const std::vector<T>& v) { _w.TypedValue(Value(v)); }
+    // A rule between fields; broken, the message is not built.
+    void Require(bool holds) { _ok = _ok && holds; }
 
-// A whole message: the kind byte, then the fields in order.
-template <class Kind, class... Fields> std::vector<uint8_t> WriteMessage(Kind kind, const Fields&... fields)
+    // The finished bytes, or none when a field broke a limit (such a message is never sent).
+    std::vector<uint8_t> Finish() { return _ok && _w.Ok() ? std::move(_w.MutableBytes()) : std::vector<uint8_t>{}; }
+
+private:
+    WireWriter _w;
+    bool _ok = true;
+};
+
+class FieldReader {
+public:
+    FieldReader(const uint8_t* data, size_t size) : _r(data, size) {}
+
+    void operator()(uint8_t& v) { Read([&] { return _r.U8(v); }); }
+    void operator()(uint16_t& v) { Read([&] { return _r.U16(v); }); }
+    void operator()(int16_t& v) { Read([&] { return _r.I16(v); }); }
+    void operator()(bool& v) { Read([&] { return _r.Bool(v); }); }
+    void operator()(std::string& v, size_t max = WireLimits::kMaxString) { Read([&] { return _r.String(v, max); }); }
+    void operator()(std::vector<std::string>& v, size_t maxCount = WireLimits::kMaxList,
+                    size_t maxEach = WireLimits::kMaxString)
+    {
+        Read([&] { return _r.Strings(v, maxCount, maxEach); });
+    }
+    void operator()(Value& v) { Read([&] { return _r.TypedValue(v); }); }
+    void operator()(ValueList& v) { Read([&] { return _r.Values(v); }); }
+    void operator()(PropertyMap& v) { Read([&] { return _r.Properties(v); }); }
+    template <class E, std::enable_if_t<kIsEnum<E>, int> = 0> void operator()(E& v, E max = E(0xFF))
+    {
+        Read([&] {
+            uint8_t b = 0;
+            if (!_r.U8(b) || b > static_cast<uint8_t>(max)) return false;
+            v = static_cast<E>(b);
+            return true;
+        });
+    }
+    template <class T, std::enable_if_t<std::is_class_v<T>, int> = 0> void operator()(T& v) { Fields(*this, v); }
+    template <class T> void List(std::vector<T>& v, size_t maxCount, size_t minEntryBytes)
+    {
+        size_t n = 0;
+        Read([&] { return _r.Count(n, maxCount, minEntryBytes); });
+        if (!_ok) return;
+        v.resize(n);
+        for (size_t i = 0; i < n && _ok; ++i) (*this)(v[i]);
+    }
+    template <class T> void AsValue(std::vector<T>& v)
+    {
+        Read([&] {
+            Value value;
+            auto* list = _r.TypedValue(value) ? std::get_if<std::vector<T>>(&value) : nullptr;
+            if (list) v = std::move(*list);
+            return list != nullptr;
+        });
+    }
+    void Require(bool holds) { _ok = _ok && holds; }
+
+    bool Done() const { return _ok && _r.AtEnd(); }
+
+private:
+    // Once a field failed, the rest reads nothing.
+    template <class F> void Read(F&& read) { _ok = _ok && read(); }
+
+    WireReader _r;
+    bool _ok = true;
+};
+
+// A message body that is one field, or a record with its Fields list.
+struct OneField {
+    template <class IO, class T> void operator()(IO& io, T& v) const { io(v); }
+};
+
+// A whole message: the kind byte, then the body's fields.
+template <class Kind, class T, class Body = OneField>
+std::vector<uint8_t> WriteMessage(Kind kind, const T& value, Body body = {})
 {
-    auto w = BeginMessage(kind);
-    (WriteField(w, fields), ...);
-    return EndMessage(w);
+    FieldWriter w(kind);
+    body(w, const_cast<T&>(value));
+    return w.Finish();
 }
+// A message that is its kind byte alone.
+template <class Kind> std::vector<uint8_t> WriteMessage(Kind kind) { return FieldWriter(kind).Finish(); }
 
 // The kind byte of a packet, or none for an empty one.
 template <class Kind> std::optional<Kind> PeekMessageKind(const uint8_t* data, size_t size)
@@ -52,52 +154,30 @@ template <class Kind> std::optional<Kind> PeekMessageKind(const uint8_t* data, s
     return static_cast<Kind>(data[0]);
 }
 
-// A reader past the kind byte, if the packet is of one of the given kinds.
-template <class Kind>
-std::optional<WireReader> OpenMessage(std::initializer_list<Kind> kinds, const uint8_t* data, size_t size)
+// True when the packet is of one of the given kinds and within the size limit.
+template <class Kind> bool IsMessageOf(std::initializer_list<Kind> kinds, const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > WireLimits::kMaxMessage) return std::nullopt;
+    if (size == 0 || size > WireLimits::kMaxMessage) return false;
     for (Kind k : kinds)
-        if (data[0] == static_cast<uint8_t>(k)) return WireReader(data + 1, size - 1);
-    return std::nullopt;
-}
-template <class Kind> std::optional<WireReader> OpenMessage(Kind kind, const uint8_t* data, size_t size)
-{
-    return OpenMessage({kind}, data, size);
+        if (data[0] == static_cast<uint8_t>(k)) return true;
+    return false;
 }
 
-// The value read once every field decoded and nothing is left over.
-template <class T> std::optional<T> Decoded(const WireReader& r, bool ok, T&& value)
+// Reads a message of one of the given kinds into a T.
+template <class T, class Kind, class Body = OneField>
+std::optional<T> ReadMessage(std::initializer_list<Kind> kinds, const uint8_t* data, size_t size, Body body = {})
 {
-    if (!ok || !r.AtEnd()) return std::nullopt;
-    return std::optional<T>(std::forward<T>(value));
-}
-
-// Reads a message of one of the given kinds into a T with fields(reader, value) -> bool.
-template <class T, class Kind, class Fields>
-std::optional<T> ReadMessage(std::initializer_list<Kind> kinds, const uint8_t* data, size_t size, Fields&& fields)
-{
-    auto r = OpenMessage(kinds, data, size);
-    if (!r) return std::nullopt;
+    if (!IsMessageOf(kinds, data, size)) return std::nullopt;
+    FieldReader r(data + 1, size - 1);
     T value{};
-    bool ok = fields(*r, value);
-    return Decoded(*r, ok, std::move(value));
+    body(r, value);
+    if (!r.Done()) return std::nullopt;
+    return value;
 }
-template <class T, class Kind, class Fields>
-std::optional<T> ReadMessage(Kind kind, const uint8_t* data, size_t size, Fields&& fields)
+template <class T, class Kind, class Body = OneField>
+std::optional<T> ReadMessage(Kind kind, const uint8_t* data, size_t size, Body body = {})
 {
-    return ReadMessage<T>({kind}, data, size, std::forward<Fields>(fields));
-}
-
-// A message whose only field is one byte, as T.
-template <class T, class Kind> std::optional<T> ReadByteMessage(Kind kind, const uint8_t* data, size_t size)
-{
-    return ReadMessage<T>(kind, data, size, [](WireReader& r, T& value) {
-        uint8_t b = 0;
-        bool ok = r.U8(b);
-        value = static_cast<T>(b);
-        return ok;
-    });
+    return ReadMessage<T>({kind}, data, size, body);
 }
 
 }  // namespace common

@@ -12,6 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/GameBase.h"
+#include "game/debug/ScriptRunner.h"
 #include "game/debug/StatusLine.h"
 #include "game/scenes/GameScenes.h"
 
@@ -26,8 +27,11 @@ int RunClient(const ClientOptions& options)
     EngineOptions eo;
     eo.settings = common::Settings::Load(options.configFile);
     eo.dataDir = options.dataDir;
+    eo.screenWidth = options.width;
+    eo.screenHeight = options.height;
     PlatformOptions po;
     po.display = options.headless ? DisplayMode::Headless : options.offscreen ? DisplayMode::Offscreen : DisplayMode::Window;
+    po.fullscreen = options.fullscreen || eo.settings.GetInt("fullscreen") != 0;
     std::unique_ptr<ClientEngine> client;
     try {
         client = std::make_unique<ClientEngine>(std::move(eo), po);
@@ -38,9 +42,23 @@ int RunClient(const ClientOptions& options)
     }
     ClientEngine& engine = *client;
     RegisterGameScenes();
+    std::vector<ScriptRunner::Step> script;
+    if (!options.script.empty()) {
+        try {
+            script = ScriptRunner::Load(options.script);
+        } catch (const std::exception& e) {
+            common::Log::Error(e.what());
+            return 2;
+        }
+    }
 
     const std::string first = options.scene.empty() ? kBootSceneName : options.scene;
     if (!engine.LoadSceneNow(first)) return 2;
+    if (!options.script.empty()) {
+        GameObject* runner = GameObject::Create("ScriptRunner");
+        runner->DontDestroyOnLoad();
+        runner->AddComponentWith<ScriptRunner>([&](ScriptRunner& r) { r._steps = std::move(script); });
+    }
 
     const long stopFrame = options.frames ? *options.frames : -1;
     const float stopTime = options.seconds.value_or(-1);
@@ -80,6 +98,7 @@ int RunClient(const ClientOptions& options)
     RenderSystem* renderer = engine.Get<RenderSystem>();
     int exitCode = 0;
     if (!shot.empty() && (!renderer || !renderer->LastCaptureOk())) exitCode = 1;
+    if (ScriptRunner::Failed()) exitCode = 3;
     std::printf("%s\n", StatusLine().c_str());
     std::fflush(stdout);
     return exitCode;

@@ -2,10 +2,15 @@
 # Checks who may include whom:
 #   common/  only the standard library and its own deps (no engine/, game/, server/)
 #   engine/  never game/ or server/; SDL, GL, Bullet, ENet and libcurl only in backend .cpp
-#            files (names containing Backend, Sdl, Gl, Bullet, Enet or Curl)
+#            files (names containing Backend, Sdl, Gl, Enet or Curl, and PhysicsWorld.cpp,
+#            the world on Bullet)
 #   game/    never server/, and no platform library at all
 #   server/  never engine/ or game/; the only place for Boost.Beast/Asio and SQLite, and
 #            sqlite3.h only in the SQLite store's own sources (server/webapi/Sqlite*.cpp)
+#   ENet     only in engine/net's backend and server/realtime/EnetServerHost (and the relay
+#            benchmark's bare-ENet floor)
+# and, when the build exists, that the server programs link none of the client's graphics
+# and sound (SDL, GL, SDL_mixer) nor the engine or game libraries.
 set -uo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root" || exit 2
@@ -44,10 +49,38 @@ done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' '#[[:spac
 while IFS= read -r file; do
   base=$(basename "$file")
   case "$base" in
-    *.cpp) [[ "$base" =~ (Backend|Sdl|Gl|Bullet|Enet|Curl) ]] && continue ;;
+    *.cpp) [[ "$base" =~ (Backend|Sdl|Gl|Enet|Curl) ]] && continue ;;
   esac
+  [ "$file" = engine/physics/PhysicsWorld.cpp ] && continue
   report "platform include outside a backend source: $file"
 done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' "$platform" engine 2>/dev/null)
+
+# ENet stays behind the client transport and the services' host.
+while IFS= read -r file; do
+  case "$file" in
+    engine/net/*Enet*.cpp|server/realtime/EnetServerHost.h|server/realtime/EnetServerHost.cpp) continue ;;
+    tools/relaybench/*) continue ;;  # the floor it measures against is bare ENet
+  esac
+  report "ENet included outside engine/net's backend and server/realtime/EnetServerHost: $file"
+done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' \
+           '#[[:space:]]*include[[:space:]]*[<"]enet/' common engine game server tools tests 2>/dev/null)
+
+# The server programs, as built: their link lines and the libraries they load.
+build="${POMTARO_BUILD_DIR:-$root/build}"
+clientlibs='libSDL2|SDL2_mixer|SDL2_ttf|libGL|libGLES|libEGL|libpomtaro_engine\.a|libpomtaro_game\.a'
+for target in server/pomtaro-server tools/pomtaro-admin tests/test_server; do
+  if [ -f "$build/build.ninja" ]; then
+    # "build <target>:" or, with test discovery, "build <target> <more outputs>:".
+    line=$(awk -v t="build $target" '(index($0, t ":") == 1 || index($0, t " ") == 1) {found = 1}
+                                      found && /LINK_LIBRARIES/ {print; exit}' "$build/build.ninja")
+    hits=$(grep -oE "$clientlibs" <<<"$line" | sort -u | tr '\n' ' ')
+    [ -z "$hits" ] || report "$target links client libraries: $hits"
+  fi
+  if [ -x "$build/$target" ] && command -v ldd >/dev/null; then
+    hits=$(ldd "$build/$target" | grep -oE "$clientlibs" | sort -u | tr '\n' ' ')
+    [ -z "$hits" ] || report "$target loads client libraries: $hits"
+  fi
+done
 
 # Only the folders of the layout at the top of the tree.
 for d in */; do

@@ -49,8 +49,32 @@ bool RoomClient::Connect(const std::string& address, const std::string& appId, c
     return true;
 }
 
+bool RoomClient::StartOfflineRoom(const std::string& name)
+{
+    if (_state != State::Disconnected || name.empty()) return false;
+    ResetRoom();
+    _offline = true;
+    _offlineJoinPending = true;
+    _offlineLeftPending = false;
+    _state = State::InRoom;
+    _roomName = name;
+    _roomCapacity = 1;
+    _localNumber = _masterNumber = 1;
+    _players.push_back({1, _localName, _localProperties, true});
+    return true;
+}
+
+void RoomClient::EndOffline()
+{
+    _offline = false;
+    _offlineJoinPending = false;
+    _state = State::Disconnected;
+    ResetRoom();
+}
+
 void RoomClient::Disconnect()
 {
+    if (_offline) return EndOffline();
     if (_state == State::Disconnected) return;
     _transport->Disconnect();
     bool wasWelcomed = _welcomed;
@@ -100,6 +124,11 @@ bool RoomClient::JoinRoom(const std::string& name, const std::string& password)
 bool RoomClient::LeaveRoom()
 {
     if (_state != State::InRoom) return false;
+    if (_offline) {
+        EndOffline();
+        _offlineLeftPending = true;
+        return true;
+    }
     _transport->Send(room::EncodeLeaveRoom());
     return true;
 }
@@ -107,12 +136,20 @@ bool RoomClient::LeaveRoom()
 void RoomClient::SetLocalPlayerProperties(const PropertyMap& properties)
 {
     _localProperties = properties;
+    if (_offline) {
+        _players.front().properties = properties;
+        return;
+    }
     if (IsConnected()) _transport->Send(room::EncodeSetPlayerProperties(properties));
 }
 
 bool RoomClient::SetRoomProperties(const PropertyMap& properties)
 {
     if (!InRoom()) return false;
+    if (_offline) {
+        for (auto& [k, v] : properties) _roomProperties[k] = v;
+        return true;
+    }
     auto bytes = room::EncodeSetRoomProperties(properties);
     if (bytes.empty()) return false;
     _transport->Send(bytes);
@@ -139,7 +176,7 @@ bool RoomClient::Call(std::string_view method, common::CallTarget target, const 
     bool local = target == common::CallTarget::All ||
                  (target == common::CallTarget::MasterClient && _localNumber == _masterNumber) ||
                  (target == common::CallTarget::Player && targetPlayer == _localNumber);
-    bool remote = !(target == common::CallTarget::MasterClient && _localNumber == _masterNumber) &&
+    bool remote = !_offline && !(target == common::CallTarget::MasterClient && _localNumber == _masterNumber) &&
                   !(target == common::CallTarget::Player && targetPlayer == _localNumber);
     if (remote) {
         auto bytes = room::Encode(room::CallRequest{static_cast<uint16_t>(index), target, targetPlayer, args});
@@ -177,6 +214,18 @@ void RoomClient::Service(int timeoutMs)
     if (_disconnectPending) {
         _disconnectPending = false;
         Notify([](RoomListener& l) { l.OnDisconnected(); });
+    }
+    if (_offlineLeftPending) {
+        _offlineLeftPending = false;
+        Notify([](RoomListener& l) { l.OnLeftRoom(); });
+    }
+    if (_offline) {
+        if (_offlineJoinPending) {
+            _offlineJoinPending = false;
+            Notify([](RoomListener& l) { l.OnCreatedRoom(); });
+            if (_offline) Notify([](RoomListener& l) { l.OnJoinedRoom(); });
+        }
+        return;
     }
     if (_state != State::Disconnected)
         _transport->Service(timeoutMs, [this](const NetTransport::Event& e) { OnEvent(e); });

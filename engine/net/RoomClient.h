@@ -74,6 +74,13 @@ public:
     // Closes at once; OnDisconnected follows in the next Service() if it had connected.
     void Disconnect();
 
+    // A room on this device alone, with no service: the local member is number 1 and its
+    // own master client, and calls to all, to the master and to oneself run here at once,
+    // as they do for the sender in a real room; nothing is sent. OnCreatedRoom and
+    // OnJoinedRoom follow in the next Service(). False unless disconnected.
+    bool StartOfflineRoom(const std::string& name);
+    bool IsOffline() const { return _offline; }
+
     bool CreateRoom(const std::string& name, int capacity, const PropertyMap& properties,
                     const std::vector<std::string>& lobbyKeys, const std::string& password);
     bool JoinRoom(const std::string& name, const std::string& password);
@@ -81,7 +88,11 @@ public:
 
     // The local member exists from construction; its properties travel with the next
     // connect and every join, and are pushed at once while connected.
-    void SetLocalPlayerName(const std::string& name) { _localName = name; }
+    void SetLocalPlayerName(const std::string& name)
+    {
+        _localName = name;
+        if (_offline) _players.front().name = name;
+    }
     const std::string& LocalPlayerName() const { return _localName; }
     void SetLocalPlayerProperties(const PropertyMap& properties);
     const PropertyMap& LocalPlayerProperties() const { return _localProperties; }
@@ -128,6 +139,7 @@ private:
     void DeliverCall(int16_t sender, int method, common::CallTarget target, const common::ValueList& args);
     void ResetRoom();
     void Lost();
+    void EndOffline();
     template <class F> void Notify(F&& f);
 
     std::unique_ptr<NetTransport> _transport;
@@ -137,6 +149,9 @@ private:
     bool _disconnectPending = false;  // a local Disconnect() owes OnDisconnected
     bool _leftLobbyPending = false;   // ... and OnLeftLobby before it
     bool _joinIsCreate = false;
+    bool _offline = false;
+    bool _offlineJoinPending = false;  // owes OnCreatedRoom and OnJoinedRoom
+    bool _offlineLeftPending = false;  // owes OnLeftRoom
     std::string _appId, _version, _ticket;
 
     std::string _localName;

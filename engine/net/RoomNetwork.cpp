@@ -62,27 +62,4 @@ void RoomNetwork::Deliver(const common::RemoteCall& call, const common::ValueLis
             if (!view->IsDestroyPending() && view->GetGameObject()->SendMessage(call.name, args)) return;
 }
 
-void RoomView::Awake() { RoomNetwork::Current()._views.emplace_back(this); }
-
-void RoomView::OnDestroy()
-{
-    if (auto* n = Engine::Current().Get<RoomNetwork>()) {
-        auto& v = n->_views;
-        v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<RoomView>& r) { return !r || r.Get() == this; }),
-                v.end());
-    }
-}
-
-bool RoomView::RPC(std::string_view method, common::CallTarget target, const common::ValueList& args)
-{
-    return RoomNetwork::Client().Call(method, target, args);
-}
-
-bool RoomView::RPC(std::string_view method, int16_t targetPlayer, const common::ValueList& args)
-{
-    return RoomNetwork::Client().Call(method, common::CallTarget::Player, args, targetPlayer);
-}
-
-int16_t RoomView::CurrentSender() { return RoomNetwork::Client().CurrentCallSender(); }
-
 }  // namespace engine::net

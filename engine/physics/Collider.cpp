@@ -1,7 +1,6 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/core/Engine.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -36,17 +35,6 @@ ColliderShape SphereCollider::Shape() const
 ColliderShape CapsuleCollider::Shape() const
 {
     return {.kind = ColliderShape::Kind::Capsule, .center = center, .radius = radius, .height = height, .direction = direction};
-}
-
-ColliderShape CharacterController::Shape() const
-{
-    return {.kind = ColliderShape::Kind::Capsule, .center = center, .radius = radius, .height = height, .direction = 1};
-}
-
-int CharacterController::Move(Vector3 delta)
-{
-    if (!IsActiveAndEnabled() || !_world || !InWorld()) return CollisionNone;
-    return _world->MoveController(*this, delta);
 }
 
 }  // namespace engine

@@ -1,3 +1,5 @@
+#include "engine/physics/Physics.h"
+
 #include <array>
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The physics of one engine: colliders, character controllers, rigid bodies, sphere casts
-// and trigger contacts, on Bullet's collision module (the backend lives in BulletWorld.cpp).
+// and trigger contacts, on Bullet's collision module. Game code reaches it through Physics.h.
 //
 // Each fixed step, after the components' FixedUpdate: rigid bodies move, then trigger
 // contacts are found and reported to the components of both objects as enter (first step of
@@ -12,24 +12,15 @@
 #include <memory>
 
 #include "engine/core/Math.h"
-#include "engine/core/Object.h"
 #include "engine/core/Subsystem.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
-class Collider;
 class CharacterController;
+class Collider;
 class Engine;
 class Rigidbody;
-
-struct RaycastHit {
-    Vector3 point;
-    Vector3 normal;
-    float distance = 0;
-    Ref<Collider> collider;
-};
-
-enum class QueryTriggerInteraction { Collide, Ignore };
 
 class PhysicsWorld : public Subsystem {
 public:
@@ -67,23 +58,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };
-
-// The collision matrix (project-wide, like the layer names): pairs of layers that ignore
-// each other neither block nor report contacts.
-namespace Physics {
-inline constexpr int kAllLayers = ~0;
-inline constexpr int kDefaultRaycastLayers = ~(1 << 2);  // all but "Ignore Raycast"
-void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
-bool GetIgnoreLayerCollision(int layer1, int layer2);
-bool LayersCollide(int layer1, int layer2);
-// The collision mask of one layer: the layers it meets.
-int LayerCollisionMask(int layer);
-
-// In the current engine's world.
-bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
-                int layerMask = kDefaultRaycastLayers,
-                QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
-void SyncTransforms();
-}  // namespace Physics
 
 }  // namespace engine

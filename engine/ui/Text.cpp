@@ -125,6 +125,8 @@ float Text::PixelScale() const
 {
     Canvas* c = Canvas::Of(GetTransform());
     float s = c ? c->ScaleFactor() : 1.0f;
+    // A panel in the scene has no one screen size: its own setting decides.
+    if (c && c->IsWorldSpace()) return s;
     // Also count the element's own scale, so that small text scaled up stays crisp.
     Vector3 ls = GetTransform()->LossyScale();
     float own = std::max(std::fabs(ls.x), std::fabs(ls.y));

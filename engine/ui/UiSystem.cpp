@@ -1,10 +1,12 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Matrix4x4.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -38,6 +40,14 @@ template <class H, class F> void Send(GameObject* go, F&& f)
         if (Component* c = r.Get()) f(*dynamic_cast<H*>(c));
 }
 
+// The screen rectangle an element covers, pixels, bottom-left origin.
+Rect ScreenRect(RectTransform& rt)
+{
+    Vector3 c[4];
+    rt.GetWorldCorners(c);
+    return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::fabs(c[2].x - c[0].x), std::fabs(c[2].y - c[0].y)};
+}
+
 bool GroupBlocks(Transform* t)
 {
     for (; t; t = t->Parent())
@@ -59,8 +69,17 @@ std::vector<Canvas*> UiSystem::Canvases() const
     std::vector<Canvas*> out;
     for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>())
         if (c->Enabled() && Canvas::Of(c->GetTransform()) == c) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    Camera* cam = Camera::Main();
+    Vector3 eye = cam ? cam->GetTransform()->Position() : Vector3{};
+    std::stable_sort(out.begin(), out.end(), [&](Canvas* a, Canvas* b) {
+        if (a->IsWorldSpace() != b->IsWorldSpace()) return a->IsWorldSpace();
+        if (a->IsWorldSpace()) {
+            float da = (a->GetTransform()->Position() - eye).SqrMagnitude();
+            float db = (b->GetTransform()->Position() - eye).SqrMagnitude();
+            if (da != db) return da > db;
+        } else if (a->sortingOrder != b->sortingOrder) {
+            return a->sortingOrder < b->sortingOrder;
+        }
         return a->InstanceId() < b->InstanceId();
     });
     return out;
@@ -96,6 +115,7 @@ Graphic* UiSystem::Raycast(Vector2 screen) const
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Graphic* g = *it;
         if (!g->raycastTarget) continue;
+        if (Canvas* c = Canvas::Of(g->GetTransform()); c && c->IsWorldSpace()) continue;
         RectTransform* rt = g->GetRectTransform();
         if (!rt || !rt->ContainsScreenPoint(screen)) continue;
         if (GroupBlocks(g->GetTransform())) continue;
@@ -190,13 +210,47 @@ void UiSystem::BeginFrame()
             default: break;
             }
         }
-        if (InputField* f = _focus.Get(); f && f->_focused) {
-            if (!input->InputString().empty()) f->Type(input->InputString());
-            if (input->GetKeyDown(KeyCode::Backspace)) f->Backspace();
-            if (input->GetKeyDown(KeyCode::Return)) f->DeactivateInputField();
+        InputField* f = _focus.Get();
+        if (f && f->_focused) EditFocused(*f, input->TextEvents());
+        // Typing is on while a field has the focus, however the focus was lost.
+        f = _focus.Get();
+        const bool typing = f && f->_focused && f->IsActiveAndEnabled();
+        if (typing != input->TextInputActive()) {
+            auto* rt = typing ? f->GetGameObject()->GetComponent<RectTransform>() : nullptr;
+            input->SetTextInput(typing, rt ? ScreenRect(*rt) : Rect{});
         }
     }
 }
+
+void UiSystem::EditFocused(InputField& f, const std::vector<InputEvent>& events)
+{
+    Ref<InputField> field(&f);
+    for (const InputEvent& e : events) {
+        if (!field || !field->_focused) return;  // a handler may have ended the edit
+        switch (e.kind) {
+        case InputEvent::Kind::Text: field->Type(e.text); break;
+        case InputEvent::Kind::Composition: field->SetComposition(e.text); break;
+        case InputEvent::Kind::KeyDown:
+            // While an input method composes, the keys are its own.
+            if (!field->Composition().empty()) break;
+            switch (e.key) {
+            case KeyCode::Backspace: field->Backspace(); break;
+            case KeyCode::Delete: field->Delete(); break;
+            case KeyCode::LeftArrow: field->MoveCaret(-1); break;
+            case KeyCode::RightArrow: field->MoveCaret(1); break;
+            case KeyCode::Home: field->MoveCaretToStart(); break;
+            case KeyCode::End: field->MoveCaretToEnd(); break;
+            case KeyCode::Return:
+                if (!e.repeat) field->Submit();
+                break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
 
 void UiSystem::BuildUi(UiDrawList& out)
 {
@@ -204,9 +258,14 @@ void UiSystem::BuildUi(UiDrawList& out)
     std::vector<Graphic*> order = DrawOrder();
     VertexHelper vh;
     size_t batchesBefore = out.Batches().size();
+    Camera* cam = Camera::Main();
+    std::vector<Vector3> projected;
     for (Graphic* g : order) {
         RectTransform* rt = g->GetRectTransform();
         if (!rt) continue;
+        Canvas* canvas = Canvas::Of(g->GetTransform());
+        const bool world = canvas && canvas->IsWorldSpace();
+        if (world && !cam) continue;
         vh.Clear();
         g->PopulateMesh(vh);
         for (auto& c : g->GetGameObject()->Components())
@@ -223,10 +282,7 @@ void UiSystem::BuildUi(UiDrawList& out)
             if (t != g->GetTransform())
                 if (auto* m = o->GetComponent<RectMask2D>(); m && m->IsActiveAndEnabled())
                     if (auto* mr = o->GetComponent<RectTransform>()) {
-                        Vector3 c[4];
-                        mr->GetWorldCorners(c);
-                        Rect r{std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::fabs(c[2].x - c[0].x),
-                               std::fabs(c[2].y - c[0].y)};
+                        Rect r = ScreenRect(*mr);
                         if (!clip) {
                             clip = true;
                             clipRect = r;
@@ -241,11 +297,24 @@ void UiSystem::BuildUi(UiDrawList& out)
         if (alpha <= 0.001f) continue;
         Transform* t = g->GetTransform();
         Matrix4x4 m = Matrix4x4::TRS(t->Position(), t->Rotation(), t->LossyScale());
+        if (world) {
+            // Through the camera onto the screen; a panel reaching behind the camera is not drawn.
+            projected.clear();
+            bool behind = false;
+            for (const UIVertex& v : vh.vertices) {
+                Vector3 s = cam->WorldToScreenPoint(m.MultiplyPoint3x4(v.position));
+                behind = behind || s.z < cam->nearClip;
+                projected.push_back(s);
+            }
+            if (behind) continue;
+            clip = false;
+        }
         const Texture* tex = g->MainTexture();
         uint32_t base = out.Begin(tex, clip, clipRect);
         Color tint = g->stateTint;
-        for (const UIVertex& v : vh.vertices) {
-            Vector3 p = m.MultiplyPoint3x4(v.position);
+        for (size_t i = 0; i < vh.vertices.size(); ++i) {
+            const UIVertex& v = vh.vertices[i];
+            Vector3 p = world ? projected[i] : m.MultiplyPoint3x4(v.position);
             Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * alpha};
             out.AddVertex(p.x, p.y, v.uv.x, v.uv.y, PackColor(c));
         }

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "engine/physics/Layers.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Physics.h"
 
 namespace game {
 

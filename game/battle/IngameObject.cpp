@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/battle/CommonSensor.h"
 #include "game/battle/GameDef.h"
+#include "game/battle/InGameObjectManager.h"
 
 namespace game {
 
@@ -87,6 +88,7 @@ void IngameObject::Start()
         }
         _characterController = nullptr;
     }
+    InGameObjectManager::AddInGameObject(this);
 }
 
 void IngameObject::FixedUpdate()

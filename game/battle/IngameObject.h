@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Physics.h"
 #include "game/GameBase.h"
 #include "game/battle/TransformParamSerializer.h"
 #include "game/foundation/SecureValues.h"
@@ -90,6 +90,7 @@ public:
     void SetIsMine(bool isMine) { _isMine = isMine; }
     bool IsGround() const { return _isGround; }
     Vector3 GetLastSyncPosition() const { return _lastSyncPosition; }
+    float GetSendRPCTransformInterval() const { return _sendRPCTransformInterval->Value(); }
     void SetJump(float power);
     void SetEnableCollisionAll(bool enable);
     void SetForcePosAngle(Vector3 pos, float angleY);

@@ -1,6 +1,8 @@
 #include "game/foundation/Common.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/RectOffsets.h"
 
@@ -99,6 +101,31 @@ bool Common::HitAABB(Vector3 cPos, float cSize, Vector3 cDot)
 {
     auto within = [cSize](float c, float d) { return c - cSize <= d && d <= c + cSize; };
     return within(cPos.x, cDot.x) && within(cPos.y, cDot.y) && within(cPos.z, cDot.z);
+}
+
+std::string Common::RemoveAll(std::string text, const std::string& piece)
+{
+    if (piece.empty()) return text;
+    for (size_t at; (at = text.find(piece)) != std::string::npos;) text.erase(at, piece.size());
+    return text;
+}
+
+std::optional<long long> Common::ParseInteger(const std::string& text)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+    const char* first = text.data();
+    const char* last = first + text.size();
+    while (first < last && blank(*first)) ++first;
+    while (last > first && blank(last[-1])) --last;
+    bool negative = first < last && *first == '-';
+    if (first < last && (*first == '+' || *first == '-')) ++first;
+    unsigned long long magnitude = 0;
+    auto [end, ec] = std::from_chars(first, last, magnitude);
+    if (first == last || ec != std::errc() || end != last) return std::nullopt;
+    constexpr unsigned long long kMax = 9223372036854775807ULL;
+    if (magnitude > kMax + (negative ? 1 : 0)) return std::nullopt;
+    if (!negative) return static_cast<long long>(magnitude);
+    return magnitude == kMax + 1 ? std::numeric_limits<long long>::min() : -static_cast<long long>(magnitude);
 }
 
 }  // namespace game

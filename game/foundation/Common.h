@@ -1,6 +1,8 @@
 #pragma once
 // Stateless helpers: direction turns, bounds checks, re-parenting, frame-rate-compensated
 // decay and blending, rectangle and box hit tests.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/GameBase.h"
@@ -47,6 +49,10 @@ public:
     // Box by left-top-front and right-bottom-back corner; faces count as inside.
     static bool HitAABB(Vector3 cLTF1, Vector3 cRBB1, Vector3 cDot);
     static bool HitAABB(Vector3 cPos, float cSize, Vector3 cDot);
+    // A whole decimal number, blanks around it and a sign allowed; none for anything else.
+    static std::optional<long long> ParseInteger(const std::string& text);
+    // text with every occurrence of piece removed.
+    static std::string RemoveAll(std::string text, const std::string& piece);
 };
 
 }  // namespace game

@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <ctime>
 
+#include "common/TimeText.h"
+#include "common/Utf16.h"
+#include "engine/core/Registry.h"
+#include "game/audio/SoundManager.h"
+#include "game/foundation/Common.h"
+#include "game/online/RealtimeNetworkManager.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/StringCensorship.h"
+#include "game/web/UserDataManager.h"
+
 namespace game {
 
 void ChatUIManagement::OnGetChatMessage(const std::string& message)
@@ -11,6 +21,7 @@ void ChatUIManagement::OnGetChatMessage(const std::string& message)
     if (!self) return;
     self->_parser.Parse(message);
     self->AddChatMessage();
+    SoundManager::PlaySE(SoundManager::SE_Type::RecieveChat);
 }
 
 const std::array<std::string, ChatUIManagement::t_chatLogSize>* ChatUIManagement::GetChatLogStrs()
@@ -19,17 +30,81 @@ const std::array<std::string, ChatUIManagement::t_chatLogSize>* ChatUIManagement
     return self ? &self->_chatLogStrs : nullptr;
 }
 
+std::string ChatUIManagement::FilterChatText(const std::string& typed)
+{
+    std::string masked = StringCensorship::Exec(typed);
+    masked = Common::RemoveAll(Common::RemoveAll(masked, "\r"), "\n");
+    std::u16string units = common::ToUtf16(masked);
+    if (units.size() > t_maxChatChars) {
+        units.resize(t_maxChatChars);
+        if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();  // half a pair
+    }
+    return common::ToUtf8(units);
+}
+
+void ChatUIManagement::OnPushSendChat()
+{
+    InputField* input = _inputField.Get();
+    if (!input || input->Text().empty()) return;
+    const float now = Time::GameTime();
+    if (now - _lastSendTime < t_sendInterval) {
+        PopupManager::OpenPopup("連続送信制限", Popup::PopButtonType::OK, 0);
+        return;
+    }
+    const std::string text = FilterChatText(input->Text());
+    input->SetText("");
+    if (auto user = UserDataManager::GetCurrentUserData()) {
+        std::string message = ChatMessageParser::Parse(user->nickname, user->player_id, text, user->wincount,
+                                                       user->losecount, RealtimeNetworkManager::GetShortRealtimePlayerID(),
+                                                       user->chara_type, user->rate, user->is_gm);
+        RealtimeNetworkManager::SendChatCurrentChannel(message);
+    }
+    _lastSendTime = now;
+}
+
+void ChatUIManagement::OnPushShowChat()
+{
+    SoundManager::PlaySE(SoundManager::SE_Type::Select);
+    Animation* animation = _animation.Get();
+    if (!animation) return;
+    animation->Play(_isShowChat ? "ChatOut" : "ChatIn");
+    _isShowChat = !_isShowChat;
+}
+
 void ChatUIManagement::AddChatMessage()
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &local);
-    std::string line = "[" + _parser.Name + "@" + _parser.LoginID + _parser.GetGMString() + "] " + stamp + "\n" +
-                       _parser.ChatStr;
+    const std::string gm = _parser.GetGMString();
+    const std::string time = common::FormatLocalTime(std::time(nullptr), "%Y/%m/%d %H:%M:%S");
+    const std::string who = "[" + _parser.Name + "@" + _parser.LoginID + gm + "]";
+    PushChat(time);
     std::rotate(_chatLogStrs.begin(), _chatLogStrs.begin() + 1, _chatLogStrs.end());
-    _chatLogStrs.back() = std::move(line);
+    _chatLogStrs.back() = who + " " + time + "\n" + _parser.ChatStr;
+}
+
+void ChatUIManagement::PushChat(const std::string& dateTime)
+{
+    RectTransform* parentRect = _chatNodeParent.Get();
+    Transform* parent = parentRect ? parentRect->GetTransform() : nullptr;
+    if (static_cast<int>(_listChatNodes.size()) < _maxChatNode && parent) {
+        if (GameObject* go = ObjectTemplates::Instantiate(_chatNodeTemplate, parent)) {
+            Common::SetParent3D(go->GetTransform(), parent);
+            go->GetTransform()->SetAsFirstSibling();
+            if (auto* node = go->GetComponent<ChatUINode>()) _listChatNodes.emplace_back(node);
+        }
+    }
+    // Every line takes its predecessor's message; the first shows the new one.
+    for (int i = static_cast<int>(_listChatNodes.size()) - 2; i >= 0; --i)
+        if (ChatUINode* next = _listChatNodes[i + 1].Get()) next->SetData(_listChatNodes[i].Get());
+    if (_listChatNodes.empty()) return;
+    if (ChatUINode* first = _listChatNodes.front().Get())
+        first->SetData(_parser.CharaType, _parser.Name, _parser.LoginID, _parser.GetGMString(), _parser.ChatStr,
+                       _parser.PlayerPoint, _parser.LosePoint, _parser.Rate, dateTime);
+}
+
+void ChatUIManagement::ClearChatLog()
+{
+    for (auto& n : _listChatNodes)
+        if (ChatUINode* node = n.Get()) node->Clear();
 }
 
 }  // namespace game

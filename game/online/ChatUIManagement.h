@@ -1,29 +1,56 @@
 #pragma once
-// The chat panel of a scene. Received messages enter here from the connection manager;
-// the panel keeps the last 256 log lines (for reports). The list entries, balloons and
-// battle feed of the panel hang off AddChatMessage.
+// The chat panel of a scene: the send button with its rate limit, the list of recent
+// messages, the log of the last 256 (for reports), and the fan-out of every received
+// message to the list, the log, the sender's tank and the battle's message feed. Messages
+// enter from the connection manager, already checked against the chat service's stamp.
 #include <array>
 #include <string>
+#include <vector>
 
+#include "engine/anim/Animation.h"
+#include "engine/ui/InputField.h"
 #include "game/foundation/SingletonMonoBehaviour.h"
 #include "game/online/ChatMessageParser.h"
+#include "game/online/ChatUINode.h"
 
 namespace game {
 
 class ChatUIManagement : public SingletonMonoBehaviour<ChatUIManagement> {
 public:
     static constexpr size_t t_chatLogSize = 256;
+    static constexpr float t_sendInterval = 5.0f;
+    static constexpr size_t t_maxChatChars = 30;
+
+    // Scene data.
+    Ref<Animation> _animation;
+    Ref<InputField> _inputField;
+    std::string _chatNodeTemplate = "ChatUINode";
+    Ref<RectTransform> _chatNodeParent;
+    int _maxChatNode = 5;
 
     // Does nothing without a panel.
     static void OnGetChatMessage(const std::string& message);
     // The log, oldest first; none without a panel.
     static const std::array<std::string, t_chatLogSize>* GetChatLogStrs();
+    // What is sent of a typed text: banned words masked, line breaks removed, cut to 30 units.
+    static std::string FilterChatText(const std::string& typed);
+
+    void OnPushSendChat();
+    void OnPushShowChat();
+    void ClearChatLog();
+
+    bool IsShowChat() const { return _isShowChat; }
+    const std::vector<Ref<ChatUINode>>& GetChatNodes() const { return _listChatNodes; }
 
 private:
     void AddChatMessage();
+    void PushChat(const std::string& dateTime);
 
+    std::vector<Ref<ChatUINode>> _listChatNodes;
     std::array<std::string, t_chatLogSize> _chatLogStrs;
+    bool _isShowChat = false;
     ChatMessageParser _parser;
+    float _lastSendTime = 0;
 };
 
 }  // namespace game

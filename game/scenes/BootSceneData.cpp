@@ -1,6 +1,7 @@
 #include "engine/core/Registry.h"
 #include "game/foundation/BootScene.h"
 #include "game/foundation/MySceneManager.h"
+#include "game/online/RealtimeNetworkManager.h"
 #include "game/save/SaveDataManager.h"
 #include "game/scenes/GameScenes.h"
 
@@ -17,6 +18,10 @@ void RegisterBootScene()
         ObjectTemplates::Instantiate("SoundManager")->DontDestroyOnLoad();
         // The web session and the user record outlive every scene from the login on.
         ObjectTemplates::Instantiate("WebServices");
+        // The room and chat connections carry over from the lobby into the battle and back.
+        GameObject::Create("RealtimeNetworkManager")->AddComponentWith<RealtimeNetworkManager>([](RealtimeNetworkManager& m) {
+            m._dontDestroyOnLoad = true;
+        });
         GameObject::Create("BootScene")->AddComponent<BootScene>();
     });
 }

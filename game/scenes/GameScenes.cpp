@@ -10,11 +10,20 @@ void RegisterGameScenes()
     std::call_once(once, [] {
         RegisterBootScene();
         RegisterLoginScene();
+        RegisterRoomScene();
+        RegisterLobbyTemplates();
+        RegisterLobbyPopupTemplates();
         RegisterGalleryScene();
         RegisterPopupTemplates();
         RegisterArenaTestScene();
+        RegisterTankTemplates();
+        RegisterBattleShowcaseScene();
         RegisterSoundManagerTemplate();
         RegisterWebServicesTemplates();
+        RegisterShotTemplates();
+        RegisterItemTemplates();
+        RegisterItemBoxTemplates();
+        RegisterEffectTemplates();
     });
 }
 

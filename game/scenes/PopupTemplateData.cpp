@@ -6,6 +6,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneUi.h"
 #include "game/ui/Popup.h"
+#include "game/ui/PopupAutoSize.h"
 
 namespace game {
 
@@ -31,14 +32,14 @@ ClipRef CloseClip()
 
 }  // namespace
 
-GameObject* BuildPopupBody(Popup* popup)
+GameObject* BuildPopupBody(Popup* popup, Vector2 size)
 {
     GameObject* root = popup->GetGameObject();
     const Color ink{0.22f, 0.18f, 0.16f, 1};
     auto* ray = root->GetTransform();
     Image* block = SceneUi::CreateImage("RayBlock", ray, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0.3f});
     block->GetRectTransform()->Stretch();
-    RectTransform* base = SceneUi::CreateRect("PopupBase", ray, {0.5f, 0.5f}, {0, 0}, {640, 360});
+    RectTransform* base = SceneUi::CreateRect("PopupBase", ray, {0.5f, 0.5f}, {0, 0}, size);
     base->SetPivot({0.5f, 0.5f});
     base->GetGameObject()->AddComponent<CanvasGroup>();
     Image* panel = SceneUi::CreateImage("Panel", base->GetTransform(), {0.5f, 0.5f}, {0, 0}, {0, 0},
@@ -72,7 +73,12 @@ void RegisterPopupTemplates()
         GameObject* go = GameObject::Create("Popup", parent);
         go->AddComponent<RectTransform>()->Stretch();
         auto* popup = go->AddComponent<Popup>();
-        return BuildPopupBody(popup);
+        BuildPopupBody(popup);
+        go->AddComponentWith<PopupAutoSize>([&](PopupAutoSize& a) {
+            a._body = popup->_popupBase->GetComponent<RectTransform>();
+            a._text = popup->_popupText;
+        });
+        return go;
     });
 }
 

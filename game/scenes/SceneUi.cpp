@@ -1,6 +1,7 @@
 #include "game/scenes/SceneUi.h"
 
 #include "game/assets/UiSprites.h"
+#include "game/ui/ValidateInputText.h"
 
 namespace game::SceneUi {
 
@@ -61,6 +62,45 @@ Button* CreateButton(const std::string& name, Transform* parent, Vector2 anchor,
     engine::Text* t = CreateText("Text", img->GetTransform(), {0.5f, 0.5f}, {0, 0}, size, label, 30, Color::White());
     t->GetGameObject()->AddComponent<Outline>()->effectColor = {0, 0, 0, 0.35f};
     return b;
+}
+
+InputField* CreateInputField(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                             const std::string& placeholder, int limit, int fontSize)
+{
+    Image* bg = CreateImage(name, parent, anchor, pos, size, Color::White(), UiSprites::RoundedFrame(14, 3));
+    auto* field = bg->GetGameObject()->AddComponent<InputField>();
+    field->characterLimit = limit;
+    const Vector2 inner{size.x - 32, size.y};
+    engine::Text* text = CreateText("Text", bg->GetTransform(), {0.5f, 0.5f}, {0, 0}, inner, "", fontSize, kInk,
+                                    TextAnchor::MiddleLeft);
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    engine::Text* hint = CreateText("Placeholder", bg->GetTransform(), {0.5f, 0.5f}, {0, 0}, inner, placeholder,
+                                    fontSize - 4, {0.62f, 0.60f, 0.58f, 1}, TextAnchor::MiddleLeft);
+    field->textComponent = text;
+    field->placeholder = hint;
+    bg->GetGameObject()->AddComponent<ValidateInputText>();
+    return field;
+}
+
+Toggle* CreateToggle(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, const std::string& label)
+{
+    RectTransform* row = CreateRect(name, parent, anchor, pos, {360, 64});
+    Image* box = CreateImage("Box", row->GetTransform(), {0, 0.5f}, {0, 0}, {56, 56}, Color::White(),
+                             UiSprites::RoundedFrame(12, 3));
+    Image* check = CreateImage("Check", box->GetTransform(), {0.5f, 0.5f}, {0, 0}, {34, 34}, kGreen,
+                               UiSprites::RoundedRect(8));
+    check->raycastTarget = false;
+    CreateText("Label", row->GetTransform(), {0, 0.5f}, {76, 0}, {280, 56}, label, 30, kInk, TextAnchor::MiddleLeft);
+    auto* toggle = row->GetGameObject()->AddComponent<Toggle>();
+    toggle->targetGraphic = box;
+    toggle->graphic = check;
+    return toggle;
+}
+
+engine::Text* CreateLabel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                          const std::string& text, int fontSize)
+{
+    return CreateText(name, parent, anchor, pos, size, text, fontSize, kInk, TextAnchor::MiddleRight);
 }
 
 }  // namespace game::SceneUi

@@ -1,6 +1,15 @@
 #include "game/ui/PopupManager.h"
 
+#include "engine/input/Input.h"
 #include "game/foundation/Common.h"
+#include "game/ui/PopupCampaign.h"
+#include "game/ui/PopupChangeChannel.h"
+#include "game/ui/PopupChangeNickName.h"
+#include "game/ui/PopupCreateRoom.h"
+#include "game/ui/PopupGameOption.h"
+#include "game/ui/PopupJoinPassword.h"
+#include "game/ui/PopupOption.h"
+#include "game/ui/PopupSendUserReport.h"
 
 namespace game {
 
@@ -18,7 +27,75 @@ Popup* PopupManager::OpenPopup(const std::string& text, Popup::PopButtonType but
     return popup;
 }
 
+using Buttons = Popup::PopButtonType;
+
+PopupCreateRoom* PopupManager::OpenPopupRoomCreate(Popup::PopupDelegate onPushYesDelegate, Popup::PopupDelegate onPushNoDelegate)
+{
+    return OpenSpecialised<PopupCreateRoom>(&PopupManager::_popupRoomCreatePrefab, Buttons::YesNo,
+                                            std::move(onPushYesDelegate), std::move(onPushNoDelegate));
+}
+
+PopupJoinPassword* PopupManager::OpenPopupJoinPassword()
+{
+    return OpenSpecialised<PopupJoinPassword>(&PopupManager::_popupJoinPassword, Buttons::YesNo);
+}
+
+PopupOption* PopupManager::OpenPopupOption() { return OpenSpecialised<PopupOption>(&PopupManager::_popupOption, Buttons::OK); }
+
+PopupChangeNickName* PopupManager::OpenPopupChangeNickName()
+{
+    return OpenSpecialised<PopupChangeNickName>(&PopupManager::_popupChangeNickName, Buttons::YesNo);
+}
+
+PopupChangeChannel* PopupManager::OpenPopupChangeChannel()
+{
+    return OpenSpecialised<PopupChangeChannel>(&PopupManager::_popupChannelChange, Buttons::YesNo);
+}
+
+PopupSendUserReport* PopupManager::OpenPopupSendUserReport()
+{
+    return OpenSpecialised<PopupSendUserReport>(&PopupManager::_popupSendUserReport, Buttons::YesNo);
+}
+
+PopupGameOption* PopupManager::OpenPopupSoundOption()
+{
+    return OpenSpecialised<PopupGameOption>(&PopupManager::_popupSoundOption, Buttons::OK);
+}
+
+PopupCampaign* PopupManager::OpenPopupCampaign()
+{
+    return OpenSpecialised<PopupCampaign>(&PopupManager::_popupCampaign, Buttons::YesNo);
+}
+
 void PopupManager::Start() { CheckCanvasRoot(); }
+
+void PopupManager::Update()
+{
+    if (Input::GetKeyDown(KeyCode::Escape)) CloseTopPopup();
+}
+
+bool PopupManager::CloseTopPopup()
+{
+    PopupManager* m = Instance();
+    if (!m || !m->CheckCanvasRoot()) return false;
+    // Popups are the canvas's children, the last one drawn on top; one that is closing no
+    // longer counts, one still waiting or opening keeps those beneath it open.
+    Popup* top = nullptr;
+    const auto& children = m->_canvasThisCreation->GetTransform()->Children();
+    for (auto it = children.rbegin(); it != children.rend() && !top; ++it) {
+        GameObject* go = (*it)->GetGameObject();
+        if (auto* p = go->GetComponent<Popup>(); p && go->ActiveSelf() && !go->IsDestroyPending() &&
+                                                 p->GetMode() != Popup::PopMode::None && !p->IsClose())
+            top = p;
+    }
+    if (!top || top->GetMode() != Popup::PopMode::Main) return false;
+    const bool yesNo = top->_currentPopButtonType == Popup::PopButtonType::YesNo;
+    GameObject* cancel = (yesNo ? top->_buttonNO : top->_buttonOK).Get();
+    if (!cancel || !cancel->ActiveInHierarchy()) return false;
+    if (yesNo) top->ButtonPushNO();
+    else top->ButtonPushOK();
+    return true;
+}
 
 bool PopupManager::CheckCanvasRoot()
 {

@@ -10,6 +10,15 @@
 
 namespace game {
 
+class PopupCampaign;
+class PopupChangeChannel;
+class PopupChangeNickName;
+class PopupCreateRoom;
+class PopupGameOption;
+class PopupJoinPassword;
+class PopupOption;
+class PopupSendUserReport;
+
 class PopupManager : public SingletonMonoBehaviour<PopupManager> {
 public:
     // Object template names (scene settings).
@@ -33,6 +42,15 @@ public:
                             Popup::PopupDelegate onPushOKDelegate = {}, Popup::PopupDelegate onPushYesDelegate = {},
                             Popup::PopupDelegate onPushNoDelegate = {});
 
+    static PopupCreateRoom* OpenPopupRoomCreate(Popup::PopupDelegate onPushYesDelegate, Popup::PopupDelegate onPushNoDelegate);
+    static PopupJoinPassword* OpenPopupJoinPassword();
+    static PopupOption* OpenPopupOption();
+    static PopupChangeNickName* OpenPopupChangeNickName();
+    static PopupChangeChannel* OpenPopupChangeChannel();
+    static PopupSendUserReport* OpenPopupSendUserReport();
+    static PopupGameOption* OpenPopupSoundOption();
+    static PopupCampaign* OpenPopupCampaign();
+
     // The pattern of the specialised openers: create from the template the field names, take
     // the expected component, arm it with no text and no wait.
     template <class T>
@@ -50,7 +68,12 @@ public:
     bool CheckCanvasRoot();
     GameObject* BasicCreateFromPrefab(const std::string& templateName);
 
+    // Escape on the desktop: the top-most popup, when it is open and has one, takes its
+    // cancel button (No, or OK for a message). False when nothing was closed.
+    static bool CloseTopPopup();
+
     void Start() override;
+    void Update() override;
 
 private:
     Canvas* _canvasThisCreation = nullptr;

@@ -1,7 +1,284 @@
 #include "game/web/LoginScene.h"
 
+#include <array>
+
+#include "common/Utf16.h"
+#include "engine/core/Application.h"
+#include "game/audio/SoundManager.h"
+#include "game/foundation/Common.h"
+#include "game/foundation/MySceneManager.h"
+#include "game/save/SaveDataManager.h"
+#include "game/ui/PopupChangeNickName.h"
+#include "game/ui/PopupManager.h"
+#include "game/web/CampaignManager.h"
+#include "game/web/NetworkManager.h"
+#include "game/web/UserDataManager.h"
+
 namespace game {
 
 thread_local bool LoginScene::t_isDisconnectGame = false;
+
+namespace {
+
+using Err = NetworkManager::ErrorType;
+
+size_t Utf16Length(const std::string& text) { return common::ToUtf16(text).size(); }
+
+// A reply shown to the player is cut short: the popup must stay readable whatever came back.
+std::string Shortened(const std::string& text)
+{
+    constexpr size_t kShown = 120;
+    std::u16string units = common::ToUtf16(text);
+    if (units.size() <= kShown) return text;
+    units.resize(kShown);
+    return common::ToUtf8(units) + "…";
+}
+
+}  // namespace
+
+const char* LoginScene::GetStateName(State state)
+{
+    static const std::array<const char*, 8> t_names = {"PopWait", "GetRankingData", "GetCampaignData", "GetVersionData",
+                                                       "Main",    "WaitLogin",      "GetUserData",     "End"};
+    auto i = static_cast<size_t>(state);
+    return i < t_names.size() ? t_names[i] : "";
+}
+
+bool LoginScene::IsOlderVersion(const std::string& appVersion, const std::string& serverVersion)
+{
+    auto app = Common::ParseInteger(Common::RemoveAll(appVersion, "."));
+    auto server = Common::ParseInteger(Common::RemoveAll(serverVersion, "."));
+    return app && server && *app < *server;
+}
+
+Popup* LoginScene::Message(const std::string& text) { return PopupManager::OpenPopup(text, Popup::PopButtonType::OK, 0); }
+
+void LoginScene::Start()
+{
+    if (UserDataManager* users = UserDataManager::Instance()) users->Logout();
+    if (SaveDataGlobal* save = SaveDataManager::GetCurrentSaveData(); save && _idInputField && _pwInputField) {
+        _idInputField->SetText(save->LoginID);
+        _pwInputField->SetText(save->LoginPW);
+    }
+    SoundManager::PlayBGM(SoundManager::BGM_Type::Lobby, 1, 0, false, true);
+    if (t_isDisconnectGame) {
+        _popup = Message("サーバーとの接続が切れました。");
+        t_isDisconnectGame = false;
+    }
+    NetworkManager::ClearSessionID();
+    if (engine::Text* version = _textVersion.Get()) version->text = "Version " + Application::Version();
+    _state.ChangeState(State::PopWait);
+}
+
+void LoginScene::Update()
+{
+    switch (_state.CurrentState()) {
+    case State::PopWait: UpdatePopWait(); break;
+    case State::GetRankingData: UpdateGetRankingData(); break;
+    case State::GetCampaignData: UpdateGetCampaignData(); break;
+    case State::GetVersionData: UpdateGetVersionData(); break;
+    case State::Main: UpdateMain(); break;
+    case State::WaitLogin: UpdateWaitLogin(); break;
+    case State::GetUserData: UpdateGetUserData(); break;
+    case State::End: break;
+    }
+}
+
+void LoginScene::UpdatePopWait()
+{
+    if (!_popup || _popup->IsClose()) _state.ChangeState(State::GetRankingData);
+}
+
+// The three downloads report their failures and carry on: none of them blocks the login.
+void LoginScene::UpdateGetRankingData()
+{
+    if (!NetworkManager::Instance()) return _state.ChangeState(State::Main);
+    switch (_state.CurrentStep()) {
+    case 0:
+        NetworkManager::GetRateRankingData();
+        _state.NextStep();
+        break;
+    case 2:
+        NetworkManager::GetWinRankingData();
+        _state.NextStep();
+        break;
+    default:
+        if (NetworkManager::IsBusy()) return;
+        // Keeping the ranking texts is the ranking popup's business; here only a failure is shown.
+        if (NetworkManager::LastError() != Err::None) Message("ランキングデータ取得失敗");
+        if (_state.CurrentStep() == 1) _state.NextStep();
+        else _state.ChangeState(State::GetCampaignData);
+        break;
+    }
+}
+
+void LoginScene::UpdateGetCampaignData()
+{
+    if (!NetworkManager::Instance()) return _state.ChangeState(State::Main);
+    if (_state.CurrentStep() == 0) {
+        NetworkManager::GetCampaignData();
+        return _state.NextStep();
+    }
+    if (NetworkManager::IsBusy()) return;
+    if (NetworkManager::LastError() != Err::None) Message("キャンペーンデータ取得失敗\nネットワークエラー");
+    else if (!CampaignManager::SetCurrentCampaignDataFromJson(NetworkManager::LastWWWStr()))
+        Message("キャンペーンデータ取得失敗\nパースエラー");
+    _state.ChangeState(State::GetVersionData);
+}
+
+void LoginScene::UpdateGetVersionData()
+{
+    if (!NetworkManager::Instance()) return _state.ChangeState(State::Main);
+    if (_state.CurrentStep() == 0) {
+        NetworkManager::GetVersionData();
+        return _state.NextStep();
+    }
+    if (NetworkManager::IsBusy()) return;
+    if (NetworkManager::LastError() != Err::None) {
+        Message("バージョンデータ取得失敗");
+    } else {
+        const std::string server = NetworkManager::LastWWWStr();
+        const std::string app = Application::Version();
+        if (server != app && IsOlderVersion(app, server))
+            PopupManager::OpenPopup("アプリが最新バージョンではありません。\nお手数ですがアップデートを行って下さい。\n\n"
+                                    "アップデートをしない場合、\n接続先が変わり\n他のプレイヤーが見つからない\n場合があります。",
+                                    Popup::PopButtonType::YesNo, 0, {}, [this] { OnPushOpenAppPage(); });
+    }
+    _state.ChangeState(State::Main);
+}
+
+void LoginScene::UpdateMain()
+{
+    if (_state.CurrentStep() != 0) return;
+    if (SaveDataGlobal* save = SaveDataManager::GetCurrentSaveData()) {
+        ++save->LoginCount;
+        SaveDataManager::ExecSave();
+        if (save->LoginCount == t_evaluationLoginCount)
+            PopupManager::OpenPopup("よろしければ、\n★5の評価を頂けませんか？", Popup::PopButtonType::YesNo, 0, {},
+                                    [this] { OnPushEvaluation(); });
+    }
+    _state.NextStep();
+}
+
+void LoginScene::ButtonLogin()
+{
+    if (!_idInputField || !_pwInputField || _state.CurrentState() != State::Main) return;
+    SoundManager::PlaySE(SoundManager::SE_Type::Select);
+    const std::string id = _idInputField->Text();
+    const std::string pw = _pwInputField->Text();
+    auto badLength = [](const std::string& s) {
+        size_t n = Utf16Length(s);
+        return n < t_minInputLength || n > t_maxInputLength;
+    };
+    if (badLength(id)) {
+        Message("入力されたIDの\n文字数を確認して下さい。");
+        return;
+    }
+    if (badLength(pw)) {
+        Message("入力されたPWの\n文字数を確認して下さい。");
+        return;
+    }
+    if (!NetworkManager::Instance()) return;
+    NetworkManager::Login(id, pw);
+    _state.ChangeState(State::WaitLogin);
+}
+
+void LoginScene::ShowLoginError()
+{
+    switch (NetworkManager::LastError()) {
+    case Err::IDPW: Message("認証エラー\nこのIDはすでに使用されているか、パスワードが違います。"); break;
+    case Err::BAN: Message(NetworkManager::GetBanMessage(NetworkManager::LastWWWStr())); break;
+    case Err::MultipleLogin:
+        Message("すでにログイン中のIDです。\n意図しない切断をした場合は、\nしばらくおいてから再度ご接続下さい。");
+        break;
+    case Err::Maintenance: Message("サーバーメンテナンス中です。"); break;
+    default:
+        Message("サーバーに接続出来ませんでした。\n混み合っている可能性がありますので、\nお時間を置いて再度ログインを行って下さい。");
+        break;
+    }
+}
+
+void LoginScene::UpdateWaitLogin()
+{
+    if (!NetworkManager::Instance() || !_idInputField || !_pwInputField) return;
+    const std::string id = _idInputField->Text();
+    const std::string pw = _pwInputField->Text();
+    switch (_state.CurrentStep()) {
+    case 0:
+        if (NetworkManager::IsBusy()) return;
+        if (NetworkManager::LastError() != Err::None) {
+            ShowLoginError();
+            return _state.ChangeState(State::Main);
+        }
+        NetworkManager::SetLoginFlag(true);
+        if (NetworkManager::LastWWWStr().find("newIDcreate") != std::string::npos) {
+            _showPopup = Message("IDの新規作成を行いました。\n\nID:" + id + "\nPW:" + pw +
+                                 "\n\n<color=red>ID,PWに関するお問い合わせや\n変更はできません！！\n必ずメモを行って下さい！！</color>");
+            _isNewIDCreate = true;
+        }
+        if (SaveDataGlobal* save = SaveDataManager::GetCurrentSaveData()) {
+            save->LoginID = id;
+            save->LoginPW = pw;
+            SaveDataManager::ExecSave();
+        }
+        _state.NextStep();
+        break;
+    case 1:
+        if (_showPopup && !_showPopup->IsClose()) return;
+        if (!_isNewIDCreate) return _state.ChangeState(State::GetUserData);
+        if (auto* nick = PopupManager::OpenPopupChangeNickName()) {
+            nick->SetShowNameChangeFlag(false);
+            _showPopup = nick;
+        } else {
+            _showPopup = nullptr;
+        }
+        _state.NextStep();
+        break;
+    default:
+        if (!_showPopup || _showPopup->IsClose()) _state.ChangeState(State::GetUserData);
+        break;
+    }
+}
+
+void LoginScene::UpdateGetUserData()
+{
+    if (!NetworkManager::Instance() || !UserDataManager::Instance() || !MySceneManager::Instance()) return;
+    if (_state.CurrentStep() == 0) {
+        NetworkManager::GetUserdata();
+        return _state.NextStep();
+    }
+    if (NetworkManager::IsBusy()) return;
+    Err error = NetworkManager::LastError();
+    // A reply that is not a user record counts as a failed download, so the flow never sticks.
+    if (error == Err::None && UserDataManager::SetCurrentUserDataFromJson(NetworkManager::LastWWWStr())) {
+        MySceneManager::Instance()->LoadScene(MySceneManager::Scene::Room, 0.5f);
+        SoundManager::PlaySE(SoundManager::SE_Type::Login);
+        return _state.ChangeState(State::End);
+    }
+    const char* name = error == Err::None ? NetworkManager::GetErrorTypeName(Err::Unknown) : NetworkManager::GetErrorTypeName(error);
+    Message(std::string("ユーザーデータ取得失敗\nお時間を置いて再度ご接続ください。\nError:") + name + "\n" +
+            Shortened(NetworkManager::LastWWWStr()));
+    _state.ChangeState(State::Main);
+}
+
+void LoginScene::ButtonShare()
+{
+    // The login share is the share-post service's; a scene without that service shares nothing.
+}
+
+void LoginScene::OnPushOpenAppPage() { NetworkManager::ShowAppPage(); }
+
+void LoginScene::OnPushEvaluation()
+{
+    NetworkManager::ShowAppPage();
+    PopupManager::OpenPopup("ついでに、\n作者のTwitterをフォロー\nしませんか？", Popup::PopButtonType::YesNo, 0, {},
+                            [this] { OnPushShowTwitter(); });
+}
+
+void LoginScene::OnPushShowTwitter()
+{
+    NetworkManager::ShowTwitter();
+    PopupManager::OpenPopup("ご協力ありがとうございました！", Popup::PopButtonType::OK, 0);
+}
 
 }  // namespace game

@@ -1,16 +1,79 @@
 #pragma once
-// The login scene's controller. The connection manager reaches it before the login flow
-// itself exists in a scene: the disconnect flag tells the next login scene to explain a
-// lost connection.
+// The login scene's controller: one job at a time it downloads the rankings, the campaign
+// and the newest version, then waits for the login button; a successful login saves the
+// credentials, greets a new account (and asks for its nickname), loads the user record and
+// moves on to the lobby. Every outcome is a popup. The connection manager reaches the
+// disconnect flag before any login scene exists: it tells the next one to explain a lost
+// connection.
+#include <string>
+
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/BaseScene.h"
+#include "game/foundation/StateMachine.h"
+#include "game/ui/Popup.h"
 
 namespace game {
 
 class LoginScene : public BaseScene<LoginScene> {
 public:
+    enum class State {
+        PopWait = 0,
+        GetRankingData = 1,
+        GetCampaignData = 2,
+        GetVersionData = 3,
+        Main = 4,
+        WaitLogin = 5,
+        GetUserData = 6,
+        End = 7,
+    };
+    static const char* GetStateName(State state);
+
     // Per client.
     static thread_local bool t_isDisconnectGame;
     static void SetDisconnectFlag(bool flag) { t_isDisconnectGame = flag; }
+
+    static constexpr int t_minInputLength = 3;
+    static constexpr int t_maxInputLength = 16;
+    static constexpr int t_evaluationLoginCount = 10;
+
+    // Scene data.
+    Ref<InputField> _idInputField;
+    Ref<InputField> _pwInputField;
+    Ref<engine::Text> _textVersion;
+
+    void ButtonLogin();
+    void ButtonShare();
+    void OnPushOpenAppPage();
+    void OnPushEvaluation();
+    void OnPushShowTwitter();
+
+    State GetState() const { return _state.CurrentState(); }
+    // In Main with the visit counted: the login button acts.
+    bool IsWaitingForLogin() const { return _state.CurrentState() == State::Main && _state.CurrentStep() > 0; }
+
+    void Start() override;
+    void Update() override;
+
+    // "1.0.9" against "1.1.0": true when the app's number is smaller. Texts that do not read
+    // as numbers once their dots are gone never ask for an update.
+    static bool IsOlderVersion(const std::string& appVersion, const std::string& serverVersion);
+
+private:
+    void UpdatePopWait();
+    void UpdateGetRankingData();
+    void UpdateGetCampaignData();
+    void UpdateGetVersionData();
+    void UpdateMain();
+    void UpdateWaitLogin();
+    void UpdateGetUserData();
+    void ShowLoginError();
+    static Popup* Message(const std::string& text);
+
+    Ref<Popup> _popup;
+    Ref<Popup> _showPopup;
+    bool _isNewIDCreate = false;
+    StateMachine<State> _state;
 };
 
 }  // namespace game

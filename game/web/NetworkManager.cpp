@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/web/WebBackend.h"
+#include "game/foundation/Common.h"
 #include "game/online/RealtimeNetworkManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/web/Networking.h"
@@ -22,12 +23,6 @@ std::string WithoutTrailingSlash(std::string url)
 {
     while (!url.empty() && url.back() == '/') url.pop_back();
     return url;
-}
-
-std::string RemoveAll(std::string text, const std::string& piece)
-{
-    for (size_t at; (at = text.find(piece)) != std::string::npos;) text.erase(at, piece.size());
-    return text;
 }
 
 }  // namespace
@@ -89,6 +84,11 @@ void NetworkManager::CaptureCookie(const std::vector<WebHeader>& headers, std::s
         }
         cookie = kept.empty() ? "" : kept + "; ";
     }
+}
+
+std::string NetworkManager::GetBanMessage(const std::string& reply)
+{
+    return "このIDはゲームの利用を制限されています。\n" + Common::RemoveAll(reply, common::web_word::kBanNotice) + "まで";
 }
 
 void NetworkManager::OpenMessage(const std::string& text)
@@ -262,7 +262,7 @@ void NetworkManager::CompleteSendData(const WebRequest& done)
         Logout(true);
     } else if (_lastWWWStr.find(kBanNotice) != std::string::npos) {
         _lastError = ErrorType::BAN;
-        OpenMessage("このIDはゲームの利用を制限されています。\n" + RemoveAll(_lastWWWStr, kBanNotice) + "まで");
+        OpenMessage(GetBanMessage(_lastWWWStr));
         Logout(true);
     } else if (done.IsPost()) {
         CaptureCookie(done.ResponseHeaders(), _cookie);

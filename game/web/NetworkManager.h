@@ -108,6 +108,8 @@ public:
     using TicketCallback = std::function<void(bool ok, const std::string& text)>;
     static bool RequestRealtimeTicket(TicketCallback done);
 
+    // The notice of a ban reply ("ban " and the end of the ban period).
+    static std::string GetBanMessage(const std::string& reply);
     // The reply-word table.
     static ErrorType GetErrorType(const std::string& body);
     // Applies the set-cookie headers of a reply to `cookie`; unchanged when there are none.

@@ -1,7 +1,5 @@
 #include "server/realtime/ChatService.h"
 
-#include <enet/enet.h>
-
 #include <algorithm>
 
 #include "common/Log.h"
@@ -15,8 +13,7 @@ using chat::Reason;
 
 ChatService::ChatService(const common::Settings& settings) : _settings(settings)
 {
-    _maxCcu = EnetServerHost::UserLimit(_settings);
-    _peerTimeout = EnetServerHost::PeerTimeout(_settings);
+    _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout));
     _publishRate = std::max(0.01, _settings.GetDouble("chat_publish_rate") / 60.0);
     _appId = _settings.Get("chat_app_id");
     _ticketSecret = _settings.Get("ticket_secret");
@@ -24,42 +21,35 @@ ChatService::ChatService(const common::Settings& settings) : _settings(settings)
 
 int ChatService::Start(int port)
 {
-    return _net.OpenForUsers(port, _maxCcu, _peerTimeout);
+    return _net.Open(port, _hostOptions);
 }
 
-void ChatService::Run()
+void ChatService::Run() { _net.Run(*this); }
+
+void ChatService::OnConnected(PeerId peer)
 {
-    EnetServerHost::Handlers h;
-    h.connected = [this](ENetPeer* p) {
-        auto c = std::make_unique<Client>();
-        c->peer = p;
-        c->connectedAt = EnetServerHost::Now();
-        Client& ref = *c;
-        _clients[p] = std::move(c);
-        if (static_cast<int>(_clients.size()) > _maxCcu) Refuse(ref, Reason::MaxCcu);
-    };
-    h.disconnected = [this](ENetPeer* p) {
-        auto it = _clients.find(p);
-        if (it == _clients.end()) return;
-        auto channels = it->second->channels;
-        for (const auto& k : channels) Leave(*it->second, k);
-        _clients.erase(it);
-    };
-    h.received = [this](ENetPeer* p, const uint8_t* d, size_t n) { OnReceived(p, d, n); };
-    h.tick = [this](double now) {
-        if (now - _lastSweep < 0.25) return;
-        _lastSweep = now;
-        for (auto& [peer, c] : _clients)
-            if (!c->welcomed && !c->refused && now - c->connectedAt > _peerTimeout) Refuse(*c, Reason::Timeout);
-    };
-    _net.Run(h);
+    auto c = std::make_unique<Client>();
+    c->peer = peer;
+    _clients[peer] = std::move(c);
+}
+
+void ChatService::OnDisconnected(PeerId peer)
+{
+    auto it = _clients.find(peer);
+    if (it == _clients.end()) return;
+    auto channels = it->second->channels;
+    for (const auto& k : channels) Leave(*it->second, k);
+    _clients.erase(it);
+}
+
+EnetServerHost::Refusal ChatService::RefusalFor(Reason reason)
+{
+    return {chat::EncodeRefused(reason), static_cast<uint32_t>(reason)};
 }
 
 void ChatService::Refuse(Client& c, Reason reason)
 {
-    _net.Send(c.peer, chat::EncodeRefused(reason));
-    _net.DisconnectLater(c.peer, static_cast<uint32_t>(reason));
-    c.refused = true;
+    _net.Refuse(c.peer, RefusalFor(reason));
     c.welcomed = false;
     auto channels = c.channels;
     for (const auto& k : channels) Leave(c, k);
@@ -74,12 +64,11 @@ void ChatService::Leave(Client& c, const std::string& key)
     if (it->second.empty()) _channels.erase(it);
 }
 
-void ChatService::OnReceived(ENetPeer* peer, const uint8_t* data, size_t size)
+void ChatService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
 {
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;
     Client& c = *it->second;
-    if (c.refused) return;
     auto kind = chat::PeekKind(data, size);
     if (!c.welcomed) {
         if (kind == Kind::Hello) return HandleHello(c, data, size);
@@ -105,6 +94,7 @@ void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
     c.gameMaster = ticket->gameMaster;
     c.version = hello->version;
     c.publishes = TokenBucket(_publishRate, 3, EnetServerHost::Now());
+    _net.Admit(c.peer);
     _net.Send(c.peer, chat::EncodeWelcome());
 }
 
@@ -146,9 +136,8 @@ void ChatService::HandlePublish(Client& c, const uint8_t* data, size_t size)
         return;
     }
     chat::Message m{pub->channel, c.loginId, c.gameMaster, std::move(pub->text)};
-    ENetPacket* packet = _net.MakePacket(chat::Encode(m));
-    for (Client* to : it->second) _net.Send(to->peer, packet);
-    _net.Release(packet);
+    EnetServerHost::Fanout packet(_net, chat::Encode(m));
+    for (Client* to : it->second) packet.To(to->peer);
 }
 
 }  // namespace server

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "common/ChatProtocol.h"
 #include "common/Settings.h"
@@ -14,7 +15,7 @@
 
 namespace server {
 
-class ChatService : public Service {
+class ChatService : public Service, private EnetServerHost::Listener {
 public:
     explicit ChatService(const common::Settings& settings);
     const char* Name() const override { return "chat"; }
@@ -24,32 +25,33 @@ public:
 
 private:
     struct Client {
-        ENetPeer* peer = nullptr;
-        bool welcomed = false, refused = false, floodLogged = false;
-        double connectedAt = 0;
+        PeerId peer = 0;
+        bool welcomed = false, floodLogged = false;
         std::string loginId, version;
         bool gameMaster = false;
         std::set<std::string> channels;  // channel keys
         TokenBucket publishes;
     };
 
-    void OnReceived(ENetPeer* peer, const uint8_t* data, size_t size);
+    void OnConnected(PeerId peer) override;
+    void OnDisconnected(PeerId peer) override;
+    void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     void HandleSubscribe(Client& c, const uint8_t* data, size_t size);
     void HandleUnsubscribe(Client& c, const uint8_t* data, size_t size);
     void HandlePublish(Client& c, const uint8_t* data, size_t size);
+    static EnetServerHost::Refusal RefusalFor(common::chat::Reason reason);
     void Refuse(Client& c, common::chat::Reason reason);
     void Leave(Client& c, const std::string& key);
     std::string Key(const Client& c, const std::string& channel) const { return c.version + '\n' + channel; }
 
     const common::Settings _settings;
     EnetServerHost _net;
-    int _maxCcu = 0;
-    double _peerTimeout = 0, _publishRate = 0;
+    EnetServerHost::Options _hostOptions;
+    double _publishRate = 0;
     std::string _appId, _ticketSecret;
-    std::map<ENetPeer*, std::unique_ptr<Client>> _clients;
+    std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
     std::map<std::string, std::set<Client*>> _channels;
-    double _lastSweep = 0;
 };
 
 }  // namespace server

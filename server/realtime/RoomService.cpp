@@ -1,7 +1,5 @@
 #include "server/realtime/RoomService.h"
 
-#include <enet/enet.h>
-
 #include <algorithm>
 
 #include "common/Log.h"
@@ -16,7 +14,6 @@ using room::Reason;
 namespace {
 
 constexpr double kLobbyPushInterval = 0.05;  // room list changes are coalesced this long
-constexpr double kSweepInterval = 0.25;
 constexpr double kRequestRate = 10;  // room and property requests per second per member
 constexpr double kRequestBurst = 20;
 
@@ -33,27 +30,18 @@ bool SameSecret(const std::string& a, const std::string& b)
 
 RoomService::RoomService(const common::Settings& settings) : _settings(settings)
 {
-    _maxCcu = EnetServerHost::UserLimit(_settings);
+    _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout));
     _callRate = std::max(1.0, _settings.GetDouble("room_call_rate"));
-    _peerTimeout = EnetServerHost::PeerTimeout(_settings);
     _appId = _settings.Get("room_app_id");
     _ticketSecret = _settings.Get("ticket_secret");
 }
 
 int RoomService::Start(int port)
 {
-    return _net.OpenForUsers(port, _maxCcu, _peerTimeout);
+    return _net.Open(port, _hostOptions);
 }
 
-void RoomService::Run()
-{
-    EnetServerHost::Handlers h;
-    h.connected = [this](ENetPeer* p) { OnConnected(p); };
-    h.disconnected = [this](ENetPeer* p) { OnDisconnected(p); };
-    h.received = [this](ENetPeer* p, const uint8_t* d, size_t n) { OnReceived(p, d, n); };
-    h.tick = [this](double now) { OnTick(now); };
-    _net.Run(h);
-}
+void RoomService::Run() { _net.Run(*this); }
 
 RoomService::Stats RoomService::GetStats() const
 {
@@ -63,18 +51,14 @@ RoomService::Stats RoomService::GetStats() const
 
 std::string RoomService::RoomKey(const std::string& version, const std::string& name) { return version + '\n' + name; }
 
-void RoomService::OnConnected(ENetPeer* peer)
+void RoomService::OnConnected(PeerId peer)
 {
     auto c = std::make_unique<Client>();
     c->peer = peer;
-    c->connectedAt = EnetServerHost::Now();
-    peer->data = c.get();
-    Client& ref = *c;
     _clients[peer] = std::move(c);
-    if (static_cast<int>(_clients.size()) > _maxCcu) Refuse(ref, Reason::MaxCcu);
 }
 
-void RoomService::OnDisconnected(ENetPeer* peer)
+void RoomService::OnDisconnected(PeerId peer)
 {
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;
@@ -83,12 +67,15 @@ void RoomService::OnDisconnected(ENetPeer* peer)
     _clients.erase(it);
 }
 
+EnetServerHost::Refusal RoomService::RefusalFor(Reason reason)
+{
+    return {room::EncodeRefused(reason), static_cast<uint32_t>(reason)};
+}
+
 void RoomService::Refuse(Client& c, Reason reason)
 {
-    _net.Send(c.peer, room::EncodeRefused(reason));
-    _net.DisconnectLater(c.peer, static_cast<uint32_t>(reason));
+    _net.Refuse(c.peer, RefusalFor(reason));
     c.welcomed = false;
-    c.refused = true;
 }
 
 void RoomService::Drop(Client& c, const char* why)
@@ -104,14 +91,13 @@ void RoomService::StampLoginId(Client& c)
     if (auto it = c.properties.find(room::kLoginIdKey); it != c.properties.end()) it->second = c.name;
 }
 
-void RoomService::OnReceived(ENetPeer* peer, const uint8_t* data, size_t size)
+void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
 {
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;
     Client& c = *it->second;
     auto kind = room::PeekKind(data, size);
     if (!kind) return Drop(c, "empty packet");
-    if (c.refused) return;
     if (!c.welcomed) {
         if (*kind == Kind::Hello) return HandleHello(c, data, size);
         return Refuse(c, Reason::BadRequest);
@@ -149,6 +135,7 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     StampLoginId(c);
     c.calls = TokenBucket(_callRate, 2 * _callRate, EnetServerHost::Now());
     c.requests = TokenBucket(kRequestRate, kRequestBurst, EnetServerHost::Now());
+    _net.Admit(c.peer);
     _net.Send(c.peer, room::Encode(room::Welcome{c.name}));
     // The client is now in its version's default lobby and gets the room list at once.
     PushLobbyTo(c);
@@ -309,20 +296,17 @@ void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
         break;
     }
     if (to.empty()) return;
-    ENetPacket* packet = _net.MakePacket(room::EncodeCallDeliveredFromRequest(c.number, data, size),
-                                         common::RemoteCallAt(req->method)->reliable);
-    for (Client* m : to) _net.Send(m->peer, packet);
+    EnetServerHost::Fanout packet(_net, room::EncodeCallDeliveredFromRequest(c.number, *req, data, size),
+                                  common::RemoteCallAt(req->method)->reliable);
+    for (Client* m : to) packet.To(m->peer);
     _deliveries += to.size();
-    _net.Release(packet);
 }
 
 void RoomService::SendToRoom(Room& r, const std::vector<uint8_t>& bytes, const Client* except)
 {
-    if (bytes.empty()) return;
-    ENetPacket* packet = _net.MakePacket(bytes);
+    EnetServerHost::Fanout packet(_net, bytes);
     for (Client* m : r.members)
-        if (m != except) _net.Send(m->peer, packet);
-    _net.Release(packet);
+        if (m != except) packet.To(m->peer);
 }
 
 std::vector<uint8_t> RoomService::LobbyList(const std::string& version) const
@@ -348,9 +332,8 @@ void RoomService::PushLobby(const std::string& version)
     for (auto& [peer, c] : _clients)
         if (c->welcomed && !c->room && c->version == version) to.push_back(c.get());
     if (to.empty()) return;
-    ENetPacket* packet = _net.MakePacket(LobbyList(version));
-    for (Client* c : to) _net.Send(c->peer, packet);
-    _net.Release(packet);
+    EnetServerHost::Fanout packet(_net, LobbyList(version));
+    for (Client* c : to) packet.To(c->peer);
 }
 
 void RoomService::OnTick(double now)
@@ -360,12 +343,6 @@ void RoomService::OnTick(double now)
         auto dirty = std::move(_dirtyLobbies);
         _dirtyLobbies.clear();
         for (const auto& v : dirty) PushLobby(v);
-    }
-    if (now - _lastSweep >= kSweepInterval) {
-        _lastSweep = now;
-        // A peer that never introduces itself holds a slot for one timeout at most.
-        for (auto& [peer, c] : _clients)
-            if (!c->welcomed && !c->refused && now - c->connectedAt > _peerTimeout) Refuse(*c, Reason::Timeout);
     }
 }
 

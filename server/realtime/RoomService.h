@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/RoomProtocol.h"
@@ -17,7 +18,7 @@
 
 namespace server {
 
-class RoomService : public Service {
+class RoomService : public Service, private EnetServerHost::Listener {
 public:
     explicit RoomService(const common::Settings& settings);
     const char* Name() const override { return "room"; }
@@ -38,9 +39,8 @@ public:
 private:
     struct Room;
     struct Client {
-        ENetPeer* peer = nullptr;
+        PeerId peer = 0;
         bool welcomed = false;
-        double connectedAt = 0;
         std::string name;  // the ticket's login ID
         bool gameMaster = false;
         std::string version;
@@ -49,7 +49,6 @@ private:
         int16_t number = 0;
         TokenBucket calls;
         TokenBucket requests;  // everything but calls: rooms, properties
-        bool refused = false;  // told why and on its way out
         bool refusalLogged = false;
     };
     struct Room {
@@ -62,10 +61,10 @@ private:
         std::vector<Client*> members;  // in number order
     };
 
-    void OnConnected(ENetPeer* peer);
-    void OnDisconnected(ENetPeer* peer);
-    void OnReceived(ENetPeer* peer, const uint8_t* data, size_t size);
-    void OnTick(double now);
+    void OnConnected(PeerId peer) override;
+    void OnDisconnected(PeerId peer) override;
+    void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
+    void OnTick(double now) override;
 
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     void HandleCreate(Client& c, const uint8_t* data, size_t size);
@@ -75,6 +74,7 @@ private:
     void HandleRoomProperties(Client& c, const uint8_t* data, size_t size);
     void HandleCall(Client& c, const uint8_t* data, size_t size);
 
+    static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
     void Enter(Client& c, Room& room, bool created);
     void RemoveFromRoom(Client& c);
@@ -88,16 +88,14 @@ private:
 
     const common::Settings _settings;
     EnetServerHost _net;
-    int _maxCcu = 0;
+    EnetServerHost::Options _hostOptions;
     double _callRate = 0;
-    double _peerTimeout = 0;
     std::string _appId, _ticketSecret;
 
-    std::map<ENetPeer*, std::unique_ptr<Client>> _clients;
+    std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
     std::map<std::string, std::unique_ptr<Room>> _rooms;
     std::set<std::string> _dirtyLobbies;
     double _lastLobbyPush = 0;
-    double _lastSweep = 0;
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
 };
 

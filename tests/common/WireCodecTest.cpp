@@ -81,6 +81,15 @@ TEST(WireCodec, WriterRefusesOversizedFields)
     EXPECT_FALSE(w.Ok());
     EXPECT_TRUE(room::Encode(room::CallRequest{0, CallTarget::All, 0, ValueList(WireLimits::kMaxValues + 1, int16_t(1))})
                     .empty());
+    // A field's own limit holds on the way out too: what the reader would refuse is not built.
+    std::string longName(room::kMaxRoomName + 1, 'a');
+    EXPECT_TRUE(room::Encode(room::JoinRoom{longName, ""}).empty());
+    EXPECT_FALSE(room::Encode(room::JoinRoom{longName.substr(1), ""}).empty());
+    std::vector<std::string> keys(WireLimits::kMaxProperties + 1, "k");
+    EXPECT_TRUE(room::Encode(room::CreateRoom{"r", 16, {}, keys, ""}).empty());
+    EXPECT_TRUE(room::Encode(room::CallRequest{0, static_cast<CallTarget>(9), 0, {}}).empty());
+    EXPECT_TRUE(chat::Encode(chat::Subscribed{{"a", "b"}, {true}}).empty()) << "one result per channel";
+    EXPECT_TRUE(chat::EncodeChannels(chat::Kind::Subscribe, std::vector<std::string>(chat::kMaxChannels + 1, "c")).empty());
 }
 
 TEST(RoomProtocol, MessagesRoundTripAndRejectTrailingBytes)
@@ -97,7 +106,7 @@ TEST(RoomProtocol, MessagesRoundTripAndRejectTrailingBytes)
     // The relay's copy of a request decodes as the same call, stamped.
     room::CallRequest req{7, CallTarget::Others, 0, {int16_t(4), int64_t(-9)}};
     auto reqBytes = room::Encode(req);
-    auto delivered = room::EncodeCallDeliveredFromRequest(4, reqBytes.data(), reqBytes.size());
+    auto delivered = room::EncodeCallDeliveredFromRequest(4, req, reqBytes.data(), reqBytes.size());
     auto call = room::DecodeCallDelivered(delivered.data(), delivered.size());
     ASSERT_TRUE(call);
     EXPECT_EQ(call->sender, 4);
@@ -141,8 +150,10 @@ TEST(RemoteCalls, TableChecksTypesTargetsAndSenders)
         {"RPCUpdateTransform", CallTarget::All, {int16_t(2), int64_t(0)}, 2, V::WrongTarget},
         {"RPCRespawnItem", CallTarget::Others, {int16_t(0), int16_t(1), int64_t(0)}, 2, V::NotMaster},
         {"RPCRespawnItem", CallTarget::Others, {int16_t(0), int16_t(1), int64_t(0)}, master, V::Ok},
-        {"RPCGetItem", CallTarget::All, {int16_t(5), int16_t(2)}, 2, V::Ok},
-        {"RPCGetItem", CallTarget::All, {int16_t(2), int16_t(3)}, 2, V::ForgedSender},
+        {"RPCGetItemRequest", CallTarget::MasterClient, {int16_t(5), int16_t(2)}, 2, V::Ok},
+        {"RPCGetItemRequest", CallTarget::MasterClient, {int16_t(2), int16_t(3)}, 2, V::ForgedSender},
+        {"RPCGetItem", CallTarget::All, {int16_t(5), int16_t(2)}, 2, V::NotMaster},
+        {"RPCGetItem", CallTarget::All, {int16_t(5), int16_t(2)}, master, V::Ok},
         {"RPCStartKickVote", CallTarget::All, {int16_t(2), int16_t(3)}, 2, V::Ok},
         {"RPCStartKickVote", CallTarget::All, {int16_t(3), int16_t(2)}, 2, V::ForgedSender},
         {"RPCVote", CallTarget::All, {true}, 3, V::Ok},

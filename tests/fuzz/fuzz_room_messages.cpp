@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeProperties(data, size);
     if (auto m = DecodeCallRequest(data, size)) {
         same(Encode(*m));
-        auto relayed = EncodeCallDeliveredFromRequest(3, data, size);
+        auto relayed = EncodeCallDeliveredFromRequest(3, *m, data, size);
         if (!DecodeCallDelivered(relayed.data(), relayed.size())) __builtin_trap();
         common::CheckRemoteCall(m->method, m->target, m->args, 1, 2);
     }

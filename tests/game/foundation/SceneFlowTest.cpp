@@ -43,9 +43,10 @@ TEST(SceneFlow, BootFadesIntoLoginFrameByFrame)
 {
     Engine engine;
     RegisterGameScenes();
+    ASSERT_TRUE(engine.LoadSceneNow(kBootSceneName));
+    // Over the room client's loader, which the boot scene's connection manager brings.
     CountingLoader loader;
     SceneLoader::Install(&loader);
-    ASSERT_TRUE(engine.LoadSceneNow(kBootSceneName));
 
     std::vector<float> alphas;  // one per frame while something is drawn
     long loadFrame = -1, lastDrawFrame = -1;

@@ -1,18 +1,18 @@
-#include "server/webapi/TimeText.h"
+#include "common/TimeText.h"
 
 #include <cstdio>
 #include <ctime>
 
-namespace server::webapi {
+namespace common {
 
-std::string FormatLocalTime(int64_t unixSeconds)
+std::string FormatLocalTime(int64_t unixSeconds, const char* format)
 {
     std::time_t t = static_cast<std::time_t>(unixSeconds);
     std::tm tm{};
     localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
+    char buf[64];
+    size_t n = std::strftime(buf, sizeof buf, format, &tm);
+    return std::string(buf, n);
 }
 
 std::optional<int64_t> ParseLocalTime(std::string_view text)
@@ -46,4 +46,4 @@ std::optional<int64_t> ParseLocalTime(std::string_view text)
     return static_cast<int64_t>(t);
 }
 
-}  // namespace server::webapi
+}  // namespace common

@@ -1,0 +1,18 @@
+#pragma once
+// Date-and-time texts in local time. The stored and exchanged form is "yyyy-MM-dd HH:mm:ss",
+// which the game, the web API and the operator tool all write and read.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+inline constexpr const char* kLocalTimeFormat = "%Y-%m-%d %H:%M:%S";
+
+// strftime form; the stored form unless told.
+std::string FormatLocalTime(int64_t unixSeconds, const char* format = kLocalTimeFormat);
+// None unless the text is exactly the stored form and names a real time.
+std::optional<int64_t> ParseLocalTime(std::string_view text);
+
+}  // namespace common

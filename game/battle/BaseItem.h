@@ -1,0 +1,56 @@
+#pragma once
+// One item on the field: it hops out where it appears, lands, waits to be picked up and
+// vanishes after a minute. One template shows any of the types.
+#include <vector>
+
+#include "game/battle/IngameObject.h"
+#include "game/battle/ItemManager.h"
+#include "game/foundation/StateMachine.h"
+
+namespace game {
+
+class BaseItem : public IngameObject {
+public:
+    enum class eState { Appear = 0, Main = 1 };
+    using eItemType = ItemManager::eItemType;
+
+    static constexpr float t_appearTime = 1;     // seconds of the appear hop
+    static constexpr float t_appearLength = 2;   // how far it lands from where it appeared
+    static constexpr float t_disableTime = 60;   // seconds it stays
+
+    // Scene data: one visual per item type, and their parent.
+    std::vector<Ref<GameObject>> _meshs;
+    Ref<GameObject> _meshParent;
+
+    int ItemID() const { return _itemID; }
+    void SetItemID(int id) { _itemID = id; }
+    float JumpAngle() const { return _appearJumpAngle; }
+    void SetJumpAngle(float angle) { _appearJumpAngle = angle; }
+    eItemType GetItemType() const { return _type; }
+    float GetDisableTimer() const { return _disableTimer; }
+    void SetDisableTimer(float time) { _disableTimer = time; }
+    eState GetState() const { return _state.CurrentState(); }
+    Vector3 GetPosition() const { return _position; }
+
+    void SetItemType(eItemType itemType);
+    void Respawn(eItemType itemType, Vector3 pos, float angle);
+    void SetDisableItem(bool isEffect);
+
+    void Update() override;
+    BaseItem* AsItem() override { return this; }
+
+private:
+    void UpdateAppear();
+    void PlaceAt(Vector3 pos);
+
+    eItemType _type = eItemType::None;
+    StateMachine<eState> _state;
+    int _itemID = -1;
+    Ref<GameObject> _currentMesh;
+    float _appearJumpAngle = -1;
+    float _disableTimer = 0;
+    Vector3 _appearPosition;
+    Vector3 _appearTargetLocalPosition;
+};
+
+}  // namespace game

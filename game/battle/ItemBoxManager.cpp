@@ -1,0 +1,160 @@
+#include "game/battle/ItemBoxManager.h"
+
+#include "engine/core/MethodBinding.h"
+#include "engine/net/RoomNetwork.h"
+#include "game/battle/ItemBox.h"
+
+namespace game {
+
+using Probability = ItemBox::eBoxRespawnProbabilityType;
+
+namespace {
+// A root object of that name, or a child of a root.
+GameObject* FindBoxParent()
+{
+    for (GameObject* root : Engine::Current().RootObjects()) {
+        if (root->Name() == ItemBoxManager::t_itemBoxParentName) return root;
+        if (Transform* t = root->GetTransform()->Find(ItemBoxManager::t_itemBoxParentName)) return t->GetGameObject();
+    }
+    return nullptr;
+}
+}  // namespace
+
+void ItemBoxManager::Awake()
+{
+    SingletonMonoBehaviour<ItemBoxManager>::Awake();
+    if (IsDestroyPending()) return;
+    if (!_realtimeView) _realtimeView = GetComponent<engine::net::RoomView>();
+    RegisterTypedMethod(this, "RPCBreakItemBoxForServer", &ItemBoxManager::RPCBreakItemBoxForServer);
+    RegisterTypedMethod(this, "RPCBreakItemBox", &ItemBoxManager::RPCBreakItemBox);
+    RegisterTypedMethod(this, "RPCRespawnItemBox", &ItemBoxManager::RPCRespawnItemBox);
+    RegisterTypedMethod(this, "RPCSyncItemBox", &ItemBoxManager::RPCSyncItemBox);
+    engine::net::RoomNetwork::Client().AddListener(this);
+    _listening = true;
+}
+
+void ItemBoxManager::OnDestroy()
+{
+    if (!_listening) return;
+    if (auto* n = Engine::Current().Get<engine::net::RoomNetwork>()) n->Client().RemoveListener(this);
+    _listening = false;
+}
+
+void ItemBoxManager::Start() { CollectBoxes(); }
+
+void ItemBoxManager::CollectBoxes()
+{
+    if (!_itemBoxParent) _itemBoxParent = FindBoxParent();
+    GameObject* parent = _itemBoxParent.Get();
+    if (!parent) return;
+    const bool master = IsMasterClient();
+    const auto& children = parent->GetTransform()->Children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        ItemBox* box = children[i]->GetGameObject()->GetComponent<ItemBox>();
+        if (!box) continue;
+        box->SetItemBoxID(static_cast<int>(i));
+        _listItemBox.emplace_back(box);
+        if (master) box->Respawn(GetRandomItemBoxType(static_cast<int>(box->GetBoxRespawnProbabilityType())));
+    }
+}
+
+bool ItemBoxManager::IsMasterClient() { return engine::net::RoomNetwork::Client().IsMasterClient(); }
+
+ItemBoxManager::eItemBoxType ItemBoxManager::GetRandomItemBoxType(int probabilityType)
+{
+    float iron, gold;  // lower bounds of the tougher kinds
+    switch (static_cast<Probability>(probabilityType)) {
+    case Probability::Normal: iron = 0.7f, gold = 0.98f; break;
+    case Probability::MiddleHigh: iron = 0.5f, gold = 0.9f; break;
+    case Probability::High: iron = 0.3f, gold = 0.6f; break;
+    default: return eItemBoxType::Normal;
+    }
+    const float v = Random::Value01();
+    return v < iron ? eItemBoxType::Normal : v < gold ? eItemBoxType::Iron : eItemBoxType::Gold;
+}
+
+void ItemBoxManager::BreakRequest(int id)
+{
+    ItemBoxManager* self = Instance();
+    if (!self) return;
+    if (IsMasterClient()) {
+        self->RPCBreakItemBoxForServer(static_cast<int16_t>(id));
+        return;
+    }
+    if (ItemBox* box = self->GetItemBoxFromID(id)) box->Break();
+    if (engine::net::RoomView* view = self->View())
+        view->RPC("RPCBreakItemBoxForServer", common::CallTarget::MasterClient, {static_cast<int16_t>(id)});
+}
+
+void ItemBoxManager::RespornRequest(int id)
+{
+    ItemBoxManager* self = Instance();
+    if (!self || !IsMasterClient()) return;
+    auto kind = eItemBoxType::Normal;
+    if (ItemBox* box = self->GetItemBoxFromID(id)) {
+        kind = GetRandomItemBoxType(static_cast<int>(box->GetBoxRespawnProbabilityType()));
+        box->Respawn(kind);
+    }
+    if (engine::net::RoomView* view = self->View())
+        view->RPC("RPCRespawnItemBox", common::CallTarget::Others, {static_cast<int16_t>(id), static_cast<int16_t>(kind)});
+}
+
+void ItemBoxManager::SyncItemBoxAll(int16_t targetPlayer)
+{
+    engine::net::RoomView* view = View();
+    if (!view) return;
+    std::vector<int16_t> ids, kinds;
+    for (auto& ref : _listItemBox)
+        if (ItemBox* box = ref.Get(); box && !box->IsRespornWait()) {
+            ids.push_back(static_cast<int16_t>(box->ItemBoxID()));
+            kinds.push_back(static_cast<int16_t>(box->GetItemBoxType()));
+        }
+    view->RPC("RPCSyncItemBox", targetPlayer, {ids, kinds});
+}
+
+ItemBox* ItemBoxManager::GetItemBoxFromID(int id) const
+{
+    if (id < 0 || id >= static_cast<int>(_listItemBox.size())) return nullptr;
+    return _listItemBox[static_cast<size_t>(id)].Get();
+}
+
+void ItemBoxManager::DisableItemBoxAll()
+{
+    for (auto& ref : _listItemBox)
+        if (ItemBox* box = ref.Get()) box->SetRespawnWait();
+}
+
+void ItemBoxManager::RPCBreakItemBoxForServer(int16_t id)
+{
+    if (!IsMasterClient()) return;
+    ItemBox* box = GetItemBoxFromID(id);
+    if (!box || box->IsRespornWait()) return;
+    box->Break();
+    if (engine::net::RoomView* view = View()) view->RPC("RPCBreakItemBox", common::CallTarget::Others, {id});
+}
+
+void ItemBoxManager::RPCBreakItemBox(int16_t id)
+{
+    ItemBox* box = GetItemBoxFromID(id);
+    if (box && !box->IsRespornWait()) box->Break();
+}
+
+void ItemBoxManager::RPCRespawnItemBox(int16_t id, int16_t boxType)
+{
+    if (boxType < 0 || boxType >= t_itemBoxTypeCount) return;
+    if (ItemBox* box = GetItemBoxFromID(id)) box->Respawn(static_cast<eItemBoxType>(boxType));
+}
+
+void ItemBoxManager::RPCSyncItemBox(std::vector<int16_t> ids, std::vector<int16_t> boxTypes)
+{
+    if (ids.size() != boxTypes.size()) return;
+    DisableItemBoxAll();
+    for (size_t i = 0; i < ids.size(); ++i) RPCRespawnItemBox(ids[i], boxTypes[i]);
+}
+
+void ItemBoxManager::OnPlayerEntered(const engine::net::RoomPlayer& player)
+{
+    if (IsMasterClient()) SyncItemBoxAll(player.number);
+}
+
+}  // namespace game

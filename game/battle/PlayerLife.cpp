@@ -1,0 +1,347 @@
+// Hit points and their recharge, damage, the safe zone, death, respawn, shot numbers,
+// counts and rating. Life is decided on the owner's device, which tells everyone.
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Random.h"
+#include "game/foundation/ListExtension.h"
+#include "game/hud/EffectManager.h"
+#include "game/hud/IngameNotification.h"
+#include "game/hud/NumEffectManager.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/battle/InGameObjectManager.h"
+#include "game/battle/IngameCamera.h"
+#include "game/battle/Player.h"
+#include "game/battle/PlayerManager.h"
+#include "game/hud/Gauge.h"
+#include "game/web/NetworkManager.h"
+
+namespace game {
+
+using SE = SoundManager::SE_Type;
+
+namespace {
+// Counters stop at the ends of their fields instead of wrapping.
+int16_t SaturateRate(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int16_t>::max())); }
+uint32_t SaturatedAdd(uint32_t a, int64_t b)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(int64_t(a) + b, 0, std::numeric_limits<uint32_t>::max()));
+}
+}  // namespace
+
+int Player::GetHP() const { return _baseParam.HP->Value(); }
+int Player::GetMaxHP() const { return _baseParam.MaxHP->Value(); }
+
+void Player::OnDamage(int16_t attackerRealtimePlayerID, int damage)
+{
+    if (IsDead() || !IsMine() || _isOnSafetyZone) return;
+    if (Player* attacker = InGameObjectManager::GetPlayerFromRealtimePlayerID(attackerRealtimePlayerID))
+        if (attacker->IsOnSafetyZone()) return;
+    // A shot's power is the shooter's claim: never negative, never past the field.
+    damage = std::clamp(damage, 0, int(std::numeric_limits<int16_t>::max()));
+    _baseParam.SubHP(damage);
+    _lastAttackerRealtimePlayerID = attackerRealtimePlayerID == _realtimePlayerID ? int16_t(-1) : attackerRealtimePlayerID;
+    _lastDamageTime = Time::GameTime();
+    PlayerManager::RequestRPCSyncHPAndDamage(_realtimePlayerID, static_cast<int16_t>(GetMaxHP()),
+                                             static_cast<int16_t>(GetHP()), static_cast<int16_t>(damage));
+    IngameCamera::SetCameraShake(0.1f, 0.125f, 0, GetTransform()->Position());
+    if (_baseParam.IsDeadHP()) PlayerManager::RequestRPCDead(_realtimePlayerID, _lastAttackerRealtimePlayerID);
+}
+
+void Player::RPCSyncHPAndDamage(int16_t maxHP, int16_t hp, int16_t damage)
+{
+    _baseParam.HP->SetValue(hp);
+    _baseParam.MaxHP->SetValue(maxHP);
+    NumEffectManager::Set(damage, NumEffectManager::eNumType::CommonRed, DrawNumberSprite::AnimationType::Pop,
+                          GetTransform(), {0, 1, 0}, {-0.5f, 0.5f, 0.5f}, 1.5f, DrawNumberSprite::SignType::None);
+    PlaySEConsiderCameraDistance(SE::Damage);
+}
+
+void Player::RPCSyncHP(int16_t maxHP, int16_t hp)
+{
+    _baseParam.HP->SetValue(hp);
+    _baseParam.MaxHP->SetValue(maxHP);
+}
+
+void Player::UpdateHP()
+{
+    if (IsDead() || GetHP() <= 0) return;
+    if (GetHP() == GetMaxHP()) {
+        _lifeChargeTimer->SetValue(0);
+        return;
+    }
+    float timer = _lifeChargeTimer->Value() + Time::DeltaTime() * _lifeChargeRate->Value();
+    if (timer > 0.05f) {
+        _baseParam.AddHP(1);
+        timer -= 0.05f;
+    }
+    _lifeChargeTimer->SetValue(timer);
+}
+
+void Player::UpdateHPGauge()
+{
+    float hp = static_cast<float>(GetHP()), max = static_cast<float>(GetMaxHP());
+    if (Gauge* g = _HPGauge.Get()) g->SetParam(hp, max);
+    if (_isPlayable)
+        if (Gauge* g = _HPGaugeRight.Get()) g->SetParam(hp, max);
+}
+
+void Player::OnTriggerEnterSafety(Collider& other)
+{
+    IngameObject::OnTriggerEnterSafety(other);
+    if (!_isPlayable) return;
+    _isOnSafetyZone = true;
+    PlayerManager::RequestRPCSetEnableSafezone(_realtimePlayerID);
+    IngameNotification::AddNotification("安全地帯に入りました。");
+}
+
+void Player::OnTriggerExitSafety(Collider& /*other*/)
+{
+    if (!_isPlayable) return;
+    _isOnSafetyZone = false;
+    PlayerManager::RequestRPCSetDisableSafezone(_realtimePlayerID);
+    IngameNotification::AddNotification("安全地帯から退出しました。");
+}
+
+void Player::RPCSetEnableSafezone()
+{
+    _isOnSafetyZone = true;
+    ShotManager::DisableTargetPlayerShotAll(_realtimePlayerID);
+}
+
+void Player::RPCSetDisableSafezone() { _isOnSafetyZone = false; }
+
+void Player::CheckFallDead()
+{
+    if (IsDead() || _position.y > -3) return;
+    _baseParam.HP->SetValue(0);
+    PlayerManager::RequestRPCDead(_realtimePlayerID, _lastAttackerRealtimePlayerID);
+}
+
+void Player::RPCDead()
+{
+    if (IsDead()) return;
+    _currentKillCount = 0;
+    ShotManager::DisableTargetPlayerShotAll(_realtimePlayerID);
+    ChangeState(eState::Dead);
+}
+
+void Player::UpdateDeadState()
+{
+    if (_state.CurrentStep() != 0) return;
+    SetEnablePlayerObjectAll(false);
+    SetMoveParticle(false);
+    SetMoveTurboParticle(false);
+    EffectManager::SetEffect(EffectManager::eEffectType::Dead, GetTransform()->Position());
+    PlaySEConsiderCameraDistance(SE::DeadBomb);
+    PlaySEConsiderCameraDistance(SE::DeadFuga);
+    if (_isPlayable) AppearItemOfTheDead();
+    _state.NextStep();
+}
+
+void Player::AppearItemOfTheDead()
+{
+    std::vector<eItemType> kept;
+    for (eItemType type : _listGetItem)
+        if (Random::Value01() > 0.5f) kept.push_back(type);
+    ListExtension::Shuffle(kept);
+    int n = std::min(static_cast<int>(kept.size()), t_maxDropItems);
+    float angle = n == 1 ? -1 : 0;
+    for (int i = 0; i < n; ++i) {
+        ItemManager::SpawnItemRequest(kept[i], _position, angle);
+        angle += 360.0f / float(n);
+    }
+}
+
+void Player::AddGetItemTypeToList(eItemType type)
+{
+    if (GetItemCount(type) >= ItemManager::GetItemMaxEffectNum(type) || !ItemManager::IsValidType(int(type))) return;
+    _listGetItem.push_back(type);
+    ++_getItemCount[static_cast<size_t>(type)];
+}
+
+int Player::GetItemCount(eItemType type) const
+{
+    int i = static_cast<int>(type);
+    return ItemManager::IsValidType(i) ? _getItemCount[static_cast<size_t>(i)] : 0;
+}
+
+bool Player::AtItemCap(eItemType type) const { return GetItemCount(type) >= ItemManager::GetItemMaxEffectNum(type); }
+
+bool Player::ApplyStatItem(eItemType type, ISecureValue<float>& value, float step)
+{
+    if (AtItemCap(type)) return false;
+    value.SetValue(value.Value() + step);
+    return true;
+}
+
+bool Player::ApplyStatItem(eItemType type, ISecureValue<int32_t>& value, int step)
+{
+    if (AtItemCap(type)) return false;
+    value.SetValue(value.Value() + step);
+    return true;
+}
+
+bool Player::ApplyItemLifeUp()
+{
+    bool raised = ApplyStatItem(eItemType::LifeUp, *_baseParam.MaxHP, t_lifeUpStep);
+    _baseParam.HP->SetValue(_baseParam.MaxHP->Value());
+    _baseParam.ClampHP();
+    if (raised) ResizeHUDGauge();
+    return raised;
+}
+
+bool Player::ApplyItemLifeChargeUp() { return ApplyStatItem(eItemType::LifeChargeUp, *_lifeChargeRate, t_lifeChargeUpStep); }
+
+bool Player::ApplyItemMoveSpeedUp()
+{
+    if (AtItemCap(eItemType::MoveSpeedUp)) return false;
+    _moveSpeed += t_moveSpeedUpStep;
+    return true;
+}
+
+bool Player::ApplyItemAttackPowerUp()
+{
+    return ApplyStatItem(eItemType::AttackPowerUp, *_currentAttackPower, t_attackPowerUpStep);
+}
+
+bool Player::ApplyItemAttackCountUp() { return ApplyStatItem(eItemType::AttackCountUp, *_maxAttackCount, 1); }
+
+bool Player::ApplyItemAttackChargeUp()
+{
+    return ApplyStatItem(eItemType::AttackChargeUp, *_attackChargeRate, t_attackChargeUpStep);
+}
+
+bool Player::ApplyItemTurboTimeUp() { return ApplyStatItem(eItemType::TurboTimeUp, *_maxTurboTime, t_turboTimeUpStep); }
+
+bool Player::ApplyItemTurboChargeUp()
+{
+    return ApplyStatItem(eItemType::TurboChargeUp, *_turboChargeRate, t_turboChargeUpStep);
+}
+
+bool Player::ApplyItemExAttack(eItemType type)
+{
+    _currentExAttackItem = type;
+    return true;
+}
+
+int Player::MaxReachableHP()
+{
+    return t_defaultHP->Value() + t_lifeUpStep * ItemManager::GetItemMaxEffectNum(eItemType::LifeUp);
+}
+
+int Player::MaxReachableAttackPower()
+{
+    return t_defaultAttackPower->Value() + t_attackPowerUpStep * ItemManager::GetItemMaxEffectNum(eItemType::AttackPowerUp);
+}
+
+float Player::MaxReachableLifeChargeRate()
+{
+    return 1 + t_lifeChargeUpStep * float(ItemManager::GetItemMaxEffectNum(eItemType::LifeChargeUp));
+}
+
+float Player::MaxReachableMoveSpeed()
+{
+    return t_playerDefaultMoveSpeed->Value() + t_moveSpeedUpStep * float(ItemManager::GetItemMaxEffectNum(eItemType::MoveSpeedUp));
+}
+
+void Player::Respawn()
+{
+    TransformParamSerializer pack;
+    pack.Serialize(Vector3{float(Random::RangeInt(-3, 3)), 0, float(Random::RangeInt(-3, 3))}, 0);
+    PlayerManager::RequestRPCRespawn(_realtimePlayerID, pack.GetData());
+}
+
+void Player::RPCRespawn(int64_t data)
+{
+    if (!IsDead()) return;
+    if (_isPlayable) IngameCamera::InitCamera();
+    InitParam();
+    _paramSerializer.Serialize(static_cast<uint64_t>(data));
+    SetForcePosAngle(_paramSerializer.GetPos(), 0);
+    _currentEulerAngle = {0, 0, 0};
+    SetEnablePlayerObjectAll(true);
+    SetMoveParticle(false);
+    SetMoveTurboParticle(false);
+    ChangeState(eState::Wait);
+}
+
+int16_t Player::GetCalcAttackPower() const
+{
+    int power = _currentAttackPower->Value();
+    int low = static_cast<int>(power * 0.8);
+    int roll = Random::RangeInt(low, power + 1);
+    return static_cast<int16_t>(std::clamp(roll, 0, int(std::numeric_limits<int16_t>::max())));
+}
+
+void Player::AddShotCount() { _shotCount = _shotCount + 1 > t_maxShotCount ? int16_t(0) : int16_t(_shotCount + 1); }
+
+void Player::AddKillCount()
+{
+    ++_currentKillCount;
+    if (_userData) _userData->wincount = SaturatedAdd(_userData->wincount, 1);
+}
+
+void Player::AddDeadCount()
+{
+    if (_userData) _userData->losecount = SaturatedAdd(_userData->losecount, 1);
+}
+
+int Player::RateStep(int difference)
+{
+    if (difference > 400 || difference < -400) return 0;
+    // 4 % in integers: exact, where a float product can land just under a whole number.
+    return std::max(16 + difference * 4 / 100, 0);
+}
+
+void Player::AddRateByOthePlayerKill(int16_t otherPlayerRate)
+{
+    int gain = RateStep(otherPlayerRate - _sendPlayerRate->Value());
+    if (_userData) {
+        _userData->rate = SaturateRate(int64_t(_userData->rate) + gain);
+        _userData->player_point = SaturatedAdd(_userData->player_point, gain + 10);
+    }
+    _sendPlayerRate->SetValue(SaturateRate(int64_t(_sendPlayerRate->Value()) + gain));
+    UpdatePlayerUIRate(static_cast<int16_t>(_sendPlayerRate->Value()));
+    if (!_isPlayable) return;
+    NetworkManager::UpdateBattle(true, static_cast<int16_t>(_sendPlayerRate->Value()),
+                                 static_cast<int32_t>(_userData ? _userData->player_point : 0));
+}
+
+void Player::SubRateByMyPlaterDead(int16_t killerPlayerRate)
+{
+    int loss = RateStep(_sendPlayerRate->Value() - killerPlayerRate);
+    if (_userData) {
+        _userData->rate = SaturateRate(int64_t(_userData->rate) - loss);
+        _userData->player_point = SaturatedAdd(_userData->player_point, 5);
+    }
+    _sendPlayerRate->SetValue(SaturateRate(int64_t(_sendPlayerRate->Value()) - loss));
+    UpdatePlayerUIRate(static_cast<int16_t>(_sendPlayerRate->Value()));
+    if (!_isPlayable) return;
+    NetworkManager::UpdateBattle(false, static_cast<int16_t>(_sendPlayerRate->Value()),
+                                 static_cast<int32_t>(_userData ? _userData->player_point : 0));
+}
+
+void Player::UpdatePlayerUIRate(int16_t rate)
+{
+    if (_userData) _userData->rate = rate;
+    _sendPlayerRate->SetValue(rate);
+    _isUpdateUI = true;
+}
+
+void Player::SetPlayerData(int16_t realtimePlayerID, const std::string& playerName, const std::string& loginID,
+                           int16_t rate, uint32_t wincount, uint32_t losecount)
+{
+    _realtimePlayerID = realtimePlayerID;
+    if (_userData) {
+        _userData->player_id = loginID;
+        _userData->nickname = playerName;
+        _userData->rate = rate;
+        _userData->wincount = wincount;
+        _userData->losecount = losecount;
+    }
+    _sendPlayerRate->SetValue(rate);
+    _isUpdateUI = true;
+}
+
+}  // namespace game

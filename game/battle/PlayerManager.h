@@ -1,0 +1,91 @@
+#pragma once
+// Connects the tanks to the room: the fourteen player messages (senders the tanks call,
+// receivers that find the tank addressed and hand the message on), a tank for every room
+// member, and the join, leave and kill lines of the feed. A player message about tank N is
+// taken only from member N.
+#include <cstdint>
+#include <string>
+
+#include "common/RemoteCalls.h"
+#include "engine/net/RoomClient.h"
+#include "game/foundation/SingletonMonoBehaviour.h"
+
+namespace engine::net {
+class RoomView;
+}
+
+namespace game {
+
+class Player;
+
+class PlayerManager : public SingletonMonoBehaviour<PlayerManager>, public engine::net::RoomListener {
+public:
+    Ref<engine::net::RoomView> _realtimeView;
+    std::string _playerPrefab = "Player";
+
+    static void RequestRPCUpdateTransform(int16_t targetRealtimePlayerID, int64_t param);
+    static void RequestRPCChangeState(int16_t targetRealtimePlayerID, int16_t stateID, int64_t data);
+    static void RequestRPCShoot(int16_t targetRealtimePlayerID, int16_t shotID, int16_t shotType, int64_t shotdata,
+                                int64_t playerdata, int16_t attackPower);
+    static void RequestRPCSetEnableTurbo(int16_t targetRealtimePlayerID);
+    static void RequestRPCSetDisableTurbo(int16_t targetRealtimePlayerID);
+    static void RequestRPCDead(int16_t targetRealtimePlayerID, int16_t killerPlayerID);
+    static void RequestRPCRespawn(int16_t targetRealtimePlayerID, int64_t data);
+    static void RequestRPCJump(int16_t targetRealtimePlayerID);
+    static void RequestRPCJumpEnd(int16_t targetRealtimePlayerID, int64_t param);
+    static void RequestRPCJoinSync(int16_t targetRealtimePlayerID, int64_t data, int16_t rate, int16_t maxHP, int16_t hp,
+                                   uint32_t wincount, uint32_t losecount, float lifeChargeRate, float moveSpeed,
+                                   int16_t killCount, bool isOnSafety);
+    static void RequestRPCSyncHP(int16_t targetRealtimePlayerID, int16_t maxHP, int16_t hp);
+    static void RequestRPCSyncHPAndDamage(int16_t targetRealtimePlayerID, int16_t maxHP, int16_t hp, int16_t damage);
+    static void RequestRPCSetEnableSafezone(int16_t targetRealtimePlayerID);
+    static void RequestRPCSetDisableSafezone(int16_t targetRealtimePlayerID);
+    // Dropped silently without a manager or its endpoint.
+    static void SendRPC(const char* methodName, common::CallTarget target, const common::ValueList& parameters);
+
+    Player* CreatePlayerFromRealtimePlayer(const engine::net::RoomPlayer& member);
+    static Player* GetPlayerFromRealtimePlayerID(int realtimePlayerID);
+    // A member voted out: its tank goes with a warning line.
+    static void ForceRemovePlayer(int16_t realtimePlayerID);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnPlayerEntered(const engine::net::RoomPlayer& member) override;
+    void OnPlayerLeft(const engine::net::RoomPlayer& member) override;
+
+    // Messages refused because their sender was not the tank's owner or a value was out of range.
+    uint64_t RefusedMessages() const { return _refused; }
+
+    // Receivers, one per message, with the message's arguments.
+    void RPCUpdateTransform(int16_t targetRealtimePlayerID, int64_t param);
+    void RPCChangeState(int16_t targetRealtimePlayerID, int16_t stateID, int64_t data);
+    void RPCShoot(int16_t targetRealtimePlayerID, int16_t shotID, int16_t shotType, int64_t shotdata, int64_t playerdata,
+                  int16_t attackPower);
+    void RPCSetEnableTurbo(int16_t targetRealtimePlayerID);
+    void RPCSetDisableTurbo(int16_t targetRealtimePlayerID);
+    void RPCDead(int16_t targetRealtimePlayerID, int16_t killerPlayerID);
+    void RPCRespawn(int16_t targetRealtimePlayerID, int64_t data);
+    void RPCJump(int16_t targetRealtimePlayerID);
+    void RPCJumpEnd(int16_t targetRealtimePlayerID, int64_t param);
+    void RPCJoinSync(int16_t targetRealtimePlayerID, int64_t data, int16_t rate, int16_t maxHP, int16_t hp,
+                     int32_t wincount, int32_t losecount, float lifeChargeRate, float moveSpeed, int16_t killCount,
+                     bool isOnSafety);
+    void RPCSyncHP(int16_t targetRealtimePlayerID, int16_t maxHP, int16_t hp);
+    void RPCSyncHPAndDamage(int16_t targetRealtimePlayerID, int16_t maxHP, int16_t hp, int16_t damage);
+    void RPCSetEnableSafezone(int16_t targetRealtimePlayerID);
+    void RPCSetDisableSafezone(int16_t targetRealtimePlayerID);
+
+private:
+    void RegisterReceivers();
+    // The tank a received message is about, or none (and the message is dropped).
+    Player* Addressed(const char* method, int16_t targetRealtimePlayerID);
+    void Refuse(const char* method, int16_t sender, const char* why);
+    void RemovePlayer(int16_t realtimePlayerID, bool forced);
+    void OnDead(int16_t targetRealtimePlayerID, int16_t killerPlayerID);
+
+    bool _listening = false;
+    uint64_t _refused = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,274 @@
+// The replica half of the tank, and how the owner decides when to send its transform.
+#include <cmath>
+
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Text.h"
+#include "game/battle/GameDef.h"
+#include "game/battle/InGameObjectManager.h"
+#include "game/battle/Player.h"
+#include "game/battle/PlayerManager.h"
+
+namespace game {
+
+using SE = SoundManager::SE_Type;
+
+void Player::UpdateRPCInterval()
+{
+    float interval = t_defaultSendRPCTransformInterval;
+    if (!_nearPlayer) {
+        interval = 60;
+    } else {
+        float d = _nearPlayerLength;
+        if (d >= t_fullSyncLength) {
+            interval = std::max(t_defaultSendRPCTransformInterval + (d - t_fullSyncLength) / t_fullSyncLength,
+                                t_defaultSendRPCTransformInterval);
+            if (d > t_suitableSyncLength) interval *= 1.25f;
+            if (d > t_suitableSyncLength * 2) interval *= 1.5f;
+            if (d > t_suitableSyncLength * 3) interval *= 2;
+            interval = std::min(interval, 30.0f);
+        }
+    }
+    _sendRPCTransformInterval->SetValue(interval);
+}
+
+void Player::SyncTransForm()
+{
+    if (!_isPlayable) return;
+    PlayerManager::RequestRPCUpdateTransform(_realtimePlayerID, GetLongTransformData());
+    _lastSendRPCTransformTime = Time::GameTime();
+}
+
+int64_t Player::GetLongTransformData()
+{
+    _paramSerializer.Serialize(_position, _angleY);
+    return _paramSerializer.GetData();
+}
+
+void Player::UpdateOtherPlayer()
+{
+    Player* me = InGameObjectManager::GetMyPlayer();
+    if (me) _toMyPlayerSqrLength = (GetTransform()->Position() - me->GetTransform()->Position()).SqrMagnitude();
+    switch (_state.CurrentState()) {
+    case eState::Wait: UpdateWaitStateOther(); break;
+    case eState::Move: UpdateMoveStateOther(); break;
+    case eState::Jump: UpdateJumpStateOther(); break;
+    case eState::Attack: UpdateAttackStateOther(); break;
+    case eState::Dead: UpdateDeadStateOther(); break;
+    }
+    UpdateChatBalloon();
+    UpdateHP();
+    UpdateHPGauge();
+    UpdatePlayerUI();
+    UpdateOtherPlayerCollision();
+    UpdateOtherPlayerParticle();
+}
+
+void Player::UpdateWaitStateOther()
+{
+    if (_state.CurrentStep() == 0) {
+        ChangeAnimation(t_playerAnimWait, false);
+        _state.NextStep();
+    }
+    if (UpdateMoveOtherPlayer()) {
+        ChangeAnimation(t_playerAnimMove, false);
+        SetMoveParticle(true);
+        SetMoveTurboParticle(_isTurbo);
+    } else {
+        SetMoveParticle(false);
+        SetMoveTurboParticle(false);
+        ChangeAnimation(t_playerAnimWait, false);
+    }
+}
+
+void Player::UpdateMoveStateOther()
+{
+    if (_state.CurrentStep() == 0) ChangeState(eState::Wait);
+}
+
+void Player::UpdateJumpStateOther()
+{
+    UpdateMoveOtherPlayerJump();
+    if (_state.CurrentStep() == 0) {
+        ChangeAnimation(t_playerAnimJump, false);
+        PlaySEConsiderCameraDistance(SE::NekoJump);
+        _jumpStateMoveY = t_jumpPower->Value() * 1.35f;
+        _jumpStatePositionY = _position.y;
+        _state.NextStep();
+    }
+    _jumpStatePositionY += _jumpStateMoveY;
+    _jumpStateMoveY -= t_gravity * Time::DeltaTime();
+    _position.y = _jumpStatePositionY;
+    float fall = _position.y - _oldPosition.y;
+    if (fall < 0) {
+        RaycastHit hit;
+        Vector3 origin = GetTransform()->Position() + Vector3{0, 1, 0};
+        if (Physics::SphereCast(origin, 0.2f, {0, -1, 0}, hit, fall + 1, GameDef::GetGroundTreatedLayerMask())) {
+            _position.y = _syncTargetPosition.y;
+            ChangeState(eState::Wait);
+        }
+    }
+}
+
+void Player::UpdateAttackStateOther()
+{
+    if (UpdateMoveOtherPlayer()) {
+        _position = _position * 0.9f + _syncTargetPosition * 0.1f;
+        _angleY = _syncTargetAngleY;
+    }
+    if (_state.CurrentStep() == 0) {
+        ChangeAnimation(t_playerAnimAttack, true);
+        _state.NextStep();
+        return;
+    }
+    _state.UpdateStepTimer(-1);
+    if (_state.StepTimer() > t_attackTime->Value()) ChangeState(eState::Wait);
+}
+
+void Player::UpdateDeadStateOther() { UpdateDeadState(); }
+
+bool Player::UpdateMoveOtherPlayer()
+{
+    Vector3 target = _syncTargetPosition;
+    if (Vector3::Approximately(_position, target) || (target - _position).Magnitude() == 0) return false;
+    Vector3 h = target - _position;
+    h.y = 0;
+    float dist = h.Magnitude();
+    Vector3 dir = h.Normalized();
+    float speed = _moveSpeed * (_isTurbo ? t_turboSpeedRate->Value() : 1);
+    float dt = Time::DeltaTime();
+    if (dist < speed * dt) {
+        _position = _position * 0.8f + target * 0.2f;
+        _angleY = _syncTargetAngleY;
+        if (dist < 0.01f) _position = target;
+        return true;
+    }
+    Vector3 old = _position;
+    Vector3 blended = _lastMoveVecOtherPlayer * 0.5f + dir * 0.5f;
+    Vector3 next = _position + blended * speed * dt;
+    RotateFromVec(next - _position);
+    if (dist > 3) {
+        _position.x = next.x * 0.99f + target.x * 0.01f;
+        _position.z = next.z * 0.99f + target.z * 0.01f;
+    } else {
+        _position.x = next.x;
+        _position.z = next.z;
+    }
+    _position.y = _position.y * 0.5f + target.y * 0.5f;
+    _lastMoveVecOtherPlayer = (next - old).Normalized();
+    return true;
+}
+
+bool Player::UpdateMoveOtherPlayerJump()
+{
+    Vector3 target = _syncTargetPosition;
+    Vector3 h = target - _position;
+    h.y = 0;
+    float dist = h.Magnitude();
+    if (dist == 0) return false;
+    Vector3 dir = h.Normalized();
+    float speed = _moveSpeed * (_isTurbo ? t_turboSpeedRate->Value() : 1);
+    float dt = Time::DeltaTime();
+    if (dist < speed * dt) {
+        _angleY = _syncTargetAngleY;
+        _position.x = _position.x * 0.8f + target.x * 0.2f;
+        _position.z = _position.z * 0.8f + target.z * 0.2f;
+        if (dist < 0.01f) {
+            _position.x = target.x;
+            _position.z = target.z;
+        }
+        return true;
+    }
+    Vector3 next = _position + dir * speed * dt;
+    RotateFromVec(next - _position);
+    _position.x = next.x * 0.99f + target.x * 0.01f;
+    _position.z = next.z * 0.99f + target.z * 0.01f;
+    return true;
+}
+
+void Player::UpdateOtherPlayerCollision()
+{
+    GameObject* c = _collisionParent.Get();
+    if (!c) return;
+    bool near = _toMyPlayerSqrLength <= 25;
+    if (c->ActiveSelf() != near) c->SetActive(near);
+}
+
+void Player::UpdateOtherPlayerParticle()
+{
+    ParticleSystem* move = _moveParticle.Get();
+    ParticleSystem* turbo = _moveTurboParticle.Get();
+    if (!move || !turbo) return;
+    bool near = _toMyPlayerSqrLength <= 6400;
+    if (move->GetGameObject()->ActiveSelf() != near) move->GetGameObject()->SetActive(near);
+    if (turbo->GetGameObject()->ActiveSelf() != near) turbo->GetGameObject()->SetActive(near);
+}
+
+void Player::RPCJoinSync(int64_t data, int16_t rate, int16_t maxHP, int16_t hp, uint32_t wincount, uint32_t losecount,
+                         float lifeChargeRate, float moveSpeed, int16_t killCount, bool isOnSafety)
+{
+    _paramSerializer.Serialize(static_cast<uint64_t>(data));
+    Vector3 pos = _paramSerializer.GetPos();
+    float angle = _paramSerializer.GetAngle();
+    _position = _oldPosition = _syncTargetPosition = _lastSyncPosition = pos;
+    GetTransform()->SetPosition(pos);
+    _angleY = _oldAngleY = _syncTargetAngleY = angle;
+    _currentEulerAngle = {0, angle, 0};
+    GetTransform()->SetEulerAngles(_currentEulerAngle);
+    _isOnSafetyZone = isOnSafety;
+    if (_userData) {
+        _userData->rate = rate;
+        _userData->wincount = wincount;
+        _userData->losecount = losecount;
+        _sendPlayerRate->SetValue(rate);
+    }
+    _baseParam.HP->SetValue(hp);
+    _baseParam.MaxHP->SetValue(maxHP);
+    _lifeChargeRate->SetValue(lifeChargeRate);
+    _moveSpeed = moveSpeed;
+    _currentKillCount = killCount;
+}
+
+void Player::RPCChangeState(int16_t stateID, int64_t data)
+{
+    ChangeState(static_cast<eState>(stateID));
+    _paramSerializer.Serialize(static_cast<uint64_t>(data));
+    _position = _paramSerializer.GetPos();
+    _angleY = _oldAngleY = _paramSerializer.GetAngle();
+    GetTransform()->SetEulerAngles({0, _angleY, 0});
+}
+
+void Player::RPCJump()
+{
+    if (!IsDead()) ChangeState(eState::Jump);
+}
+
+void Player::RPCJumpEnd(int64_t param)
+{
+    if (IsDead()) return;
+    ChangeState(eState::Wait);
+    RPCUpdateTransform(param);
+    _position.y = _syncTargetPosition.y;
+}
+
+void Player::ShowChatBalloon(const std::string& text)
+{
+    GameObject* balloon = _chatBalloon.Get();
+    engine::Text* label = _textChatBalloon.Get();
+    if (!balloon || !label) return;
+    label->text = text;
+    balloon->SetActive(true);
+    _chatBalloonTimer = t_showChatBalloonTime;
+}
+
+void Player::UpdateChatBalloon()
+{
+    GameObject* balloon = _chatBalloon.Get();
+    if (!balloon || !balloon->ActiveSelf()) return;
+    _chatBalloonTimer -= Time::DeltaTime();
+    if (_chatBalloonTimer < 0) {
+        if (engine::Text* label = _textChatBalloon.Get()) label->text.clear();
+        balloon->SetActive(false);
+    }
+}
+
+}  // namespace game

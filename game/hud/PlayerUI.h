@@ -1,0 +1,36 @@
+#pragma once
+// The name plate over a tank: name, login id, rate and the life bar. The owning tank feeds it;
+// the bar is green while the tank stands in the safe zone and red elsewhere.
+#include <cstdint>
+#include <string>
+
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/GameBase.h"
+
+namespace game {
+
+class PlayerUI : public Component {
+public:
+    Ref<engine::Text> _playerName;
+    Ref<engine::Text> _playerLoginID;
+    Ref<engine::Text> _playerRate;
+    Ref<Image> _gaugeImage;
+    // The name's colour by rate comes from the TextGradation components under the plate,
+    // collected here when it starts, once the badge and name-colour classes exist.
+
+    void SetHPGaugeColor(Color color);
+    void SetPlayerName(const std::string& playerName);
+    void SetPlayerLoginID(const std::string& loginID);
+    void SetPlayerRate(int16_t rate);
+};
+
+// Keeps the plate facing the screen above its tank, pulled one unit towards the viewer.
+class PlayerUITransformer : public Component {
+public:
+    Vector3 _offset;
+
+    void LateUpdate() override;
+};
+
+}  // namespace game

@@ -1,0 +1,122 @@
+// The item box template with its three kinds (a wooden crate, an iron-bound chest, a shining
+// gold box) and the item box manager. A box's origin is its corner: the arena places and
+// scales it, and sets its waiting time and respawn odds.
+#include "engine/core/Registry.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/assets/BattleModels.h"
+#include "game/battle/CommonSensor.h"
+#include "game/battle/GameDef.h"
+#include "game/battle/ItemBox.h"
+#include "game/battle/ItemBoxManager.h"
+#include "game/scenes/GameScenes.h"
+
+namespace game {
+
+namespace {
+
+using BattleModels::Look;
+using BattleModels::Part;
+using P = PrimitiveType;
+constexpr int kBoxLayer = GameDef::t_layerIndexGimmick;
+
+// The twelve edges of the unit cube around (0.5, 0.5, 0.5).
+void Edges(Transform* t, Look look, float thick)
+{
+    const float lo = thick * 0.5f - 0.01f, hi = 1 - lo, len = 1 + 0.02f;
+    for (float a : {lo, hi})
+        for (float b : {lo, hi}) {
+            Part(t, P::Box, look, {0.5f, a, b}, {len, thick, thick});
+            Part(t, P::Box, look, {a, 0.5f, b}, {thick, len, thick});
+            Part(t, P::Box, look, {a, b, 0.5f}, {thick, thick, len});
+        }
+}
+
+void WoodCrate(Transform* t)
+{
+    Part(t, P::Box, {{0.78f, 0.55f, 0.3f}}, {0.5f, 0.5f, 0.5f}, {0.98f, 0.98f, 0.98f});
+    const Look plank{{0.5f, 0.32f, 0.16f}};
+    Edges(t, plank, 0.12f);
+    // A diagonal brace on each side.
+    Part(t, P::Box, plank, {0.5f, 0.5f, -0.005f}, {1.25f, 0.1f, 0.04f}, {0, 0, 45});
+    Part(t, P::Box, plank, {0.5f, 0.5f, 1.005f}, {1.25f, 0.1f, 0.04f}, {0, 0, -45});
+    Part(t, P::Box, plank, {-0.005f, 0.5f, 0.5f}, {0.04f, 0.1f, 1.25f}, {45, 0, 0});
+    Part(t, P::Box, plank, {1.005f, 0.5f, 0.5f}, {0.04f, 0.1f, 1.25f}, {-45, 0, 0});
+}
+
+void IronChest(Transform* t)
+{
+    Part(t, P::Box, {{0.36f, 0.4f, 0.46f}}, {0.5f, 0.5f, 0.5f}, {0.98f, 0.98f, 0.98f});
+    const Look steel{{0.72f, 0.76f, 0.8f}, 0.05f};
+    Edges(t, steel, 0.1f);
+    Part(t, P::Box, steel, {0.5f, 0.5f, 0.5f}, {1.03f, 0.12f, 1.03f});
+    for (float x : {0.0f, 1.0f})
+        for (float y : {0.0f, 1.0f})
+            for (float z : {0.0f, 1.0f}) Part(t, P::Sphere, {{0.85f, 0.87f, 0.9f}, 0.1f}, {x, y, z}, {0.16f, 0.16f, 0.16f});
+}
+
+void GoldBox(Transform* t)
+{
+    Part(t, P::Box, {{0.95f, 0.68f, 0.12f}, 0.08f}, {0.5f, 0.5f, 0.5f}, {0.98f, 0.98f, 0.98f});
+    Edges(t, {{1, 0.9f, 0.45f}, 0.2f}, 0.1f);
+    // A star-like gem on every side.
+    for (Vector3 side : {Vector3{0.5f, 0.5f, -0.01f}, Vector3{0.5f, 0.5f, 1.01f}, Vector3{-0.01f, 0.5f, 0.5f},
+                         Vector3{1.01f, 0.5f, 0.5f}, Vector3{0.5f, 1.01f, 0.5f}})
+        Part(t, P::Sphere, {{1, 1, 0.85f}, 1.0f, true}, side, {0.22f, 0.22f, 0.22f});
+    GameObject* sparkle = GameObject::Create("Sparkle", t);
+    sparkle->GetTransform()->SetLocalPosition({0.5f, 0.9f, 0.5f});
+    sparkle->AddComponentWith<ParticleSystem>([](ParticleSystem& s) {
+        s.emissionRate = 10;
+        s.startLifetimeMin = 0.6f;
+        s.startLifetimeMax = 1.0f;
+        s.startSpeedMin = 0.3f;
+        s.startSpeedMax = 0.6f;
+        s.startSizeMin = 0.1f;
+        s.startSizeMax = 0.18f;
+        s.shapeRadius = 0.5f;
+        s.gravity = {0, 0, 0};
+        s.startColor = {1, 0.97f, 0.7f, 1};
+        s.endColor = {1, 0.8f, 0.3f, 0};
+        s.additive = true;
+    });
+}
+
+GameObject* Box(Transform* parent)
+{
+    GameObject* root = GameObject::Create("ItemBox", parent);
+    root->SetLayer(kBoxLayer);
+    GameObject* meshParent = GameObject::Create("MeshParent", root->GetTransform());
+    std::vector<GameObject*> kinds;
+    for (auto build : {WoodCrate, IronChest, GoldBox}) {
+        GameObject* kind = GameObject::Create("Kind", meshParent->GetTransform());
+        build(kind->GetTransform());
+        kind->SetActive(kinds.empty());
+        kinds.push_back(kind);
+    }
+    GameObject* body = GameObject::Create("Body", root->GetTransform());
+    body->SetLayer(kBoxLayer);
+    body->GetTransform()->SetLocalPosition({0.5f, 0.5f, 0.5f});
+    body->AddComponentWith<BoxCollider>([](BoxCollider& b) { b.isStatic = true; });
+    body->AddComponent<CommonSensor>();
+    root->AddComponentWith<ItemBox>([&](ItemBox& box) {
+        box._enableGroudCheck = false;
+        box._meshParent = meshParent;
+        for (GameObject* k : kinds) box._meshes.emplace_back(k);
+    });
+    return root;
+}
+
+}  // namespace
+
+void RegisterItemBoxTemplates()
+{
+    ObjectTemplates::Register("ItemBox", Box);
+    ObjectTemplates::Register("ItemBoxManager", [](Transform* parent) {
+        GameObject* go = GameObject::Create("ItemBoxManager", parent);
+        auto* view = go->AddComponent<engine::net::RoomView>();
+        go->AddComponentWith<ItemBoxManager>([view](ItemBoxManager& m) { m._realtimeView = view; });
+        return go;
+    });
+}
+
+}  // namespace game

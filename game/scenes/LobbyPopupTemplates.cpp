@@ -1,0 +1,185 @@
+// The popups of the login and lobby scenes: nickname, room creation, room password, channel,
+// options, sound, player report and campaign. Each is the common dialog body with its own
+// title, fields and buttons.
+#include "engine/core/Registry.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/SceneUi.h"
+#include "game/ui/PopupCampaign.h"
+#include "game/ui/PopupChangeChannel.h"
+#include "game/ui/PopupChangeNickName.h"
+#include "game/ui/PopupCreateRoom.h"
+#include "game/ui/PopupGameOption.h"
+#include "game/ui/PopupJoinPassword.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/PopupOption.h"
+#include "game/ui/PopupSendUserReport.h"
+
+namespace game {
+
+namespace {
+
+using SceneUi::kInk;
+using SceneUi::kMutedInk;
+
+void Label(Button* b, const char* text)
+{
+    if (auto* t = b->GetGameObject()->GetComponentInChildren<engine::Text>()) t->text = text;
+}
+
+// The dialog body of a specialised popup: a title at the top instead of a message, and the
+// labels of its buttons. Returns the panel that holds the fields.
+Transform* Dialog(Popup* popup, Vector2 size, const std::string& title, const char* yes, const char* no,
+                  const char* ok = "閉じる")
+{
+    BuildPopupBody(popup, size);
+    engine::Text* t = popup->_popupText.Get();
+    RectTransform* rt = t->GetRectTransform();
+    rt->SetAnchors({0, 1}, {1, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetSizeDelta({-60, 56});
+    rt->SetAnchoredPosition({0, -28});
+    t->text = title;
+    t->fontSize = 34;
+    popup->_popupText = nullptr;  // openers pass no message: the title stays
+    for (auto [button, text] : {std::pair{popup->_buttonYES, yes}, {popup->_buttonNO, no}, {popup->_buttonOK, ok}})
+        if (GameObject* go = button.Get()) Label(go->GetComponent<Button>(), text);
+    return popup->_popupBase->GetTransform();
+}
+
+GameObject* NewPopup(const char* name, Transform* parent)
+{
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<RectTransform>()->Stretch();
+    return go;
+}
+
+engine::Text* Hint(Transform* body, Vector2 pos, float width, const std::string& text, int size = 22)
+{
+    return SceneUi::CreateText("Hint", body, {0.5f, 0.5f}, pos, {width, 34}, text, size, kMutedInk);
+}
+
+// A labelled row: the label right-aligned at the left, the field to its right.
+InputField* Row(Transform* body, float y, const char* label, const char* field, const char* placeholder, int limit)
+{
+    SceneUi::CreateLabel(std::string(field) + "Label", body, {0.5f, 0.5f}, {-190, y}, {200, 64}, label);
+    return SceneUi::CreateInputField(field, body, {0.5f, 0.5f}, {110, y}, {380, 64}, placeholder, limit);
+}
+
+void DigitsOnly(InputField* field)
+{
+    field->AddValidator([](const std::string&, int index, char16_t c) -> char16_t {
+        return (c >= u'0' && c <= u'9') || (c == u'-' && index == 0) ? c : 0;
+    });
+}
+
+template <class P, class F> void OnClick(Button* b, P* popup, F method)
+{
+    Ref<P> self(popup);
+    b->onClick.AddListener([self, method] {
+        if (P* p = self.Get()) (p->*method)();
+    });
+}
+
+Button* MenuButton(Transform* body, const char* name, float y, const char* label, Color color)
+{
+    return SceneUi::CreateButton(name, body, {0.5f, 0.5f}, {0, y}, {440, 64}, label, color);
+}
+
+template <class P, class Build> void Register(const char* name, Build build)
+{
+    ObjectTemplates::Register(name, [name, build](Transform* parent) {
+        GameObject* go = NewPopup(name, parent);
+        build(go->AddComponent<P>());
+        return go;
+    });
+}
+
+}  // namespace
+
+void RegisterLobbyPopupTemplates()
+{
+    Register<PopupChangeNickName>("PopupChangeNickName", [](PopupChangeNickName* p) {
+        Transform* body = Dialog(p, {640, 400}, "ニックネーム変更", "変更", "キャンセル");
+        Hint(body, {0, 70}, 560, "新しいニックネームを入力して下さい。(16文字まで)");
+        p->_inputField = SceneUi::CreateInputField("InputNickName", body, {0.5f, 0.5f}, {0, 0}, {480, 64}, "ニックネーム", 16);
+    });
+    Register<PopupCreateRoom>("PopupCreateRoom", [](PopupCreateRoom* p) {
+        Transform* body = Dialog(p, {760, 540}, "ルーム作成", "作成", "キャンセル");
+        p->_roomNameInputField = Row(body, 120, "ルーム名", "InputRoomName", "ルームの名前", 16);
+        p->_passwordInputField = Row(body, 36, "パスワード", "InputPassword", "なし", 16);
+        p->_rateInputField = Row(body, -48, "レート制限", "InputRate", "なし", 5);
+        DigitsOnly(p->_rateInputField.Get());
+        Hint(body, {0, -104}, 680, "レート制限を入れると、その値以下のプレイヤーだけが入室できます。", 20);
+    });
+    Register<PopupJoinPassword>("PopupJoinPassword", [](PopupJoinPassword* p) {
+        Transform* body = Dialog(p, {640, 380}, "パスワード", "入室", "キャンセル");
+        Hint(body, {0, 64}, 560, "このルームにはパスワードがかかっています。");
+        p->_inputField = SceneUi::CreateInputField("InputPassword", body, {0.5f, 0.5f}, {0, -4}, {440, 64}, "パスワード", 16);
+        p->_inputField->password = true;
+    });
+    Register<PopupChangeChannel>("PopupChangeChannel", [](PopupChangeChannel* p) {
+        Transform* body = Dialog(p, {640, 380}, "チャンネル変更", "変更", "キャンセル");
+        Hint(body, {0, 64}, 560, "チャンネル番号を入力して下さい。(1〜" + std::to_string(p->_maxChannel) + ")");
+        p->_inputField = SceneUi::CreateInputField("InputChannel", body, {0.5f, 0.5f}, {0, -4}, {260, 64}, "1", 5);
+        DigitsOnly(p->_inputField.Get());
+    });
+    Register<PopupOption>("PopupOption", [](PopupOption* p) {
+        Transform* body = Dialog(p, {640, 600}, "オプション", "", "", "閉じる");
+        OnClick(MenuButton(body, "ButtonNameChange", 160, "ニックネーム変更", SceneUi::kBlue), p, &PopupOption::OnPushNameChange);
+        OnClick(MenuButton(body, "ButtonSound", 84, "サウンド設定", SceneUi::kBlue), p, &PopupOption::OnPushSound);
+        OnClick(MenuButton(body, "ButtonTwitter", 8, "作者のTwitter", SceneUi::kGreen), p, &PopupOption::OnPushOpenTwitter);
+        OnClick(MenuButton(body, "ButtonAppStore", -68, "アプリのページ", SceneUi::kGreen), p, &PopupOption::OnPushOpenAppStore);
+        OnClick(MenuButton(body, "ButtonLogOut", -144, "ログアウト", SceneUi::kRed), p, &PopupOption::OnPushLogOut);
+    });
+    Register<PopupGameOption>("PopupGameOption", [](PopupGameOption* p) {
+        Transform* body = Dialog(p, {640, 460}, "サウンド設定", "", "", "閉じる");
+        auto toggle = [&](const char* name, float y, const char* label, void (PopupGameOption::*method)()) {
+            Toggle* t = SceneUi::CreateToggle(name, body, {0.5f, 0.5f}, {40, y}, label);
+            Ref<PopupGameOption> self(p);
+            t->onValueChanged.AddListener([self, method](bool) {
+                if (PopupGameOption* g = self.Get()) (g->*method)();
+            });
+            return t;
+        };
+        p->_toggleSE = toggle("ToggleSE", 100, "効果音", &PopupGameOption::ToggleChangePlaySE);
+        p->_toggleBGM = toggle("ToggleBGM", 24, "BGM", &PopupGameOption::ToggleChangePlayBGM);
+        p->_toggleShadow = toggle("ToggleShadow", -52, "影の表示", &PopupGameOption::ToggleChangeShadow);
+    });
+    Register<PopupSendUserReport>("PopupSendUserReport", [](PopupSendUserReport* p) {
+        Transform* body = Dialog(p, {760, 460}, "通報", "送信", "キャンセル");
+        p->_targetPlayer = SceneUi::CreateText("TargetPlayer", body, {0.5f, 0.5f}, {0, 92}, {680, 40}, "", 26, kInk);
+        Hint(body, {0, 44}, 680, "通報の内容を入力して下さい。(200文字まで)");
+        p->_inputContaint = SceneUi::CreateInputField("InputReport", body, {0.5f, 0.5f}, {0, -20}, {660, 64}, "内容",
+                                                      PopupSendUserReport::t_maxReportChars, 26);
+    });
+    Register<PopupCampaign>("PopupCampaign", [](PopupCampaign* p) {
+        Transform* body = Dialog(p, {760, 540}, "キャンペーン", "応募", "閉じる");
+        p->_textTitle = SceneUi::CreateText("CampaignTitle", body, {0.5f, 0.5f}, {0, 128}, {680, 44}, "", 30, SceneUi::kOrange);
+        Hint(body, {0, 80}, 680, "TwitterIDを入力して応募して下さい。");
+        p->_inputTwitterID = SceneUi::CreateInputField("InputTwitterID", body, {0.5f, 0.5f}, {0, 20}, {480, 64}, "@なし",
+                                                       PopupCampaign::t_maxTwitterIDChars);
+        OnClick(SceneUi::CreateButton("ButtonShowCampaign", body, {0.5f, 0.5f}, {-130, -64}, {240, 60}, "詳細を見る",
+                                      SceneUi::kBlue),
+                p, &PopupCampaign::ButtonPushShowCampaign);
+        OnClick(SceneUi::CreateButton("ButtonShowPrivacy", body, {0.5f, 0.5f}, {130, -64}, {240, 60}, "プライバシー",
+                                      SceneUi::kBlue),
+                p, &PopupCampaign::ButtonPushShowPrivacy);
+    });
+}
+
+PopupManager* CreatePopupLayer()
+{
+    SceneUi::CreateCanvas("PopupCanvas", 10);
+    return GameObject::Create("PopupManager")->AddComponentWith<PopupManager>([](PopupManager& m) {
+        m._popupRoomCreatePrefab = "PopupCreateRoom";
+        m._popupJoinPassword = "PopupJoinPassword";
+        m._popupOption = "PopupOption";
+        m._popupChangeNickName = "PopupChangeNickName";
+        m._popupChannelChange = "PopupChangeChannel";
+        m._popupSendUserReport = "PopupSendUserReport";
+        m._popupSoundOption = "PopupGameOption";
+        m._popupCampaign = "PopupCampaign";
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,138 @@
+// The lobby: the player's card and the options at the top, the room list of the current
+// channel on the left with its channel, refresh and create buttons, the lobby chat on the
+// right.
+#include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/ScrollRect.h"
+#include "game/assets/UiSprites.h"
+#include "game/online/ChatUIManagement.h"
+#include "game/online/RoomScene.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/SceneUi.h"
+
+namespace game {
+
+namespace {
+
+using SceneUi::kInk;
+
+template <class F> void OnClick(Button* b, Ref<RoomScene> scene, F method)
+{
+    b->onClick.AddListener([scene, method] {
+        if (RoomScene* s = scene.Get()) (s->*method)();
+    });
+}
+
+struct Card {
+    FaceImage* face;
+    engine::Text *name, *rank, *rate, *kill, *dead;
+};
+
+// The player's own card: face, name, rank and the three figures.
+Card BuildPlayerCard(Transform* root)
+{
+    Image* card = SceneUi::CreateImage("PlayerCard", root, {0, 1}, {16, -12}, {620, 112}, SceneUi::kPaper,
+                                       UiSprites::RoundedFrame(24, 5));
+    Transform* t = card->GetTransform();
+    Image* disc = SceneUi::CreateImage("FaceBase", t, {0, 0.5f}, {14, 0}, {92, 92}, {0.86f, 0.93f, 1, 1}, UiSprites::Disc(128));
+    disc->raycastTarget = false;
+    RectTransform* faceSlot = SceneUi::CreateRect("Character", disc->GetTransform(), {0.5f, 0.5f}, {0, 0}, {84, 84});
+    Card c{};
+    c.face = FaceImage::Create(faceSlot->GetTransform());
+    SceneUi::CreateRect("Badge", t, {0, 1}, {124, -14}, {36, 36});
+    c.name = SceneUi::CreateText("PlayerName", t, {0, 1}, {124, -8}, {320, 46}, "", 34, kInk, TextAnchor::MiddleLeft);
+    c.name->horizontalOverflow = HorizontalWrapMode::Overflow;
+    c.rank = SceneUi::CreateText("RankName", t, {1, 1}, {-20, -12}, {160, 36}, "", 24, SceneUi::kMutedInk, TextAnchor::MiddleRight);
+    const Color figures{0.16f, 0.36f, 0.62f, 1};
+    c.rate = SceneUi::CreateText("Rate", t, {0, 0}, {124, 12}, {170, 40}, "", 26, figures, TextAnchor::MiddleLeft);
+    c.kill = SceneUi::CreateText("Kill", t, {0, 0}, {300, 12}, {150, 40}, "", 26, figures, TextAnchor::MiddleLeft);
+    c.dead = SceneUi::CreateText("Dead", t, {0, 0}, {456, 12}, {150, 40}, "", 26, figures, TextAnchor::MiddleLeft);
+    return c;
+}
+
+struct RoomList {
+    RectTransform* content;
+    engine::Text* channel;
+    Button *changeChannel, *refresh, *create;
+};
+
+RoomList BuildRoomList(Transform* root)
+{
+    Image* frame = SceneUi::CreateImage("RoomPanel", root, {0, 0}, {16, 16}, {764, 572}, SceneUi::kPaper,
+                                        UiSprites::RoundedFrame(24, 5));
+    Transform* t = frame->GetTransform();
+    RoomList r{};
+    SceneUi::CreateText("RoomTitle", t, {0, 1}, {24, -14}, {200, 44}, "ルーム一覧", 30, kInk, TextAnchor::MiddleLeft);
+    r.channel = SceneUi::CreateText("TextChannel", t, {0, 1}, {210, -14}, {200, 44}, "", 28, SceneUi::kBlue,
+                                    TextAnchor::MiddleLeft);
+    r.changeChannel = SceneUi::CreateButton("ButtonChangeChannel", t, {1, 1}, {-150, -10}, {210, 52}, "チャンネル変更",
+                                            SceneUi::kBlue);
+    r.refresh = SceneUi::CreateButton("ButtonRefresh", t, {1, 1}, {-16, -10}, {124, 52}, "更新", SceneUi::kGreen);
+    for (Button* b : {r.changeChannel, r.refresh})
+        if (auto* label = b->GetGameObject()->GetComponentInChildren<engine::Text>()) label->fontSize = 24;
+
+    RectTransform* view = SceneUi::CreateRect("RoomScroll", t, {0.5f, 1}, {0, -76}, {-32, 396});
+    view->SetAnchors({0, 1}, {1, 1});
+    view->SetSizeDelta({-32, 396});
+    Image* viewBg = view->GetGameObject()->AddComponent<Image>();
+    viewBg->color = {0.90f, 0.86f, 0.78f, 0.45f};
+    viewBg->sprite = UiSprites::RoundedRect(14);
+    viewBg->type = Image::Type::Sliced;
+    view->GetGameObject()->AddComponent<RectMask2D>();
+    SceneUi::CreateText("NoRoom", view->GetTransform(), {0.5f, 0.5f}, {0, 0}, {600, 40},
+                        "ルームを作成するか、チャンネルを変えてみて下さい。", 22, SceneUi::kMutedInk)
+        ->raycastTarget = false;
+    RectTransform* content = SceneUi::CreateRect("RoomListContent", view->GetTransform(), {0, 1}, {0, 0}, {0, 0});
+    content->SetAnchors({0, 1}, {1, 1});
+    content->SetSizeDelta({0, 0});
+    auto* layout = content->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+    layout->spacing = 8;
+    layout->paddingTop = layout->paddingBottom = layout->paddingLeft = layout->paddingRight = 8;
+    auto* scroll = view->GetGameObject()->AddComponent<ScrollRect>();
+    scroll->content = content;
+    r.content = content;
+    r.create = SceneUi::CreateButton("ButtonCreateRoom", t, {0.5f, 0}, {0, 20}, {340, 72}, "ルーム作成", SceneUi::kOrange);
+    return r;
+}
+
+}  // namespace
+
+void RegisterRoomScene()
+{
+    Scenes::Register("room", [] {
+        GameObject::Create("Main Camera")->AddComponent<Camera>()->backgroundColor = {0.56f, 0.78f, 0.96f, 1};
+        Canvas* canvas = SceneUi::CreateCanvas("Canvas");
+        Transform* root = canvas->GetTransform();
+        BuildBackdrop(root, false);
+        Card card = BuildPlayerCard(root);
+        Button* option = SceneUi::CreateButton("ButtonOption", root, {1, 1}, {-16, -30}, {200, 72}, "オプション", SceneUi::kBlue);
+        Button* campaign = SceneUi::CreateButton("ButtonCampaign", root, {1, 1}, {-232, -30}, {280, 72}, "", SceneUi::kOrange);
+        engine::Text* campaignText = campaign->GetGameObject()->GetComponentInChildren<engine::Text>();
+        campaignText->fontSize = 24;
+        RoomList list = BuildRoomList(root);
+        BuildChatPanel(root, {1, 0}, {-16, 16}, {468, 572}, "ロビーチャット");
+        CreatePopupLayer();
+        ObjectTemplates::Instantiate("Networking");
+
+        auto* scene = GameObject::Create("RoomScene")->AddComponentWith<RoomScene>([&](RoomScene& s) {
+            s._roomListParent = list.content;
+            s._faceImage = card.face;
+            s._textName = card.name;
+            s._textRankName = card.rank;
+            s._textRate = card.rate;
+            s._textKill = card.kill;
+            s._textDead = card.dead;
+            s._textChannel = list.channel;
+            s._buttonCampaign = campaign->GetGameObject();
+            s._textCampaign = campaignText;
+        });
+        Ref<RoomScene> self(scene);
+        OnClick(option, self, &RoomScene::OnPushButtonOption);
+        OnClick(campaign, self, &RoomScene::OnPushButtonCampaign);
+        OnClick(list.changeChannel, self, &RoomScene::OnPushButtonChangeChannel);
+        OnClick(list.refresh, self, &RoomScene::OnPushButtonRefresh);
+        OnClick(list.create, self, &RoomScene::OnPushButtonCreateRoom);
+    });
+}
+
+}  // namespace game
