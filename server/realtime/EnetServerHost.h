@@ -31,7 +31,8 @@ namespace server {
 using PeerId = uint64_t;
 
 inline constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
-// The most users one service accepts (over as many ENet hosts as that takes).
+// The most users one service accepts (over as many ENet hosts as that takes); the range of
+// the max_ccu setting.
 inline constexpr int kMaxUsers = 30000;
 
 class EnetServerHost {

@@ -29,7 +29,7 @@ bool SameSecret(const std::string& a, const std::string& b)
 
 RoomService::RoomService(const common::Settings& settings)
     : _settings(settings),
-      _lobby(std::max(0.0, settings.GetDouble("lobby_interval")),
+      _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); })
 {

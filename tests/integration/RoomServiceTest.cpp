@@ -75,7 +75,7 @@ protected:
     // Lobby changes go out quickly here unless a test wants the service's own interval.
     void StartServer(std::map<std::string, std::string> env = {})
     {
-        env.emplace("POMTARO_LOBBY_INTERVAL", "0.05");
+        env.emplace("POMTARO_LOBBY_INTERVAL_MS", "50");
         server = std::make_unique<ServerProcess>("room", env);
     }
 
@@ -468,7 +468,7 @@ TEST_F(RoomServiceTest, SecondHelloOfAnAccountReplacesTheFirst)
 
 TEST_F(RoomServiceTest, LobbyGetsTheWholeListThenCoalescedChanges)
 {
-    StartServer({{"POMTARO_LOBBY_INTERVAL", "1"}});
+    StartServer({{"POMTARO_LOBBY_INTERVAL_MS", "1000"}});
     Member& watcher = Connected("neko00");
     ASSERT_TRUE(Until([&] { return watcher.listUpdates == 1; })) << "the whole list on entering the lobby";
     // Ten rooms made at once: the first change goes out at once, the rest together.
