@@ -1,12 +1,14 @@
 // The battle screen's interface: the controls, the room caption with the exit button, the life
 // gauge, the kill ranking, the feed, the notification banner and the game-over panel.
 #include "engine/anim/Animation.h"
+#include "game/assets/ItemIcons.h"
 #include "game/assets/UiSprites.h"
 #include "game/battle/GameOver.h"
 #include "game/battle/InGameScene.h"
 #include "game/hud/Gauge.h"
 #include "game/hud/InGameUI.h"
 #include "game/hud/IngameBottomInfo.h"
+#include "game/hud/IngameItemCount.h"
 #include "game/hud/IngameNotification.h"
 #include "game/hud/IngameRanking.h"
 #include "game/scenes/GameScenes.h"
@@ -78,6 +80,35 @@ void Ranking(Transform* root)
     text->horizontalOverflow = HorizontalWrapMode::Overflow;
     text->lineSpacing = 0.95f;
     panel->GetGameObject()->AddComponentWith<IngameRanking>([&](IngameRanking& r) { r._text = Outlined(text, 0.6f); });
+}
+
+// Under the exit button: eight counters in two rows, and the special weapon held.
+void ItemCounters(Transform* root)
+{
+    Image* panel = Panel("IngameItemCount", root, {0, 1}, {20, -156}, {388, 98});
+    auto* counts = panel->GetGameObject()->AddComponent<IngameItemCount>();
+    Ref<engine::Text>* texts[] = {&counts->_textLifeUp,        &counts->_textLifeChargeUp,  &counts->_textMoveSpeedUp,
+                                  &counts->_textAttackPowerUp, &counts->_textAttackCountUp, &counts->_textAttackChargeUp,
+                                  &counts->_textTurboTimeUp,   &counts->_textTurboChargeUp};
+    for (int i = 0; i < 8; ++i) {
+        const Vector2 cell{10.0f + (i % 4) * 74.0f, -8.0f - (i / 4) * 44.0f};
+        Image* icon = SceneUi::CreateImage("Icon", panel->GetTransform(), {0, 1}, cell, {38, 38}, Color::White(),
+                                           ItemIcons::Icon(i));
+        icon->raycastTarget = false;
+        engine::Text* t = SceneUi::CreateText("Count", panel->GetTransform(), {0, 1}, cell + Vector2{38, -2}, {40, 36}, "x0", 20,
+                                              Color::White(), TextAnchor::MiddleLeft);
+        *texts[i] = Outlined(t, 0.7f, 1.2f);
+    }
+    Image* frame = SceneUi::CreateImage("ExItemFrame", panel->GetTransform(), {1, 0.5f}, {-8, 0}, {80, 80},
+                                        {1, 0.85f, 0.35f, 0.5f}, UiSprites::RoundedFrame(14, 3));
+    frame->GetRectTransform()->SetPivot({1, 0.5f});
+    frame->raycastTarget = false;
+    Image* ex = SceneUi::CreateImage("ExItem", frame->GetTransform(), {0.5f, 0.5f}, {0, 0}, {64, 64}, Color::White());
+    ex->raycastTarget = false;
+    counts->_imageExItem = ex;
+    for (int i = 0; i < static_cast<int>(IngameItemCount::eExItem::Max); ++i)
+        counts->_exItemSprites.push_back(ItemIcons::Icon(static_cast<int>(ItemManager::eItemType::ExAttackRocket) + i));
+    ex->GetGameObject()->SetActive(false);
 }
 
 void Feed(Transform* root)
@@ -188,6 +219,7 @@ BattleHud BuildBattleHud()
     RoomCaption(top, ui);
     LifeGauge(top, ui);
     Ranking(top);
+    ItemCounters(top);
     Feed(top);
     Banner(top);
     hud.gameOver = GameOverPanel(root);
