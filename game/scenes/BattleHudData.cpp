@@ -164,25 +164,20 @@ GameOver* GameOverPanel(Transform* root)
                                  {1, 0.96f, 0.86f, 1}),
              0.6f);
 
-    GameOver* over = go->AddComponent<GameOver>();
     // The killer: face on the left, name and caption on the right.
     Image* faceFrame = SceneUi::CreateImage("CharacterParent", b, {0, 0.5f}, {44, 22}, {150, 150}, {0.92f, 0.86f, 0.76f, 1},
                                             UiSprites::RoundedFrame(20, 3));
     faceFrame->GetRectTransform()->SetPivot({0, 0.5f});
-    over->_characterParent = faceFrame->GetRectTransform();
-    over->_characterButton = faceFrame->GetGameObject()->AddComponent<Button>();
+    Button* killerButton = faceFrame->GetGameObject()->AddComponent<Button>();
     engine::Text* name = SceneUi::CreateText("PlayerName", b, {0, 0.5f}, {216, 58}, {400, 44}, "", 30, kInk, TextAnchor::MiddleLeft);
     name->GetRectTransform()->SetPivot({0, 0.5f});
     name->horizontalOverflow = HorizontalWrapMode::Overflow;
-    over->_playerName = name;
     engine::Text* defeated = SceneUi::CreateText("TaosareMashita", b, {0, 0.5f}, {216, 8}, {400, 44}, "に倒されました…", 30,
                                                  {0.7f, 0.2f, 0.16f, 1}, TextAnchor::MiddleLeft);
     defeated->GetRectTransform()->SetPivot({0, 0.5f});
-    over->_taosareMashita = defeated->GetGameObject();
     engine::Text* self = SceneUi::CreateText("JimetuShimasita", b, {0.5f, 0.5f}, {0, 30}, {600, 60}, "自滅してしまった…", 38,
                                              {0.7f, 0.2f, 0.16f, 1});
-    over->_jimetuShimasita = self->GetGameObject();
-    over->_result = SceneUi::CreateText("Result", b, {0.5f, 0.5f}, {0, -78}, {600, 44}, "", 30, kInk);
+    engine::Text* result = SceneUi::CreateText("Result", b, {0.5f, 0.5f}, {0, -78}, {600, 44}, "", 30, kInk);
     Button* cont = SceneUi::CreateButton("ContinueButton", b, {0.5f, 0}, {0, 26}, {300, 66}, "コンティニュー",
                                          {0.3f, 0.72f, 0.36f, 1});
     cont->onClick.AddListener([] {
@@ -199,10 +194,19 @@ GameOver* GameOverPanel(Transform* root)
     close.Colour("RayBlock", {{0, {0, 0, 0, 0.4f}}, {0.2f, {0, 0, 0, 0}}});
     anim->AddClip(std::move(show));
     anim->AddClip(std::move(close));
-    over->_animation = anim;
-    over->_characterPefab = "FaceImage";
+    // Last: the panel makes the face under its frame when it is created.
+    GameOver* panel = go->AddComponentWith<GameOver>([&](GameOver& g) {
+        g._characterPefab = "FaceImage";
+        g._characterParent = faceFrame->GetRectTransform();
+        g._characterButton = killerButton;
+        g._result = result;
+        g._playerName = name;
+        g._taosareMashita = defeated->GetGameObject();
+        g._jimetuShimasita = self->GetGameObject();
+        g._animation = anim;
+    });
     go->SetActive(false);
-    return over;
+    return panel;
 }
 
 }  // namespace

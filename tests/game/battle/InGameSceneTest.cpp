@@ -15,6 +15,7 @@
 #include "game/foundation/MySceneManager.h"
 #include "game/hud/InGameUI.h"
 #include "game/hud/IngameItemCount.h"
+#include "game/ui/FaceImage.h"
 #include "game/ui/Popup.h"
 #include "game/scenes/BattleArena.h"
 #include "game/scenes/GameScenes.h"
@@ -125,6 +126,10 @@ TEST_F(BattleScene, AKillShowsTheKillerThenContinueRespawns)
     EXPECT_TRUE(Shown(over->_taosareMashita));
     EXPECT_FALSE(Shown(over->_jimetuShimasita));
     EXPECT_TRUE(Shown(over->_characterButton));
+    ASSERT_TRUE(over->_faceImage);
+    EXPECT_TRUE(Shown(over->_faceImage));
+    EXPECT_EQ(over->_faceImage->_image->sprite, over->_faceImage->_sprites.at(static_cast<size_t>(killer->GetCharacterType())))
+        << "the killer's own cat";
     EXPECT_EQ(over->_result->text, "最終記録 1位 2KILL");
     EXPECT_EQ(over->_killer.Get(), killer);
 
@@ -158,6 +163,7 @@ TEST_F(BattleScene, ASelfDestructionShowsItsCaptionAndNoKiller)
     EXPECT_FALSE(Shown(over->_taosareMashita));
     EXPECT_FALSE(Shown(over->_playerName));
     EXPECT_FALSE(Shown(over->_characterButton));
+    EXPECT_FALSE(Shown(over->_faceImage));
     EXPECT_EQ(over->_killer.Get(), me);
     EXPECT_EQ(over->_result->text, "最終記録 0KILL") << "no place without a kill";
 }
