@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/net/NetworkBackend.h"
+#include "engine/platform/AdsBackend.h"
 #include "engine/platform/ShareBackend.h"
 #include "engine/platform/WindowKeys.h"
 #include "engine/render/GlRenderBackend.h"
@@ -57,6 +58,8 @@ ClientEngine::ClientEngine(EngineOptions engine, PlatformOptions platform)
     else Add<NullAudioBackend>();
     if (IsReal(p.share, p.display != DisplayMode::Headless)) Add<DesktopShareBackend>(DataDir(), window);
     else Add<NullShareBackend>();
+    if (IsReal(p.ads, p.display != DisplayMode::Headless)) Add<DesktopAdsBackend>(*this);
+    else Add<NullAdsBackend>();
     Add<UiSystem>();
     Add<GuiQueue>();
     Add<RenderSystem>(std::move(renderer));

@@ -24,7 +24,7 @@ enum class DisplayMode { Headless, Offscreen, Window };
 
 // Default: what the display calls for. A window reads SDL input and plays sound; offscreen
 // and headless clients take scripted input and play silently. Web and network are real.
-// Shares are written to files except headless, where they are only recorded.
+// Shares are written to files and ads shown except headless, where they are only recorded.
 enum class Backend { Default, Real, Null };
 
 struct PlatformOptions {
@@ -37,6 +37,8 @@ struct PlatformOptions {
     Backend network = Backend::Default;
     // Real: posts are written into the data directory (and the folder opened in a window).
     Backend share = Backend::Default;
+    // Real: house ads from the web API; Null: recorded calls.
+    Backend ads = Backend::Default;
 };
 
 class ClientEngine : public Engine {

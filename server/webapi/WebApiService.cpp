@@ -42,7 +42,7 @@ void ToLibrary(const HttpResponse& response, httplib::Response& res)
     res.status = response.status;
     if (response.status != 200) return;
     if (!response.setCookie.empty()) res.set_header("Set-Cookie", response.setCookie);
-    res.set_content(response.body, "text/plain; charset=utf-8");
+    res.set_content(response.body, response.contentType.empty() ? "text/plain; charset=utf-8" : response.contentType);
 }
 
 }  // namespace
