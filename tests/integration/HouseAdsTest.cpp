@@ -2,10 +2,8 @@
 // desktop ads backend fetches them after a short delay, or draws its own, and closes.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "WebApiTestServer.h"
 #include "engine/platform/AdsBackend.h"
@@ -23,18 +21,6 @@ namespace {
 RawReply Get(const Server& s, const std::string& path)
 {
     return RawHttp(s.Port(), "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-}
-
-// Steps the client in real time until done holds or 20 s pass.
-template <class F> bool StepUntil(engine::Engine& e, F&& done)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        e.Step(1.0f / 30);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
 }
 
 }  // namespace
@@ -73,7 +59,8 @@ TEST(HouseAds, TheWebApiServesAnOperatorsPictureAndTheClientShowsAndClosesIt)
     EXPECT_FALSE(ads->IsBannerLoaded()) << "ads wait before they load";
     EXPECT_FALSE(ads->InterstitialShown());
     ads->ShowBanner();  // shows once it has loaded
-    ASSERT_TRUE(StepUntil(client, [&] { return ads->IsBannerLoaded() && ads->IsInterstitialLoaded(); }));
+    ASSERT_TRUE(testing_support::PumpUntil([&] { client.Step(1.0f / 30); },
+                                           [&] { return ads->IsBannerLoaded() && ads->IsInterstitialLoaded(); }));
     client.Step(1.0f / 30);
     EXPECT_TRUE(ads->BannerFromServer());
     EXPECT_NE(client.FindObjectOfType<engine::Canvas>(), nullptr);
