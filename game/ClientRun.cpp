@@ -27,6 +27,7 @@ int RunClient(const ClientOptions& options)
     EngineOptions eo;
     eo.settings = common::Settings::Load(options.configFile);
     eo.dataDir = options.dataDir;
+    eo.randomSeed = options.seed;
     eo.screenWidth = options.width;
     eo.screenHeight = options.height;
     PlatformOptions po;

@@ -100,7 +100,7 @@ void ItemCounters(Transform* root)
         *texts[i] = Outlined(t, 0.7f, 1.2f);
     }
     Image* frame = SceneUi::CreateImage("ExItemFrame", panel->GetTransform(), {1, 0.5f}, {-8, 0}, {80, 80},
-                                        {1, 0.85f, 0.35f, 0.5f}, UiSprites::RoundedFrame(14, 3));
+                                        {1, 0.85f, 0.35f, 0.3f}, UiSprites::RoundedFrame(14, 3));
     frame->GetRectTransform()->SetPivot({1, 0.5f});
     frame->raycastTarget = false;
     Image* ex = SceneUi::CreateImage("ExItem", frame->GetTransform(), {0.5f, 0.5f}, {0, 0}, {64, 64}, Color::White());
