@@ -17,6 +17,21 @@ template <class T, class F> T ParseNumber(const std::string& flag, const std::st
     }
     throw std::invalid_argument(flag + " needs a non-negative number, not '" + text + "'");
 }
+// "WxH", each side 16 to 8192 pixels.
+void ParseSize(const std::string& flag, const std::string& text, int& width, int& height)
+{
+    size_t x = text.find('x');
+    auto side = [&](const std::string& part) {
+        if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos) return -1;
+        return std::stoi(part);
+    };
+    int w = x == std::string::npos ? -1 : side(text.substr(0, x));
+    int h = x == std::string::npos ? -1 : side(text.substr(x + 1));
+    if (w < 16 || h < 16 || w > 8192 || h > 8192)
+        throw std::invalid_argument(flag + " needs WIDTHxHEIGHT in pixels (16 to 8192), not '" + text + "'");
+    width = w;
+    height = h;
+}
 }  // namespace
 
 ClientOptions ParseClientOptions(const std::vector<std::string>& args)
@@ -37,6 +52,8 @@ ClientOptions ParseClientOptions(const std::vector<std::string>& args)
             o.seconds = ParseNumber<float>(a, value(), [](const std::string& s, size_t* n) { return std::stof(s, n); });
         else if (a == "--scene") o.scene = value();
         else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--size") ParseSize(a, value(), o.width, o.height);
+        else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--config") o.configFile = value();
         else if (a == "--data-dir") o.dataDir = value();
         else if (a == "--script") o.script = value();
@@ -56,6 +73,8 @@ std::string ClientUsage()
            "  --seconds S        stop after S seconds of game time and print the status line\n"
            "  --scene NAME       start in that scene instead of the boot scene\n"
            "  --screenshot FILE  write the last frame as PNG\n"
+           "  --size WxH         window or surface size in pixels (default 1280x720)\n"
+           "  --fullscreen       start full screen (F11 switches; setting fullscreen)\n"
            "  --config FILE      settings (JSON object)\n"
            "  --data-dir DIR     persistent data directory\n"
            "  --script FILE      play interface steps: taps, typing, waits, screenshots (exit 3 when one fails)\n"

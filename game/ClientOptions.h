@@ -14,6 +14,9 @@ struct ClientOptions {
     std::optional<float> seconds;
     std::string scene;       // start here instead of the boot scene
     std::string screenshot;  // PNG of the last frame
+    int width = 1280;        // the window or surface, pixels
+    int height = 720;
+    bool fullscreen = false;
     std::string configFile;
     std::string dataDir;
     std::string script;      // interface steps to play (see ScriptRunner)

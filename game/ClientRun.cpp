@@ -27,8 +27,11 @@ int RunClient(const ClientOptions& options)
     EngineOptions eo;
     eo.settings = common::Settings::Load(options.configFile);
     eo.dataDir = options.dataDir;
+    eo.screenWidth = options.width;
+    eo.screenHeight = options.height;
     PlatformOptions po;
     po.display = options.headless ? DisplayMode::Headless : options.offscreen ? DisplayMode::Offscreen : DisplayMode::Window;
+    po.fullscreen = options.fullscreen || eo.settings.GetInt("fullscreen") != 0;
     std::unique_ptr<ClientEngine> client;
     try {
         client = std::make_unique<ClientEngine>(std::move(eo), po);
@@ -50,6 +53,8 @@ int RunClient(const ClientOptions& options)
     }
 
     const std::string first = options.scene.empty() ? kBootSceneName : options.scene;
+    // The debug tools (off unless switched on) live through every scene of the run.
+    ObjectTemplates::Instantiate("DebugTools");
     if (!engine.LoadSceneNow(first)) return 2;
     if (!options.script.empty()) {
         GameObject* runner = GameObject::Create("ScriptRunner");

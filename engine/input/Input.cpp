@@ -23,11 +23,12 @@ InputEvent Pointer(InputEvent::Kind kind, int fingerId, Vector2 pos)
 void InputSystem::InjectTouchDown(int fingerId, Vector2 pos) { Inject(Pointer(InputEvent::Kind::PointerDown, fingerId, pos)); }
 void InputSystem::InjectTouchMove(int fingerId, Vector2 pos) { Inject(Pointer(InputEvent::Kind::PointerMove, fingerId, pos)); }
 void InputSystem::InjectTouchUp(int fingerId, Vector2 pos) { Inject(Pointer(InputEvent::Kind::PointerUp, fingerId, pos)); }
-void InputSystem::InjectKeyDown(KeyCode key)
+void InputSystem::InjectKeyDown(KeyCode key, bool repeat)
 {
     InputEvent e;
     e.kind = InputEvent::Kind::KeyDown;
     e.key = key;
+    e.repeat = repeat;
     Inject(std::move(e));
 }
 void InputSystem::InjectKeyUp(KeyCode key)
@@ -45,6 +46,21 @@ void InputSystem::InjectText(const std::string& utf8)
     Inject(std::move(e));
 }
 
+void InputSystem::InjectComposition(const std::string& utf8)
+{
+    InputEvent e;
+    e.kind = InputEvent::Kind::Composition;
+    e.text = utf8;
+    Inject(std::move(e));
+}
+
+void InputSystem::SetTextInput(bool active, const Rect& area)
+{
+    _textInput = active;
+    if (!active) _composition.clear();
+    if (_source) _source->SetTextInput(active, area);
+}
+
 void InputSystem::BeginFrame()
 {
     // Touches that ended last frame are gone; the rest are stationary until they move.
@@ -57,6 +73,7 @@ void InputSystem::BeginFrame()
     std::fill(std::begin(_keysUp), std::end(_keysUp), false);
     _inputString.clear();
     _pointerEvents.clear();
+    _textEvents.clear();
 
     _frameEvents.clear();
     if (_source) _source->Poll(_frameEvents);
@@ -107,6 +124,8 @@ void InputSystem::Apply(const InputEvent& e)
     case K::MouseMove: _mousePosition = e.position; break;
     case K::KeyDown:
         if (e.key == KeyCode::None || e.key >= KeyCode::Count) break;
+        _textEvents.push_back(e);
+        if (e.repeat) break;
         if (!_keys[Index(e.key)]) _keysDown[Index(e.key)] = true;
         _keys[Index(e.key)] = true;
         break;
@@ -115,7 +134,14 @@ void InputSystem::Apply(const InputEvent& e)
         if (_keys[Index(e.key)]) _keysUp[Index(e.key)] = true;
         _keys[Index(e.key)] = false;
         break;
-    case K::Text: _inputString += e.text; break;
+    case K::Text:
+        _inputString += e.text;
+        _textEvents.push_back(e);
+        break;
+    case K::Composition:
+        _composition = e.text;
+        _textEvents.push_back(e);
+        break;
     case K::Quit:
         if (Engine* engine = Engine::CurrentOrNull()) engine->Quit();
         break;

@@ -21,6 +21,7 @@ enum class KeyCode {
     UpArrow, DownArrow, LeftArrow, RightArrow,
     LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Home, End,
     Count
 };
 
@@ -33,12 +34,17 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// Text is typed (or pasted) text; Composition is what an input method is composing and has
+// not yet committed (empty when it ends).
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, MouseMove, Quit, Resize, Pause, Resume };
+    enum class Kind {
+        PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Composition, MouseMove, Quit, Resize, Pause, Resume
+    };
     Kind kind = Kind::PointerDown;
     int fingerId = 0;
     Vector2 position;
     KeyCode key = KeyCode::None;
+    bool repeat = false;  // a held key's automatic repeat: for text editing only
     std::string text;
     int width = 0, height = 0;
 };
@@ -48,6 +54,9 @@ class InputSource {
 public:
     virtual ~InputSource() = default;
     virtual void Poll(std::vector<InputEvent>& out) = 0;
+    // Typing (and an input method's window near area, screen pixels, bottom-left origin)
+    // while a text field has the focus.
+    virtual void SetTextInput(bool /*active*/, const Rect& /*area*/) {}
 };
 
 class InputSystem : public Subsystem {
@@ -62,9 +71,10 @@ public:
     void InjectTouchDown(int fingerId, Vector2 pos);
     void InjectTouchMove(int fingerId, Vector2 pos);
     void InjectTouchUp(int fingerId, Vector2 pos);
-    void InjectKeyDown(KeyCode key);
+    void InjectKeyDown(KeyCode key, bool repeat = false);
     void InjectKeyUp(KeyCode key);
     void InjectText(const std::string& utf8);
+    void InjectComposition(const std::string& utf8);
 
     void BeginFrame() override;
 
@@ -75,6 +85,14 @@ public:
     bool GetKeyUp(KeyCode k) const { return _keysUp[Index(k)]; }
     // Text typed during the last frame (UTF-8).
     const std::string& InputString() const { return _inputString; }
+    // What the input method is composing (UTF-8), until it commits or cancels.
+    const std::string& CompositionString() const { return _composition; }
+    // The last frame's typed text, compositions and key presses (repeats included), in the
+    // order they came: what a text field edits with.
+    const std::vector<InputEvent>& TextEvents() const { return _textEvents; }
+    // Asks the platform for typed text (an on-screen keyboard, an input method) or stops it.
+    void SetTextInput(bool active, const Rect& area = {});
+    bool TextInputActive() const { return _textInput; }
 
     // Pointer events of the last frame, in order, for the UI event system.
     const std::vector<InputEvent>& PointerEvents() const { return _pointerEvents; }
@@ -87,6 +105,9 @@ private:
     std::vector<InputEvent> _queued;
     std::vector<InputEvent> _frameEvents;
     std::vector<InputEvent> _pointerEvents;
+    std::vector<InputEvent> _textEvents;
+    std::string _composition;
+    bool _textInput = false;
     std::vector<Touch> _touches;
     Vector2 _mousePosition;
     bool _keys[static_cast<size_t>(KeyCode::Count)] = {};

@@ -29,12 +29,44 @@ KeyCode MapKey(SDL_Keycode k)
     case SDLK_RCTRL: return KeyCode::RightControl;
     case SDLK_LALT: return KeyCode::LeftAlt;
     case SDLK_RALT: return KeyCode::RightAlt;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
     default: return KeyCode::None;
     }
 }
 
+bool IsPaste(const SDL_Keysym& k)
+{
+    return (k.sym == SDLK_v && (k.mod & KMOD_CTRL)) || (k.sym == SDLK_INSERT && (k.mod & KMOD_SHIFT));
+}
+
 class SdlInputSource : public InputSource {
 public:
+    SdlInputSource()
+    {
+        // Long compositions arrive whole instead of cut at 32 bytes.
+        SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    }
+
+    void SetTextInput(bool active, const Rect& area) override
+    {
+        if (!active) {
+            SDL_StopTextInput();
+            return;
+        }
+        // The input method's candidate window goes beside the field: window points, top-left origin.
+        if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
+            int ww = 0, wh = 0, dw = 0, dh = 0;
+            SDL_GetWindowSize(w, &ww, &wh);
+            SDL_GL_GetDrawableSize(w, &dw, &dh);
+            float sx = dw > 0 ? static_cast<float>(ww) / dw : 1, sy = dh > 0 ? static_cast<float>(wh) / dh : 1;
+            SDL_Rect r{static_cast<int>(area.x * sx), static_cast<int>((dh - area.y - area.height) * sy),
+                       static_cast<int>(area.width * sx), static_cast<int>(area.height * sy)};
+            SDL_SetTextInputRect(&r);
+        }
+        SDL_StartTextInput();
+    }
+
     void Poll(std::vector<InputEvent>& out) override
     {
         SDL_Event ev;
@@ -96,14 +128,37 @@ public:
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (ev.key.repeat) break;
+                if (ev.type == SDL_KEYDOWN && IsPaste(ev.key.keysym)) {
+                    // Pasted text goes the way typed text goes: through the field's checks.
+                    if (char* clip = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr) {
+                        e.kind = InputEvent::Kind::Text;
+                        e.text = clip;
+                        SDL_free(clip);
+                        if (!e.text.empty()) out.push_back(e);
+                    }
+                    break;
+                }
                 e.kind = ev.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
                 e.key = MapKey(ev.key.keysym.sym);
-                if (e.key != KeyCode::None) out.push_back(e);
+                e.repeat = ev.key.repeat != 0;
+                if (e.key != KeyCode::None && !(e.repeat && ev.type == SDL_KEYUP)) out.push_back(e);
                 break;
             case SDL_TEXTINPUT:
                 e.kind = InputEvent::Kind::Text;
                 e.text = ev.text.text;
+                out.push_back(e);
+                break;
+            case SDL_TEXTEDITING:
+                e.kind = InputEvent::Kind::Composition;
+                e.text = ev.edit.text;
+                out.push_back(e);
+                break;
+            case SDL_TEXTEDITING_EXT:
+                e.kind = InputEvent::Kind::Composition;
+                if (ev.editExt.text) {
+                    e.text = ev.editExt.text;
+                    SDL_free(ev.editExt.text);
+                }
                 out.push_back(e);
                 break;
             default: break;

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/net/NetworkBackend.h"
+#include "engine/platform/WindowKeys.h"
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/Gui.h"
 #include "engine/render/RenderSystem.h"
@@ -24,7 +25,10 @@ std::unique_ptr<RenderBackend> CreateRenderBackend(const PlatformOptions& p, int
 {
     if (p.display == DisplayMode::Headless) return std::make_unique<NullRenderBackend>(width, height);
     std::string error;
-    auto backend = CreateGlRenderBackend(p.display == DisplayMode::Offscreen, width, height, p.title, error);
+    auto backend = CreateGlRenderBackend(
+        {.offscreen = p.display == DisplayMode::Offscreen, .width = width, .height = height, .fullscreen = p.fullscreen,
+         .title = p.title},
+        error);
     if (!backend) throw std::runtime_error(error);
     return backend;
 }
@@ -43,6 +47,7 @@ ClientEngine::ClientEngine(EngineOptions engine, PlatformOptions platform)
     auto renderer = CreateRenderBackend(p, ScreenWidth(), ScreenHeight());
     UiAtlas::SetRasterize(renderer->Draws());
     Add<InputSystem>(sdlInput ? CreateSdlInputSource() : nullptr);
+    if (window) Add<WindowKeys>(*this);
     if (IsReal(p.web, true)) Add<CurlWebBackend>();
     else Add<NullWebBackend>();
     if (IsReal(p.network, true)) Add<net::EnetNetworkBackend>();

@@ -174,6 +174,8 @@ public:
     void DrawUi(const UiDrawList& list) override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override;
     void Present() override;
+    bool SetFullscreen(bool on) override { return _window->SetFullscreen(on); }
+    bool IsFullscreen() const override { return _window->IsFullscreen(); }
 
 private:
     GpuMesh& MeshFor(const Mesh* mesh);
@@ -615,10 +617,9 @@ void GlRenderBackend::Evict()
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateGlRenderBackend(bool offscreen, int width, int height, const std::string& title,
-                                                     std::string& error)
+std::unique_ptr<RenderBackend> CreateGlRenderBackend(const SdlWindowOptions& options, std::string& error)
 {
-    auto window = SdlWindow::Create(offscreen, width, height, title, error);
+    auto window = SdlWindow::Create(options, error);
     if (!window) return nullptr;
     auto backend = std::make_unique<GlRenderBackend>(std::move(window));
     if (!backend->Init(error)) return nullptr;

@@ -4,13 +4,11 @@
 #include <string>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SdlWindow.h"
 
 namespace engine {
 
-class SdlWindow;
-
 // Null (and error set) when no window or context can be made.
-std::unique_ptr<RenderBackend> CreateGlRenderBackend(bool offscreen, int width, int height, const std::string& title,
-                                                     std::string& error);
+std::unique_ptr<RenderBackend> CreateGlRenderBackend(const SdlWindowOptions& window, std::string& error);
 
 }  // namespace engine

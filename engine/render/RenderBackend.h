@@ -86,6 +86,9 @@ public:
     // The last frame's pixels, rows top to bottom; false when there are none.
     virtual bool ReadPixels(std::vector<uint8_t>& /*rgba*/, int& /*w*/, int& /*h*/) { return false; }
     virtual void Present() {}
+    // A window's full-screen state; false where there is no window.
+    virtual bool SetFullscreen(bool) { return false; }
+    virtual bool IsFullscreen() const { return false; }
 
     RenderStats stats;
 };

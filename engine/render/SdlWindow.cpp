@@ -19,9 +19,10 @@ bool g_windowOpen = false;
 bool DriverIsOffscreen() { return SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0; }
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::Create(bool offscreen, int width, int height, const std::string& title,
-                                             std::string& error)
+std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowOptions& options, std::string& error)
 {
+    const bool offscreen = options.offscreen;
+    const int width = options.width, height = options.height;
     std::lock_guard<std::mutex> lock(SdlSubsystemMutex());
     if (g_videoUsers == 0) {
         // The driver is chosen when video starts and holds for the process until it stops.
@@ -52,7 +53,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(bool offscreen, int width, int heig
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | (offscreen ? 0 : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+    if (!offscreen && options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, flags);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -67,7 +69,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(bool offscreen, int width, int heig
         return nullptr;
     }
     ++g_videoUsers;
-    if (!offscreen) g_windowOpen = true;
+    if (!offscreen) {
+        g_windowOpen = true;
+        // Small enough for a corner of the desktop, large enough that every layout still reads.
+        SDL_SetWindowMinimumSize(window, 480, 270);
+        // Typing starts when a text field takes the focus, not when the window opens.
+        SDL_StopTextInput();
+    }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->_window = window;
     w->_context = context;
@@ -91,6 +99,17 @@ SdlWindow::~SdlWindow()
     SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
     if (!_offscreen) g_windowOpen = false;
     if (--g_videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlWindow::SetFullscreen(bool on)
+{
+    if (_offscreen) return false;
+    return SDL_SetWindowFullscreen(static_cast<SDL_Window*>(_window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool SdlWindow::IsFullscreen() const
+{
+    return !_offscreen && (SDL_GetWindowFlags(static_cast<SDL_Window*>(_window)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlWindow::MakeCurrent() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context)); }

@@ -6,11 +6,17 @@
 
 namespace engine {
 
+struct SdlWindowOptions {
+    bool offscreen = false;
+    int width = 1280, height = 720;
+    bool fullscreen = false;  // a window only: the whole desktop
+    std::string title;
+};
+
 class SdlWindow {
 public:
     // Null (and error set) when no context can be made.
-    static std::unique_ptr<SdlWindow> Create(bool offscreen, int width, int height, const std::string& title,
-                                             std::string& error);
+    static std::unique_ptr<SdlWindow> Create(const SdlWindowOptions& options, std::string& error);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -19,6 +25,9 @@ public:
     void Swap();
     void DrawableSize(int& w, int& h) const;
     void WindowSize(int& w, int& h) const;
+    // A window fills the desktop or goes back to its own size; offscreen surfaces stay as they are.
+    bool SetFullscreen(bool on);
+    bool IsFullscreen() const;
     bool Offscreen() const { return _offscreen; }
     const std::string& RendererName() const { return _renderer; }
 

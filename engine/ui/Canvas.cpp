@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -19,7 +20,13 @@ float Canvas::ScaleFactor() const
     Engine& e = GetGameObject()->GetEngine();
     float w = static_cast<float>(e.ScreenWidth()), h = static_cast<float>(e.ScreenHeight());
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1;
-    float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
+    float sw = w / referenceResolution.x, sh = h / referenceResolution.y;
+    switch (screenMatchMode) {
+    case ScreenMatchMode::Expand: return std::min(sw, sh);
+    case ScreenMatchMode::Shrink: return std::max(sw, sh);
+    case ScreenMatchMode::MatchWidthOrHeight: break;
+    }
+    float lw = std::log2(sw), lh = std::log2(sh);
     return std::pow(2.0f, lw + (lh - lw) * Mathf::Clamp01(matchWidthOrHeight));
 }
 

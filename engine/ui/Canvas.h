@@ -1,7 +1,9 @@
 #pragma once
 // The root of an interface. A screen-space canvas covers the screen, measured in canvas
 // units scaled from a reference resolution, so that a layout made for 1280 x 720 fits any
-// screen; world positions below it are screen pixels (bottom-left origin). A world-space
+// screen (by default whole: the canvas grows in the screen's longer direction, never
+// shrinks below the reference); world positions below it are screen pixels (bottom-left
+// origin). A world-space
 // canvas is a flat panel placed in the scene by its own transform (name plates over tanks):
 // its rectangle is its own size in canvas units, drawn through the main camera, under every
 // screen-space canvas and far ones first; it takes no pointer input.
@@ -23,6 +25,10 @@ public:
     float worldPixelsPerUnit = 1;
 
     Vector2 referenceResolution{1280, 720};
+    // Expand: the reference fits whole, the canvas is at least as large in both directions.
+    // Shrink: the canvas is at most as large. MatchWidthOrHeight: see below.
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     // 0: scale by width, 1: by height, between: a logarithmic blend.
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;

@@ -1,5 +1,7 @@
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
+
 #include "common/Utf16.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -8,51 +10,97 @@
 
 namespace engine {
 
-void InputField::SetText(const std::string& text)
+namespace {
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsControl(char16_t u) { return u < 0x20 || u == 0x7F; }
+}  // namespace
+
+void InputField::Changed(std::u16string units)
 {
-    std::u16string units = common::ToUtf16(text);
-    if (characterLimit > 0 && units.size() > static_cast<size_t>(characterLimit)) units.resize(characterLimit);
     std::string next = common::ToUtf8(units);
+    _caret = std::clamp(_caret, 0, static_cast<int>(units.size()));
     if (next == _text) return;
     _text = std::move(next);
     if (onValueChanged) onValueChanged(_text);
 }
 
+void InputField::SetText(const std::string& text)
+{
+    std::u16string units = common::ToUtf16(text);
+    if (characterLimit > 0 && units.size() > static_cast<size_t>(characterLimit)) units.resize(characterLimit);
+    _caret = static_cast<int>(units.size());
+    Changed(std::move(units));
+}
+
 void InputField::Type(const std::string& utf8)
 {
     std::u16string units = common::ToUtf16(_text);
-    bool changed = false;
+    int caret = std::clamp(_caret, 0, static_cast<int>(units.size()));
     for (char16_t added : common::ToUtf16(utf8)) {
+        if (IsControl(added)) continue;
         if (characterLimit > 0 && units.size() >= static_cast<size_t>(characterLimit)) break;
         char16_t unit = added;
         std::string current = common::ToUtf8(units);
         for (auto& v : _validators) {
-            unit = v(current, static_cast<int>(units.size()), unit);
+            unit = v(current, caret, unit);
             if (unit == 0) break;
         }
         if (unit == 0) continue;
-        units += unit;
-        changed = true;
+        units.insert(units.begin() + caret, unit);
+        ++caret;
     }
-    if (!changed) return;
-    _text = common::ToUtf8(units);
-    if (onValueChanged) onValueChanged(_text);
+    _caret = caret;
+    Changed(std::move(units));
 }
+
+void InputField::SetComposition(const std::string& utf8) { _composition = utf8; }
 
 void InputField::Backspace()
 {
     std::u16string units = common::ToUtf16(_text);
-    if (units.empty()) return;
-    units.pop_back();
-    if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
-    _text = common::ToUtf8(units);
-    if (onValueChanged) onValueChanged(_text);
+    int caret = std::clamp(_caret, 0, static_cast<int>(units.size()));
+    if (caret == 0) return;
+    int from = caret - 1;
+    if (from > 0 && IsLowSurrogate(units[from]) && IsHighSurrogate(units[from - 1])) --from;
+    units.erase(from, caret - from);
+    _caret = from;
+    Changed(std::move(units));
 }
+
+void InputField::Delete()
+{
+    std::u16string units = common::ToUtf16(_text);
+    int caret = std::clamp(_caret, 0, static_cast<int>(units.size()));
+    if (caret >= static_cast<int>(units.size())) return;
+    int to = caret + 1;
+    if (to < static_cast<int>(units.size()) && IsHighSurrogate(units[caret]) && IsLowSurrogate(units[to])) ++to;
+    units.erase(caret, to - caret);
+    Changed(std::move(units));
+}
+
+void InputField::MoveCaret(int characters)
+{
+    std::u16string units = common::ToUtf16(_text);
+    int caret = std::clamp(_caret, 0, static_cast<int>(units.size()));
+    for (; characters > 0 && caret < static_cast<int>(units.size()); --characters) {
+        ++caret;
+        if (caret < static_cast<int>(units.size()) && IsLowSurrogate(units[caret])) ++caret;
+    }
+    for (; characters < 0 && caret > 0; ++characters) {
+        --caret;
+        if (caret > 0 && IsLowSurrogate(units[caret])) --caret;
+    }
+    _caret = caret;
+}
+
+void InputField::MoveCaretToEnd() { _caret = static_cast<int>(common::ToUtf16(_text).size()); }
 
 void InputField::ActivateInputField()
 {
     if (!interactable || !IsActiveAndEnabled()) return;
     if (UiSystem* ui = UiSystem::Current()) ui->SetFocus(this);
+    if (!_focused) MoveCaretToEnd();
     _focused = true;
 }
 
@@ -60,8 +108,16 @@ void InputField::DeactivateInputField()
 {
     if (!_focused) return;
     _focused = false;
+    _composition.clear();
     if (UiSystem* ui = UiSystem::Current(); ui && ui->Focused() == this) ui->SetFocus(nullptr);
     if (onEndEdit) onEndEdit(_text);
+}
+
+void InputField::Submit()
+{
+    if (!_focused) return;
+    if (auto submit = onSubmit) submit(_text);
+    DeactivateInputField();
 }
 
 void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
@@ -71,16 +127,24 @@ void InputField::OnDisable() { DeactivateInputField(); }
 void InputField::LateUpdate()
 {
     if (engine::Text* t = textComponent.Get()) {
-        std::string shown;
-        if (password) shown.assign(common::ToUtf16(_text).size(), '*');
-        else shown = _text;
-        // A caret that blinks twice a second while editing.
-        if (_focused && static_cast<long>(Time::UnscaledDeltaTime() >= 0 ? GetGameObject()->GetEngine().GetTime().unscaledTime * 2 : 0) % 2 == 0)
-            shown += "|";
+        std::u16string units = common::ToUtf16(_text);
+        int caret = std::clamp(_caret, 0, static_cast<int>(units.size()));
+        std::u16string composing = common::ToUtf16(_composition);
+        if (password) {
+            units.assign(units.size(), u'*');
+            composing.assign(composing.size(), u'*');
+        }
+        // The composition sits at the caret and the caret after it. At the end the caret
+        // blinks twice a second; inside the text it stays lit, so that the text does not jump.
+        std::u16string shown = units.substr(0, caret) + composing;
+        const bool atEnd = caret == static_cast<int>(units.size());
+        if (_focused && (!atEnd || static_cast<long>(GetGameObject()->GetEngine().GetTime().unscaledTime * 2) % 2 == 0))
+            shown += u'|';
+        shown += units.substr(caret);
         t->supportRichText = false;
-        t->text = shown;
+        t->text = common::ToUtf8(shown);
     }
-    if (Graphic* p = placeholder.Get()) p->SetEnabled(_text.empty() && !_focused);
+    if (Graphic* p = placeholder.Get()) p->SetEnabled(_text.empty() && _composition.empty() && !_focused);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/Engine.h"
@@ -37,6 +38,14 @@ template <class H, class F> void Send(GameObject* go, F&& f)
         if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
     for (auto& r : targets)
         if (Component* c = r.Get()) f(*dynamic_cast<H*>(c));
+}
+
+// The screen rectangle an element covers, pixels, bottom-left origin.
+Rect ScreenRect(RectTransform& rt)
+{
+    Vector3 c[4];
+    rt.GetWorldCorners(c);
+    return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::fabs(c[2].x - c[0].x), std::fabs(c[2].y - c[0].y)};
 }
 
 bool GroupBlocks(Transform* t)
@@ -201,13 +210,47 @@ void UiSystem::BeginFrame()
             default: break;
             }
         }
-        if (InputField* f = _focus.Get(); f && f->_focused) {
-            if (!input->InputString().empty()) f->Type(input->InputString());
-            if (input->GetKeyDown(KeyCode::Backspace)) f->Backspace();
-            if (input->GetKeyDown(KeyCode::Return)) f->DeactivateInputField();
+        InputField* f = _focus.Get();
+        if (f && f->_focused) EditFocused(*f, input->TextEvents());
+        // Typing is on while a field has the focus, however the focus was lost.
+        f = _focus.Get();
+        const bool typing = f && f->_focused && f->IsActiveAndEnabled();
+        if (typing != input->TextInputActive()) {
+            auto* rt = typing ? f->GetGameObject()->GetComponent<RectTransform>() : nullptr;
+            input->SetTextInput(typing, rt ? ScreenRect(*rt) : Rect{});
         }
     }
 }
+
+void UiSystem::EditFocused(InputField& f, const std::vector<InputEvent>& events)
+{
+    Ref<InputField> field(&f);
+    for (const InputEvent& e : events) {
+        if (!field || !field->_focused) return;  // a handler may have ended the edit
+        switch (e.kind) {
+        case InputEvent::Kind::Text: field->Type(e.text); break;
+        case InputEvent::Kind::Composition: field->SetComposition(e.text); break;
+        case InputEvent::Kind::KeyDown:
+            // While an input method composes, the keys are its own.
+            if (!field->Composition().empty()) break;
+            switch (e.key) {
+            case KeyCode::Backspace: field->Backspace(); break;
+            case KeyCode::Delete: field->Delete(); break;
+            case KeyCode::LeftArrow: field->MoveCaret(-1); break;
+            case KeyCode::RightArrow: field->MoveCaret(1); break;
+            case KeyCode::Home: field->MoveCaretToStart(); break;
+            case KeyCode::End: field->MoveCaretToEnd(); break;
+            case KeyCode::Return:
+                if (!e.repeat) field->Submit();
+                break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
 
 void UiSystem::BuildUi(UiDrawList& out)
 {
@@ -239,10 +282,7 @@ void UiSystem::BuildUi(UiDrawList& out)
             if (t != g->GetTransform())
                 if (auto* m = o->GetComponent<RectMask2D>(); m && m->IsActiveAndEnabled())
                     if (auto* mr = o->GetComponent<RectTransform>()) {
-                        Vector3 c[4];
-                        mr->GetWorldCorners(c);
-                        Rect r{std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::fabs(c[2].x - c[0].x),
-                               std::fabs(c[2].y - c[0].y)};
+                        Rect r = ScreenRect(*mr);
                         if (!clip) {
                             clip = true;
                             clipRect = r;

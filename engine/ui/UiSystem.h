@@ -16,6 +16,7 @@ namespace engine {
 class Canvas;
 class Graphic;
 class InputField;
+struct InputEvent;
 
 class UiSystem : public Subsystem, public UiSource {
 public:
@@ -54,6 +55,7 @@ private:
     };
     std::vector<Canvas*> Canvases() const;
     void Collect(std::vector<Graphic*>& out) const;
+    void EditFocused(InputField& f, const std::vector<InputEvent>& events);
 
     std::map<int, Pointer> _pointers;
     Ref<InputField> _focus;

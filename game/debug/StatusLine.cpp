@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/net/RoomNetwork.h"
+#include "game/battle/InGameObjectManager.h"
+#include "game/battle/ItemManager.h"
+#include "game/battle/Player.h"
 #include "game/debug/UiDriver.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/online/RoomScene.h"
@@ -17,6 +21,22 @@ std::string StatusLine()
     status["frame"] = engine.GetTime().frameCount;
     MySceneManager* manager = MySceneManager::Instance();
     status["fading"] = manager ? manager->isFading : false;
+    {
+        // The battle: the room, the local tank, the tanks on this device, master or not.
+        static const char* const t_stateNames[] = {"Wait", "Move", "Jump", "Attack", "Dead"};
+        const auto* net = engine.Get<engine::net::RoomNetwork>();
+        const bool inRoom = net && engine::net::RoomNetwork::Client().InRoom();
+        status["room"] = inRoom ? nlohmann::ordered_json(engine::net::RoomNetwork::Client().RoomName()) : nullptr;
+        if (Player* me = InGameObjectManager::GetMyPlayer())
+            status["myPlayer"] = {{"number", me->GetRealtimePlayerID()}, {"hp", me->GetHP()}, {"maxHp", me->GetMaxHP()},
+                                  {"kills", me->GetKill()},           {"deaths", me->GetDead()}, {"rate", me->GetPlayerRate()},
+                                  {"state", t_stateNames[static_cast<int>(me->GetState())]}};
+        else
+            status["myPlayer"] = nullptr;
+        status["players"] = InGameObjectManager::GetPlayerCount();
+        status["master"] = inRoom && engine::net::RoomNetwork::Client().IsMasterClient();
+        status["items"] = ItemManager::GetActiveItemCount();
+    }
     // Where a driver stands: the login and lobby flows' states, and the newest open popup.
     LoginScene* login = LoginScene::Instance();
     status["loginState"] = login ? LoginScene::GetStateName(login->GetState()) : "";

@@ -1,5 +1,6 @@
 #include "game/ui/PopupManager.h"
 
+#include "engine/input/Input.h"
 #include "game/foundation/Common.h"
 #include "game/ui/PopupCampaign.h"
 #include "game/ui/PopupChangeChannel.h"
@@ -67,6 +68,34 @@ PopupCampaign* PopupManager::OpenPopupCampaign()
 }
 
 void PopupManager::Start() { CheckCanvasRoot(); }
+
+void PopupManager::Update()
+{
+    if (Input::GetKeyDown(KeyCode::Escape)) CloseTopPopup();
+}
+
+bool PopupManager::CloseTopPopup()
+{
+    PopupManager* m = Instance();
+    if (!m || !m->CheckCanvasRoot()) return false;
+    // Popups are the canvas's children, the last one drawn on top; one that is closing no
+    // longer counts, one still waiting or opening keeps those beneath it open.
+    Popup* top = nullptr;
+    const auto& children = m->_canvasThisCreation->GetTransform()->Children();
+    for (auto it = children.rbegin(); it != children.rend() && !top; ++it) {
+        GameObject* go = (*it)->GetGameObject();
+        if (auto* p = go->GetComponent<Popup>(); p && go->ActiveSelf() && !go->IsDestroyPending() &&
+                                                 p->GetMode() != Popup::PopMode::None && !p->IsClose())
+            top = p;
+    }
+    if (!top || top->GetMode() != Popup::PopMode::Main) return false;
+    const bool yesNo = top->_currentPopButtonType == Popup::PopButtonType::YesNo;
+    GameObject* cancel = (yesNo ? top->_buttonNO : top->_buttonOK).Get();
+    if (!cancel || !cancel->ActiveInHierarchy()) return false;
+    if (yesNo) top->ButtonPushNO();
+    else top->ButtonPushOK();
+    return true;
+}
 
 bool PopupManager::CheckCanvasRoot()
 {

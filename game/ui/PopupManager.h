@@ -68,7 +68,12 @@ public:
     bool CheckCanvasRoot();
     GameObject* BasicCreateFromPrefab(const std::string& templateName);
 
+    // Escape on the desktop: the top-most popup, when it is open and has one, takes its
+    // cancel button (No, or OK for a message). False when nothing was closed.
+    static bool CloseTopPopup();
+
     void Start() override;
+    void Update() override;
 
 private:
     Canvas* _canvasThisCreation = nullptr;

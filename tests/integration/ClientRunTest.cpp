@@ -37,6 +37,9 @@ TEST(ClientRun, BadCommandLineExitsTwoWithAClearMessage)
         {{"--frames", "ten"}, "--frames needs a non-negative number"},
         {{"--frames"}, "--frames needs a value"},
         {{"--bogus"}, "unknown argument --bogus"},
+        {{"--size", "640"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "8x8"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "1280x-720"}, "--size needs WIDTHxHEIGHT"},
     };
     for (const auto& [args, message] : cases) {
         ProcessResult run = RunClient(args);

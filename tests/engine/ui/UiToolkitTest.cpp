@@ -60,6 +60,28 @@ TEST_F(UiFixture, AnchorsOffsetsAndWorldPositionsFollowTheCanvas)
     EXPECT_FLOAT_EQ(c[0].x, 20);
     EXPECT_FLOAT_EQ(c[2].y, 1360);
 
+    // Any other shape: the 1280 x 720 layout fits whole, the canvas grows the other way.
+    struct Shape {
+        int w, h;
+        Vector2 size;
+    } shapes[] = {{640, 640, {1280, 1280}}, {1920, 1080, {1280, 720}}, {800, 450, {1280, 720}},
+                  {2560, 1080, {1706.67f, 720}}, {720, 1280, {1280, 2275.56f}}};
+    for (const Shape& s : shapes) {
+        engine.SetScreenSize(s.w, s.h);
+        ui->LayoutAll();
+        EXPECT_NEAR(canvas->Size().x, s.size.x, 0.01f) << s.w << "x" << s.h;
+        EXPECT_NEAR(canvas->Size().y, s.size.y, 0.01f) << s.w << "x" << s.h;
+    }
+    // The blend by width and height keeps a log-average of both scales.
+    canvas->screenMatchMode = Canvas::ScreenMatchMode::MatchWidthOrHeight;
+    engine.SetScreenSize(640, 640);
+    EXPECT_NEAR(canvas->Size().x, 960, 0.5f);
+    canvas->screenMatchMode = Canvas::ScreenMatchMode::Shrink;
+    EXPECT_NEAR(canvas->Size().x, 720, 0.01f);
+    engine.SetScreenSize(2560, 1440);
+    canvas->screenMatchMode = Canvas::ScreenMatchMode::Expand;
+    ui->LayoutAll();
+
     // Moving the transform moves the rectangle.
     Image* knob = Box("Knob", canvas->GetTransform(), {0, 0}, {10, 10});
     knob->GetTransform()->SetLocalPosition({50, -20, 0});

@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Registry.h"
+#include "engine/input/Input.h"
 #include "engine/platform/ClientEngine.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/GameScenes.h"
@@ -85,6 +86,31 @@ TEST_F(PopupFixture, ForceCloseGivesNoForYesNoAndOkForOkWithoutCallbacks)
     EXPECT_TRUE(yn->IsClose());
     EXPECT_TRUE(ok->IsClose());
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(PopupFixture, EscapeCancelsOnlyTheTopPopupOnceItIsOpen)
+{
+    std::vector<std::string> calls;
+    Popup* message = PopupManager::OpenPopup("a", Popup::PopButtonType::OK, 0, [&] { calls.push_back("ok"); });
+    RunUntil(message, Mode::Main);
+    Popup* question = PopupManager::OpenPopup("b", Popup::PopButtonType::YesNo, 0, {}, [&] { calls.push_back("yes"); },
+                                              [&] { calls.push_back("no"); });
+    auto escape = [&] {
+        engine.Get<InputSystem>()->InjectKeyDown(KeyCode::Escape);
+        engine.Get<InputSystem>()->InjectKeyUp(KeyCode::Escape);
+        Frames(1);
+    };
+    escape();  // the question is on top but still opening: nothing closes beneath it
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(message->IsClose());
+    RunUntil(question, Mode::Main);
+    escape();
+    EXPECT_EQ(calls, std::vector<std::string>{"no"});
+    EXPECT_EQ(question->GetResult(), Result::No);
+    escape();  // the question is closing: the message is on top now
+    EXPECT_EQ(calls, (std::vector<std::string>{"no", "ok"}));
+    EXPECT_TRUE(message->IsClose());
+    EXPECT_FALSE(PopupManager::CloseTopPopup()) << "nothing open is left";
 }
 
 TEST_F(PopupFixture, APopupOpenedFromACallbackIsDrawnAndHitAboveTheClosingOne)

@@ -1,0 +1,156 @@
+// Text fields edited through the input system, the way SDL's keyboard and input methods
+// (or a bot's scripted input) reach them.
+#include "engine/ui/InputField.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/platform/ClientEngine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace engine;
+
+namespace {
+
+class FieldFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        GameObject* go = GameObject::Create("Field", canvas->GetTransform());
+        go->AddComponent<RectTransform>()->SetSizeDelta({400, 60});
+        go->AddComponent<Image>();
+        field = go->AddComponent<InputField>();
+        GameObject* label = GameObject::Create("Text", go->GetTransform());
+        label->AddComponent<RectTransform>()->SetSizeDelta({400, 60});
+        field->textComponent = label->AddComponent<engine::Text>();
+        input = engine.Get<InputSystem>();
+        field->onSubmit = [this](const std::string& t) { submitted.push_back(t); };
+        field->onEndEdit = [this](const std::string& t) { ended.push_back(t); };
+        Frame();
+    }
+    void Frame() { engine.Step(1.0f / 30); }
+    void Click()
+    {
+        Vector2 centre{640, 360};
+        input->InjectTouchDown(1, centre);
+        input->InjectTouchUp(1, centre);
+        Frame();
+    }
+    void Keys(std::initializer_list<KeyCode> keys)
+    {
+        for (KeyCode k : keys) {
+            input->InjectKeyDown(k);
+            input->InjectKeyUp(k);
+        }
+    }
+    std::string Shown() const { return field->textComponent->text; }
+
+    ClientEngine engine;
+    InputSystem* input = nullptr;
+    InputField* field = nullptr;
+    std::vector<std::string> submitted, ended;
+};
+
+}  // namespace
+
+TEST_F(FieldFixture, ClickTypesAtTheCaretAndReturnSubmits)
+{
+    input->InjectText("ignored");
+    Frame();
+    EXPECT_EQ(field->Text(), "") << "nothing is typed without the focus";
+    EXPECT_FALSE(input->TextInputActive());
+
+    Click();
+    ASSERT_TRUE(field->IsFocused());
+    EXPECT_TRUE(input->TextInputActive()) << "typing is asked for while the field has the focus";
+
+    struct Step {
+        std::function<void()> script;
+        const char* text;
+        int caret;
+    } steps[] = {
+        {[&] { input->InjectText("ねこ"); }, "ねこ", 2},
+        {[&] { Keys({KeyCode::LeftArrow, KeyCode::LeftArrow}); input->InjectText("a"); }, "aねこ", 1},
+        {[&] { Keys({KeyCode::Home, KeyCode::Delete}); }, "ねこ", 0},
+        {[&] { Keys({KeyCode::End, KeyCode::Backspace}); }, "ね", 1},
+        // Pasted text goes through the same path; its line break is not inserted.
+        {[&] { input->InjectText("ab\ncd"); }, "ねabcd", 5},
+        // A pair of surrogates is one character for the caret and for Backspace.
+        {[&] { input->InjectText("😀"); Keys({KeyCode::LeftArrow}); }, "ねabcd😀", 5},
+        {[&] { Keys({KeyCode::RightArrow, KeyCode::Backspace}); }, "ねabcd", 5},
+        // A held key repeats for editing only.
+        {[&] { input->InjectKeyDown(KeyCode::Backspace); input->InjectKeyDown(KeyCode::Backspace, true);
+               input->InjectKeyUp(KeyCode::Backspace); }, "ねab", 3},
+    };
+    for (const Step& s : steps) {
+        s.script();
+        Frame();
+        EXPECT_EQ(field->Text(), s.text);
+        EXPECT_EQ(field->CaretPosition(), s.caret) << s.text;
+    }
+
+    Keys({KeyCode::Return});
+    Frame();
+    EXPECT_EQ(submitted, std::vector<std::string>{"ねab"});
+    EXPECT_EQ(ended, std::vector<std::string>{"ねab"});
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_FALSE(input->TextInputActive());
+}
+
+TEST_F(FieldFixture, TheInputMethodsCompositionShowsAtTheCaretUntilCommitted)
+{
+    Click();
+    input->InjectText("ab");
+    Keys({KeyCode::LeftArrow});
+    input->InjectComposition("ね");
+    Frame();
+    EXPECT_EQ(field->Text(), "ab") << "a composition is not text yet";
+    EXPECT_EQ(Shown().substr(0, 5), "aね|") << Shown();
+    EXPECT_EQ(input->CompositionString(), "ね");
+
+    // The input method owns the keys while composing.
+    Keys({KeyCode::Backspace, KeyCode::Return});
+    Frame();
+    EXPECT_EQ(field->Text(), "ab");
+    EXPECT_TRUE(submitted.empty());
+
+    input->InjectComposition("");
+    input->InjectText("猫");
+    Frame();
+    EXPECT_EQ(field->Text(), "a猫b");
+    EXPECT_EQ(field->CaretPosition(), 2);
+    EXPECT_EQ(Shown(), "a猫|b") << "inside the text the caret stays lit";
+
+    // Losing the focus drops an unfinished composition and stops typing.
+    input->InjectComposition("に");
+    Frame();
+    field->DeactivateInputField();
+    Frame();
+    EXPECT_EQ(field->Composition(), "");
+    EXPECT_FALSE(input->TextInputActive());
+    EXPECT_EQ(Shown(), "a猫b");
+}
+
+TEST_F(FieldFixture, InsertingRespectsTheLimitAndTheValidatorsSeeTheCaret)
+{
+    field->characterLimit = 4;
+    std::vector<int> indices;
+    field->AddValidator([&](const std::string&, int index, char16_t c) {
+        indices.push_back(index);
+        return c == u'x' ? char16_t(0) : c;
+    });
+    Click();
+    input->InjectText("abc");
+    Keys({KeyCode::Home});
+    input->InjectText("xyz");
+    Frame();
+    EXPECT_EQ(field->Text(), "yabc") << "x refused, z past the limit";
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 0, 0}), indices);
+}
