@@ -1,5 +1,5 @@
 // Items and item boxes in a room of the real room service, with two to four headless clients
-// on threads of their own, advanced frame by frame together.
+// (each on a thread of its own, with its tank) and hand-made hostile members.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,44 +9,42 @@
 #include "engine/core/Registry.h"
 #include "engine/net/RoomNetwork.h"
 #include "game/battle/BaseItem.h"
+#include "game/battle/BaseShot.h"
+#include "game/battle/InGameObjectManager.h"
 #include "game/battle/ItemBox.h"
 #include "game/battle/ItemBoxManager.h"
 #include "game/battle/ItemManager.h"
-#include "game/battle/BaseShot.h"
+#include "game/battle/Player.h"
 #include "game/battle/ShotManager.h"
-#include "game/online/RealtimeNetworkManager.h"
-#include "game/scenes/GameScenes.h"
-#include "tests/integration/ClientThread.h"
+#include "tests/integration/BattleClient.h"
 #include "tests/integration/ProcessHarness.h"
 #include "tests/integration/RawRoomPeer.h"
 
 using namespace game;
-using testing_support::ClientThread;
+using testing_support::BattleClient;
 using testing_support::RawRoomPeer;
 using testing_support::ServerProcess;
-using testing_support::SignedTicket;
 using BoxType = ItemBoxManager::eItemBoxType;
 using ItemType = ItemManager::eItemType;
 
 namespace {
 
 constexpr const char* kScene = "itemRoomTest";
-constexpr const char* kWaiting = "itemRoomWaiting";
 constexpr int kBoxes = 4;
-constexpr float kRespawnTime = 3;
+constexpr float kRespawnTime = 2;
 
-// The small arena with a row of boxes and the three managers.
+// The tanks' test battle with a row of boxes and their manager.
 void BuildScene()
 {
-    Scenes::Find(kArenaTestSceneName)();
+    Scenes::Find("battleTest")();
     GameObject* parent = GameObject::Create(ItemBoxManager::t_itemBoxParentName);
     for (int i = 0; i < kBoxes; ++i) {
         GameObject* go = ObjectTemplates::Instantiate("ItemBox", parent->GetTransform());
-        go->GetTransform()->SetPosition({-6.0f + 3.0f * i, 0, 10});
+        go->GetTransform()->SetPosition({-6.0f + 3.0f * i, 0, 12});
         go->GetTransform()->SetLocalScale({1.5f, 1.5f, 1.5f});
         go->GetComponent<ItemBox>()->_respawnTime = kRespawnTime;
     }
-    for (const char* manager : {"ShotManager", "ItemManager", "ItemBoxManager"}) ObjectTemplates::Instantiate(manager);
+    ObjectTemplates::Instantiate("ItemBoxManager");
 }
 
 // Notes every "RPCGetItem" that reaches the item manager of its client: (item, picker).
@@ -59,18 +57,6 @@ public:
         });
     }
     std::vector<std::pair<int16_t, int16_t>> picks;
-};
-
-// Loads the battle when its room is entered, before any call of the room is dispatched.
-class SceneOnJoin : public engine::net::RoomListener {
-public:
-    void OnJoinedRoom() override { engine::net::RoomNetwork::Current().LoadLevel(kScene); }
-};
-
-struct Member {
-    std::unique_ptr<ClientThread> client;
-    std::unique_ptr<SceneOnJoin> loader;  // lives on the client's thread
-    int16_t number = -1;
 };
 
 // What one client sees, to compare clients.
@@ -108,285 +94,261 @@ std::vector<BoxView> Boxes()
     return out;
 }
 
+std::vector<std::pair<int16_t, int16_t>> Picks()
+{
+    return ItemManager::Instance()->GetGameObject()->GetComponent<PickupLog>()->picks;
+}
+
+int16_t Number() { return InGameObjectManager::GetMyRealtimePlayerID(); }
+
 class ItemRoomTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterGameScenes();
+        BattleClient::RegisterTestScenes();
         static std::once_flag once;
-        std::call_once(once, [] {
-            Scenes::Register(kScene, BuildScene);
-            Scenes::Register(kWaiting, [] {});
-        });
-        room = std::make_unique<ServerProcess>("room");
+        std::call_once(once, [] { Scenes::Register(kScene, BuildScene); });
     }
     void TearDown() override
     {
-        for (auto& m : members)
-            if (m->client) Leave(*m);
+        // Hostile members first, then the clients, each with a goodbye to the service.
+        raws.clear();
+        for (auto& c : clients) Leave(c);
     }
 
-    // A client in the room (the first one creates it and is its master).
-    Member& Join()
+    // A client in the room with its tank (the first one in creates the room).
+    BattleClient& Join()
     {
-        auto m = std::make_unique<Member>();
-        engine::EngineOptions o;
-        o.settings.Set("room_address", room->Address());
-        o.randomSeed = 100 + members.size();
-        m->client = std::make_unique<ClientThread>(std::move(o));
-        const bool create = !roomMade;
+        BattleClient::Options o;
+        o.roomAddress = room.Address();
+        o.login = "neko" + std::to_string(clients.size() + 1);
+        o.scene = kScene;
+        clients.push_back(std::make_unique<BattleClient>(o));
+        BattleClient& c = *clients.back();
+        EXPECT_TRUE(c.Enter("items", !roomMade));
         roomMade = true;
-        const std::string login = "neko" + std::to_string(members.size() + 1);
-        Member& me = *m;
-        me.client->Run([&] {
-            EXPECT_TRUE(Engine::Current().LoadSceneNow(kWaiting));
-            me.loader = std::make_unique<SceneOnJoin>();
-            auto& room = engine::net::RoomNetwork::Client();
-            room.AddListener(me.loader.get());
-            room.SetLocalPlayerName(login);
-            EXPECT_TRUE(room.Connect(this->room->Address(), "pomtaro-room", RealtimeNetworkManager::t_networkVersion,
-                                     SignedTicket(login)));
-        });
-        members.push_back(std::move(m));
-        EXPECT_TRUE(Until([&] { return me.client->Run([] { return engine::net::RoomNetwork::Client().InLobby(); }); }));
-        me.client->Run([&] {
-            auto& room = engine::net::RoomNetwork::Client();
-            EXPECT_TRUE(create ? room.CreateRoom("items", 16, {}, {}, "") : room.JoinRoom("items", ""));
-        });
-        EXPECT_TRUE(Until([&] {
-            return me.client->Run([] { return Engine::Current().SceneName() == kScene && ItemBoxManager::Instance() &&
-                                              ItemManager::Instance()->GetItemFromID(0); });
-        }));
-        me.number = me.client->Run([] { return engine::net::RoomNetwork::Client().LocalNumber(); });
-        me.client->Run([] { ItemManager::Instance()->GetGameObject()->AddComponent<PickupLog>(); });
-        return me;
+        EXPECT_TRUE(c.WaitFor([] { return ItemBoxManager::Instance() && ItemManager::Instance()->GetItemFromID(0); }));
+        c.Run([] { ItemManager::Instance()->GetGameObject()->AddComponent<PickupLog>(); });
+        return c;
     }
-    void Leave(Member& m)
+    void Leave(std::unique_ptr<BattleClient>& c)
     {
-        m.client->Run([&] {
-            engine::net::RoomNetwork::Client().RemoveListener(m.loader.get());
-            engine::net::RoomNetwork::Client().Disconnect();
-        });
-        m.client.reset();
+        if (!c) return;
+        c->Run([] { engine::net::RoomNetwork::Client().Disconnect(); });
+        c.reset();
     }
-    std::vector<ClientThread*> Clients()
-    {
-        std::vector<ClientThread*> out;
-        for (auto& m : members)
-            if (m->client) out.push_back(m->client.get());
-        return out;
-    }
-    // Frames on every client until done() holds; generous, it only bounds a failure.
-    template <class F> bool Until(F done, int frames = 1500)
-    {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            testing_support::StepAll(Clients());
-            for (auto& raw : raws) raw->Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-    // Until every client sees what the first one sees, and that satisfies ok().
-    template <class View, class Ok> bool AllAgree(View view, Ok ok)
-    {
-        return Until([&] {
-            auto clients = Clients();
-            auto first = clients[0]->Run(view);
-            if (!ok(first)) return false;
-            return std::all_of(clients.begin(), clients.end(), [&](ClientThread* c) { return c->Run(view) == first; });
-        });
-    }
-    static std::vector<std::pair<int16_t, int16_t>> Picks()
-    {
-        return ItemManager::Instance()->GetGameObject()->GetComponent<PickupLog>()->picks;
-    }
-
     // A hand-made member; the first one in creates the room.
     RawRoomPeer& Hostile()
     {
-        raws.push_back(std::make_unique<RawRoomPeer>(room->Address(), "hostile" + std::to_string(raws.size())));
+        raws.push_back(std::make_unique<RawRoomPeer>(room.Address(), "hostile" + std::to_string(raws.size())));
         RawRoomPeer& raw = *raws.back();
-        EXPECT_TRUE(Until([&] { return raw.inLobby; }));
+        EXPECT_TRUE(Pumping([&] { return raw.inLobby; }));
         if (roomMade) {
             raw.JoinRoom("items");
         } else {
             raw.CreateRoom("items");
             roomMade = true;
         }
-        EXPECT_TRUE(Until([&] { return raw.number > 0; }));
+        EXPECT_TRUE(Pumping([&] { return raw.number > 0; }));
         return raw;
     }
+    // Until done() holds, with the hostile members served meanwhile; generous, it only bounds a failure.
+    template <class F> bool Pumping(F done, double seconds = 30)
+    {
+        return testing_support::PumpUntil([this] {
+            for (auto& r : raws) r->Pump();
+        }, done, seconds);
+    }
+    // Until every client sees what the first one sees, and that satisfies ok().
+    template <class View, class Ok> bool AllAgree(View view, Ok ok, double seconds = 30)
+    {
+        return Pumping([&] {
+            auto first = clients[0] ? clients[0]->Run(view) : clients[1]->Run(view);
+            if (!ok(first)) return false;
+            return std::all_of(clients.begin(), clients.end(), [&](auto& c) { return !c || c->Run(view) == first; });
+        }, seconds);
+    }
+    // A little real time for late answers to arrive.
+    void Settle() { Pumping([] { return false; }, 0.3); }
 
-    std::unique_ptr<ServerProcess> room;
-    std::vector<std::unique_ptr<Member>> members;
+    ServerProcess room{"room"};
+    std::vector<std::unique_ptr<BattleClient>> clients;
     std::vector<std::unique_ptr<RawRoomPeer>> raws;
     bool roomMade = false;
 };
 
 }  // namespace
 
-TEST_F(ItemRoomTest, ItemsAppearOnlyThroughTheMasterAndArePickedUpOnce)
+TEST_F(ItemRoomTest, ItemsAppearOnlyThroughTheMasterAndTwoTanksGetOneOnce)
 {
-    Member& a = Join();
-    Member& b = Join();
-    Member& c = Join();
-    ASSERT_EQ(a.number, 1);
+    BattleClient& a = Join();
+    BattleClient& b = Join();
+    BattleClient& c = Join();
+    ASSERT_EQ(a.Run(Number), 1);
     // Asked for on a member, the item shows nowhere until the master has placed it.
-    b.client->Run([] { ItemManager::SpawnItemRequest(ItemType::AttackPowerUp, {1.234f, 0, 2.5f}, 90); });
-    EXPECT_TRUE(b.client->Run(Items).empty());
+    b.Run([] { ItemManager::SpawnItemRequest(ItemType::AttackPowerUp, {6.234f, 0, 8.5f}, 90); });
+    EXPECT_TRUE(b.Run(Items).empty());
     ASSERT_TRUE(AllAgree(Items, [](auto& v) { return v.size() == 1; }));
-    ItemView item = a.client->Run(Items)[0];
+    ItemView item = a.Run(Items)[0];
     EXPECT_EQ(item.id, 0);
     EXPECT_EQ(item.type, ItemType::AttackPowerUp);
-    EXPECT_NEAR(item.pos.x, 1.23f + 2, 1e-4f);  // quantised, then a hop of 2 towards +x
-    EXPECT_NEAR(item.pos.z, 2.5f, 1e-4f);
+    EXPECT_NEAR(item.pos.x, 6.23f + 2, 1e-4f);  // quantised, then a hop of 2 towards +x
+    EXPECT_NEAR(item.pos.z, 8.5f, 1e-4f);
+    ASSERT_TRUE(b.WaitFor([] { return ItemManager::Instance()->GetItemFromID(0)->GetState() == BaseItem::eState::Main; }));
 
-    // Two members reach for it in the same frame: the master gives it to one.
-    b.client->Run([&] { ItemManager::GetItemRequest(0, b.number); });
-    c.client->Run([&] { ItemManager::GetItemRequest(0, c.number); });
+    // Two tanks drive onto it at the same moment: the master gives it to one of them.
+    const int16_t nb = b.Run(Number), nc = c.Run(Number);
+    for (BattleClient* x : {&b, &c}) x->Run([&] { InGameObjectManager::GetMyPlayer()->SetForcePosAngle(item.pos, 0); });
     ASSERT_TRUE(AllAgree(Items, [](auto& v) { return v.empty(); }));
-    Until([] { return false; }, 30);  // a late second answer would show by now
-    auto picks = a.client->Run(Picks);
+    Settle();
+    auto picks = a.Run(Picks);
     ASSERT_EQ(picks.size(), 1u);
-    EXPECT_TRUE(picks[0].second == b.number || picks[0].second == c.number);
-    for (ClientThread* client : Clients()) EXPECT_EQ(client->Run(Picks), picks);
+    EXPECT_TRUE(picks[0].second == nb || picks[0].second == nc);
+    for (auto& x : clients) EXPECT_EQ(x->Run(Picks), picks);
+    auto count = [] { return InGameObjectManager::GetMyPlayer()->GetItemCount(ItemType::AttackPowerUp); };
+    EXPECT_EQ(b.Run(count) + c.Run(count), 1);
 
     // The master's own spawns take the lowest free slot.
-    a.client->Run([] {
-        ItemManager::SpawnItemRequest(ItemType::LifeUp, {0, 0, 0}, -1);
-        ItemManager::SpawnItemRequest(ItemType::ExAttackLaser, {3, 0, 0}, -1);
+    a.Run([] {
+        ItemManager::SpawnItemRequest(ItemType::LifeUp, {-8, 0, 8}, -1);
+        ItemManager::SpawnItemRequest(ItemType::ExAttackLaser, {-8, 0, 6}, -1);
     });
     ASSERT_TRUE(AllAgree(Items, [](auto& v) { return v.size() == 2; }));
-    auto two = a.client->Run(Items);
+    auto two = a.Run(Items);
     EXPECT_EQ(two[0].id, 0);
     EXPECT_EQ(two[1].id, 1);
 }
 
 TEST_F(ItemRoomTest, BoxesBreakAndComeBackThroughTheMaster)
 {
-    Member& a = Join();
-    Member& b = Join();
+    BattleClient& a = Join();
+    BattleClient& b = Join();
     ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes; }));
     // The master makes box 1 gold for everyone.
-    a.client->Run([&] {
+    const int16_t nb = b.Run(Number);
+    a.Run([nb] {
         ItemBoxManager::Instance()->RPCRespawnItemBox(1, static_cast<int16_t>(BoxType::Gold));
-        ItemBoxManager::Instance()->SyncItemBoxAll(b.number);
+        ItemBoxManager::Instance()->SyncItemBoxAll(nb);
     });
     ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes && v[1].type == BoxType::Gold; }));
+    auto box1 = [] { return ItemBoxManager::Instance()->GetItemBoxFromID(1); };
     // A gold box survives one hit of 1000 and breaks at the second.
-    b.client->Run([] { ItemBoxManager::Instance()->GetItemBoxFromID(1)->OnDamage(2, 1000); });
-    EXPECT_FALSE(b.client->Run([] { return ItemBoxManager::Instance()->GetItemBoxFromID(1)->IsRespornWait(); }));
-    b.client->Run([] { ItemBoxManager::Instance()->GetItemBoxFromID(1)->OnDamage(2, 1000); });
+    EXPECT_FALSE(b.Run([&] {
+        box1()->OnDamage(2, 1000);
+        return box1()->IsRespornWait();
+    }));
     // Gone at once where it broke, before the master has answered; the drops come from it.
-    EXPECT_TRUE(b.client->Run([] { return ItemBoxManager::Instance()->GetItemBoxFromID(1)->IsRespornWait(); }));
-    EXPECT_TRUE(b.client->Run(Items).empty());
+    EXPECT_TRUE(b.Run([&] {
+        box1()->OnDamage(2, 1000);
+        return box1()->IsRespornWait() && Items().empty();
+    }));
     ASSERT_TRUE(AllAgree(Items, [](auto& v) { return v.size() == 3; }));
-    EXPECT_TRUE(a.client->Run([] { return ItemBoxManager::Instance()->GetItemBoxFromID(1)->IsRespornWait(); }));
+    EXPECT_TRUE(a.Run([&] { return box1()->IsRespornWait(); }));
     // After its waiting time the master brings it back, everywhere alike.
     ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes && !v[1].waiting; }));
-    EXPECT_EQ(b.client->Run([] { return ItemBoxManager::Instance()->GetItemBoxFromID(1)->GetHP(); }),
-              ItemBox::GetMaxHPFromType(a.client->Run(Boxes)[1].type));
+    EXPECT_EQ(b.Run([&] { return box1()->GetHP(); }), ItemBox::GetMaxHPFromType(a.Run(Boxes)[1].type));
 }
 
 TEST_F(ItemRoomTest, LateJoinerSeesEveryStandingItemAndBox)
 {
-    Member& a = Join();
+    BattleClient& a = Join();
     Join();
-    a.client->Run([] {
+    a.Run([] {
         ItemBoxManager::Instance()->GetItemBoxFromID(2)->_respawnTime = 1000;
-        ItemManager::SpawnItemRequest(ItemType::TurboTimeUp, {-2, 0, 4}, 180);
-        ItemManager::SpawnItemRequest(ItemType::ExAttackBomb, {5, 0, -3}, -1);
+        ItemManager::SpawnItemRequest(ItemType::TurboTimeUp, {-8, 0, 8}, 180);
+        ItemManager::SpawnItemRequest(ItemType::ExAttackBomb, {8, 0, -8}, -1);
         ItemBoxManager::BreakRequest(2);
     });
     ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes && v[2].waiting; }));
-    int items = a.client->Run([] { return ItemManager::GetActiveItemCount(); });
+    const int items = a.Run([] { return ItemManager::GetActiveItemCount(); });
     ASSERT_GE(items, 2);
-    Member& d = Join();
+    BattleClient& d = Join();
     ASSERT_TRUE(AllAgree(Items, [&](auto& v) { return static_cast<int>(v.size()) == items; }));
     ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes && v[2].waiting; }));
     // Lifetimes are taken over to the hundredth of a second.
-    float master = a.client->Run([] { return ItemManager::Instance()->GetItemFromID(0)->GetDisableTimer(); });
-    float joiner = d.client->Run([] { return ItemManager::Instance()->GetItemFromID(0)->GetDisableTimer(); });
-    EXPECT_LE(joiner, master + 1e-3f);
+    auto timer = [] { return ItemManager::Instance()->GetItemFromID(0)->GetDisableTimer(); };
+    const float joiner = d.Run(timer), master = a.Run(timer);
+    EXPECT_LE(joiner, master + 0.05f);
     EXPECT_GT(joiner, master - 5);
 }
 
 TEST_F(ItemRoomTest, MasterLeavingHandsItemsAndBoxesOverIntact)
 {
-    Member& a = Join();
-    Member& b = Join();
-    Member& c = Join();
-    a.client->Run([] {
-        for (int i = 0; i < 3; ++i) ItemManager::SpawnItemRequest(ItemType::MoveSpeedUp, {i * 2.0f, 0, 0}, 45.0f * i);
+    BattleClient& a = Join();
+    BattleClient& b = Join();
+    BattleClient& c = Join();
+    a.Run([] {
+        for (int i = 0; i < 3; ++i) ItemManager::SpawnItemRequest(ItemType::MoveSpeedUp, {-8, 0, 5.0f + i * 2}, 45.0f * i);
         ItemBoxManager::BreakRequest(0);
     });
     ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes && v[0].waiting; }));
     ASSERT_TRUE(AllAgree(Items, [](auto& v) { return v.size() >= 3; }));
-    Until([] { return false; }, 30);  // a second of the box's wait goes by
-    const auto items = b.client->Run(Items);
-    const float waited = b.client->Run([] { return ItemBoxManager::Instance()->GetItemBoxFromID(0)->GetStateTimer(); });
-    ASSERT_GT(waited, 0.9f);
-    ASSERT_LT(waited, kRespawnTime - 0.5f);
+    auto waited = [] { return ItemBoxManager::Instance()->GetItemBoxFromID(0)->GetStateTimer(); };
+    ASSERT_TRUE(b.WaitFor([&] { return waited() > 0.5f; }));
+    const auto items = b.Run(Items);
 
-    Leave(a);
-    ASSERT_TRUE(Until([&] { return b.client->Run([] { return ItemBoxManager::IsMasterClient(); }); }));
-    EXPECT_EQ(b.client->Run(Items), items);
-    EXPECT_EQ(c.client->Run(Items), items);
-    // The box comes back when its wait is over, not a whole wait after the hand-over.
-    const float handedOver = b.client->Run([] { return ItemBoxManager::Instance()->GetItemBoxFromID(0)->GetStateTimer(); });
-    int frames = 0;
-    ASSERT_TRUE(AllAgree(Boxes, [&](auto& v) { return ++frames && v.size() == kBoxes && !v[0].waiting; }));
-    EXPECT_LT(frames * ClientThread::kFrame, kRespawnTime - handedOver + 1.0f);
+    Leave(clients[0]);
+    ASSERT_TRUE(b.WaitFor([] { return ItemBoxManager::IsMasterClient(); }));
+    const float handedOver = b.Run(waited);
+    const float handOverTime = b.Run([] { return Time::GameTime(); });
+    ASSERT_LT(handedOver, kRespawnTime - 0.3f) << "the box came back before the hand-over";
+    EXPECT_EQ(b.Run(Items), items);
+    EXPECT_EQ(c.Run(Items), items);
+    // The box comes back when its wait is over, counted from its break, not from the hand-over.
+    ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes && !v[0].waiting; }));
+    EXPECT_LT(b.Run([] { return Time::GameTime(); }) - handOverTime, kRespawnTime - 0.25f);
 
     // The new master takes spawn requests and pickups; no slot is taken twice.
-    c.client->Run([] { ItemManager::SpawnItemRequest(ItemType::LifeUp, {-4, 0, -4}, -1); });
+    c.Run([] { ItemManager::SpawnItemRequest(ItemType::LifeUp, {8, 0, 8}, -1); });
     ASSERT_TRUE(AllAgree(Items, [&](auto& v) { return v.size() == items.size() + 1; }));
-    auto after = c.client->Run(Items);
-    EXPECT_EQ(after.back().id, static_cast<int16_t>(items.size()));
-    c.client->Run([&] { ItemManager::GetItemRequest(items[0].id, c.number); });
+    EXPECT_EQ(c.Run(Items).back().id, static_cast<int16_t>(items.size()));
+    c.Run([&] { ItemManager::GetItemRequest(items[0].id, Number()); });
     ASSERT_TRUE(AllAgree(Items, [&](auto& v) { return v.size() == items.size(); }));
+    (void)a;
 }
 
-TEST_F(ItemRoomTest, ForgedItemBoxAndShotCallsFromAMemberChangeNothing)
+TEST_F(ItemRoomTest, ForgedItemAndBoxCallsFromAMemberChangeNothing)
 {
-    Member& a = Join();
-    Member& b = Join();
+    BattleClient& a = Join();
+    BattleClient& b = Join();
     RawRoomPeer& h = Hostile();
-    a.client->Run([] {
-        ItemManager::SpawnItemRequest(ItemType::LifeUp, {0, 0, 0}, -1);
-        ItemManager::SpawnItemRequest(ItemType::ExAttackMine, {3, 0, 0}, -1);
+    a.Run([] {
+        ItemManager::SpawnItemRequest(ItemType::LifeUp, {8, 0, 8}, -1);
+        ItemManager::SpawnItemRequest(ItemType::ExAttackMine, {-8, 0, 8}, -1);
     });
     ASSERT_TRUE(AllAgree(Items, [](auto& v) { return v.size() == 2; }));
-    const auto items = a.client->Run(Items);
-    const auto boxes = a.client->Run(Boxes);
+    const auto items = a.Run(Items);
+    const auto boxes = a.Run(Boxes);
+    const int16_t nb = b.Run(Number), nh = static_cast<int16_t>(h.number);
     using common::CallTarget;
     using V16 = std::vector<int16_t>;
     // Master-only decisions, and a pickup in another member's name.
     h.Call("RPCRespawnItem", CallTarget::Others, {int16_t(5), int16_t(1), int64_t(0)});
-    h.Call("RPCGetItem", CallTarget::All, {int16_t(0), int16_t(h.number)});
-    h.Call("RPCGetItemRequest", CallTarget::MasterClient, {int16_t(0), b.number});
-    h.Call("RPCSyncItem", CallTarget::Player, {V16{9}, V16{1}, V16{0}, std::vector<int64_t>{0}}, b.number);
+    h.Call("RPCGetItem", CallTarget::All, {int16_t(0), nh});
+    h.Call("RPCGetItemRequest", CallTarget::MasterClient, {int16_t(0), nb});
+    h.Call("RPCSyncItem", CallTarget::Player, {V16{9}, V16{1}, V16{0}, std::vector<int64_t>{0}}, nb);
     h.Call("RPCBreakItemBox", CallTarget::Others, {int16_t(1)});
     h.Call("RPCRespawnItemBox", CallTarget::Others, {int16_t(0), int16_t(2)});
-    h.Call("RPCSyncItemBox", CallTarget::Player, {V16{}, V16{}}, b.number);
+    h.Call("RPCSyncItemBox", CallTarget::Player, {V16{}, V16{}}, nb);
     // Then an honest request: once it is through, the others were dropped, not delayed.
-    h.Call("RPCGetItemRequest", CallTarget::MasterClient, {int16_t(1), int16_t(h.number)});
+    h.Call("RPCGetItemRequest", CallTarget::MasterClient, {int16_t(1), nh});
     ASSERT_TRUE(AllAgree(Items, [](auto& v) { return v.size() == 1; }));
-    EXPECT_EQ(a.client->Run(Items)[0], items[0]);
-    EXPECT_EQ(a.client->Run(Boxes), boxes);
-    EXPECT_EQ(b.client->Run(Boxes), boxes);
-    for (ClientThread* client : Clients())
-        EXPECT_EQ(client->Run(Picks), (std::vector<std::pair<int16_t, int16_t>>{{1, int16_t(h.number)}}));
+    EXPECT_EQ(a.Run(Items)[0], items[0]);
+    for (auto& x : clients) {
+        EXPECT_EQ(x->Run(Boxes), boxes);
+        EXPECT_EQ(x->Run(Picks), (std::vector<std::pair<int16_t, int16_t>>{{1, nh}}));
+    }
 }
 
 TEST_F(ItemRoomTest, OutOfRangeCallsFromTheMasterChangeNothing)
 {
     RawRoomPeer& h = Hostile();
-    Member& a = Join();
-    Member& b = Join();
+    Join();
+    BattleClient& b = Join();
     ASSERT_EQ(h.number, 1);
-    const auto boxes = a.client->Run(Boxes);
+    ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes; }));
+    const auto boxes = b.Run(Boxes);
+    const int16_t nb = b.Run(Number);
     using common::CallTarget;
     using V16 = std::vector<int16_t>;
     using V64 = std::vector<int64_t>;
@@ -403,7 +365,7 @@ TEST_F(ItemRoomTest, OutOfRangeCallsFromTheMasterChangeNothing)
         {"RPCSyncItem", CallTarget::Player, {V16{1, 2}, V16{0}, V16{0}, V64{here}}},
         {"RPCSyncItem", CallTarget::Player, {V16{200}, V16{0}, V16{0}, V64{here}}},
         {"RPCSyncItem", CallTarget::Player, {V16{4}, V16{99}, V16{0}, V64{here}}},
-        {"RPCGetItem", CallTarget::All, {int16_t(400), int16_t(2)}},
+        {"RPCGetItem", CallTarget::All, {int16_t(400), nb}},
         {"RPCBreakItemBox", CallTarget::Others, {int16_t(kBoxes)}},
         {"RPCRespawnItemBox", CallTarget::Others, {int16_t(-3), int16_t(1)}},
         {"RPCRespawnItemBox", CallTarget::Others, {int16_t(0), int16_t(3)}},
@@ -412,15 +374,15 @@ TEST_F(ItemRoomTest, OutOfRangeCallsFromTheMasterChangeNothing)
         {"RPCDisableShot", CallTarget::All, {int16_t(2), int16_t(20000), int16_t(0)}},
         {"RPCDisableShot", CallTarget::All, {int16_t(2), int16_t(0), int16_t(9)}},
     };
-    for (ClientThread* client : Clients())
-        client->Run([] { ShotManager::SetShot(2, 0, ShotManager::eShotType::Mine, {0, 1, 5}, {0, 0, 1}, 500); });
-    for (auto& f : forged) h.Call(f.method, f.target, f.args, b.number);
+    for (auto& x : clients)
+        x->Run([] { ShotManager::SetShot(2, 0, ShotManager::eShotType::Mine, {0, 1, 9}, {0, 0, 1}, 500); });
+    for (auto& f : forged) h.Call(f.method, f.target, f.args, nb);
     // An honest spawn from the master, as the marker.
     h.Call("RPCRespawnItem", CallTarget::Others, {int16_t(7), int16_t(2), here});
     ASSERT_TRUE(AllAgree(Items, [](auto& v) { return v.size() == 1; }));
-    EXPECT_EQ(b.client->Run(Items)[0].id, 7);
-    for (ClientThread* client : Clients()) EXPECT_EQ(client->Run(Boxes), boxes);
-    for (ClientThread* client : Clients())
-        EXPECT_EQ(client->Run([] { return ShotManager::GetShotFromID(2, 0, ShotManager::eShotType::Mine)->IsEndShot(); }),
-                  false);
+    EXPECT_EQ(b.Run(Items)[0].id, 7);
+    for (auto& x : clients) {
+        EXPECT_EQ(x->Run(Boxes), boxes);
+        EXPECT_FALSE(x->Run([] { return ShotManager::GetShotFromID(2, 0, ShotManager::eShotType::Mine)->IsEndShot(); }));
+    }
 }

@@ -7,11 +7,12 @@ namespace testing_support {
 
 using engine::net::NetTransport;
 
-RawRoomPeer::RawRoomPeer(const std::string& address, const std::string& login, const std::string& version)
+RawRoomPeer::RawRoomPeer(const std::string& address, const std::string& login, const common::PropertyMap& properties,
+                         const std::string& version)
     : _t(NetTransport::CreateEnet(10000))
 {
     _t->Connect(address);
-    _hello = common::room::Encode(common::room::Hello{"pomtaro-room", version, SignedTicket(login), {}});
+    _hello = common::room::Encode(common::room::Hello{"pomtaro-room", version, SignedTicket(login), properties});
 }
 
 void RawRoomPeer::Pump()

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "common/RemoteCalls.h"
+#include "common/RoomProtocol.h"
 #include "engine/net/NetTransport.h"
 
 namespace testing_support {
 
 class RawRoomPeer {
 public:
-    RawRoomPeer(const std::string& address, const std::string& login, const std::string& version = "1.0.5");
+    // properties: the member's own, sent with the hello (a tank's keys give it a tank).
+    RawRoomPeer(const std::string& address, const std::string& login, const common::PropertyMap& properties = {},
+                const std::string& version = "1.0.5");
     void Pump();
     void Send(const std::vector<uint8_t>& bytes) { _t->Send(bytes); }
     void CreateRoom(const std::string& name);
