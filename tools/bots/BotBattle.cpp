@@ -80,7 +80,10 @@ void BotBattle::Think(float now, BotPhase phase)
         _tankSince = now;
     }
     if (me->IsDead()) {
-        if (!_wasDead) OnOwnDeath(me, now);
+        if (!_wasDead) {
+            OnOwnDeath(me, now);
+            _deadSince = now;
+        }
         _wasDead = true;
         _hands.LiftAll();
         return;
@@ -182,10 +185,19 @@ void BotBattle::Move(game::Player* me, const Goal& goal, float now)
     Vector3 dir = Flat(goal.at - pos).Normalized();
     if (now < _wanderUntil) dir = _wanderDir;
     float speed = 1;
-    if (goal.isTank && goal.distance < 5) {
-        // Close in but do not ram: circle the target while the nose comes round.
-        Vector3 side{dir.z, 0, -dir.x};
-        dir = (dir * 0.4f + side * 0.9f).Normalized();
+    if (goal.isTank) {
+        // Attack runs: drive at the target (the nose follows the stick), slower once in
+        // range so that shots go where the nose points, and break away before ramming it.
+        if (now < _breakUntil) {
+            dir = _breakDir;
+        } else if (goal.distance < 3.5f) {
+            float side = std::uniform_int_distribution<int>(0, 1)(_random) ? 1.0f : -1.0f;
+            _breakDir = (Vector3{dir.z * side, 0, -dir.x * side} - dir * 0.5f).Normalized();
+            _breakUntil = now + std::uniform_real_distribution<float>(0.8f, 1.4f)(_random);
+            dir = _breakDir;
+        } else if (goal.distance < 11) {
+            speed = 0.45f;
+        }
     } else if (goal.shootable && goal.distance < 3) {
         speed = 0.35f;
     }

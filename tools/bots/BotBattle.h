@@ -29,6 +29,8 @@ public:
     // Once a frame in the battle scene, before the frame runs.
     void Think(float now, BotPhase phase);
     bool HasTank() const { return _hadTank; }
+    // Seconds since the local tank died; negative while it lives.
+    float DeadFor(float now) const { return _wasDead ? now - _deadSince : -1; }
     // Seconds since the local tank first appeared in this battle.
     float TimeInBattle(float now) const { return _hadTank ? now - _tankSince : 0; }
 
@@ -57,6 +59,7 @@ private:
     bool _hadTank = false;
     float _tankSince = 0;
     bool _wasDead = false;
+    float _deadSince = 0;
     int _myRate = 0;
     std::map<int, int> _rates;  // tank number -> rate, as of the last frame
     float _nextFireAt = 0;
@@ -64,6 +67,8 @@ private:
     float _nextJumpAt = 0;
     float _stuckCheckAt = 0;
     engine::Vector3 _stuckFrom;
+    float _breakUntil = 0;
+    engine::Vector3 _breakDir;
     float _wanderUntil = 0;
     engine::Vector3 _wanderDir;
     std::map<std::string, engine::Ref<engine::GameObject>> _buttons;

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/InputField.h"
 #include "game/debug/UiDriver.h"
+#include "game/hud/InGameUI.h"
 #include "game/online/RoomListNode.h"
 #include "game/online/RoomScene.h"
 #include "game/ui/Popup.h"
@@ -43,13 +45,6 @@ const char* const kChatLines[] = {"よろしくね！", "がんばるにゃ", "�
 
 bool StartsWith(const std::string& s, const char* piece) { return s.rfind(piece, 0) == 0; }
 
-std::string FieldText(const std::string& name)
-{
-    engine::GameObject* go = game::UiDriver::Find(name);
-    auto* field = go ? go->GetComponent<engine::InputField>() : nullptr;
-    return field ? field->Text() : std::string();
-}
-
 std::string SceneState(const std::string& scene)
 {
     if (scene == "login")
@@ -76,14 +71,14 @@ void BotBrain::Queue(std::string what, std::function<bool()> act)
 bool BotBrain::RunSteps(float now)
 {
     if (_steps.empty()) return false;
-    if (now < _nextActAt) return true;
+    if (now < _nextTapAt) return true;
     if (_stepSince < 0) _stepSince = now;
     Step& step = _steps.front();
     if (step.act()) {
         _steps.pop_front();
         _stepSince = -1;
         // A person takes a moment between two taps.
-        _nextActAt = now + std::uniform_real_distribution<float>(0.15f, 0.4f)(_random);
+        _nextTapAt = now + std::uniform_real_distribution<float>(0.15f, 0.4f)(_random);
     } else if (now - _stepSince > kStepTimeout) {
         Error(_scene + ": could not " + step.what);
         _steps.clear();
@@ -98,13 +93,23 @@ void BotBrain::Error(const std::string& text)
     if (_result.errors.size() < 32) _result.errors.push_back(text);
 }
 
-// Types into a field and waits until the field shows the text; types again when it does not.
+// Taps a text field, and once it has the focus empties it and types; done when the field
+// shows the text (typed again when it does not).
 static std::function<bool()> TypeStep(BotHands& hands, std::string field, std::string text)
 {
-    auto typedAt = std::make_shared<int>(-1);
-    return [&hands, field = std::move(field), text = std::move(text), typedAt] {
-        if (FieldText(field) == text && *typedAt >= 0) return true;
-        if (*typedAt < 0 || ++*typedAt > 45) *typedAt = hands.Type(field, text) ? 0 : -1;
+    auto framesSinceTyped = std::make_shared<int>(-1);
+    return [&hands, field = std::move(field), text = std::move(text), framesSinceTyped] {
+        engine::GameObject* go = game::UiDriver::Find(field);
+        auto* input = go ? go->GetComponent<engine::InputField>() : nullptr;
+        if (!input) return false;
+        if (*framesSinceTyped >= 0 && input->Text() == text) return true;
+        if (!input->IsFocused()) {
+            hands.Tap(go);
+            *framesSinceTyped = -1;
+        } else if (*framesSinceTyped < 0 || ++*framesSinceTyped > 30) {
+            hands.TypeIntoFocused(input, text);
+            *framesSinceTyped = 0;
+        }
         return false;
     };
 }
@@ -139,15 +144,16 @@ void BotBrain::Think(float now, BotPhase phase)
 
 void BotBrain::OnSceneChanged(float now)
 {
+    common::Log::Info("bot: scene " + _scene + " at " + std::to_string(now) + " s");
     _steps.clear();
     _hands.LiftAll();
     _sceneSince = now;
-    _nextActAt = now + 0.5f;
+    _nextTapAt = _nextDecisionAt = now + 0.5f;
     NoteProgress(now);
     if (_scene == "inGame") {
         _battle.Enter(now);
         _leaving = false;
-        _nextShotAt = now + 3;
+        _nextShotAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - _plan.start).count() + 3;
         _battleLeaveAt = 0;
     }
 }
@@ -160,6 +166,7 @@ void BotBrain::HandlePopup(game::Popup* popup, float now)
         _steps.clear();
         std::string text = game::UiDriver::PopupText(popup);
         _popupsSeen.push_back(_scene + ": " + text);
+        common::Log::Info("bot: popup at " + std::to_string(now) + " s: " + text);
         auto tap = [this](engine::Ref<engine::GameObject> button) {
             return [this, button] { return _hands.Tap(button.Get()); };
         };
@@ -177,6 +184,11 @@ void BotBrain::HandlePopup(game::Popup* popup, float now)
         if (dynamic_cast<game::PopupJoinPassword*>(popup)) {
             Error(_scene + ": a room asked for a password");
             Queue("give up the locked room", tap(no));
+            return;
+        }
+        if (text == game::InGameUI::t_exitQuestion) {
+            if (!_leaving) Error(_scene + ": asked to leave the room without wanting to");
+            Queue("answer the exit question", tap(_leaving ? yes : no));
             return;
         }
         const PopupRule* rule = nullptr;
@@ -197,17 +209,17 @@ void BotBrain::HandlePopup(game::Popup* popup, float now)
 void BotBrain::Login(float now)
 {
     game::LoginScene* s = game::LoginScene::Instance();
-    if (!s || !s->IsWaitingForLogin() || now < _nextActAt) return;
+    if (!s || !s->IsWaitingForLogin() || now < _nextDecisionAt) return;
     Queue("type the login ID", TypeStep(_hands, "InputID", _plan.loginId));
     Queue("type the password", TypeStep(_hands, "InputPW", _plan.password));
     Queue("tap the login button", [this] { return _hands.Tap("ButtonLogin"); });
-    _nextActAt = now + 3;
+    _nextDecisionAt = now + 3;
 }
 
 void BotBrain::Lobby(float now)
 {
     game::RoomScene* s = game::RoomScene::Instance();
-    if (!s || !s->IsMainState() || now < _nextActAt) return;
+    if (!s || !s->IsMainState() || now < _nextDecisionAt) return;
     // The room list comes a moment after the lobby opens.
     if (now - _sceneSince < 2) return;
     game::RoomListNode* best = nullptr;
@@ -224,13 +236,13 @@ void BotBrain::Lobby(float now)
     if (best) {
         engine::Ref<engine::GameObject> node = best->GetGameObject();
         Queue("tap the room " + _plan.room, [this, node] { return _hands.Tap(node.Get()); });
-        _nextActAt = now + 4;
+        _nextDecisionAt = now + 4;
     } else if (_plan.createsRoom || now - _sceneSince > 15) {
         Queue("tap the room creation button", [this] { return _hands.Tap("ButtonCreateRoom"); });
-        _nextActAt = now + 6;
+        _nextDecisionAt = now + 6;
     } else {
         Queue("refresh the room list", [this] { return _hands.Tap("ButtonRefresh"); });
-        _nextActAt = now + 2.5f;
+        _nextDecisionAt = now + 2.5f;
     }
 }
 
@@ -247,11 +259,25 @@ void BotBrain::Battle(float now, BotPhase phase)
     NoteProgress(now);
     _result.reachedBattle = true;
     _joinFailures = 0;
-    if (!_plan.screenshotDir.empty() && now >= _nextShotAt) {
+    if (phase == BotPhase::Play && _steps.empty()) {
+        // After a death, a look at the game-over panel, then on again.
+        if (_battle.DeadFor(now) > _continueAfter && now >= _nextContinueAt) {
+            Queue("tap continue", [this] { return _hands.Tap("ContinueButton"); });
+            _continueAfter = std::uniform_real_distribution<float>(1.5f, 3.5f)(_random);
+            _nextContinueAt = now + 6;
+        } else if (_plan.leaveAfter > 0 && !_leaving && _battle.DeadFor(now) < 0 &&
+                   _battle.TimeInBattle(now) > _plan.leaveAfter) {
+            _leaving = true;
+            Queue("tap the exit button", [this] { return _hands.Tap("ExitButton"); });
+        }
+    }
+    // Pictures go by the wall clock: a rendering client may run slower than the game.
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - _plan.start).count();
+    if (!_plan.screenshotDir.empty() && wall >= _nextShotAt) {
         char name[32];
         std::snprintf(name, sizeof name, "battle-%03d.png", ++_shots);
         engine::ScreenCapture::CaptureScreenshot((std::filesystem::path(_plan.screenshotDir) / name).string());
-        _nextShotAt = now + static_cast<float>(_plan.screenshotEvery);
+        _nextShotAt = wall + _plan.screenshotEvery;
     }
 }
 

@@ -63,14 +63,17 @@ private:
     float _popupSince = 0;
     std::deque<Step> _steps;
     float _stepSince = 0;
-    float _nextActAt = 0;
+    float _nextTapAt = 0;       // steps: a moment between two taps
+    float _nextDecisionAt = 0;  // the scene's next choice (log in again, look at the room list)
     float _progressAt = 0;
     float _sceneSince = 0;
     float _nextChatAt = 0;
-    float _nextShotAt = 0;
+    double _nextShotAt = 0;  // wall-clock seconds since the fleet started
     int _shots = 0;
     int _joinFailures = 0;
     bool _leaving = false;
+    float _continueAfter = 2;
+    float _nextContinueAt = 0;
     float _battleLeaveAt = 0;
 
     BotResult _result;

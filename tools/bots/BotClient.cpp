@@ -18,7 +18,7 @@ namespace bots {
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::microseconds(33333);  // the game's 30 frames a second
-constexpr float kMaxDelta = 0.1f;                          // a late frame catches up at most this much
+constexpr float kMaxDelta = 0.25f;                         // a late frame catches up at most this much
 constexpr auto kSettleLimit = std::chrono::seconds(15);    // for the last reports to the web API
 }  // namespace
 
@@ -98,11 +98,12 @@ void BotClient::Run()
             r.sent = net->Traffic().sent;
             r.received = net->Traffic().received;
         }
-        if (final) _popupsSeen = brain.PopupsSeen();
+        if (final || _popupsSeen.size() != brain.PopupsSeen().size()) _popupsSeen = brain.PopupsSeen();
         _result = std::move(r);
     };
 
-    Clock::time_point last = Clock::now(), next = last, publishAt = last;
+    const Clock::time_point started = Clock::now();
+    Clock::time_point last = started, next = last, publishAt = last;
     auto frame = [&] {
         Clock::time_point now = Clock::now();
         float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kMaxDelta);
@@ -130,6 +131,10 @@ void BotClient::Run()
         }
         brain.Think(engine.GetTime().time, BotPhase::Stop);
         publish(true);
+        const engine::TimeState& t = engine.GetTime();
+        common::Log::Info("bot: " + std::to_string(t.frameCount) + " frames, " + std::to_string(t.time) +
+                          " s of game time in " +
+                          std::to_string(std::chrono::duration<double>(Clock::now() - started).count()) + " s");
         if (web && web->InFlight() > 0) {
             std::lock_guard<std::mutex> lock(_mutex);
             _result.errors.push_back("reports to the web API still unanswered at the end");

@@ -71,6 +71,13 @@ BotFleet::BotFleet(const BotOptions& options, std::map<std::string, std::string>
         if (!_events) throw std::runtime_error("cannot write " + _options.events);
     }
     if (_options.seed == 0) _options.seed = std::random_device{}() | 1ull << 40;
+    _start = Clock::now();
+    for (BotPlan& plan : MakePlans()) {
+        std::string dir = (std::filesystem::path(_dataDir) / plan.loginId).string();
+        std::filesystem::create_directories(dir);
+        bool offscreen = !plan.screenshotDir.empty();
+        _clients.push_back(std::make_unique<BotClient>(std::move(plan), _settings, dir, offscreen, _phase));
+    }
 }
 
 BotFleet::~BotFleet()
@@ -108,7 +115,6 @@ std::vector<BotPlan> BotFleet::MakePlans()
         }
         return base + suffix;
     };
-    const auto start = Clock::now();
     std::vector<BotPlan> plans;
     for (int i = 0; i < _options.count; ++i) {
         BotPlan p;
@@ -132,11 +138,17 @@ std::vector<BotPlan> BotFleet::MakePlans()
             p.leaveAfter = std::uniform_real_distribution<double>(0.3, 0.5)(random) * std::min(_options.seconds, 240.0);
         if (i == 0 && !_options.screenshots.empty()) p.screenshotDir = _options.screenshots;
         p.screenshotEvery = _options.screenshotEvery;
-        p.start = start;
+        p.start = _start;
         p.onDeath = [this](const DeathEvent& e) { OnDeath(e); };
         plans.push_back(std::move(p));
     }
     return plans;
+}
+
+int BotFleet::Deaths()
+{
+    std::lock_guard<std::mutex> lock(_eventsMutex);
+    return _deaths;
 }
 
 void BotFleet::OnDeath(const DeathEvent& e)
@@ -148,25 +160,20 @@ void BotFleet::OnDeath(const DeathEvent& e)
 
 void BotFleet::Run(const std::function<void(const std::string&)>& progress, const std::function<bool()>& stop)
 {
-    std::vector<BotPlan> plans = MakePlans();
-    const Clock::time_point start = plans.empty() ? Clock::now() : plans.front().start;
+    const Clock::time_point start = _start;
     // Spread the logins a little, as players arrive.
     const auto gap = std::chrono::duration<double>(std::clamp(8.0 / _options.count, 0.05, 0.5));
-    for (size_t i = 0; i < plans.size(); ++i) {
-        std::string dir = (std::filesystem::path(_dataDir) / plans[i].loginId).string();
-        std::filesystem::create_directories(dir);
-        bool offscreen = !plans[i].screenshotDir.empty();
-        _clients.push_back(std::make_unique<BotClient>(std::move(plans[i]), _settings, dir, offscreen, _phase));
-    }
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     size_t started = 0;
     double nextProgress = 5;
+    double end = _options.seconds;
     for (;;) {
         double t = elapsed();
         while (started < _clients.size() && t >= gap.count() * started) _clients[started++]->Start();
-        bool stopping = t >= _options.seconds || (stop && stop());
-        if (stopping) break;
-        if (t >= _options.seconds - kCeaseFireSeconds) _phase = BotPhase::CeaseFire;
+        if (t >= end) break;
+        // Asked to stop early: the same cease-fire first.
+        if (stop && end == _options.seconds && stop()) end = std::min(end, t + kCeaseFireSeconds);
+        if (t >= end - kCeaseFireSeconds) _phase = BotPhase::CeaseFire;
         if (progress && t >= nextProgress) {
             int inBattle = 0;
             uint32_t kills = 0;
@@ -175,14 +182,10 @@ void BotFleet::Run(const std::function<void(const std::string&)>& progress, cons
                 inBattle += s.inBattle;
                 kills += s.kills;
             }
-            int deaths;
-            {
-                std::lock_guard<std::mutex> lock(_eventsMutex);
-                deaths = _deaths;
-            }
+            int deaths = Deaths();
             char line[160];
             std::snprintf(line, sizeof line, "bots: %d of %d in battle, %d deaths so far, %.0f s left", inBattle,
-                          static_cast<int>(_clients.size()), deaths, std::max(0.0, _options.seconds - t));
+                          static_cast<int>(_clients.size()), deaths, std::max(0.0, end - t));
             progress(line);
             nextProgress += 5;
         }

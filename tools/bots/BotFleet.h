@@ -4,6 +4,7 @@
 // collects what they report. The bots of one room get the same room name; the first of
 // them creates the room.
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -24,7 +25,8 @@ public:
     BotFleet(const BotOptions& options, std::map<std::string, std::string> settings);
     ~BotFleet();
 
-    // Plays until the options' seconds have passed (or stop() says so); progress lines go to
+    // Plays until the options' seconds have passed, or stop() says so (checked from the
+    // fleet's thread; a cease-fire of a few seconds still follows); progress lines go to
     // progress when it is set.
     void Run(const std::function<void(const std::string&)>& progress = {}, const std::function<bool()>& stop = {});
     const std::vector<BotResult>& Results() const { return _results; }
@@ -33,6 +35,9 @@ public:
     // The clients, for tests that look at them after the run.
     const std::vector<std::unique_ptr<BotClient>>& Clients() const { return _clients; }
     double Elapsed() const { return _elapsed; }
+    const BotOptions& Options() const { return _options; }
+    // Deaths so far (any thread).
+    int Deaths();
 
 private:
     std::vector<BotPlan> MakePlans();
@@ -43,6 +48,7 @@ private:
     std::string _dataDir;
     bool _ownDataDir = false;
     std::atomic<BotPhase> _phase{BotPhase::Play};
+    std::chrono::steady_clock::time_point _start;
     std::vector<std::unique_ptr<BotClient>> _clients;
     std::vector<BotResult> _results;
     std::mutex _eventsMutex;

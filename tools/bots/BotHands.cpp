@@ -1,6 +1,7 @@
 #include "tools/bots/BotHands.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/InputField.h"
 #include "game/debug/UiDriver.h"
 
 namespace bots {
@@ -16,7 +17,14 @@ bool BotHands::Tap(engine::GameObject* element) { return game::UiDriver::Click(e
 
 bool BotHands::Tap(const std::string& name) { return game::UiDriver::Click(name); }
 
-bool BotHands::Type(const std::string& field, const std::string& text) { return game::UiDriver::Type(field, text); }
+void BotHands::TypeIntoFocused(engine::InputField* field, const std::string& text)
+{
+    engine::InputSystem* input = engine::Input::System();
+    if (!input || !field->IsFocused()) return;
+    // Select-all and delete, as a keyboard would.
+    field->SetText("");
+    input->InjectText(text);
+}
 
 bool BotHands::TapWith(Finger finger, engine::GameObject* element)
 {

@@ -8,6 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
+namespace engine {
+class InputField;
+}
+
 namespace bots {
 
 class BotHands {
@@ -17,8 +21,8 @@ public:
     // A tap on the element (by object name); false when it cannot be tapped now.
     bool Tap(engine::GameObject* element);
     bool Tap(const std::string& name);
-    // Taps a text field, empties it and types.
-    bool Type(const std::string& field, const std::string& text);
+    // Empties the focused text field and types into it.
+    void TypeIntoFocused(engine::InputField* field, const std::string& text);
 
     // A quick tap with one of the battle fingers, so that two buttons can go in one frame.
     bool TapWith(Finger finger, engine::GameObject* element);
