@@ -79,11 +79,18 @@ bool CanClick(GameObject* element)
     return hit && IsUnder(hit->GetTransform(), element);
 }
 
+std::optional<Vector2> TapPoint(GameObject* element)
+{
+    if (!CanClick(element)) return std::nullopt;
+    return Centre(HitGraphic(element));
+}
+
 bool Click(GameObject* element)
 {
     InputSystem* input = Input::System();
-    if (!input || !CanClick(element)) return false;
-    Vector2 at = Centre(HitGraphic(element));
+    std::optional<Vector2> point = input ? TapPoint(element) : std::nullopt;
+    if (!point) return false;
+    Vector2 at = *point;
     input->InjectTouchDown(kDriverFinger, at);
     input->InjectTouchUp(kDriverFinger, at);
     return true;

@@ -3,6 +3,7 @@
 // name (or by a text they show), tapped at their centre through the input system and typed
 // into through the focused text field. Taps and text take effect in the next frame. Used
 // by scripted runs, bots and tests.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ GameObject* FindByText(const std::string& text);
 // Whether a tap at the element's centre would reach it now: drawn, not covered, interactable,
 // and in a popup only while that popup is open for input.
 bool CanClick(GameObject* element);
+// Where a tap reaches the element (screen pixels), when CanClick holds.
+std::optional<Vector2> TapPoint(GameObject* element);
 // Taps the element; false (nothing sent) when CanClick fails.
 bool Click(GameObject* element);
 bool Click(const std::string& name);
