@@ -46,8 +46,8 @@ void WoodCrate(Transform* t)
 
 void IronChest(Transform* t)
 {
-    Part(t, P::Box, {{0.36f, 0.4f, 0.46f}}, {0.5f, 0.5f, 0.5f}, {0.98f, 0.98f, 0.98f});
-    const Look steel{{0.72f, 0.76f, 0.8f}, 0.05f};
+    Part(t, P::Box, {{0.56f, 0.6f, 0.66f}}, {0.5f, 0.5f, 0.5f}, {0.98f, 0.98f, 0.98f});
+    const Look steel{{0.3f, 0.32f, 0.36f}};
     Edges(t, steel, 0.1f);
     Part(t, P::Box, steel, {0.5f, 0.5f, 0.5f}, {1.03f, 0.12f, 1.03f});
     for (float x : {0.0f, 1.0f})
