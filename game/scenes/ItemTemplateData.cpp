@@ -189,6 +189,8 @@ GameObject* ItemVisual(Transform* parent, int type)
     return go;
 }
 
+std::string LookName(int type) { return "ItemLook" + std::to_string(type); }
+
 GameObject* Item(Transform* parent)
 {
     GameObject* root = GameObject::Create("Item", parent);
@@ -196,11 +198,6 @@ GameObject* Item(Transform* parent)
     GameObject* meshParent = GameObject::Create("MeshParent", root->GetTransform());
     meshParent->GetTransform()->SetLocalPosition({0, 0.65f, 0});
     meshParent->AddComponentWith<TransformAddtive>([](TransformAddtive& t) { t._addRotate = {0, 90, 0}; });
-    std::vector<GameObject*> meshes;
-    for (int type = 0; type < ItemManager::t_itemTypeCount; ++type) {
-        meshes.push_back(ItemVisual(meshParent->GetTransform(), type));
-        meshes.back()->SetActive(false);
-    }
     GameObject* sensor = GameObject::Create("Sensor", root->GetTransform());
     sensor->SetLayer(kItemLayer);
     sensor->GetTransform()->SetLocalPosition({0, 0.5f, 0});
@@ -212,7 +209,7 @@ GameObject* Item(Transform* parent)
     root->AddComponentWith<BaseItem>([&](BaseItem& item) {
         item._enableGroudCheck = false;
         item._meshParent = meshParent;
-        for (GameObject* m : meshes) item._meshs.emplace_back(m);
+        for (int type = 0; type < ItemManager::t_itemTypeCount; ++type) item._meshPrefabs.push_back(LookName(type));
     });
     return root;
 }
@@ -221,6 +218,8 @@ GameObject* Item(Transform* parent)
 
 void RegisterItemTemplates()
 {
+    for (int type = 0; type < ItemManager::t_itemTypeCount; ++type)
+        ObjectTemplates::Register(LookName(type), [type](Transform* parent) { return ItemVisual(parent, type); });
     ObjectTemplates::Register("Item", Item);
     ObjectTemplates::Register("ItemManager", [](Transform* parent) {
         GameObject* go = GameObject::Create("ItemManager", parent);
