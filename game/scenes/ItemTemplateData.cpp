@@ -6,7 +6,6 @@
 
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/assets/BattleModels.h"
 #include "game/battle/BaseItem.h"
 #include "game/battle/CommonSensor.h"
@@ -168,23 +167,10 @@ GameObject* ItemVisual(Transform* parent, int type)
     const Color tint = kLooks[type].tint;
     Part(t, P::Cylinder, {tint, 0.8f, true, 0.45f}, {0, -0.55f, 0}, {0.9f, 0.01f, 0.9f});
     if (ItemManager::GetItemRare(static_cast<ItemManager::eItemType>(type)) == ItemInfo::eRare::Rare) {
-        GameObject* sparkle = GameObject::Create("Sparkle", t);
-        sparkle->GetTransform()->SetLocalPosition({0, -0.3f, 0});
-        sparkle->AddComponentWith<ParticleSystem>([](ParticleSystem& s) {
-            s.emissionRate = 14;
-            s.startLifetimeMin = 0.5f;
-            s.startLifetimeMax = 0.9f;
-            s.startSpeedMin = 0.4f;
-            s.startSpeedMax = 0.8f;
-            s.startSizeMin = 0.08f;
-            s.startSizeMax = 0.16f;
-            s.shapeRadius = 0.35f;
-            s.coneAngle = 20;
-            s.gravity = {0, 0, 0};
-            s.startColor = {1, 0.95f, 0.6f, 1};
-            s.endColor = {1, 0.7f, 0.2f, 0};
-            s.additive = true;
-        });
+        BattleModels::Particles(t, "Sparkle", {0, -0.3f, 0},
+                                {.rate = 14, .lifeMin = 0.5f, .lifeMax = 0.9f, .speedMin = 0.4f, .speedMax = 0.8f,
+                                 .sizeMin = 0.08f, .sizeMax = 0.16f, .endSize = 1, .radius = 0.35f, .cone = 20,
+                                 .start = {1, 0.95f, 0.6f, 1}, .end = {1, 0.7f, 0.2f, 0}});
     }
     return go;
 }
