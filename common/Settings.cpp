@@ -27,6 +27,7 @@ const std::vector<SettingInfo>& AllSettings()
         {"ticket_secret", "pomtaro-loopback-ticket-secret", "HMAC secret shared by the web API and the real-time services", true},
         {"font_file", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "Japanese UI font", false},
         {"fullscreen", "0", "1: the client's window starts full screen (F11 switches)", false},
+        {"debug_tools", "0", "1: the client starts with its debug overlay, labels and boxes on (F3 switches)", false},
         {"app_version", "1.0.0", "the app's version text; clients of different versions never meet", false},
         {"data_dir", "", "persistent data directory (empty: XDG data home)", false},
         {"webapi_port", "7700", "web API HTTP port (0 picks a free one)", false},

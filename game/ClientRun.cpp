@@ -53,6 +53,8 @@ int RunClient(const ClientOptions& options)
     }
 
     const std::string first = options.scene.empty() ? kBootSceneName : options.scene;
+    // The debug tools (off unless switched on) live through every scene of the run.
+    ObjectTemplates::Instantiate("DebugTools");
     if (!engine.LoadSceneNow(first)) return 2;
     if (!options.script.empty()) {
         GameObject* runner = GameObject::Create("ScriptRunner");

@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+#include "game/battle/InGameObjectManager.h"
+#include "game/battle/IngameCamera.h"
+#include "game/battle/Player.h"
+#include "game/hud/EffectManager.h"
+#include "game/hud/IngameNotification.h"
+
 namespace game {
 
 void BaseItem::SetItemType(eItemType itemType)
@@ -69,6 +75,45 @@ void BaseItem::PlaceAt(Vector3 pos)
     GetTransform()->SetPosition(pos);
 }
 
-void BaseItem::SetDisableItem(bool /*isEffect*/) { GetGameObject()->SetActive(false); }
+void BaseItem::SetDisableItem(bool isEffect)
+{
+    if (isEffect) {
+        EffectManager::SetEffect(EffectManager::eEffectType::GetItem, _position);
+        IngameCamera::PlaySEConsiderCameraDistance(SoundManager::SE_Type::ItemGet, _position);
+    }
+    GetGameObject()->SetActive(false);
+}
+
+void BaseItem::ApplyItem(eItemType type, Player* targetPlayer, bool isShowNotification)
+{
+    if (!targetPlayer || targetPlayer != InGameObjectManager::GetMyPlayer()) return;
+    Player& p = *targetPlayer;
+    bool effective = true;
+    switch (type) {
+    case eItemType::LifeUp: effective = p.ApplyItemLifeUp(); break;
+    case eItemType::LifeChargeUp: effective = p.ApplyItemLifeChargeUp(); break;
+    case eItemType::MoveSpeedUp: effective = p.ApplyItemMoveSpeedUp(); break;
+    case eItemType::AttackPowerUp: effective = p.ApplyItemAttackPowerUp(); break;
+    case eItemType::AttackCountUp: effective = p.ApplyItemAttackCountUp(); break;
+    case eItemType::AttackChargeUp: effective = p.ApplyItemAttackChargeUp(); break;
+    case eItemType::TurboTimeUp: effective = p.ApplyItemTurboTimeUp(); break;
+    case eItemType::TurboChargeUp: effective = p.ApplyItemTurboChargeUp(); break;
+    case eItemType::ExAttackRocket:
+    case eItemType::ExAttackTwinRocket:
+    case eItemType::ExAttackTripleRocket:
+    case eItemType::ExAttackLaser:
+    case eItemType::ExAttackMine:
+    case eItemType::ExAttackBomb: p.ApplyItemExAttack(type); break;
+    default: return;
+    }
+    p.AddGetItemTypeToList(type);
+    if (isShowNotification)
+        IngameNotification::AddNotification(ItemManager::GetItemNotificationString(type) + (effective ? "" : t_maxParamNote));
+}
+
+void BaseItem::OnTriggerEnterPlayer(Player& player)
+{
+    if (player.IsMine()) ItemManager::GetItemRequest(_itemID, player.GetRealtimePlayerID());
+}
 
 }  // namespace game

@@ -31,12 +31,22 @@ public:
     void SetDisableTimer(float time) { _disableTimer = time; }
     eState GetState() const { return _state.CurrentState(); }
     Vector3 GetPosition() const { return _position; }
+    // Where the appear hop ends.
+    Vector3 GetLandingPosition() const { return _appearPosition + _appearTargetLocalPosition; }
+
+    // The pickup note of a stat item that was already at its maximum.
+    static constexpr const char* t_maxParamNote = "\n(パラメーターは最大値です)";
+
+    // A pickup's effect on this device's own tank; nothing for any other tank.
+    static void ApplyItem(eItemType type, Player* targetPlayer, bool isShowNotification);
 
     void SetItemType(eItemType itemType);
     void Respawn(eItemType itemType, Vector3 pos, float angle);
     void SetDisableItem(bool isEffect);
 
     void Update() override;
+    // This device's tank touched it: ask the master for it.
+    void OnTriggerEnterPlayer(Player& player) override;
     BaseItem* AsItem() override { return this; }
 
 private:

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/render/ParticleSystem.h"
+#include "game/battle/InGameObjectManager.h"
+#include "game/battle/IngameCamera.h"
 #include "game/battle/ItemBox.h"
+#include "game/battle/Player.h"
+#include "game/hud/AutoDisableParticle.h"
 
 namespace game {
 
@@ -47,9 +50,20 @@ void BaseShot::SetUp(Vector3 pos, int16_t shotOwnerRealtimePlayerID, int shotID,
 
 void BaseShot::UpdateActiveState()
 {
+    if (_isLittleTrack) TrackLocalPlayer();
     _position += _moveVec * (_moveSpeed * Time::DeltaTime());
     if (_isUpdateRotForVec) RotateFromVec(_moveVec);
     if (GetElapsedTimeAfterSet() >= _lifeTime) EndShot();
+}
+
+void BaseShot::TrackLocalPlayer()
+{
+    Player* me = InGameObjectManager::GetMyPlayer();
+    if (!me || _shotOwnerRealtimePlayerID == me->GetRealtimePlayerID()) return;
+    Vector3 d = me->GetTransform()->Position() - _position;
+    d.y = 0;
+    d = d.Normalized();
+    if (Vector3::Angle(_moveVec, d) < t_littleTrackAngle) _moveVec = _moveVec * 0.5f + d * 0.5f;
 }
 
 void BaseShot::EndShot()
@@ -58,12 +72,16 @@ void BaseShot::EndShot()
     _state.ChangeState(eState::End);
     SetAllObjectState(false);
     SetAllParticleState(false);
+    if (_isPlayEffect) EffectManager::SetEffect(_effectType, _position);
+    if (_isPlaySE) IngameCamera::PlaySEConsiderCameraDistance(_seType, _position);
 }
 
 void BaseShot::Burst(eShotType childType)
 {
     ShotManager::SetShot(_shotOwnerRealtimePlayerID, ShotManager::t_childShotID, childType, _position, {0, 0, 1},
                          static_cast<int16_t>(std::clamp(_attackPow, 0, 32767)));
+    IngameCamera::PlaySEConsiderCameraDistance(SoundManager::SE_Type::MineTrigger, _position);
+    IngameCamera::SetCameraShake(0.5f, 0.3f, 50, _position);
 }
 
 void BaseShot::UpdateEndState()
@@ -74,22 +92,14 @@ void BaseShot::UpdateEndState()
 bool BaseShot::IsAnyParticleAlive() const
 {
     for (const auto& p : _particles)
-        if (ParticleSystem* ps = p.Get(); ps && ps->IsAlive()) return true;
+        if (AutoDisableParticle* a = p.Get(); a && a->IsActiveParticle()) return true;
     return false;
 }
 
 void BaseShot::SetAllParticleState(bool isActive)
 {
-    for (auto& p : _particles) {
-        ParticleSystem* ps = p.Get();
-        if (!ps) continue;
-        if (isActive) {
-            ps->Clear();
-            ps->Play();
-        } else {
-            ps->Stop();
-        }
-    }
+    for (auto& p : _particles)
+        if (AutoDisableParticle* a = p.Get()) a->SetParticleState(isActive);
 }
 
 void BaseShot::SetAllObjectState(bool isActive)
@@ -113,6 +123,15 @@ void BaseShot::OnTriggerEnterInGameObject(IngameObject& obj)
     if (!box) return;
     box->OnDamage(_shotOwnerRealtimePlayerID, _attackPow);
     if (!_isThrough) EndShot();
+}
+
+void BaseShot::OnTriggerEnterPlayer(Player& player)
+{
+    // Judged on the hit tank's own device only, which then ends the shot everywhere.
+    if (!player.IsMine()) return;
+    if (_checkMyShot && _shotOwnerRealtimePlayerID == player.GetRealtimePlayerID()) return;
+    player.OnDamage(_shotOwnerRealtimePlayerID, _attackPow);
+    if (!_isThrough) ShotManager::SetForceDisableShot(_shotOwnerRealtimePlayerID, _shotID, _shotType);
 }
 
 }  // namespace game

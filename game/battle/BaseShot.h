@@ -8,27 +8,31 @@
 #include "game/battle/IngameObject.h"
 #include "game/battle/ShotManager.h"
 #include "game/foundation/StateMachine.h"
-
-namespace engine {
-class ParticleSystem;
-}
+#include "game/hud/EffectManager.h"
 
 namespace game {
+
+class AutoDisableParticle;
 
 class BaseShot : public IngameObject {
 public:
     enum class eState { Active = 0, End = 1 };
     using eShotType = ShotManager::eShotType;
 
+    // Less than this between the flight and this device's tank bends it.
+    static constexpr float t_littleTrackAngle = 9;
+
     // Tuning, set per object template.
     bool _isLittleTrack = true;                     // bends slightly towards this device's tank
-    std::vector<Ref<ParticleSystem>> _particles;    // trail and body
+    std::vector<Ref<AutoDisableParticle>> _particles;  // trail and body
     std::vector<Ref<GameObject>> _shotObjects;      // visible parts, hidden at the end
     float _moveSpeed = 30;                          // units per second
     float _attackPowerRate = 1;                     // factor on the fired power
     float _lifeTime = 2;                            // seconds to the automatic end
     bool _isThrough = false;                        // passes walls, boxes and tanks
     bool _checkMyShot = true;                       // never hurts its owner
+    bool _isPlayEffect = true;                      // shows _effectType where it ends
+    EffectManager::eEffectType _effectType = EffectManager::eEffectType::ShotBreak;
     bool _isPlaySE = false;                         // plays _seType where it ends
     SoundManager::SE_Type _seType = SoundManager::SE_Type::ShotBreak;
     bool _isUpdateRotForVec = false;                // faces its velocity every frame
@@ -48,6 +52,7 @@ public:
     void OnTriggerEnterWall(Collider& other) override;
     void OnTriggerEnterSafety(Collider& other) override;
     void OnTriggerEnterInGameObject(IngameObject& obj) override;
+    void OnTriggerEnterPlayer(Player& player) override;
     BaseShot* AsShot() override { return this; }
 
     bool IsEndShot() const { return _state.CurrentState() == eState::End; }
@@ -66,6 +71,8 @@ protected:
     bool IsAnyParticleAlive() const;
     // Mines and bombs: the blast they leave where they end, on every device.
     void Burst(eShotType childType);
+    // Bends the flight a little towards this device's tank.
+    void TrackLocalPlayer();
 
     eShotType _shotType = eShotType::Normal;
     Vector3 _moveVec;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/battle/IngameCamera.h"
+#include "game/hud/EffectManager.h"
+
 namespace game {
 
 int ItemBox::GetMaxHPFromType(eItemBoxType type)
@@ -107,6 +110,7 @@ void ItemBox::Break()
             theta += Mathf::PI / draws;
         }
     }
+    EffectManager::SetEffect(EffectManager::eEffectType::BoxBreak, GetEffectPos());
     SetRespawnWait();
 }
 
@@ -150,7 +154,14 @@ void ItemBox::OnDamage(int16_t /*attackerRealtimePlayerID*/, int damage)
 {
     if (IsRespornWait()) return;
     _baseParam.SubHP(damage);
-    if (_baseParam.HP->Value() <= 0) ItemBoxManager::BreakRequest(_boxID);
+    EffectManager::SetEffect(EffectManager::eEffectType::BoxDamage, GetEffectPos());
+    const Vector3 at = GetTransform()->Position();
+    if (_baseParam.HP->Value() > 0) {
+        IngameCamera::PlaySEConsiderCameraDistance(SoundManager::SE_Type::BoxHit, at);
+        return;
+    }
+    IngameCamera::PlaySEConsiderCameraDistance(SoundManager::SE_Type::BoxBreak, at);
+    ItemBoxManager::BreakRequest(_boxID);
 }
 
 }  // namespace game

@@ -114,8 +114,10 @@ void ItemBoxManager::SyncItemBoxAll(int16_t targetPlayer)
 
 ItemBox* ItemBoxManager::GetItemBoxFromID(int id) const
 {
-    if (id < 0 || id >= static_cast<int>(_listItemBox.size())) return nullptr;
-    return _listItemBox[static_cast<size_t>(id)].Get();
+    // The id is the child index, which is the list index unless the parent holds more than boxes.
+    for (auto& ref : _listItemBox)
+        if (ItemBox* box = ref.Get(); box && box->ItemBoxID() == id) return box;
+    return nullptr;
 }
 
 void ItemBoxManager::DisableItemBoxAll()
@@ -148,6 +150,9 @@ void ItemBoxManager::RPCRespawnItemBox(int16_t id, int16_t boxType)
 void ItemBoxManager::RPCSyncItemBox(std::vector<int16_t> ids, std::vector<int16_t> boxTypes)
 {
     if (ids.size() != boxTypes.size()) return;
+    // All or nothing: one bad entry must not leave the boxes half hidden.
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (!GetItemBoxFromID(ids[i]) || boxTypes[i] < 0 || boxTypes[i] >= t_itemBoxTypeCount) return;
     DisableItemBoxAll();
     for (size_t i = 0; i < ids.size(); ++i) RPCRespawnItemBox(ids[i], boxTypes[i]);
 }

@@ -1,10 +1,14 @@
 #include "game/battle/ItemManager.h"
 
+#include <algorithm>
+
 #include "common/Log.h"
 #include "engine/core/MethodBinding.h"
 #include "engine/core/Registry.h"
 #include "engine/net/RoomNetwork.h"
 #include "game/battle/BaseItem.h"
+#include "game/battle/InGameObjectManager.h"
+#include "game/battle/Player.h"
 
 namespace game {
 
@@ -178,7 +182,9 @@ void ItemManager::SyncItemAll(int16_t targetPlayer)
         ids.push_back(static_cast<int16_t>(item->ItemID()));
         types.push_back(static_cast<int16_t>(item->GetItemType()));
         times.push_back(static_cast<int16_t>(item->GetDisableTimer() * 100));
-        _paramSerializer.Serialize(item->GetPosition(), item->JumpAngle());
+        // Where it lands, hopping in place there: replaying the hop from where it stands
+        // now would put it somewhere else on the joiner (or leave it in mid-air).
+        _paramSerializer.Serialize(item->GetLandingPosition(), -1);
         transforms.push_back(_paramSerializer.GetData());
     }
     view->RPC("RPCSyncItem", targetPlayer, {ids, types, times, transforms});
@@ -233,11 +239,30 @@ void ItemManager::RPCGetItemRequest(int16_t itemID, int16_t playerViewID)
         view->RPC("RPCGetItem", common::CallTarget::All, {itemID, playerViewID});
 }
 
-void ItemManager::RPCGetItem(int16_t itemID, int16_t /*playerViewID*/)
+void ItemManager::RPCGetItem(int16_t itemID, int16_t playerViewID)
 {
     BaseItem* item = GetItemFromID(itemID);
     if (!item || !item->GetGameObject()->ActiveSelf()) return;
+    const eItemType type = item->GetItemType();
     item->SetDisableItem(true);
+    Player* me = InGameObjectManager::GetMyPlayer();
+    if (!me || me->GetRealtimePlayerID() == -1) return;
+    if (playerViewID == me->GetRealtimePlayerID()) {
+        BaseItem::ApplyItem(type, me, true);
+        return;
+    }
+    // Others see the pickups that show on a tank: its life and its speed.
+    Player* picker = InGameObjectManager::GetPlayerFromRealtimePlayerID(playerViewID);
+    if (!picker) return;
+    bool counted = true;
+    switch (type) {
+    case eItemType::LifeUp: picker->ApplyItemLifeUp(); break;
+    case eItemType::LifeChargeUp: picker->ApplyItemLifeChargeUp(); break;
+    case eItemType::MoveSpeedUp: picker->ApplyItemMoveSpeedUp(); break;
+    default: counted = false; break;
+    }
+    // Counted here too, so that these stop at their maximum as they do on the owner's device.
+    if (counted) picker->AddGetItemTypeToList(type);
 }
 
 void ItemManager::RPCSyncItem(std::vector<int16_t> itemIDs, std::vector<int16_t> itemTypes,
@@ -245,6 +270,8 @@ void ItemManager::RPCSyncItem(std::vector<int16_t> itemIDs, std::vector<int16_t>
 {
     const size_t n = itemIDs.size();
     if (n == 0 || itemTypes.size() != n || itemTimes.size() != n || transformParams.size() != n) return;
+    for (size_t i = 0; i < n; ++i)
+        if (!GetItemFromID(itemIDs[i]) || !IsValidType(itemTypes[i])) return;
     for (size_t i = 0; i < n; ++i)
         RPCRespawnItemFromAllSync(itemIDs[i], itemTypes[i], itemTimes[i] * 0.01f, transformParams[i]);
 }
@@ -254,7 +281,7 @@ void ItemManager::RPCRespawnItemFromAllSync(int16_t itemID, int16_t itemType, fl
     BaseItem* item = GetItemFromID(itemID);
     if (!item || !IsValidType(itemType)) return;
     RPCRespawnItem(itemID, itemType, transfromParam);
-    item->SetDisableTimer(itemTime);
+    item->SetDisableTimer(std::clamp(itemTime, 0.0f, BaseItem::t_disableTime));
 }
 
 void ItemManager::OnPlayerEntered(const engine::net::RoomPlayer& player)

@@ -2,6 +2,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "game/battle/GameDef.h"
+#include "game/battle/Player.h"
 
 namespace game {
 
@@ -21,6 +22,12 @@ void ShotMine::EndShot()
     if (IsEndShot()) return;
     BaseShot::EndShot();
     Burst(eShotType::MineChildBomb);
+}
+
+void ShotMine::OnTriggerEnterPlayer(Player& player)
+{
+    if (player.IsMine() && GetElapsedTimeAfterSet() >= t_armTime)
+        ShotManager::SetForceDisableShot(_shotOwnerRealtimePlayerID, _shotID, eShotType::Mine);
 }
 
 }  // namespace game

@@ -16,6 +16,8 @@ public:
     void SetUp(Vector3 pos, int16_t shotOwnerRealtimePlayerID, int shotID, eShotType type, Vector3 vec,
                int16_t attackPower) override;
     void EndShot() override;
+    // Any tank of this device sets it off, its owner's too, once it is armed.
+    void OnTriggerEnterPlayer(Player& player) override;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@ namespace game {
 
 class ShotMineChild : public BaseShot {
 public:
+    void OnTriggerEnterPlayer(Player& player) override;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/net/RoomNetwork.h"
 #include "game/battle/InGameObjectManager.h"
+#include "game/battle/ItemManager.h"
 #include "game/battle/Player.h"
 #include "game/debug/UiDriver.h"
 #include "game/foundation/MySceneManager.h"
@@ -34,6 +35,7 @@ std::string StatusLine()
             status["myPlayer"] = nullptr;
         status["players"] = InGameObjectManager::GetPlayerCount();
         status["master"] = inRoom && engine::net::RoomNetwork::Client().IsMasterClient();
+        status["items"] = ItemManager::GetActiveItemCount();
     }
     // Where a driver stands: the login and lobby flows' states, and the newest open popup.
     LoginScene* login = LoginScene::Instance();

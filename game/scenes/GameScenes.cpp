@@ -24,6 +24,7 @@ void RegisterGameScenes()
         RegisterItemTemplates();
         RegisterItemBoxTemplates();
         RegisterEffectTemplates();
+        RegisterDebugTools();
     });
 }
 

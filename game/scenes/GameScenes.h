@@ -28,6 +28,8 @@ void RegisterRoomScene();
 // The templates of the lobby's lists: "RoomListNode", "ChatUINode", "FaceImage".
 void RegisterLobbyTemplates();
 void RegisterGalleryScene();
+// "DebugTools" (the client makes one for its whole run), "DebugObjectInfo", "DebugObjectInfoText".
+void RegisterDebugTools();
 void RegisterPopupTemplates();  // "Popup": the generic message popup
 void RegisterLobbyPopupTemplates();  // the specialised popups of the login and lobby scenes
 // The popup canvas and a PopupManager that knows every popup template.

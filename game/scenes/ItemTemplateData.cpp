@@ -12,6 +12,7 @@
 #include "game/battle/CommonSensor.h"
 #include "game/battle/GameDef.h"
 #include "game/battle/ItemManager.h"
+#include "game/hud/TransformAddtive.h"
 #include "game/scenes/GameScenes.h"
 
 namespace game {
@@ -96,10 +97,10 @@ void TurboTimeUp(Transform* t)
 void TurboChargeUp(Transform* t)
 {
     const Look bolt{{1, 0.9f, 0.2f}, 0.5f};
-    Part(t, P::Box, bolt, {0.04f, 0.2f, 0}, {0.1f, 0.3f, 0.08f}, {0, 0, -25});
-    Part(t, P::Box, bolt, {0, 0.02f, 0}, {0.28f, 0.08f, 0.08f});
-    Part(t, P::Box, bolt, {-0.04f, -0.17f, 0}, {0.1f, 0.3f, 0.08f}, {0, 0, -25});
-    Part(t, P::Cone, bolt, {-0.1f, -0.35f, 0}, {0.12f, 0.12f, 0.08f}, {0, 0, 155});
+    Part(t, P::Box, bolt, {0.04f, 0.2f, 0}, {0.1f, 0.3f, 0.14f}, {0, 0, -25});
+    Part(t, P::Box, bolt, {0, 0.02f, 0}, {0.28f, 0.08f, 0.14f});
+    Part(t, P::Box, bolt, {-0.04f, -0.17f, 0}, {0.1f, 0.3f, 0.14f}, {0, 0, -25});
+    Part(t, P::Cone, bolt, {-0.1f, -0.35f, 0}, {0.12f, 0.12f, 0.14f}, {0, 0, 155});
 }
 
 // Special weapons stand upright so that their rockets, beam, mine and bomb read at once.
@@ -194,6 +195,7 @@ GameObject* Item(Transform* parent)
     root->SetLayer(kItemLayer);
     GameObject* meshParent = GameObject::Create("MeshParent", root->GetTransform());
     meshParent->GetTransform()->SetLocalPosition({0, 0.65f, 0});
+    meshParent->AddComponentWith<TransformAddtive>([](TransformAddtive& t) { t._addRotate = {0, 90, 0}; });
     std::vector<GameObject*> meshes;
     for (int type = 0; type < ItemManager::t_itemTypeCount; ++type) {
         meshes.push_back(ItemVisual(meshParent->GetTransform(), type));

@@ -12,6 +12,7 @@
 #include "game/battle/ShotManager.h"
 #include "game/battle/ShotMine.h"
 #include "game/battle/ShotMineChild.h"
+#include "game/hud/AutoDisableParticle.h"
 #include "game/scenes/GameScenes.h"
 
 namespace game {
@@ -27,7 +28,7 @@ constexpr int kShotLayer = GameDef::t_layerIndexShot;
 struct Parts {
     GameObject* root = nullptr;
     std::vector<GameObject*> visible;  // hidden when the shot ends (the sensor among them)
-    std::vector<ParticleSystem*> particles;
+    std::vector<AutoDisableParticle*> particles;
 };
 
 Parts Root(const char* name, Transform* parent)
@@ -80,7 +81,7 @@ void Particles(Parts& p, Vector3 localPos, const Emitter& e)
 {
     GameObject* go = GameObject::Create("Particles", p.root->GetTransform());
     go->GetTransform()->SetLocalPosition(localPos);
-    p.particles.push_back(go->AddComponentWith<ParticleSystem>([&e](ParticleSystem& s) {
+    auto* system = go->AddComponentWith<ParticleSystem>([&e](ParticleSystem& s) {
         s.playOnAwake = false;
         s.loop = e.burst == 0;
         s.duration = e.burst == 0 ? 1.0f : 0.1f;
@@ -99,14 +100,15 @@ void Particles(Parts& p, Vector3 localPos, const Emitter& e)
         s.startColor = e.start;
         s.endColor = e.end;
         s.additive = e.additive;
-    }));
+    });
+    p.particles.push_back(go->AddComponentWith<AutoDisableParticle>([system](AutoDisableParticle& a) { a._targetParticle = system; }));
 }
 
 template <class T, class F> GameObject* Finish(Parts& p, F tune)
 {
     p.root->AddComponentWith<T>([&](T& s) {
         for (GameObject* go : p.visible) s._shotObjects.emplace_back(go);
-        for (ParticleSystem* ps : p.particles) s._particles.emplace_back(ps);
+        for (AutoDisableParticle* a : p.particles) s._particles.emplace_back(a);
         tune(s);
     });
     return p.root;
@@ -143,6 +145,7 @@ GameObject* RocketShot(Transform* parent, const char* name, Color body, float si
         s._attackPowerRate = power;
         s._lifeTime = 1.5f;
         s._isUpdateRotForVec = true;
+        s._effectType = EffectManager::eEffectType::RocketBreak;
         s._isPlaySE = true;
     });
 }
@@ -188,6 +191,7 @@ GameObject* MineShot(Transform* parent)
         s._isThrough = true;
         s._isLittleTrack = false;
         s._isPlayerDeadDisable = false;
+        s._isPlayEffect = false;
     });
 }
 
@@ -204,6 +208,7 @@ GameObject* BombShot(Transform* parent)
         s._attackPowerRate = 0.3f;
         s._lifeTime = 3;
         s._isLittleTrack = false;
+        s._isPlayEffect = false;
     });
 }
 
@@ -232,6 +237,7 @@ template <class T> GameObject* Blast(Transform* parent, const char* name, float 
         s._checkMyShot = !hurtsOwner;
         s._isLittleTrack = false;
         s._isPlayerDeadDisable = false;
+        s._isPlayEffect = false;
     });
 }
 

@@ -7,12 +7,14 @@
 #include "common/RoomProtocol.h"
 #include "engine/net/RoomClient.h"
 #include "tests/integration/ProcessHarness.h"
+#include "tests/integration/RawRoomPeer.h"
 
 using namespace engine::net;
 using common::CallTarget;
 using common::PropertyMap;
 using common::ValueList;
 using testing_support::PumpUntil;
+using testing_support::RawRoomPeer;
 using testing_support::ServerProcess;
 using testing_support::SignedTicket;
 
@@ -290,41 +292,6 @@ TEST_F(RoomServiceTest, TargetsStampsAndProperties)
     EXPECT_EQ(std::get<std::string>(d.client.FindPlayer(2)->properties.at("n")), "しろ");
 }
 
-namespace {
-
-// A member that speaks the protocol by hand, so it can send what the library refuses to.
-class RawPeer {
-public:
-    RawPeer(const std::string& address, const std::string& login) : _t(NetTransport::CreateEnet(10000))
-    {
-        _t->Connect(address);
-        _hello = common::room::Encode(common::room::Hello{"pomtaro-room", kVersion, SignedTicket(login), {}});
-    }
-    void Pump()
-    {
-        _t->Service(0, [this](const NetTransport::Event& e) {
-            if (e.type == NetTransport::EventType::Connected) _t->Send(_hello);
-            if (e.type == NetTransport::EventType::Received) {
-                if (e.bytes[0] == static_cast<uint8_t>(common::room::Kind::RoomList)) inLobby = true;
-                if (auto j = common::room::DecodeJoined(e.bytes, e.size)) number = j->localNumber;
-            }
-        });
-    }
-    void Send(const std::vector<uint8_t>& bytes) { _t->Send(bytes); }
-    void Call(const std::string& method, CallTarget target, ValueList args, int16_t to = 0)
-    {
-        Send(common::room::Encode(common::room::CallRequest{
-            static_cast<uint16_t>(common::FindRemoteCall(method)), target, to, std::move(args)}));
-    }
-    bool inLobby = false;
-    int number = -1;
-
-private:
-    std::unique_ptr<NetTransport> _t;
-    std::vector<uint8_t> _hello;
-};
-
-}  // namespace
 
 TEST_F(RoomServiceTest, ForgedCallsAreDroppedAndFloodsCut)
 {
@@ -332,10 +299,10 @@ TEST_F(RoomServiceTest, ForgedCallsAreDroppedAndFloodsCut)
     Member& a = Connected("neko01");
     Member& b = Connected("neko02");
     Room("r", {&a, &b});
-    RawPeer raw(server->Address(), "neko03");
+    RawRoomPeer raw(server->Address(), "neko03");
     auto pumpAll = [&] { Pump(); raw.Pump(); };
     ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.inLobby; }));
-    raw.Send(common::room::Encode(common::room::JoinRoom{"r", ""}));
+    raw.JoinRoom("r");
     ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.number == 3 && a.entered.size() == 2; }));
 
     // A player message about tank 1, a master-only kick, a wrongly typed call; then one

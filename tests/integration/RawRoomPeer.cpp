@@ -1,0 +1,42 @@
+#include "tests/integration/RawRoomPeer.h"
+
+#include "common/RoomProtocol.h"
+#include "tests/integration/ProcessHarness.h"
+
+namespace testing_support {
+
+using engine::net::NetTransport;
+
+RawRoomPeer::RawRoomPeer(const std::string& address, const std::string& login, const common::PropertyMap& properties,
+                         const std::string& version)
+    : _t(NetTransport::CreateEnet(10000))
+{
+    _t->Connect(address);
+    _hello = common::room::Encode(common::room::Hello{"pomtaro-room", version, SignedTicket(login), properties});
+}
+
+void RawRoomPeer::Pump()
+{
+    _t->Service(0, [this](const NetTransport::Event& e) {
+        if (e.type == NetTransport::EventType::Connected) _t->Send(_hello);
+        if (e.type == NetTransport::EventType::Received) {
+            if (e.bytes[0] == static_cast<uint8_t>(common::room::Kind::RoomList)) inLobby = true;
+            if (auto j = common::room::DecodeJoined(e.bytes, e.size)) number = j->localNumber;
+        }
+    });
+}
+
+void RawRoomPeer::CreateRoom(const std::string& name)
+{
+    Send(common::room::Encode(common::room::CreateRoom{name, 16, {}, {}, ""}));
+}
+
+void RawRoomPeer::JoinRoom(const std::string& name) { Send(common::room::Encode(common::room::JoinRoom{name, ""})); }
+
+void RawRoomPeer::Call(const std::string& method, common::CallTarget target, common::ValueList args, int16_t to)
+{
+    Send(common::room::Encode(
+        common::room::CallRequest{static_cast<uint16_t>(common::FindRemoteCall(method)), target, to, std::move(args)}));
+}
+
+}  // namespace testing_support

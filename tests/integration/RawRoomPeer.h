@@ -1,0 +1,35 @@
+#pragma once
+// A member of the room service that speaks the protocol by hand, without the client
+// library's checks: it sends whatever a hostile client might.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/RemoteCalls.h"
+#include "common/RoomProtocol.h"
+#include "engine/net/NetTransport.h"
+
+namespace testing_support {
+
+class RawRoomPeer {
+public:
+    // properties: the member's own, sent with the hello (a tank's keys give it a tank).
+    RawRoomPeer(const std::string& address, const std::string& login, const common::PropertyMap& properties = {},
+                const std::string& version = "1.0.5");
+    void Pump();
+    void Send(const std::vector<uint8_t>& bytes) { _t->Send(bytes); }
+    void CreateRoom(const std::string& name);
+    void JoinRoom(const std::string& name);
+    // Any method, target and arguments, checked by nothing on this side.
+    void Call(const std::string& method, common::CallTarget target, common::ValueList args, int16_t to = 0);
+
+    bool inLobby = false;
+    int number = -1;
+
+private:
+    std::unique_ptr<engine::net::NetTransport> _t;
+    std::vector<uint8_t> _hello;
+};
+
+}  // namespace testing_support
