@@ -36,8 +36,9 @@ std::u32string DecodeUtf8(const std::string& s)
 
 bool ParseColor(const std::string& v, Color& out)
 {
+    // Green is a light green, so that green lines read over a battle as well as on panels.
     static const struct { const char* name; Color c; } names[] = {
-        {"red", {1, 0, 0}}, {"green", {0, 0.5f, 0}}, {"blue", {0, 0, 1}}, {"white", {1, 1, 1}},
+        {"red", {1, 0, 0}}, {"green", {0.3f, 0.86f, 0.3f}}, {"blue", {0, 0, 1}}, {"white", {1, 1, 1}},
         {"black", {0, 0, 0}}, {"yellow", {1, 0.92f, 0.016f}}, {"cyan", {0, 1, 1}}, {"magenta", {1, 0, 1}},
         {"orange", {1, 0.65f, 0}}, {"grey", {0.5f, 0.5f, 0.5f}}, {"gray", {0.5f, 0.5f, 0.5f}},
         {"lime", {0, 1, 0}}, {"purple", {0.5f, 0, 0.5f}}, {"brown", {0.65f, 0.16f, 0.16f}},

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "game/assets/ValueNoise.h"
+
 namespace game::EffectTextures {
 
 using namespace engine;
@@ -27,22 +29,6 @@ std::shared_ptr<const Texture> Draw(const std::function<float(float, float)>& f)
     return std::make_shared<const Texture>(kSize, kSize, std::move(px));
 }
 
-// Smooth value noise on a small lattice, 0..1.
-float Noise(float x, float y)
-{
-    auto hash = [](int i, int j) {
-        uint32_t h = static_cast<uint32_t>(i) * 374761393u + static_cast<uint32_t>(j) * 668265263u;
-        h = (h ^ (h >> 13)) * 1274126177u;
-        return ((h ^ (h >> 16)) & 0xffff) / 65535.0f;
-    };
-    int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
-    float fx = x - i, fy = y - j;
-    fx = fx * fx * (3 - 2 * fx);
-    fy = fy * fy * (3 - 2 * fy);
-    float a = hash(i, j), b = hash(i + 1, j), c = hash(i, j + 1), d = hash(i + 1, j + 1);
-    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
-}
-
 }  // namespace
 
 std::shared_ptr<const Texture> Spark()
@@ -62,7 +48,7 @@ std::shared_ptr<const Texture> Smoke()
 {
     thread_local auto t = Draw([](float u, float v) {
         float r = std::sqrt(u * u + v * v);
-        float n = Noise(u * 3 + 7, v * 3 + 3) * 0.6f + Noise(u * 7 + 1, v * 7 + 5) * 0.4f;
+        float n = ValueNoise::At(u * 3 + 7, v * 3 + 3) * 0.6f + ValueNoise::At(u * 7 + 1, v * 7 + 5) * 0.4f;
         float body = std::clamp(1 - r * (1.1f + 0.5f * (1 - n)), 0.0f, 1.0f);
         return body * (0.55f + 0.45f * n);
     });

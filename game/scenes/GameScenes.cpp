@@ -18,6 +18,7 @@ void RegisterGameScenes()
         RegisterArenaTestScene();
         RegisterTankTemplates();
         RegisterBattleShowcaseScene();
+        RegisterInGameScene();
         RegisterSoundManagerTemplate();
         RegisterWebServicesTemplates();
         RegisterShotTemplates();

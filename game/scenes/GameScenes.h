@@ -15,6 +15,7 @@ class MainGameInput;
 class IngameCamera;
 class PlayerUI;
 class Gauge;
+class GameOver;
 
 // The boot scene is the first the client loads.
 inline constexpr const char* kBootSceneName = "boot";
@@ -47,6 +48,7 @@ ChatUIManagement* BuildChatPanel(Transform* parent, Vector2 anchor, Vector2 pos,
 MainGameInput* BuildBattleControls(Transform* canvas);
 void RegisterArenaTestScene();  // "arenaTest": the small physics arena
 void RegisterBattleShowcaseScene();  // "battleShowcase": items, boxes and shots side by side
+void RegisterInGameScene();  // "inGame": the battle
 
 // The plate over a tank, as a child of the tank: name lines, life bar, badge place, balloon.
 struct PlayerPlate {
@@ -63,6 +65,14 @@ PlayerPlate BuildPlayerPlate(Transform* tank);
 bool AddPracticeSetup();
 void AddPlayerManagers();  // the registry and the player messages
 IngameCamera* AddIngameCamera();  // "Main Camera" with the follow camera
+
+// The battle screen's interface on its own canvas: controls, caption, life gauge, ranking,
+// feed, banner and the game-over panel (inactive).
+struct BattleHud {
+    MainGameInput* input = nullptr;
+    GameOver* gameOver = nullptr;
+};
+BattleHud BuildBattleHud();
 
 // The scene and object names of the test arena.
 inline constexpr const char* kArenaTestSceneName = "arenaTest";

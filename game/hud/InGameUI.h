@@ -1,0 +1,31 @@
+#pragma once
+// The battle screen's fixed interface: the room caption, the exit button and the local
+// player's life gauge.
+#include <string>
+
+#include "engine/ui/Text.h"
+#include "game/foundation/SingletonMonoBehaviour.h"
+
+namespace game {
+
+class Gauge;
+
+class InGameUI : public SingletonMonoBehaviour<InGameUI> {
+public:
+    static constexpr const char* t_exitQuestion = "ルームから退出しますか？";
+
+    Ref<Gauge> _playerHPGauge;
+    Ref<engine::Text> _roomChannelName;
+
+    static Gauge* GetPlayerHPGauge();
+    // "チャンネル N" over the room's shown name.
+    static std::string CaptionText(int channel, const std::string& roomName);
+
+    void OnPushExitGame();
+    void ExecExitRoom();
+    void OnPushShowRoomInfo();
+
+    void Start() override;
+};
+
+}  // namespace game

@@ -1,0 +1,70 @@
+// The battle scene: the arena, the interface, and the scene's managers.
+#include <functional>
+
+#include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "game/battle/GameDef.h"
+#include "game/battle/GameOver.h"
+#include "game/battle/GameManager.h"
+#include "game/battle/InGameScene.h"
+#include "game/battle/IngameCamera.h"
+#include "game/foundation/MySceneManager.h"
+#include "game/scenes/BattleArena.h"
+#include "game/scenes/GameScenes.h"
+#include "game/share/SimpleScreenShot.h"
+#include "game/ui/PopupManager.h"
+#include "game/scenes/SceneUi.h"
+
+namespace game {
+
+namespace {
+
+std::function<void()> Template(const char* name)
+{
+    return [name] { ObjectTemplates::Instantiate(name); };
+}
+
+// The scene's managers and services, built in this order, one line each. The practice
+// setup comes first: with no room service it opens a room on this device.
+const std::vector<std::function<void()>>& InGameManagers()
+{
+    static const std::vector<std::function<void()>> parts = {
+        [] { AddPracticeSetup(); },
+        [] { GameObject::Create("GameDef")->AddComponent<GameDef>(); },
+        Template("EffectManager"),
+        Template("NumEffectManager"),
+        Template("ShotManager"),
+        Template("ItemManager"),
+        Template("ItemBoxManager"),
+        AddPlayerManagers,
+        [] { AddIngameCamera(); },
+        [] { GameObject::Create("SimpleScreenShot")->AddComponent<SimpleScreenShot>(); },
+        [] { GameObject::Create("GameManager")->AddComponent<GameManager>(); },
+    };
+    return parts;
+}
+
+void BuildInGameScene()
+{
+    BattleArena::Parts arena = BattleArena::Build();
+    for (const auto& add : InGameManagers()) add();
+    BattleHud hud = BuildBattleHud();
+    GameObject::Create("PopupManager")->AddComponent<PopupManager>();
+    SceneUi::CreateCanvas("PopupCanvas", 10);
+    // Last: entering the scene checks the room the practice setup may have opened.
+    GameObject::Create("InGameScene")->AddComponentWith<InGameScene>([&](InGameScene& s) {
+        s._camera = IngameCamera::Instance();
+        s._gameOver = hud.gameOver;
+        s._light = Light::Main();
+        s._safezoneBlue = arena.safezoneBlue;
+        s._safezoneRed = arena.safezoneRed;
+        s._safezoneCol = arena.safezoneCol;
+    });
+}
+
+}  // namespace
+
+void RegisterInGameScene() { Scenes::Register(MySceneManager::GetSceneName(MySceneManager::Scene::InGame), BuildInGameScene); }
+
+}  // namespace game
