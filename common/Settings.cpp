@@ -9,6 +9,11 @@
 
 namespace common {
 
+namespace {
+// 0 asks the system for a free port; below 1024 are the system's own.
+constexpr IntRange kPort{1024, 65535, true};
+}  // namespace
+
 const std::vector<SettingInfo>& AllSettings()
 {
     // The defaults are the loopback setup; a deployment overrides every secret.
@@ -30,20 +35,34 @@ const std::vector<SettingInfo>& AllSettings()
         {"debug_tools", "0", "1: the client starts with its debug overlay, labels and boxes on (F3 switches)", false},
         {"app_version", "1.0.0", "the app's version text; clients of different versions never meet", false},
         {"data_dir", "", "persistent data directory (empty: XDG data home)", false},
-        {"webapi_port", "7700", "web API HTTP port (0 picks a free one)", false},
-        {"room_port", "7701", "room service UDP port (0 picks a free one)", false},
-        {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false},
-        {"max_ccu", "4000", "concurrent users one real-time service accepts", false},
-        {"session_timeout", "120", "seconds a web session lives without requests", false},
+        {"webapi_port", "7700", "web API HTTP port (0 picks a free one)", false, kPort},
+        {"room_port", "7701", "room service UDP port (0 picks a free one)", false, kPort},
+        {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false, kPort},
+        {"max_ccu", "4000", "concurrent users one real-time service accepts", false, IntRange{1, 1000000}},
+        {"session_timeout", "120", "seconds a web session lives without requests", false, IntRange{1, 86400}},
         {"webapi_bind", "127.0.0.1", "address the web API listens on", false},
-        {"webapi_threads", "256", "web API HTTP workers; each open connection holds one", false},
-        {"webapi_login_threads", "2", "web API threads that hash passwords (logins wait for them)", false},
-        {"pwhash_opslimit", "2", "Argon2id passes per password hash", false},
-        {"pwhash_memlimit_kib", "19456", "Argon2id memory per password hash, KiB (19 MiB with 2 passes: the OWASP baseline)", false},
-        {"ticket_lifetime", "600", "seconds a real-time ticket from the web API stays valid", false},
-        {"peer_timeout", "10", "seconds without any traffic before a real-time peer is dropped", false},
-        {"room_call_rate", "40", "remote calls per second one room member may send (bursts of twice that)", false},
-        {"chat_publish_rate", "12", "chat texts per minute one user may publish (bursts of 3)", false},
+        {"webapi_threads", "64", "web API threads that run requests (started as needed, ended when idle)", false,
+         IntRange{1, 1024}},
+        {"webapi_io_threads", "2", "web API threads that serve the connections", false, IntRange{1, 64}},
+        {"webapi_idle_timeout", "10", "seconds a kept-alive web API connection may wait between requests", false,
+         IntRange{1, 3600}},
+        {"webapi_request_timeout", "10", "seconds a client has to send a whole request, and to take its answer", false,
+         IntRange{1, 3600}},
+        {"webapi_max_connections", "16384", "open web API connections in all; more are closed at once", false,
+         IntRange{16, 1000000}},
+        {"webapi_connections_per_address", "64", "open web API connections from one address (0: no cap; behind a proxy, 0)",
+         false, IntRange{0, 1000000}},
+        {"webapi_logins_per_minute", "120", "password checks one address may ask for a minute, in bursts of a sixth (0: no cap)",
+         false, IntRange{0, 1000000}},
+        {"webapi_accounts_per_hour", "30", "new accounts one address may create an hour (0: no cap)", false,
+         IntRange{0, 1000000}},
+        {"webapi_login_threads", "2", "web API threads that hash passwords (logins wait for them)", false, IntRange{1, 64}},
+        {"pwhash_opslimit", "2", "Argon2id passes per password hash", false, IntRange{1, 100}},
+        {"pwhash_memlimit_kib", "19456", "Argon2id memory per password hash, KiB (19 MiB with 2 passes: the OWASP baseline)", false, IntRange{8, 4194304}},
+        {"ticket_lifetime", "600", "seconds a real-time ticket from the web API stays valid", false, IntRange{1, 86400}},
+        {"peer_timeout", "10", "seconds without any traffic before a real-time peer is dropped", false, IntRange{1, 3600}},
+        {"room_call_rate", "40", "remote calls per second one room member may send (bursts of twice that)", false, IntRange{1, 100000}},
+        {"chat_publish_rate", "12", "chat texts per minute one user may publish (bursts of 3)", false, IntRange{1, 100000}},
     };
     return t_settings;
 }
@@ -55,6 +74,25 @@ const SettingInfo* Find(const std::string& key)
     for (const auto& s : AllSettings())
         if (key == s.key) return &s;
     return nullptr;
+}
+
+// Throws unless the value suits the setting.
+void Check(const SettingInfo& info, const std::string& value)
+{
+    if (!info.range) return;
+    const IntRange& r = *info.range;
+    long long v = 0;
+    bool integer = false;
+    try {
+        size_t used = 0;
+        v = std::stoll(value, &used);
+        integer = used == value.size() && !value.empty() && value[0] != '+' && value[0] != ' ';
+    } catch (const std::exception&) {
+    }
+    if (integer && ((v >= r.min && v <= r.max) || (r.orZero && v == 0))) return;
+    throw std::runtime_error("setting " + std::string(info.key) + " must be " + (r.orZero ? "0 or " : "") +
+                             "an integer from " + std::to_string(r.min) + " to " + std::to_string(r.max) + ", not \"" +
+                             value + "\"");
 }
 
 std::string EnvName(const std::string& key)
@@ -86,17 +124,29 @@ Settings Settings::Load(const std::string& configFile)
             if (v.is_string()) text = v.get<std::string>();
             else if (v.is_number() || v.is_boolean()) text = v.dump();
             else throw std::runtime_error("config key " + it.key() + " must be a string or number");
-            settings.Set(it.key(), text);
+            try {
+                settings.Set(it.key(), text);
+            } catch (const std::runtime_error& e) {
+                throw std::runtime_error(std::string(e.what()) + " (in " + configFile + ")");
+            }
         }
     }
     for (const auto& s : AllSettings())
-        if (const char* env = std::getenv(EnvName(s.key).c_str())) settings._values[s.key] = env;
+        if (const char* env = std::getenv(EnvName(s.key).c_str())) {
+            try {
+                settings.Set(s.key, env);
+            } catch (const std::runtime_error& e) {
+                throw std::runtime_error(std::string(e.what()) + " (from " + EnvName(s.key) + ")");
+            }
+        }
     return settings;
 }
 
 void Settings::Set(const std::string& key, const std::string& value)
 {
-    if (!Find(key)) throw std::runtime_error("unknown setting " + key);
+    const SettingInfo* info = Find(key);
+    if (!info) throw std::runtime_error("unknown setting " + key);
+    Check(*info, value);
     _values[key] = value;
 }
 

@@ -4,16 +4,25 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace common {
 
+// The values an integer setting may take: min..max, or 0 as well when orZero.
+struct IntRange {
+    long long min;
+    long long max;
+    bool orZero = false;
+};
+
 struct SettingInfo {
     const char* key;
     const char* defaultValue;
     const char* description;
-    bool secret;  // never logged or printed
+    bool secret = false;  // never logged or printed
+    std::optional<IntRange> range = std::nullopt;  // an integer setting
 };
 
 const std::vector<SettingInfo>& AllSettings();
@@ -24,11 +33,12 @@ public:
     Settings();
 
     // Defaults, then the JSON object in configFile (if not empty), then POMTARO_<KEY>
-    // environment variables. Throws std::runtime_error with a clear message on a bad file
-    // or an unknown key.
+    // environment variables. Throws std::runtime_error with a clear message on a bad file,
+    // an unknown key or a value out of its setting's range.
     static Settings Load(const std::string& configFile);
 
-    // Applies one key (used for command-line flags such as --data-dir). Unknown keys throw.
+    // Applies one key (used for command-line flags such as --data-dir). Unknown keys and
+    // integers out of range throw, naming the setting and the value.
     void Set(const std::string& key, const std::string& value);
 
     const std::string& Get(const std::string& key) const;

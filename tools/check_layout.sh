@@ -5,7 +5,7 @@
 #            files (names containing Backend, Sdl, Gl, Enet or Curl, and PhysicsWorld.cpp,
 #            the world on Bullet)
 #   game/    never server/, and no platform library at all
-#   server/  never engine/ or game/; the only place for cpp-httplib and SQLite, and
+#   server/  never engine/ or game/; the only place for Boost.Beast/Asio and SQLite, and
 #            sqlite3.h only in the SQLite store's own sources (server/webapi/Sqlite*.cpp)
 #   ENet     only in engine/net's backend and server/realtime/EnetServerHost (and the relay
 #            benchmark's bare-ENet floor)
@@ -16,7 +16,7 @@ root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root" || exit 2
 fail=0
 platform='#[[:space:]]*include[[:space:]]*[<"](SDL|GL/|GLES|EGL|bullet/|btBullet|Bullet|LinearMath|BulletCollision|BulletDynamics|enet/|curl/)'
-serveronly='#[[:space:]]*include[[:space:]]*[<"](httplib|sqlite3|libpq|sodium)'
+serveronly='#[[:space:]]*include[[:space:]]*[<"](httplib|boost/|sqlite3|libpq|sodium)'
 
 report() { echo "layout: $1"; fail=1; }
 

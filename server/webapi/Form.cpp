@@ -41,9 +41,9 @@ bool Decode(std::string_view in, std::string& out)
 
 }  // namespace
 
-std::optional<Form> Form::Parse(std::string_view body)
+std::optional<Form> Form::Parse(std::string_view body, size_t maxBytes)
 {
-    if (body.size() > kMaxBodyBytes) return std::nullopt;
+    if (body.size() > maxBytes) return std::nullopt;
     Form form;
     if (body.empty()) return form;
     size_t pos = 0;

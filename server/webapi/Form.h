@@ -19,8 +19,8 @@ inline constexpr size_t kMaxFieldNameBytes = 32;
 class Form {
 public:
     // None for a malformed body: bad percent escapes, an empty or over-long name, a name
-    // given twice, too many fields, or a body over kMaxBodyBytes.
-    static std::optional<Form> Parse(std::string_view body);
+    // given twice, too many fields, or a body over maxBytes (each call has its own limit).
+    static std::optional<Form> Parse(std::string_view body, size_t maxBytes = kMaxBodyBytes);
 
     bool Has(std::string_view name) const { return Find(name) != nullptr; }
     // The decoded value, or none.

@@ -13,6 +13,8 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::string remoteAddress;
+    // The body was not kept: longer than the path allows, or not a plain form.
+    bool bodyRefused = false;
 
     // The values of every header of this name (case-insensitive), in order.
     std::vector<std::string> HeaderValues(const std::string& name) const;

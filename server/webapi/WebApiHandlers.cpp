@@ -19,6 +19,11 @@ constexpr int kRankingSize = 100;
 
 Reply Word(const char* word) { return Reply{word, ""}; }
 
+double NowSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 Reply FromStatus(StoreStatus s)
 {
     switch (s) {
@@ -48,6 +53,7 @@ int64_t Call::Int(const char* field) const
 WebApiHandlers::WebApiHandlers(const common::Settings& settings, Store& store)
     : _settings(settings),
       _store(store),
+      _addressLimits(settings.GetInt("webapi_logins_per_minute"), settings.GetInt("webapi_accounts_per_hour")),
       _sessionTimeout(std::max(1, settings.GetInt("session_timeout"))),
       _ticketLifetime(std::max(1, settings.GetInt("ticket_lifetime")))
 {
@@ -71,7 +77,12 @@ Reply WebApiHandlers::Login(Call& call)
     bool created = false;
     StoreStatus found = _store.FindUser(id, user);
     if (found == StoreStatus::Failed) return Word(kErrorDb);
+    // Every path below hashes once; an address past its share is refused before the queue.
+    const std::string& address = call.request.remoteAddress;
+    const double now = NowSeconds();
+    if (!_addressLimits.TakePasswordCheck(address, now)) return Word(kError);
     if (found == StoreStatus::NotFound) {
+        if (!_addressLimits.TakeNewAccount(address, now)) return Word(kError);
         std::optional<std::string> hash;
         if (!_loginPool->Call([&] { hash = HashPassword(pw, _passwordCost); })) return Word(kError);  // busy
         if (!hash) return Word(kError);

@@ -8,6 +8,7 @@
 
 #include "common/Settings.h"
 #include "common/WebApi.h"
+#include "server/webapi/AddressLimits.h"
 #include "server/webapi/Form.h"
 #include "server/webapi/HttpMessage.h"
 #include "server/webapi/LoginThrottle.h"
@@ -72,6 +73,7 @@ private:
     Store& _store;
     std::unique_ptr<WorkerPool> _loginPool;
     LoginThrottle _throttle;
+    AddressLimits _addressLimits;
     PasswordCost _passwordCost;
     int64_t _sessionTimeout;
     int64_t _ticketLifetime;

@@ -101,12 +101,14 @@ HttpResponse WebApiRouter::Answer(const Reply& reply)
 
 HttpResponse WebApiRouter::Post(const HttpRequest& request)
 {
+    auto refuse = [](const char* word) { return Answer(Reply{word, ""}); };
+    // Refused before the route is looked up, as an over-long body of any path is.
+    if (request.bodyRefused) return refuse(kError);
     const Route* route = Find(common::WebMethod::Post, request.path);
     if (!route) return HttpResponse{404, "", ""};
     const common::WebCall& described = *route->call;
-    auto refuse = [](const char* word) { return Answer(Reply{word, ""}); };
     if (request.body.size() > described.maxBody) return refuse(kError);
-    auto form = Form::Parse(request.body);
+    auto form = Form::Parse(request.body, described.maxBody);
     if (!form) return refuse(kError);
     const std::string* key = form->Find(common::kWebKeyField);
     if (!key || !SameKey(*key, _clientKey)) return refuse(kKey);

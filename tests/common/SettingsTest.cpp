@@ -27,10 +27,40 @@ TEST(Settings, BadInputIsAClearError)
         EXPECT_THROW(common::Settings::Load(path), std::runtime_error) << text;
     }
     EXPECT_THROW(common::Settings::Load("/nonexistent/x.json"), std::runtime_error);
-    common::Settings s;
-    s.Set("room_port", "12x");
-    EXPECT_THROW(s.GetInt("room_port"), std::runtime_error);
     std::remove(path.c_str());
+}
+
+TEST(Settings, IntegersOutOfRangeAreRefusedNamingKeyAndValue)
+{
+    common::Settings s;
+    for (auto [key, value] : {std::pair{"room_port", "12x"}, {"webapi_port", "70000"}, {"room_port", "1"},
+                              {"chat_port", "-1"}, {"max_ccu", "-5"}, {"max_ccu", "0"}, {"webapi_threads", " 4"},
+                              {"session_timeout", "+5"}, {"max_ccu", "99999999999999999999"}}) {
+        try {
+            s.Set(key, value);
+            ADD_FAILURE() << key << " = " << value << " was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + value + "\""), std::string::npos) << e.what();
+        }
+    }
+    s.Set("room_port", "0");
+    s.Set("room_port", "1024");
+    s.Set("webapi_connections_per_address", "0");
+    EXPECT_EQ(s.GetInt("room_port"), 1024);
+
+    const std::string path = ::testing::TempDir() + "/range.json";
+    std::ofstream(path) << R"({"webapi_port": 99999})";
+    try {
+        common::Settings::Load(path);
+        ADD_FAILURE() << "port 99999 was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    std::remove(path.c_str());
+    setenv("POMTARO_MAX_CCU", "-5", 1);
+    EXPECT_THROW(common::Settings::Load(""), std::runtime_error);
+    unsetenv("POMTARO_MAX_CCU");
 }
 
 TEST(Settings, DescribeNeverShowsSecrets)

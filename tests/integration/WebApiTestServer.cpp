@@ -37,6 +37,9 @@ std::map<std::string, std::string> WithTestDefaults(std::map<std::string, std::s
     s.emplace("pwhash_memlimit_kib", "64");
     s.emplace("client_key", "test-key");
     s.emplace("webapi_threads", "32");
+    // Tests log in many accounts at once from one address; the per-address limits have tests of their own.
+    s.emplace("webapi_logins_per_minute", "0");
+    s.emplace("webapi_accounts_per_hour", "0");
     return s;
 }
 

@@ -20,7 +20,11 @@ data="$(mktemp -d -p "${DATA_PARENT:-${TMPDIR:-/tmp}}")"
 cleanup() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$data"; }
 trap cleanup EXIT
 
-POMTARO_CLIENT_KEY="$key" taskset -c "$server_cpus" "$build/server/pomtaro-server" webapi --port 0 \
+# Every request comes from one address here: the per-address limits are off, so that
+# the figures are the server's, not the limits'.
+POMTARO_CLIENT_KEY="$key" POMTARO_WEBAPI_LOGINS_PER_MINUTE=0 POMTARO_WEBAPI_ACCOUNTS_PER_HOUR=0 \
+  POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0 \
+  taskset -c "$server_cpus" "$build/server/pomtaro-server" webapi --port 0 \
   --data-dir "$data" >"$data/server.out" 2>"$data/server.err" &
 pid=$!
 for _ in $(seq 100); do grep -q '^listening webapi' "$data/server.out" 2>/dev/null && break; sleep 0.1; done
