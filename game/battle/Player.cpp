@@ -193,6 +193,9 @@ void Player::UpdateMinePlayer()
         _lastAttackerRealtimePlayerID = -1;
     CheckFallDead();
     UpdateRPCInterval();
+    if (std::abs(Time::GameTime() - _lastSendRPCTransformTime) >=
+        std::max(_sendRPCTransformInterval->Value(), t_restResendInterval))
+        SyncTransForm();
     UpdateChatBalloon();
     UpdateHP();
     UpdateHPGauge();

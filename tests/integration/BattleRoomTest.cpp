@@ -188,15 +188,16 @@ TEST_F(BattleRoomTest, AShotHurtsATankOnlyThroughItsOwnDevice)
         me->SetForcePosAngle({0, 0, -3}, 0);
         me->SyncTransForm();
     });
-    b->Run([] {
-        Player* me = InGameObjectManager::GetMyPlayer();
-        me->SetForcePosAngle({0, 0, 3}, 180);
-        me->SyncTransForm();
-    });
-    ASSERT_TRUE(a->WaitFor([=] {
-        Player* p = InGameObjectManager::GetPlayerFromRealtimePlayerID(nb);
-        return !p->IsOnSafetyZone() && p->GetLastSyncPosition().z > 2.9f;
-    }));
+    b->Run([] { InGameObjectManager::GetMyPlayer()->SetForcePosAngle({0, 0, 3}, 180); });
+    // Transforms travel unreliably; a tank standing still sends none, so B repeats its own.
+    ASSERT_TRUE(testing_support::PumpUntil([&] { b->Run([] { InGameObjectManager::GetMyPlayer()->SyncTransForm(); }); },
+                                           [&] {
+                                               return a->Run([=] {
+                                                   Player* p = InGameObjectManager::GetPlayerFromRealtimePlayerID(nb);
+                                                   return !p->IsOnSafetyZone() && p->GetLastSyncPosition().z > 2.9f;
+                                               });
+                                           },
+                                           30));
     ASSERT_TRUE(b->WaitFor([=] { return !InGameObjectManager::GetPlayerFromRealtimePlayerID(na)->IsOnSafetyZone(); }));
 
     a->Run([] { MainGameInput::Instance()->OnPushFireButton(); });
