@@ -48,6 +48,7 @@ public:
     bool Alive() const;
 
     int Port() const { return _port; }
+    pid_t Pid() const { return _pid; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(_port); }
 
 private:
