@@ -7,7 +7,10 @@
 #include "common/Utf16.h"
 #include "engine/core/Registry.h"
 #include "game/audio/SoundManager.h"
+#include "game/battle/InGameObjectManager.h"
+#include "game/battle/Player.h"
 #include "game/foundation/Common.h"
+#include "game/hud/IngameBottomInfo.h"
 #include "game/online/RealtimeNetworkManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/StringCensorship.h"
@@ -79,6 +82,20 @@ void ChatUIManagement::AddChatMessage()
     PushChat(time);
     std::rotate(_chatLogStrs.begin(), _chatLogStrs.begin() + 1, _chatLogStrs.end());
     _chatLogStrs.back() = who + " " + time + "\n" + _parser.ChatStr;
+    if (Player* sender = SenderTank()) sender->ShowChatBalloon(who + "\n" + _parser.ChatStr);
+    IngameBottomInfo::AddInfo(IngameBottomInfo::eInfoType::Chat, who + _parser.ChatStr);
+}
+
+Player* ChatUIManagement::SenderTank() const
+{
+    // The player number is the sender's own claim; the login ID is the chat service's stamp.
+    Player* p = InGameObjectManager::GetPlayerFromRealtimePlayerID(_parser.RealtimePlayerID);
+    return p && p->GetPlayerLoginID() == _parser.LoginID ? p : nullptr;
+}
+
+void ChatUIManagement::UpdatePlayerRate()
+{
+    if (Player* sender = SenderTank()) sender->UpdatePlayerUIRate(_parser.Rate);
 }
 
 void ChatUIManagement::PushChat(const std::string& dateTime)

@@ -15,6 +15,8 @@
 
 namespace game {
 
+class Player;
+
 class ChatUIManagement : public SingletonMonoBehaviour<ChatUIManagement> {
 public:
     static constexpr size_t t_chatLogSize = 256;
@@ -37,6 +39,8 @@ public:
 
     void OnPushSendChat();
     void OnPushShowChat();
+    // The rate of the last message's sender, shown over its tank.
+    void UpdatePlayerRate();
     void ClearChatLog();
 
     bool IsShowChat() const { return _isShowChat; }
@@ -44,6 +48,8 @@ public:
 
 private:
     void AddChatMessage();
+    // The tank of the last message's sender, when its owner is the stamped sender.
+    Player* SenderTank() const;
     void PushChat(const std::string& dateTime);
 
     std::vector<Ref<ChatUINode>> _listChatNodes;

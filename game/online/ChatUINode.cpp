@@ -69,11 +69,13 @@ ChatUINode* ChatUINode::Create(Transform* parent)
     name->horizontalOverflow = HorizontalWrapMode::Overflow;
     engine::Text* stamp = SceneUi::CreateText("TimeStamp", rt, {1, 1}, {-8, -4}, {160, 24}, "", 16, SceneUi::kMutedInk,
                                               TextAnchor::MiddleRight);
-    engine::Text* text = SceneUi::CreateText("ChatText", rt, {0, 0}, {80, 4}, {0, 44}, "", 25, SceneUi::kInk,
+    // Two lines hold the longest message.
+    engine::Text* text = SceneUi::CreateText("ChatText", rt, {0, 0}, {80, 2}, {0, 50}, "", 22, SceneUi::kInk,
                                              TextAnchor::MiddleLeft);
     text->GetRectTransform()->SetAnchors({0, 0}, {1, 0});
-    text->GetRectTransform()->SetSizeDelta({-88, 44});
-    text->GetRectTransform()->SetAnchoredPosition({80, 4});
+    text->GetRectTransform()->SetSizeDelta({-86, 50});
+    text->GetRectTransform()->SetAnchoredPosition({80, 2});
+    text->lineSpacing = 0.95f;
     return row->GetGameObject()->AddComponentWith<ChatUINode>([&](ChatUINode& n) {
         n._badgeParent = badge;
         n._faceButton = faceBg->GetGameObject();

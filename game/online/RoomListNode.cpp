@@ -30,7 +30,7 @@ GameObject* Padlock(const std::string& name, Transform* parent, bool locked)
 {
     RectTransform* root = SceneUi::CreateRect(name, parent, {0, 0.5f}, {18, 0}, {44, 52});
     const Color c = locked ? SceneUi::kOrange : Color{0.62f, 0.74f, 0.62f, 1};
-    Image* shackle = SceneUi::CreateImage("Shackle", root->GetTransform(), {0.5f, 1}, {locked ? 0.0f : 9.0f, locked ? 0.0f : 6.0f},
+    Image* shackle = SceneUi::CreateImage("Shackle", root->GetTransform(), {0.5f, 1}, {locked ? 0.0f : 14.0f, locked ? 0.0f : 14.0f},
                                           {30, 34}, c, UiSprites::Ring(64, 12));
     Image* body = SceneUi::CreateImage("Body", root->GetTransform(), {0.5f, 0}, {0, 0}, {44, 32}, c, UiSprites::RoundedRect(8));
     for (Image* i : {shackle, body}) i->raycastTarget = false;

@@ -206,6 +206,7 @@ void RoomScene::RoomListUpdate()
     if (!parentRect) return;
     Transform* parent = parentRect->GetTransform();
     for (Transform* child : parent->Children()) child->GetGameObject()->SetActive(false);
+    bool listed = false;
     auto& client = RoomNetwork::Client();
     for (const engine::net::RoomListing& room : client.RoomList()) {
         auto text = [&](const char* key) {
@@ -230,7 +231,9 @@ void RoomScene::RoomListUpdate()
         Common::SetParent2D(go->GetTransform(), parent, false);
         go->GetTransform()->SetAsLastSibling();
         go->SetActive(true);
+        listed = true;
     }
+    if (GameObject* notice = _noRoomNotice.Get()) notice->SetActive(!listed);
 }
 
 void RoomScene::OnPushButtonCreateRoom()

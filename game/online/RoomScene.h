@@ -69,6 +69,7 @@ public:
 
     // Scene data.
     Ref<RectTransform> _roomListParent;
+    Ref<GameObject> _noRoomNotice;  // shown while the channel lists no room
     std::string _roomNodeTemplate = "RoomListNode";
     Ref<FaceImage> _faceImage;
     Ref<engine::Text> _textName;

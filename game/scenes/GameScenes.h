@@ -44,6 +44,9 @@ void BuildBackdrop(Transform* canvas, bool withCats);
 // The chat panel at a place of parent, with the list, the text field and the send button.
 class ChatUIManagement;
 ChatUIManagement* BuildChatPanel(Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, const std::string& title);
+// The kick-out vote with its panel (hidden until a vote starts) on the battle canvas.
+class IngameKickout;
+IngameKickout* BuildKickOutVote(Transform* canvas);
 // The battle screen's sticks, buttons and gauges on a canvas.
 MainGameInput* BuildBattleControls(Transform* canvas);
 void RegisterArenaTestScene();  // "arenaTest": the small physics arena

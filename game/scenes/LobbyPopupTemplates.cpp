@@ -2,6 +2,8 @@
 // options, sound, player report and campaign. Each is the common dialog body with its own
 // title, fields and buttons.
 #include "engine/core/Registry.h"
+#include "engine/ui/ScrollRect.h"
+#include "game/assets/UiSprites.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneUi.h"
 #include "game/ui/PopupCampaign.h"
@@ -12,6 +14,7 @@
 #include "game/ui/PopupJoinPassword.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupOption.h"
+#include "game/ui/PopupRoomPlayers.h"
 #include "game/ui/PopupSendUserReport.h"
 
 namespace game {
@@ -165,6 +168,23 @@ void RegisterLobbyPopupTemplates()
                                       SceneUi::kBlue),
                 p, &PopupCampaign::ButtonPushShowPrivacy);
     });
+    Register<PopupRoomPlayers>("PopupRoomPlayers", [](PopupRoomPlayers* p) {
+        Transform* body = Dialog(p, {860, 640}, "ルームのメンバー", "", "", "閉じる");
+        RectTransform* view = SceneUi::CreateRect("MemberScroll", body, {0.5f, 1}, {0, -96}, {800, 420});
+        Image* bg = view->GetGameObject()->AddComponent<Image>();
+        bg->color = {0.90f, 0.86f, 0.78f, 0.45f};
+        bg->sprite = UiSprites::RoundedRect(14);
+        bg->type = Image::Type::Sliced;
+        view->GetGameObject()->AddComponent<RectMask2D>();
+        RectTransform* content = SceneUi::CreateRect("MemberList", view->GetTransform(), {0, 1}, {0, 0}, {0, 0});
+        content->SetAnchors({0, 1}, {1, 1});
+        content->SetSizeDelta({0, 0});
+        auto* layout = content->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+        layout->spacing = 6;
+        layout->paddingTop = layout->paddingBottom = layout->paddingLeft = layout->paddingRight = 8;
+        view->GetGameObject()->AddComponent<ScrollRect>()->content = content;
+        p->_contentParent = content;
+    });
 }
 
 PopupManager* CreatePopupLayer()
@@ -179,6 +199,7 @@ PopupManager* CreatePopupLayer()
         m._popupSendUserReport = "PopupSendUserReport";
         m._popupSoundOption = "PopupGameOption";
         m._popupCampaign = "PopupCampaign";
+        m._popupRoomPlayerList = "PopupRoomPlayers";
     });
 }
 

@@ -52,6 +52,7 @@ Card BuildPlayerCard(Transform* root)
 
 struct RoomList {
     RectTransform* content;
+    GameObject* noRoom;
     engine::Text* channel;
     Button *changeChannel, *refresh, *create;
 };
@@ -79,9 +80,11 @@ RoomList BuildRoomList(Transform* root)
     viewBg->sprite = UiSprites::RoundedRect(14);
     viewBg->type = Image::Type::Sliced;
     view->GetGameObject()->AddComponent<RectMask2D>();
-    SceneUi::CreateText("NoRoom", view->GetTransform(), {0.5f, 0.5f}, {0, 0}, {600, 40},
-                        "ルームを作成するか、チャンネルを変えてみて下さい。", 22, SceneUi::kMutedInk)
-        ->raycastTarget = false;
+    engine::Text* noRoom = SceneUi::CreateText("NoRoom", view->GetTransform(), {0.5f, 0.5f}, {0, 0}, {600, 80},
+                                               "このチャンネルにはルームがありません。\nルームを作成するか、チャンネルを変えてみて下さい。",
+                                               22, SceneUi::kMutedInk);
+    noRoom->raycastTarget = false;
+    r.noRoom = noRoom->GetGameObject();
     RectTransform* content = SceneUi::CreateRect("RoomListContent", view->GetTransform(), {0, 1}, {0, 0}, {0, 0});
     content->SetAnchors({0, 1}, {1, 1});
     content->SetSizeDelta({0, 0});
@@ -116,6 +119,7 @@ void RegisterRoomScene()
 
         auto* scene = GameObject::Create("RoomScene")->AddComponentWith<RoomScene>([&](RoomScene& s) {
             s._roomListParent = list.content;
+            s._noRoomNotice = list.noRoom;
             s._faceImage = card.face;
             s._textName = card.name;
             s._textRankName = card.rank;

@@ -9,6 +9,7 @@
 #include "game/ui/PopupGameOption.h"
 #include "game/ui/PopupJoinPassword.h"
 #include "game/ui/PopupOption.h"
+#include "game/ui/PopupRoomPlayers.h"
 #include "game/ui/PopupSendUserReport.h"
 
 namespace game {
@@ -65,6 +66,11 @@ PopupGameOption* PopupManager::OpenPopupSoundOption()
 PopupCampaign* PopupManager::OpenPopupCampaign()
 {
     return OpenSpecialised<PopupCampaign>(&PopupManager::_popupCampaign, Buttons::YesNo);
+}
+
+PopupRoomPlayers* PopupManager::OpenPopupRoomPlayers()
+{
+    return OpenSpecialised<PopupRoomPlayers>(&PopupManager::_popupRoomPlayerList, Buttons::OK);
 }
 
 void PopupManager::Start() { CheckCanvasRoot(); }

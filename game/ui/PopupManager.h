@@ -17,6 +17,7 @@ class PopupCreateRoom;
 class PopupGameOption;
 class PopupJoinPassword;
 class PopupOption;
+class PopupRoomPlayers;
 class PopupSendUserReport;
 
 class PopupManager : public SingletonMonoBehaviour<PopupManager> {
@@ -50,6 +51,7 @@ public:
     static PopupSendUserReport* OpenPopupSendUserReport();
     static PopupGameOption* OpenPopupSoundOption();
     static PopupCampaign* OpenPopupCampaign();
+    static PopupRoomPlayers* OpenPopupRoomPlayers();
 
     // The pattern of the specialised openers: create from the template the field names, take
     // the expected component, arm it with no text and no wait.

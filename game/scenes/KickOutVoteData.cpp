@@ -1,0 +1,42 @@
+// The kick-out vote's panel in the battle: who proposed whom, the time left, and the two
+// vote buttons; and the vote itself with its room endpoint.
+#include "engine/net/RoomView.h"
+#include "game/assets/UiSprites.h"
+#include "game/online/IngameKickout.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/SceneUi.h"
+
+namespace game {
+
+IngameKickout* BuildKickOutVote(Transform* canvas)
+{
+    Image* panel = SceneUi::CreateImage("KickOutVote", canvas, {0.5f, 1}, {0, -96}, {600, 236}, SceneUi::kPaper,
+                                        UiSprites::RoundedFrame(24, 5));
+    Transform* t = panel->GetTransform();
+    SceneUi::CreateText("KickOutTitle", t, {0.5f, 1}, {0, -12}, {560, 40}, "キックアウト投票", 28, SceneUi::kRed);
+    engine::Text* who = SceneUi::CreateText("KickOutTarget", t, {0.5f, 1}, {0, -54}, {560, 70}, "", 24, SceneUi::kInk);
+    engine::Text* left = SceneUi::CreateText("KickOutTimeLeft", t, {1, 1}, {-18, -14}, {140, 32}, "", 22,
+                                             SceneUi::kMutedInk, TextAnchor::MiddleRight);
+    Button* agree = SceneUi::CreateButton("ButtonAgree", t, {0.5f, 0}, {-120, 20}, {200, 68}, "賛成", SceneUi::kGreen);
+    Button* disagree = SceneUi::CreateButton("ButtonDisagree", t, {0.5f, 0}, {120, 20}, {200, 68}, "反対", SceneUi::kRed);
+    GameObject* go = GameObject::Create("IngameKickout");
+    go->AddComponent<engine::net::RoomView>();
+    auto* vote = go->AddComponentWith<IngameKickout>([&](IngameKickout& k) {
+        k._kickOutUI = panel->GetGameObject();
+        k._targetPlayerName = who;
+        k._buttonAgree = agree;
+        k._buttonDiagree = disagree;
+        k._textTimeLeft = left;
+        k._realtimeView = go->GetComponent<engine::net::RoomView>();
+    });
+    Ref<IngameKickout> self(vote);
+    agree->onClick.AddListener([self] {
+        if (IngameKickout* k = self.Get()) k->OnPushAgree();
+    });
+    disagree->onClick.AddListener([self] {
+        if (IngameKickout* k = self.Get()) k->OnPushDiagree();
+    });
+    return vote;
+}
+
+}  // namespace game
