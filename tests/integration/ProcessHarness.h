@@ -48,7 +48,7 @@ public:
     bool Alive() const;
 
     int Port() const { return _port; }
-    pid_t Pid() const { return _pid; }
+    int Pid() const { return static_cast<int>(_pid); }
     std::string Address() const { return "127.0.0.1:" + std::to_string(_port); }
 
 private:

@@ -23,7 +23,7 @@ public:
     Server& operator=(const Server&) = delete;
 
     int Port() const { return _process->Port(); }
-    pid_t Pid() const { return _process->Pid(); }
+    int Pid() const { return _process->Pid(); }
     std::string Url() const { return "http://" + _process->Address(); }
     const std::string& DataDir() const { return _dir; }
     bool Alive() const { return _process->Alive(); }
