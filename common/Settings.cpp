@@ -34,7 +34,8 @@ const std::vector<SettingInfo>& AllSettings()
         {"fullscreen", "0", "1: the client's window starts full screen (F11 switches)", false},
         {"debug_tools", "0", "1: the client starts with its debug overlay, labels and boxes on (F3 switches)", false},
         {"app_version", "1.0.0", "the app's version text; clients of different versions never meet", false},
-        {"data_dir", "", "persistent data directory (empty: XDG data home)", false},
+        {"data_dir", "", "persistent data directory (empty: ~/.local/share/pomtaro/server for the services and "
+                         "pomtaro-admin, .../pomtaro/client for the game; XDG_DATA_HOME moves both)", false},
         {"webapi_port", "7700", "web API HTTP port (0 picks a free one)", false, kPort},
         {"room_port", "7701", "room service UDP port (0 picks a free one)", false, kPort},
         {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false, kPort},
@@ -195,6 +196,17 @@ std::string Settings::Describe()
         out << "\n";
     }
     return out.str();
+}
+
+std::string DataDir(const Settings& settings, const std::string& part)
+{
+    const std::string& set = settings.Get("data_dir");
+    if (!set.empty()) return set;
+    std::string root;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) root = std::string(xdg) + "/pomtaro";
+    else if (const char* home = std::getenv("HOME"); home && *home) root = std::string(home) + "/.local/share/pomtaro";
+    else root = "./pomtaro-data";
+    return root + "/" + part;
 }
 
 }  // namespace common

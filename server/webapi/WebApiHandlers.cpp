@@ -231,7 +231,7 @@ Reply WebApiHandlers::Version(Call&)
 Reply WebApiHandlers::HouseAd(Call& call)
 {
     const bool banner = &call.description == &common::web_call::HouseAdBanner;
-    std::string png = HouseAds::Pick(ServerDataDir(_settings.Get("data_dir")) + (banner ? "/ads/banner" : "/ads/interstitial"));
+    std::string png = HouseAds::Pick(common::DataDir(_settings, "server") + (banner ? "/ads/banner" : "/ads/interstitial"));
     if (png.empty()) return Reply{"", "", "", 404};
     return Reply{std::move(png), "", "image/png"};
 }

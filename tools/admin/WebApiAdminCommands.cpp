@@ -1,5 +1,6 @@
 #include "tools/admin/WebApiAdminCommands.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,7 +15,16 @@ using namespace server::webapi;
 
 namespace {
 
-SqliteStore OpenStore(const common::Settings& settings) { return SqliteStore(ServerDataDir(settings.Get("data_dir")), 1); }
+// The store of the web API's data directory; one that holds no database is a mistyped
+// path, not a place to start an empty one.
+SqliteStore OpenStore(const common::Settings& settings)
+{
+    const std::string dir = common::DataDir(settings, "server");
+    if (!std::filesystem::exists(SqliteStore::DatabaseFile(dir)))
+        throw std::runtime_error("no web API database in " + dir +
+                                 " (give pomtaro-server's data directory with --data-dir)");
+    return SqliteStore(dir, 1);
+}
 
 int Usage(const char* usage)
 {
@@ -101,10 +111,12 @@ int RunReports(const common::Settings& settings, const std::vector<std::string>&
     int limit = 20;
     if (args.size() > 1) return Usage("reports [COUNT]");
     if (args.size() == 1) {
-        try {
-            limit = std::stoi(args[0]);
-        } catch (const std::exception&) {
-            return Usage("reports [COUNT]");
+        const std::string& count = args[0];
+        const bool digits = !count.empty() && count.size() <= 7 && count.find_first_not_of("0123456789") == std::string::npos;
+        limit = digits ? std::stoi(count) : 0;
+        if (limit < 1) {
+            std::cerr << "pomtaro-admin: reports COUNT is a number of reports from 1 up, not " << count << "\n";
+            return 2;
         }
     }
     auto store = OpenStore(settings);
