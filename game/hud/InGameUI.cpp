@@ -4,6 +4,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/battle/InGameScene.h"
 #include "game/hud/Gauge.h"
+#include "game/online/RoomScene.h"
 #include "game/ui/PopupManager.h"
 
 namespace game {
@@ -27,7 +28,7 @@ void InGameUI::Start()
     int channel = 1;
     if (auto it = client.RoomProperties().find("c"); it != client.RoomProperties().end())
         if (const int32_t* c = std::get_if<int32_t>(&it->second)) channel = *c;
-    _roomChannelName->text = CaptionText(channel, client.RoomName());
+    _roomChannelName->text = CaptionText(channel, RoomScene::GetRoomNameRemoveHash(client.RoomName()));
 }
 
 void InGameUI::OnPushExitGame()
@@ -42,5 +43,13 @@ void InGameUI::OnPushExitGame()
 void InGameUI::ExecExitRoom() { InGameScene::LeaveRoomToLobby(); }
 
 void InGameUI::OnPushShowRoomInfo() { SoundManager::PlaySE(SoundManager::SE_Type::Select, 1); }
+
+void InGameUI::OnPushShowUserList()
+{
+    SoundManager::PlaySE(SoundManager::SE_Type::Select, 1);
+    ShowUserList();
+}
+
+void InGameUI::ShowUserList() { PopupManager::OpenPopupRoomPlayers(); }
 
 }  // namespace game
