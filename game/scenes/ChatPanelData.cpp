@@ -15,8 +15,9 @@ ChatUIManagement* BuildChatPanel(Transform* parent, Vector2 anchor, Vector2 pos,
     Image* frame = SceneUi::CreateImage("ChatPanel", parent, anchor, pos, size, SceneUi::kPaper,
                                         UiSprites::RoundedFrame(24, 5));
     Transform* panel = frame->GetTransform();
-    SceneUi::CreateText("ChatTitle", panel, {0, 1}, {24, -14}, {size.x - 48, 40}, title, 28, SceneUi::kInk,
-                        TextAnchor::MiddleLeft);
+    if (!title.empty())
+        SceneUi::CreateText("ChatTitle", panel, {0, 1}, {24, -14}, {size.x - 48, 40}, title, 28, SceneUi::kInk,
+                            TextAnchor::MiddleLeft);
     // The list grows upwards from just above the text field.
     RectTransform* list = SceneUi::CreateRect("ChatList", panel, {0.5f, 0}, {0, 96}, {size.x - 32, 0});
     list->SetAnchors({0, 0}, {1, 0});
@@ -45,14 +46,14 @@ void AddBattleChatAndVote()
 {
     Canvas* canvas = SceneUi::CreateCanvas("OnlineCanvas", 5);
     Transform* root = canvas->GetTransform();
-    constexpr float kWidth = 440, kHidden = -kWidth - 40;
+    constexpr float kWidth = 440, kHeight = 276, kTop = -214, kHidden = -kWidth - 40;
     // The panel slides inside a holder at the left edge, so that the slide does not depend on the screen's width.
-    RectTransform* holder = SceneUi::CreateRect("ChatHolder", root, {0, 1}, {16, -176}, {kWidth, 296});
-    holder->SetAnchors({0, 1}, {0, 1});
+    RectTransform* holder = SceneUi::CreateRect("ChatHolder", root, {0, 1}, {16, kTop}, {kWidth, kHeight});
     holder->SetPivot({0, 0});
-    holder->SetAnchoredPosition({16, -176 - 296});
-    RectTransform* slide = SceneUi::CreateRect("ChatSlide", holder->GetTransform(), {0, 0}, {kHidden, 0}, {kWidth, 296});
-    ChatUIManagement* chat = BuildChatPanel(slide->GetTransform(), {0, 0}, {0, 0}, {kWidth, 296}, "チャット", 2);
+    holder->SetAnchoredPosition({16, kTop - kHeight});
+    RectTransform* slide = SceneUi::CreateRect("ChatSlide", holder->GetTransform(), {0, 0}, {kHidden, 0}, {kWidth, kHeight});
+    // Two lines and no title: the button above says what it is.
+    ChatUIManagement* chat = BuildChatPanel(slide->GetTransform(), {0, 0}, {0, 0}, {kWidth, kHeight}, "", 2);
     auto* anim = holder->GetGameObject()->AddComponent<Animation>();
     AnimationClip in("ChatIn");
     in.Position("ChatSlide", {{0, {kHidden, 0, 0}, KeyInterp::Smooth}, {0.25f, {0, 0, 0}}});
@@ -61,7 +62,7 @@ void AddBattleChatAndVote()
     anim->AddClip(std::move(in));
     anim->AddClip(std::move(out));
     chat->_animation = anim;
-    Button* toggle = SceneUi::CreateButton("ButtonChat", root, {0, 1}, {20, -112 - 52}, {140, 52}, "チャット", SceneUi::kBlue);
+    Button* toggle = SceneUi::CreateButton("ButtonChat", root, {0, 1}, {20, -158}, {140, 48}, "チャット", SceneUi::kBlue);
     if (auto* label = toggle->GetGameObject()->GetComponentInChildren<engine::Text>()) label->fontSize = 24;
     Ref<ChatUIManagement> self(chat);
     toggle->onClick.AddListener([self] {
