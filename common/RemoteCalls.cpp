@@ -47,6 +47,9 @@ const std::vector<RemoteCall>& RemoteCalls()
         {"RPCBreakItemBox", {T::Int16}, kOthers, kByMaster},
         {"RPCRespawnItemBox", {T::Int16, T::Int16}, kOthers, kByMaster},
         {"RPCSyncItemBox", {T::Int16Array, T::Int16Array}, kOne, kByMaster},
+        // The waiting boxes' time waited (hundredths of a second), so that a joiner that
+        // becomes master brings them back on time.
+        {"RPCSyncItemBoxWait", {T::Int16Array, T::Int32Array}, kOne, kByMaster},
         // Kick-out vote.
         {"RPCStartKickVote", {T::Int16, T::Int16}, kAll, CallSender::MemberInArgument, 0},
         {"RPCVote", {T::Bool}, kAll, kAnyone},

@@ -34,6 +34,7 @@ void BaseItem::Respawn(eItemType itemType, Vector3 pos, float angle)
     _appearPosition = pos;
     if (GameObject* parent = _meshParent.Get()) parent->GetTransform()->SetLocalRotation(Quaternion::Identity());
     _disableTimer = 0;
+    _lastRequestTime = -1e9f;
     SetItemType(itemType);
     if (angle < 0) {
         _appearTargetLocalPosition = Vector3::Zero();
@@ -113,7 +114,14 @@ void BaseItem::ApplyItem(eItemType type, Player* targetPlayer, bool isShowNotifi
 
 void BaseItem::OnTriggerEnterPlayer(Player& player)
 {
-    if (player.IsMine()) ItemManager::GetItemRequest(_itemID, player.GetRealtimePlayerID());
+    if (!player.IsMine()) return;
+    _lastRequestTime = Time::GameTime();
+    ItemManager::GetItemRequest(_itemID, player.GetRealtimePlayerID());
+}
+
+void BaseItem::OnTriggerStayPlayer(Player& player)
+{
+    if (player.IsMine() && Time::GameTime() - _lastRequestTime >= t_requestRetryTime) OnTriggerEnterPlayer(player);
 }
 
 }  // namespace game

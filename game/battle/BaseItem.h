@@ -17,6 +17,8 @@ public:
     static constexpr float t_appearTime = 1;     // seconds of the appear hop
     static constexpr float t_appearLength = 2;   // how far it lands from where it appeared
     static constexpr float t_disableTime = 60;   // seconds it stays
+    // A tank still on it asks again after this long (a request lost with a leaving master).
+    static constexpr float t_requestRetryTime = 1;
 
     // Scene data: one visual per item type, and their parent.
     std::vector<Ref<GameObject>> _meshs;
@@ -47,6 +49,7 @@ public:
     void Update() override;
     // This device's tank touched it: ask the master for it.
     void OnTriggerEnterPlayer(Player& player) override;
+    void OnTriggerStayPlayer(Player& player) override;
     BaseItem* AsItem() override { return this; }
 
 private:
@@ -61,6 +64,7 @@ private:
     float _disableTimer = 0;
     Vector3 _appearPosition;
     Vector3 _appearTargetLocalPosition;
+    float _lastRequestTime = -1e9f;
 };
 
 }  // namespace game

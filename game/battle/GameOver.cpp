@@ -4,6 +4,7 @@
 #include "game/battle/Player.h"
 #include "game/foundation/Common.h"
 #include "game/share/SimpleScreenShot.h"
+#include "game/ui/FaceImage.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ void GameOver::Awake()
     if (_characterPefab.empty() || !_characterParent || !ObjectTemplates::Exists(_characterPefab)) return;
     if (GameObject* face = ObjectTemplates::Instantiate(_characterPefab, _characterParent->GetTransform())) {
         Common::SetParent2D(face->GetTransform(), _characterParent->GetTransform(), true);
-        _face = face;
+        _faceImage = face->GetComponent<FaceImage>();
     }
 }
 
@@ -29,17 +30,18 @@ void GameOver::Show(Player* killer, bool isSelfKill, int rankingNum, int killCou
     _killer = killer;
     _rankingNum = rankingNum;
     _killCount = killCount;
+    if (_faceImage) _faceImage->SetSprite(static_cast<int16_t>(killer->GetCharacterType()));
     auto show = [](auto& ref, bool on) {
         if (ref) ref->GetGameObject()->SetActive(on);
     };
     auto showObject = [](Ref<GameObject>& go, bool on) {
         if (go) go->SetActive(on);
     };
+    show(_faceImage, !isSelfKill);
     show(_playerName, !isSelfKill);
     showObject(_jimetuShimasita, isSelfKill);
     showObject(_taosareMashita, !isSelfKill);
     show(_characterButton, !isSelfKill);
-    showObject(_face, !isSelfKill);
     if (!isSelfKill && _playerName) _playerName->text = killer->GetPlayerNameAndLoginID();
     Play(t_animShow);
     if (_result) _result->text = ResultText(rankingNum, killCount);

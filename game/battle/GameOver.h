@@ -13,6 +13,7 @@
 
 namespace game {
 
+class FaceImage;
 class Player;
 
 class GameOver : public Component {
@@ -32,9 +33,8 @@ public:
     Ref<GameObject> _taosareMashita;   // "defeated by" caption
     Ref<GameObject> _jimetuShimasita;  // "self-destructed" caption
     Ref<Animation> _animation;
-    // The name's gradient by rate and the face component come with the badge and profile
-    // classes; until then the face is the template's object.
-    Ref<GameObject> _face;
+    // The name's gradient by rate comes with the badge classes.
+    Ref<FaceImage> _faceImage;
     Ref<Player> _killer;
     bool _isClose = false;
     int _rankingNum = 0;

@@ -53,6 +53,13 @@ void ItemBox::SetRespawnWait()
     _state.ChangeState(eState::RespornWait);
 }
 
+void ItemBox::SetWaitTime(float waited)
+{
+    if (!IsRespornWait()) return;
+    _state.ChangeState(eState::RespornWait);
+    _state.UpdateStateTimer(waited);
+}
+
 void ItemBox::Respawn(eItemBoxType boxType)
 {
     SetBoxType(boxType);

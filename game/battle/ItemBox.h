@@ -44,6 +44,8 @@ public:
     void HideBoxMeshes();
     void SetBoxType(eItemBoxType type);
     void SetRespawnWait();
+    // A waiting box that has already waited this long (taken over from the master).
+    void SetWaitTime(float waited);
     void Respawn(eItemBoxType boxType);
     void Break();
     static eItemType GetRandomItemTypeFromBoxType(eItemBoxType boxType);

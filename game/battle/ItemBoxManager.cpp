@@ -1,5 +1,7 @@
 #include "game/battle/ItemBoxManager.h"
 
+#include <algorithm>
+
 #include "engine/core/MethodBinding.h"
 #include "engine/net/RoomNetwork.h"
 #include "game/battle/ItemBox.h"
@@ -29,6 +31,7 @@ void ItemBoxManager::Awake()
     RegisterTypedMethod(this, "RPCBreakItemBox", &ItemBoxManager::RPCBreakItemBox);
     RegisterTypedMethod(this, "RPCRespawnItemBox", &ItemBoxManager::RPCRespawnItemBox);
     RegisterTypedMethod(this, "RPCSyncItemBox", &ItemBoxManager::RPCSyncItemBox);
+    RegisterTypedMethod(this, "RPCSyncItemBoxWait", &ItemBoxManager::RPCSyncItemBoxWait);
     engine::net::RoomNetwork::Client().AddListener(this);
     _listening = true;
 }
@@ -103,13 +106,21 @@ void ItemBoxManager::SyncItemBoxAll(int16_t targetPlayer)
 {
     engine::net::RoomView* view = View();
     if (!view) return;
-    std::vector<int16_t> ids, kinds;
-    for (auto& ref : _listItemBox)
-        if (ItemBox* box = ref.Get(); box && !box->IsRespornWait()) {
+    std::vector<int16_t> ids, kinds, waitingIds;
+    std::vector<int32_t> waited;
+    for (auto& ref : _listItemBox) {
+        ItemBox* box = ref.Get();
+        if (!box) continue;
+        if (box->IsRespornWait()) {
+            waitingIds.push_back(static_cast<int16_t>(box->ItemBoxID()));
+            waited.push_back(static_cast<int32_t>(box->GetStateTimer() * 100));
+        } else {
             ids.push_back(static_cast<int16_t>(box->ItemBoxID()));
             kinds.push_back(static_cast<int16_t>(box->GetItemBoxType()));
         }
+    }
     view->RPC("RPCSyncItemBox", targetPlayer, {ids, kinds});
+    if (!waitingIds.empty()) view->RPC("RPCSyncItemBoxWait", targetPlayer, {waitingIds, waited});
 }
 
 ItemBox* ItemBoxManager::GetItemBoxFromID(int id) const
@@ -155,6 +166,14 @@ void ItemBoxManager::RPCSyncItemBox(std::vector<int16_t> ids, std::vector<int16_
         if (!GetItemBoxFromID(ids[i]) || boxTypes[i] < 0 || boxTypes[i] >= t_itemBoxTypeCount) return;
     DisableItemBoxAll();
     for (size_t i = 0; i < ids.size(); ++i) RPCRespawnItemBox(ids[i], boxTypes[i]);
+}
+
+void ItemBoxManager::RPCSyncItemBoxWait(std::vector<int16_t> ids, std::vector<int32_t> waited)
+{
+    if (ids.size() != waited.size()) return;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ItemBox* box = GetItemBoxFromID(ids[i]); box && box->IsRespornWait())
+            box->SetWaitTime(std::max(waited[i], 0) * 0.01f);
 }
 
 void ItemBoxManager::OnPlayerEntered(const engine::net::RoomPlayer& player)

@@ -35,7 +35,8 @@ public:
     static void BreakRequest(int id);
     // Master only: the box comes back as a newly rolled kind, everywhere.
     static void RespornRequest(int id);
-    // Master: every standing box to one member that just joined.
+    // Master: every standing box to one member that just joined, then how long the others
+    // have waited.
     void SyncItemBoxAll(int16_t targetPlayer);
     ItemBox* GetItemBoxFromID(int id) const;
     void DisableItemBoxAll();
@@ -45,6 +46,7 @@ public:
     void RPCBreakItemBox(int16_t id);
     void RPCRespawnItemBox(int16_t id, int16_t boxType);
     void RPCSyncItemBox(std::vector<int16_t> ids, std::vector<int16_t> boxTypes);
+    void RPCSyncItemBoxWait(std::vector<int16_t> ids, std::vector<int32_t> waited);
 
     void OnPlayerEntered(const engine::net::RoomPlayer& player) override;
 

@@ -23,12 +23,10 @@ std::string InGameUI::CaptionText(int channel, const std::string& roomName)
 void InGameUI::Start()
 {
     if (!_roomChannelName) return;
-    // The channel the room was made in, which is the one the lobby was showing.
+    // A practice room on this device was never entered through the lobby: it names itself.
     const auto& client = engine::net::RoomNetwork::Client();
-    int channel = 1;
-    if (auto it = client.RoomProperties().find("c"); it != client.RoomProperties().end())
-        if (const int32_t* c = std::get_if<int32_t>(&it->second)) channel = *c;
-    _roomChannelName->text = CaptionText(channel, RoomScene::GetRoomNameRemoveHash(client.RoomName()));
+    const std::string& room = client.IsOffline() ? client.RoomName() : RoomScene::GetCurrentRoomName();
+    _roomChannelName->text = CaptionText(RoomScene::GetCurrentChannel(), RoomScene::GetRoomNameRemoveHash(room));
 }
 
 void InGameUI::OnPushExitGame()

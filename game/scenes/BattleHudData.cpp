@@ -1,12 +1,14 @@
 // The battle screen's interface: the controls, the room caption with the exit button, the life
 // gauge, the kill ranking, the feed, the notification banner and the game-over panel.
 #include "engine/anim/Animation.h"
+#include "game/assets/ItemIcons.h"
 #include "game/assets/UiSprites.h"
 #include "game/battle/GameOver.h"
 #include "game/battle/InGameScene.h"
 #include "game/hud/Gauge.h"
 #include "game/hud/InGameUI.h"
 #include "game/hud/IngameBottomInfo.h"
+#include "game/hud/IngameItemCount.h"
 #include "game/hud/IngameNotification.h"
 #include "game/hud/IngameRanking.h"
 #include "game/scenes/GameScenes.h"
@@ -83,6 +85,35 @@ void Ranking(Transform* root)
     panel->GetGameObject()->AddComponentWith<IngameRanking>([&](IngameRanking& r) { r._text = Outlined(text, 0.6f); });
 }
 
+// Under the exit button: eight counters in two rows, and the special weapon held.
+void ItemCounters(Transform* root)
+{
+    Image* panel = Panel("IngameItemCount", root, {0, 1}, {20, -156}, {388, 98});
+    auto* counts = panel->GetGameObject()->AddComponent<IngameItemCount>();
+    Ref<engine::Text>* texts[] = {&counts->_textLifeUp,        &counts->_textLifeChargeUp,  &counts->_textMoveSpeedUp,
+                                  &counts->_textAttackPowerUp, &counts->_textAttackCountUp, &counts->_textAttackChargeUp,
+                                  &counts->_textTurboTimeUp,   &counts->_textTurboChargeUp};
+    for (int i = 0; i < 8; ++i) {
+        const Vector2 cell{10.0f + (i % 4) * 74.0f, -8.0f - (i / 4) * 44.0f};
+        Image* icon = SceneUi::CreateImage("Icon", panel->GetTransform(), {0, 1}, cell, {38, 38}, Color::White(),
+                                           ItemIcons::Icon(i));
+        icon->raycastTarget = false;
+        engine::Text* t = SceneUi::CreateText("Count", panel->GetTransform(), {0, 1}, cell + Vector2{38, -2}, {40, 36}, "x0", 20,
+                                              Color::White(), TextAnchor::MiddleLeft);
+        *texts[i] = Outlined(t, 0.7f, 1.2f);
+    }
+    Image* frame = SceneUi::CreateImage("ExItemFrame", panel->GetTransform(), {1, 0.5f}, {-8, 0}, {80, 80},
+                                        {1, 0.85f, 0.35f, 0.5f}, UiSprites::RoundedFrame(14, 3));
+    frame->GetRectTransform()->SetPivot({1, 0.5f});
+    frame->raycastTarget = false;
+    Image* ex = SceneUi::CreateImage("ExItem", frame->GetTransform(), {0.5f, 0.5f}, {0, 0}, {64, 64}, Color::White());
+    ex->raycastTarget = false;
+    counts->_imageExItem = ex;
+    for (int i = 0; i < static_cast<int>(IngameItemCount::eExItem::Max); ++i)
+        counts->_exItemSprites.push_back(ItemIcons::Icon(static_cast<int>(ItemManager::eItemType::ExAttackRocket) + i));
+    ex->GetGameObject()->SetActive(false);
+}
+
 void Feed(Transform* root)
 {
     // Above the sub stick, between the main stick and the buttons; touches pass through.
@@ -136,25 +167,20 @@ GameOver* GameOverPanel(Transform* root)
                                  {1, 0.96f, 0.86f, 1}),
              0.6f);
 
-    GameOver* over = go->AddComponent<GameOver>();
     // The killer: face on the left, name and caption on the right.
     Image* faceFrame = SceneUi::CreateImage("CharacterParent", b, {0, 0.5f}, {44, 22}, {150, 150}, {0.92f, 0.86f, 0.76f, 1},
                                             UiSprites::RoundedFrame(20, 3));
     faceFrame->GetRectTransform()->SetPivot({0, 0.5f});
-    over->_characterParent = faceFrame->GetRectTransform();
-    over->_characterButton = faceFrame->GetGameObject()->AddComponent<Button>();
+    Button* killerButton = faceFrame->GetGameObject()->AddComponent<Button>();
     engine::Text* name = SceneUi::CreateText("PlayerName", b, {0, 0.5f}, {216, 58}, {400, 44}, "", 30, kInk, TextAnchor::MiddleLeft);
     name->GetRectTransform()->SetPivot({0, 0.5f});
     name->horizontalOverflow = HorizontalWrapMode::Overflow;
-    over->_playerName = name;
     engine::Text* defeated = SceneUi::CreateText("TaosareMashita", b, {0, 0.5f}, {216, 8}, {400, 44}, "に倒されました…", 30,
                                                  {0.7f, 0.2f, 0.16f, 1}, TextAnchor::MiddleLeft);
     defeated->GetRectTransform()->SetPivot({0, 0.5f});
-    over->_taosareMashita = defeated->GetGameObject();
     engine::Text* self = SceneUi::CreateText("JimetuShimasita", b, {0.5f, 0.5f}, {0, 30}, {600, 60}, "自滅してしまった…", 38,
                                              {0.7f, 0.2f, 0.16f, 1});
-    over->_jimetuShimasita = self->GetGameObject();
-    over->_result = SceneUi::CreateText("Result", b, {0.5f, 0.5f}, {0, -78}, {600, 44}, "", 30, kInk);
+    engine::Text* result = SceneUi::CreateText("Result", b, {0.5f, 0.5f}, {0, -78}, {600, 44}, "", 30, kInk);
     Button* cont = SceneUi::CreateButton("ContinueButton", b, {0.5f, 0}, {0, 26}, {300, 66}, "コンティニュー",
                                          {0.3f, 0.72f, 0.36f, 1});
     cont->onClick.AddListener([] {
@@ -171,10 +197,19 @@ GameOver* GameOverPanel(Transform* root)
     close.Colour("RayBlock", {{0, {0, 0, 0, 0.4f}}, {0.2f, {0, 0, 0, 0}}});
     anim->AddClip(std::move(show));
     anim->AddClip(std::move(close));
-    over->_animation = anim;
-    over->_characterPefab = "FaceImage";
+    // Last: the panel makes the face under its frame when it is created.
+    GameOver* panel = go->AddComponentWith<GameOver>([&](GameOver& g) {
+        g._characterPefab = "FaceImage";
+        g._characterParent = faceFrame->GetRectTransform();
+        g._characterButton = killerButton;
+        g._result = result;
+        g._playerName = name;
+        g._taosareMashita = defeated->GetGameObject();
+        g._jimetuShimasita = self->GetGameObject();
+        g._animation = anim;
+    });
     go->SetActive(false);
-    return over;
+    return panel;
 }
 
 }  // namespace
@@ -191,6 +226,7 @@ BattleHud BuildBattleHud()
     RoomCaption(top, ui);
     LifeGauge(top, ui);
     Ranking(top);
+    ItemCounters(top);
     Feed(top);
     Banner(top);
     hud.gameOver = GameOverPanel(root);

@@ -10,8 +10,8 @@
 namespace game {
 
 namespace {
-// Canvas units per world unit: the plate is 2.6 units wide above a tank.
-constexpr float kUnitsPerMetre = 100;
+// Canvas units per world unit: the plate is about two units wide above a tank.
+constexpr float kUnitsPerMetre = 110;
 constexpr Vector2 kPlateSize{260, 120};
 }  // namespace
 
@@ -26,7 +26,7 @@ PlayerPlate BuildPlayerPlate(Transform* tank)
         c.worldPixelsPerUnit = 1.25f;
     });
     root->GetTransform()->SetLocalScale(Vector3::One() * (1 / kUnitsPerMetre));
-    root->AddComponentWith<PlayerUITransformer>([](PlayerUITransformer& t) { t._offset = {0, 1.55f, 0}; });
+    root->AddComponentWith<PlayerUITransformer>([](PlayerUITransformer& t) { t._offset = {0, 1.4f, 0}; });
     Transform* r = root->GetTransform();
 
     auto outlined = [](engine::Text* t, float alpha) {
@@ -36,12 +36,12 @@ PlayerPlate BuildPlayerPlate(Transform* tank)
         return t;
     };
     auto* ui = root->AddComponent<PlayerUI>();
-    ui->_playerName = outlined(SceneUi::CreateText("Name", r, {0.5f, 0.5f}, {16, 24}, {220, 34}, "", 26, Color::White(),
+    ui->_playerName = outlined(SceneUi::CreateText("Name", r, {0.5f, 0.5f}, {16, 28}, {220, 38}, "", 30, Color::White(),
                                                    TextAnchor::LowerLeft), 0.85f);
     ui->_playerName->horizontalOverflow = HorizontalWrapMode::Overflow;
-    ui->_playerLoginID = outlined(SceneUi::CreateText("LoginID", r, {0.5f, 0.5f}, {16, 2}, {220, 24}, "", 17,
+    ui->_playerLoginID = outlined(SceneUi::CreateText("LoginID", r, {0.5f, 0.5f}, {16, 4}, {220, 26}, "", 20,
                                                       {0.85f, 0.9f, 0.95f, 1}, TextAnchor::LowerLeft), 0.8f);
-    ui->_playerRate = outlined(SceneUi::CreateText("Rate", r, {0.5f, 0.5f}, {16, -18}, {220, 22}, "", 17,
+    ui->_playerRate = outlined(SceneUi::CreateText("Rate", r, {0.5f, 0.5f}, {16, -18}, {220, 24}, "", 20,
                                                    {1, 0.92f, 0.55f, 1}, TextAnchor::LowerLeft), 0.8f);
     for (engine::Text* t : {ui->_playerLoginID.Get(), ui->_playerRate.Get()}) t->horizontalOverflow = HorizontalWrapMode::Overflow;
 

@@ -270,6 +270,12 @@ TEST_F(ItemRoomTest, LateJoinerSeesEveryStandingItemAndBox)
     const float joiner = d.Run(timer), master = a.Run(timer);
     EXPECT_LE(joiner, master + 0.05f);
     EXPECT_GT(joiner, master - 5);
+    // So is the time a broken box has waited.
+    auto waited = [] { return ItemBoxManager::Instance()->GetItemBoxFromID(2)->GetStateTimer(); };
+    const float boxJoiner = d.Run(waited), boxMaster = a.Run(waited);
+    EXPECT_LE(boxJoiner, boxMaster + 0.05f);
+    EXPECT_GT(boxJoiner, boxMaster - 5);
+    EXPECT_GT(boxJoiner, 0.5f);
 }
 
 TEST_F(ItemRoomTest, MasterLeavingHandsItemsAndBoxesOverIntact)
@@ -385,4 +391,25 @@ TEST_F(ItemRoomTest, OutOfRangeCallsFromTheMasterChangeNothing)
         EXPECT_EQ(x->Run(Boxes), boxes);
         EXPECT_FALSE(x->Run([] { return ShotManager::GetShotFromID(2, 0, ShotManager::eShotType::Mine)->IsEndShot(); }));
     }
+}
+
+TEST_F(ItemRoomTest, ATankLeftWaitingByAMasterGetsItsItemFromTheNext)
+{
+    // A master that answers nothing, then leaves.
+    RawRoomPeer& h = Hostile();
+    BattleClient& a = Join();
+    BattleClient& b = Join();
+    TransformParamSerializer at;
+    at.Serialize(Vector3{8, 0, 8}, -1);
+    h.Call("RPCRespawnItem", common::CallTarget::Others, {int16_t(0), int16_t(ItemType::LifeUp), at.GetData()});
+    ASSERT_TRUE(AllAgree(Items, [](auto& v) { return v.size() == 1; }));
+    b.Run([] { InGameObjectManager::GetMyPlayer()->SetForcePosAngle({8, 0, 8}, 0); });
+    Pumping([] { return false; }, 1.5);
+    EXPECT_EQ(a.Run(Items).size(), 1u) << "nobody has answered yet";
+    h.Disconnect();
+    ASSERT_TRUE(a.WaitFor([] { return ItemBoxManager::IsMasterClient(); }));
+    // Still on it, b asks again, and the new master gives it.
+    ASSERT_TRUE(AllAgree(Items, [](auto& v) { return v.empty(); }));
+    const int16_t nb = b.Run(Number);
+    for (auto& x : clients) EXPECT_EQ(x->Run(Picks), (std::vector<std::pair<int16_t, int16_t>>{{0, nb}}));
 }

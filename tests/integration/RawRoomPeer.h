@@ -18,6 +18,8 @@ public:
     RawRoomPeer(const std::string& address, const std::string& login, const common::PropertyMap& properties = {},
                 const std::string& version = "1.0.5");
     void Pump();
+    // Leaves with a goodbye, as a client closing does.
+    void Disconnect() { _t->Disconnect(); }
     void Send(const std::vector<uint8_t>& bytes) { _t->Send(bytes); }
     void CreateRoom(const std::string& name);
     void JoinRoom(const std::string& name);

@@ -2,12 +2,15 @@
 // 16 tank-sized meshes with a shadow map, 300 particles and the full battle HUD with its
 // texts. Goal: 30 frames per second on llvmpipe, the interface in a few dozen draw calls.
 // A second case measures the same frame headless (the null renderer), the floor of the
-// frame's own work.
-//   build/tools/bench --benchmark_filter=Frame
+// frame's own work. The battle cases draw the real thing: the arena, the HUD and sixteen
+// real tanks with their name plates, from the follow camera.
+//   LP_NUM_THREADS=2 build/tools/bench --benchmark_filter=Frame
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "common/Log.h"
+#include "engine/net/RoomClient.h"
 #include "engine/platform/ClientEngine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -15,7 +18,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "game/assets/UiSprites.h"
+#include "game/battle/InGameObjectManager.h"
 #include "game/battle/MainGameInput.h"
+#include "game/battle/Player.h"
+#include "game/battle/PlayerManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneUi.h"
 
@@ -69,7 +75,28 @@ void BuildBattleFrame()
                             18, Color::White());
 }
 
-void RunFrame(benchmark::State& state, DisplayMode mode)
+// The practice battle (the local tank and four sparring partners) with eleven more members:
+// sixteen tanks around the spawn, all in front of the follow camera.
+void BuildRealBattle()
+{
+    RegisterGameScenes();
+    Engine::Current().LoadSceneNow("inGame");
+    Engine::Current().RunFrames(2, 1.0f / 30);
+    const char* names[] = {"しろねこ", "くろねこ", "あかねこ", "みどりねこ", "あおねこ"};
+    for (int16_t n = 6; n <= 16; ++n) {
+        engine::net::RoomPlayer m;
+        m.number = n;
+        m.name = "bench" + std::to_string(n);
+        const int16_t cat = static_cast<int16_t>(n % 5);
+        m.properties = {{"n", std::string(names[cat])}, {"l", m.name}, {"c", cat}, {"r", int16_t(1400 + 40 * n)},
+                        {"w", int32_t(n * 10)}, {"m", int32_t(n)}};
+        Player* tank = PlayerManager::Instance()->CreatePlayerFromRealtimePlayer(m);
+        const float a = (n - 6) * 2 * Mathf::PI / 11;
+        tank->SetForcePosAngle({std::sin(a) * 7, 0, 9 + std::cos(a) * 5}, a * Mathf::Rad2Deg);
+    }
+}
+
+void RunFrame(benchmark::State& state, DisplayMode mode, void (*build)() = BuildBattleFrame)
 {
     std::unique_ptr<ClientEngine> client;
     try {
@@ -79,13 +106,14 @@ void RunFrame(benchmark::State& state, DisplayMode mode)
         return;
     }
     ClientEngine& engine = *client;
-    BuildBattleFrame();
+    build();
     engine.RunFrames(5, 1.0f / 30);  // glyphs rasterised, buffers made
     for (auto _ : state) engine.Step(1.0f / 30);
     const RenderStats& s = engine.Get<RenderSystem>()->LastStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["ui_draw_calls"] = s.uiDrawCalls;
     state.counters["triangles"] = s.triangles;
+    state.counters["tanks"] = InGameObjectManager::GetPlayerCount();
 }
 
 void BM_FrameOffscreen(benchmark::State& state) { RunFrame(state, DisplayMode::Offscreen); }
@@ -93,5 +121,11 @@ BENCHMARK(BM_FrameOffscreen)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRe
 
 void BM_FrameHeadless(benchmark::State& state) { RunFrame(state, DisplayMode::Headless); }
 BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMillisecond);
+
+void BM_BattleFrameOffscreen(benchmark::State& state) { RunFrame(state, DisplayMode::Offscreen, BuildRealBattle); }
+BENCHMARK(BM_BattleFrameOffscreen)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void BM_BattleFrameHeadless(benchmark::State& state) { RunFrame(state, DisplayMode::Headless, BuildRealBattle); }
+BENCHMARK(BM_BattleFrameHeadless)->Unit(benchmark::kMillisecond);
 
 }  // namespace

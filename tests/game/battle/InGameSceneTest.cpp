@@ -14,6 +14,8 @@
 #include "game/battle/PlayerManager.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/hud/InGameUI.h"
+#include "game/hud/IngameItemCount.h"
+#include "game/ui/FaceImage.h"
 #include "game/ui/Popup.h"
 #include "game/scenes/BattleArena.h"
 #include "game/scenes/GameScenes.h"
@@ -124,6 +126,10 @@ TEST_F(BattleScene, AKillShowsTheKillerThenContinueRespawns)
     EXPECT_TRUE(Shown(over->_taosareMashita));
     EXPECT_FALSE(Shown(over->_jimetuShimasita));
     EXPECT_TRUE(Shown(over->_characterButton));
+    ASSERT_TRUE(over->_faceImage);
+    EXPECT_TRUE(Shown(over->_faceImage));
+    EXPECT_EQ(over->_faceImage->_image->sprite, over->_faceImage->_sprites.at(static_cast<size_t>(killer->GetCharacterType())))
+        << "the killer's own cat";
     EXPECT_EQ(over->_result->text, "最終記録 1位 2KILL");
     EXPECT_EQ(over->_killer.Get(), killer);
 
@@ -157,6 +163,7 @@ TEST_F(BattleScene, ASelfDestructionShowsItsCaptionAndNoKiller)
     EXPECT_FALSE(Shown(over->_taosareMashita));
     EXPECT_FALSE(Shown(over->_playerName));
     EXPECT_FALSE(Shown(over->_characterButton));
+    EXPECT_FALSE(Shown(over->_faceImage));
     EXPECT_EQ(over->_killer.Get(), me);
     EXPECT_EQ(over->_result->text, "最終記録 0KILL") << "no place without a kill";
 }
@@ -192,11 +199,36 @@ TEST_F(BattleScene, TheHudCaptionAndTheExitQuestion)
     EXPECT_FALSE(engine::net::RoomNetwork::Client().InRoom());
 }
 
+TEST_F(BattleScene, TheItemCountersFollowTheLocalTank)
+{
+    auto* counts = engine.FindObjectOfType<IngameItemCount>();
+    ASSERT_NE(counts, nullptr);
+    using I = ItemManager::eItemType;
+    me->AddGetItemTypeToList(I::LifeUp);
+    me->AddGetItemTypeToList(I::LifeUp);
+    me->AddGetItemTypeToList(I::TurboChargeUp);
+    engine.Step(kFrame);
+    EXPECT_EQ(counts->_textLifeUp->text, "x2");
+    EXPECT_EQ(counts->_textTurboChargeUp->text, "x1");
+    EXPECT_EQ(counts->_textAttackPowerUp->text, "x0");
+    Image* ex = counts->_imageExItem.Get();
+    EXPECT_FALSE(ex->GetGameObject()->ActiveSelf()) << "no special weapon, no icon";
+
+    me->ApplyItemExAttack(I::ExAttackLaser);
+    engine.Step(kFrame);
+    EXPECT_TRUE(ex->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(ex->sprite, counts->_exItemSprites[static_cast<int>(IngameItemCount::eExItem::ExAttackLaser)]);
+    counts->ShowEx(I::LifeUp);
+    EXPECT_FALSE(ex->GetGameObject()->ActiveSelf()) << "a stat item is no special weapon";
+}
+
 TEST(BattleSceneEntry, WithoutARoomConnectionItGoesBackToTheLobby)
 {
     ClientEngine engine{Seeded()};
     common::Log::SetThreadSink([](common::LogLevel, const std::string&) {});
-    auto* manager = GameObject::Create("MySceneManager")->AddComponent<MySceneManager>();
+    auto* manager = GameObject::Create("MySceneManager")->AddComponentWith<MySceneManager>([](MySceneManager& m) {
+        m._dontDestroyOnLoad = true;
+    });
     ASSERT_FALSE(engine::net::RoomNetwork::Client().IsConnected());
     auto* scene = GameObject::Create("InGameScene")->AddComponent<InGameScene>();
     EXPECT_TRUE(scene->_isLeave);

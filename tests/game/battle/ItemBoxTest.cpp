@@ -138,6 +138,21 @@ TEST_F(ItemBoxTest, ABrokenBoxDropsBackInAfterItsWait)
     EXPECT_EQ(box->GetHP(), box->GetMaxHP());
 }
 
+TEST_F(ItemBoxTest, ASyncCarriesTheTimeWaited)
+{
+    Box(1)->OnDamage(2, 100000);
+    Frames(30);
+    // Sent to this device itself: all hidden, the standing ones back, the waiting one's time kept.
+    ItemBoxManager::Instance()->SyncItemBoxAll(me->GetRealtimePlayerID());
+    EXPECT_TRUE(Box(1)->IsRespornWait());
+    EXPECT_NEAR(Box(1)->GetStateTimer(), 1.0f, 0.02f);
+    EXPECT_FALSE(Box(2)->IsRespornWait());
+    ItemBoxManager::Instance()->RPCSyncItemBoxWait({1, 2}, {500});
+    ItemBoxManager::Instance()->RPCSyncItemBoxWait({2}, {500});
+    EXPECT_NEAR(Box(1)->GetStateTimer(), 1.0f, 0.02f);
+    EXPECT_FALSE(Box(2)->IsRespornWait());
+}
+
 TEST_F(ItemBoxTest, SyncShowsWhatStandsAndBadMessagesChangeNothing)
 {
     auto* m = ItemBoxManager::Instance();

@@ -1,0 +1,43 @@
+#include "game/hud/IngameItemCount.h"
+
+#include <string>
+
+#include "game/battle/InGameObjectManager.h"
+#include "game/battle/Player.h"
+
+namespace game {
+
+using Item = ItemManager::eItemType;
+
+void IngameItemCount::ShowEx(Item type)
+{
+    if (!_imageExItem) return;
+    const int i = static_cast<int>(type) - static_cast<int>(Item::ExAttackRocket);
+    if (i < 0 || i >= static_cast<int>(eExItem::Max)) {
+        _imageExItem->GetGameObject()->SetActive(false);
+        return;
+    }
+    if (i < static_cast<int>(_exItemSprites.size())) _imageExItem->sprite = _exItemSprites[static_cast<size_t>(i)];
+    if (!_imageExItem->GetGameObject()->ActiveSelf()) _imageExItem->GetGameObject()->SetActive(true);
+}
+
+void IngameItemCount::Update()
+{
+    const Player* me = InGameObjectManager::GetMyPlayer();
+    if (!me) return;
+    const std::pair<Ref<engine::Text>*, Item> counters[] = {
+        {&_textLifeUp, Item::LifeUp},
+        {&_textLifeChargeUp, Item::LifeChargeUp},
+        {&_textMoveSpeedUp, Item::MoveSpeedUp},
+        {&_textAttackPowerUp, Item::AttackPowerUp},
+        {&_textAttackCountUp, Item::AttackCountUp},
+        {&_textAttackChargeUp, Item::AttackChargeUp},
+        {&_textTurboTimeUp, Item::TurboTimeUp},
+        {&_textTurboChargeUp, Item::TurboChargeUp},
+    };
+    for (const auto& [text, type] : counters)
+        if (*text) (*text)->text = "x" + std::to_string(me->GetItemCount(type));
+    ShowEx(me->GetCurrentExItem());
+}
+
+}  // namespace game
