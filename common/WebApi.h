@@ -66,6 +66,7 @@ enum class WebReply : uint8_t {
     PointTable,    // PointTableData
     VersionText,   // the newest app version as dotted digits
     Ticket,        // a signed real-time ticket, or an error word
+    Png,           // a PNG picture; 404 when there is none
 };
 
 struct WebCall {
@@ -142,11 +143,18 @@ inline constexpr WebCall Version{.path = "/Pomtaro/currentVersion.txt",
                                  .method = WebMethod::Get,
                                  .reply = WebReply::VersionText};
 
+// House ads: one of the pictures operators put in the data directory's ads/banner or
+// ads/interstitial folder, picked at random on each request.
+inline constexpr WebCall HouseAdBanner{.path = "/Pomtaro/Ads/banner.png", .method = WebMethod::Get, .reply = WebReply::Png};
+inline constexpr WebCall HouseAdInterstitial{.path = "/Pomtaro/Ads/interstitial.png",
+                                             .method = WebMethod::Get,
+                                             .reply = WebReply::Png};
+
 inline constexpr const WebCall* kAll[] = {
     &Login,        &GetUserdata,   &UpdateNickName, &UpdateCharacterType, &UpdateCharaHash, &UpdateTodohuken,
     &SendCampaign, &Zentai,     &Friend,         &UpdateBattle,        &UserReport,      &ExecBan,
     &UpdateSessionTime, &Logout, &RealtimeTicket, &RateRanking,        &WinRanking,      &Campaign,
-    &PointTable,   &Version,
+    &PointTable,   &Version,    &HouseAdBanner,  &HouseAdInterstitial,
 };
 
 }  // namespace web_call

@@ -31,18 +31,14 @@ std::string PersistentDataPath()
 
 std::string Version() { return Engine::Current().Settings().Get("app_version"); }
 
-bool OpenURL(const std::string& url)
+namespace {
+// argv, not a shell: the target is one argument whatever it holds.
+bool XdgOpen(std::string target)
 {
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-        common::Log::Warning("refused to open a URL that is not http(s)");
-        return false;
-    }
-    for (char c : url)
+    for (char c : target)
         if (static_cast<unsigned char>(c) < 0x20) return false;
-    // argv, not a shell: the URL is one argument whatever it holds.
     char prog[] = "xdg-open";
-    std::string arg = url;
-    char* argv[] = {prog, arg.data(), nullptr};
+    char* argv[] = {prog, target.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
         common::Log::Warning("cannot start xdg-open");
@@ -51,6 +47,24 @@ bool OpenURL(const std::string& url)
     // Reap it without blocking the frame.
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     return true;
+}
+}  // namespace
+
+bool OpenURL(const std::string& url)
+{
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        common::Log::Warning("refused to open a URL that is not http(s)");
+        return false;
+    }
+    return XdgOpen(url);
+}
+
+bool OpenFolder(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) return false;
+    // An absolute path, so that it can never read as an option of xdg-open.
+    return XdgOpen(std::filesystem::absolute(path, ec).string());
 }
 
 }  // namespace engine::Application

@@ -18,5 +18,7 @@ std::string PersistentDataPath();
 std::string Version();
 // Opens an http(s) URL in the desktop's browser, without a shell. False when refused.
 bool OpenURL(const std::string& url);
+// Opens an existing folder in the desktop's file manager, without a shell.
+bool OpenFolder(const std::string& path);
 
 }  // namespace engine::Application

@@ -7,6 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/net/NetworkBackend.h"
+#include "engine/platform/AdsBackend.h"
+#include "engine/platform/ShareBackend.h"
 #include "engine/platform/WindowKeys.h"
 #include "engine/render/GlRenderBackend.h"
 #include "engine/render/Gui.h"
@@ -54,6 +56,10 @@ ClientEngine::ClientEngine(EngineOptions engine, PlatformOptions platform)
     else Add<net::NullNetworkBackend>();
     if (IsReal(p.audio, window)) Add<SdlAudioBackend>();
     else Add<NullAudioBackend>();
+    if (IsReal(p.share, p.display != DisplayMode::Headless)) Add<DesktopShareBackend>(DataDir(), window);
+    else Add<NullShareBackend>();
+    if (IsReal(p.ads, p.display != DisplayMode::Headless)) Add<DesktopAdsBackend>(*this);
+    else Add<NullAdsBackend>();
     Add<UiSystem>();
     Add<GuiQueue>();
     Add<RenderSystem>(std::move(renderer));

@@ -6,8 +6,9 @@
 // display server needed) or none (headless: a renderer that draws nothing, glyphs measured
 // but not rasterised). Each other subsystem is real or null: input (the window's touches,
 // mouse and keys, or scripted input only), sound (SDL_mixer, or silent voices that record
-// what played), web (libcurl, or requests that fail and are recorded) and the network
-// (ENet, or connections that are refused).
+// what played), web (libcurl, or requests that fail and are recorded), the network (ENet,
+// or connections that are refused) and the share sheet (files in the data directory, or
+// recorded posts).
 //
 // Many clients may run side by side, one engine per thread or one per process: what one
 // client picks changes nothing for another. A process has at most one window, offscreen
@@ -23,6 +24,7 @@ enum class DisplayMode { Headless, Offscreen, Window };
 
 // Default: what the display calls for. A window reads SDL input and plays sound; offscreen
 // and headless clients take scripted input and play silently. Web and network are real.
+// Shares are written to files and ads shown except headless, where they are only recorded.
 enum class Backend { Default, Real, Null };
 
 struct PlatformOptions {
@@ -33,6 +35,10 @@ struct PlatformOptions {
     Backend audio = Backend::Default;
     Backend web = Backend::Default;
     Backend network = Backend::Default;
+    // Real: posts are written into the data directory (and the folder opened in a window).
+    Backend share = Backend::Default;
+    // Real: house ads from the web API; Null: recorded calls.
+    Backend ads = Backend::Default;
 };
 
 class ClientEngine : public Engine {

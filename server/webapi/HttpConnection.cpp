@@ -117,7 +117,9 @@ void HttpConnection::Write(HttpResponse response, bool keepAlive)
 {
     auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(response.status),
                                                                   _parser ? _parser->Version() : 11);
-    if (response.status == 200) res->set(http::field::content_type, "text/plain; charset=utf-8");
+    if (response.status == 200)
+        res->set(http::field::content_type,
+                 response.contentType.empty() ? "text/plain; charset=utf-8" : response.contentType);
     if (!response.setCookie.empty()) res->set(http::field::set_cookie, response.setCookie);
     res->body() = std::move(response.body);
     res->keep_alive(keepAlive);

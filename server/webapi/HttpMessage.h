@@ -24,6 +24,7 @@ struct HttpResponse {
     int status = 200;
     std::string body;
     std::string setCookie;  // the Set-Cookie header's value; none when empty
+    std::string contentType;  // empty: plain UTF-8 text
 };
 
 }  // namespace server::webapi

@@ -5,7 +5,9 @@
 
 #include "common/Log.h"
 #include "common/Ticket.h"
+#include "server/webapi/HouseAds.h"
 #include "server/webapi/Replies.h"
+#include "server/webapi/SqliteStore.h"
 #include "server/webapi/TimeText.h"
 
 namespace server::webapi {
@@ -220,6 +222,14 @@ Reply WebApiHandlers::Version(Call&)
 {
     std::string v = CachedText(kTextVersion);
     return Reply{v.empty() ? _settings.Get("app_version") : v, ""};
+}
+
+Reply WebApiHandlers::HouseAd(Call& call)
+{
+    const bool banner = &call.description == &common::web_call::HouseAdBanner;
+    std::string png = HouseAds::Pick(ServerDataDir(_settings.Get("data_dir")) + (banner ? "/ads/banner" : "/ads/interstitial"));
+    if (png.empty()) return Reply{"", "", "", 404};
+    return Reply{std::move(png), "", "image/png"};
 }
 
 std::string WebApiHandlers::CachedText(const std::string& key)

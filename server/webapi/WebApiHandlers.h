@@ -18,10 +18,13 @@
 
 namespace server::webapi {
 
-// What a handler answers: the body text and, after a login, the session to set.
+// What a handler answers: the body text and, after a login, the session to set; a picture
+// names its content type; 404 for nothing to answer.
 struct Reply {
     std::string body;
     std::string sessionToken;
+    std::string contentType = {};
+    int status = 200;
 };
 
 // A checked request: every field of its description is present and in range.
@@ -64,6 +67,7 @@ public:
     Reply Campaign(Call& call);
     Reply PointTable(Call& call);
     Reply Version(Call& call);
+    Reply HouseAd(Call& call);
 
 private:
     std::string RankingText(RankingOrder order);

@@ -72,6 +72,8 @@ WebApiRouter::WebApiRouter(WebApiHandlers& handlers, Store& store, std::string c
         {&call::Campaign, &H::Campaign},
         {&call::PointTable, &H::PointTable},
         {&call::Version, &H::Version},
+        {&call::HouseAdBanner, &H::HouseAd},
+        {&call::HouseAdInterstitial, &H::HouseAd},
     };
     for (const common::WebCall* c : call::kAll)
         if (!Find(c->method, c->path)) throw std::logic_error(std::string("web API: no handler for ") + c->path);
@@ -93,7 +95,9 @@ const WebApiRouter::Route* WebApiRouter::Find(common::WebMethod method, std::str
 HttpResponse WebApiRouter::Answer(const Reply& reply)
 {
     HttpResponse response;
+    response.status = reply.status;
     response.body = reply.body;
+    response.contentType = reply.contentType;
     if (!reply.sessionToken.empty())
         response.setCookie = std::string(common::kWebSessionCookie) + "=" + reply.sessionToken + "; path=/; HttpOnly";
     return response;

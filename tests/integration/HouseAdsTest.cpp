@@ -1,0 +1,99 @@
+// House ads: the web API serves the pictures its operators put in its data directory; the
+// desktop ads backend fetches them after a short delay, or draws its own, and closes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "WebApiTestServer.h"
+#include "engine/platform/AdsBackend.h"
+#include "engine/platform/ClientEngine.h"
+#include "engine/render/PngDecoder.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace webapi_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+RawReply Get(const Server& s, const std::string& path)
+{
+    return RawHttp(s.Port(), "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+}  // namespace
+
+TEST(HouseAds, TheWebApiServesAnOperatorsPictureAndTheClientShowsAndClosesIt)
+{
+    Server server;
+    const fs::path banners = fs::path(server.DataDir()) / "ads" / "banner";
+    fs::create_directories(banners);
+    std::vector<uint8_t> rgba(64 * 10 * 4, 200);
+    ASSERT_TRUE(engine::ScreenCapture::WritePng((banners / "spring.png").string(), 64, 10, rgba));
+    // Not a picture, whatever its name says: never served.
+    std::ofstream(banners / "notes.png") << "hello";
+
+    RawReply banner = Get(server, "/Pomtaro/Ads/banner.png");
+    ASSERT_EQ(banner.status, 200);
+    EXPECT_NE(banner.headers.find("image/png"), std::string::npos) << banner.headers;
+    int w = 0, h = 0;
+    std::vector<uint8_t> got;
+    ASSERT_TRUE(engine::DecodePng(banner.body, w, h, got));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(Get(server, "/Pomtaro/Ads/interstitial.png").status, 404) << "an empty folder has nothing to serve";
+
+    engine::EngineOptions o;
+    o.settings.Set("webapi_url", server.Url());
+    engine::ClientEngine client(std::move(o), {.ads = engine::Backend::Real});
+    auto* ads = client.Get<engine::DesktopAdsBackend>();
+    ASSERT_NE(ads, nullptr);
+    int closed = 0;
+    ads->onInterstitialClosed = [&] { ++closed; };
+
+    ads->LoadBanner("test-banner", {"device"});
+    ads->LoadInterstitial("test-interstitial", {"device"});
+    ads->ShowInterstitial();  // not loaded yet: nothing
+    client.Step(1.0f / 30);
+    EXPECT_FALSE(ads->IsBannerLoaded()) << "ads wait before they load";
+    EXPECT_FALSE(ads->InterstitialShown());
+    ads->ShowBanner();  // shows once it has loaded
+    ASSERT_TRUE(testing_support::PumpUntil([&] { client.Step(1.0f / 30); },
+                                           [&] { return ads->IsBannerLoaded() && ads->IsInterstitialLoaded(); }));
+    client.Step(1.0f / 30);
+    EXPECT_TRUE(ads->BannerFromServer());
+    EXPECT_NE(client.FindObjectOfType<engine::Canvas>(), nullptr);
+
+    // The interstitial is the built-in one (no operator picture); its close button works.
+    ads->ShowInterstitial();
+    client.Step(1.0f / 30);
+    ASSERT_TRUE(ads->InterstitialShown());
+    engine::UiSystem* ui = client.Get<engine::UiSystem>();
+    const engine::Vector2 closeButton{1280 - 24 - 32, 720 - 24 - 32};
+    ui->PointerDown(1, closeButton);
+    ui->PointerUp(1, closeButton);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(ads->InterstitialShown());
+
+    ads->CloseBanner();
+    client.Step(1.0f / 30);
+    EXPECT_EQ(client.FindObjectOfType<engine::Canvas>(), nullptr) << "both ads are gone";
+}
+
+TEST(HouseAds, HeadlessClientsRecordTheCalls)
+{
+    engine::ClientEngine client;
+    auto* ads = client.Get<engine::NullAdsBackend>();
+    ASSERT_NE(ads, nullptr);
+    int closed = 0;
+    ads->onInterstitialClosed = [&] { ++closed; };
+    ads->ShowInterstitial();
+    EXPECT_FALSE(ads->InterstitialShown()) << "not loaded";
+    ads->LoadInterstitial("test-interstitial", {});
+    ads->ShowInterstitial();
+    ads->CloseInterstitial();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(ads->Calls(), (std::vector<std::string>{"ShowInterstitial", "LoadInterstitial test-interstitial",
+                                                      "ShowInterstitial"}));
+}
