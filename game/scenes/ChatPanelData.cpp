@@ -64,10 +64,7 @@ void AddBattleChatAndVote()
     chat->_animation = anim;
     Button* toggle = SceneUi::CreateButton("ButtonChat", root, {0, 1}, {20, -158}, {140, 48}, "チャット", SceneUi::kBlue);
     if (auto* label = toggle->GetGameObject()->GetComponentInChildren<engine::Text>()) label->fontSize = 24;
-    Ref<ChatUIManagement> self(chat);
-    toggle->onClick.AddListener([self] {
-        if (ChatUIManagement* c = self.Get()) c->OnPushShowChat();
-    });
+    SceneUi::OnClick(toggle, chat, &ChatUIManagement::OnPushShowChat);
     BuildKickOutVote(root);
 }
 
