@@ -35,7 +35,8 @@ GameObject* BuildDebugTools(Transform* parent)
         m._background = back;
     });
 
-    Image* memBack = SceneUi::CreateImage("MemoryBack", o, {0.5f, 1}, {0, -8}, {300, 62}, {0, 0, 0, 0.5f});
+    // Left of the middle: clear of the battle HUD along the top and of the stick below.
+    Image* memBack = SceneUi::CreateImage("MemoryBack", o, {0, 0.5f}, {8, 40}, {300, 62}, {0, 0, 0, 0.5f});
     memBack->raycastTarget = false;
     engine::Text* mem = SceneUi::CreateText("Memory", memBack->GetTransform(), {0.5f, 0.5f}, {0, 0}, {288, 58}, "", 15,
                                             {0.7f, 1, 0.7f, 1}, TextAnchor::MiddleLeft);

@@ -35,6 +35,8 @@ TEST(WebApiHostile, BrokenFormsOversizedBodiesAndBinaryFieldsChangeNothing)
         {"updateNickName.php", kKey + "&nickname=", "error"},
         {"updateNickName.php", kKey + "&nickname=12345678901234567", "error"},
         {"updateNickName.php", kKey + "&nickname=a&nickname=b", "error"},
+        {"updateNickName.php", kKey + "&nickname=%E3%85%A4%E2%80%8B", "error"},  // a filler and a zero-width space
+        {"updateNickName.php", kKey + "&nickname=%E2%80%AE%E2%81%A6", "error"},  // bidirectional controls alone
         {"updateNickName.php", "the_key=wrong&nickname=a", "key"},
         {"updateNickName.php", "nickname=a", "key"},
         {"updateAfterTheBattle.php", kKey + "&iswin=2&set_rate=1500&set_playerPoint=1", "error"},
@@ -79,6 +81,12 @@ TEST(WebApiHostile, BrokenFormsOversizedBodiesAndBinaryFieldsChangeNothing)
 
     ASSERT_TRUE(server.Alive());
     EXPECT_EQ(Post(server.Port(), "/Pomtaro/userData.php", kKey, cookie).body, before) << "nothing was stored";
+
+    // A name with something to show is kept without its bidirectional controls.
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/updateNickName.php", kKey + "&nickname=%E2%80%AEgm%E2%80%AC", cookie).body,
+              "ok");
+    const std::string after = Post(server.Port(), "/Pomtaro/userData.php", kKey, cookie).body;
+    EXPECT_NE(after.find("\"nickname\":\"gm\""), std::string::npos) << after;
 }
 
 TEST(WebApiHostile, TenFailedLoginsLockTheId)
