@@ -19,7 +19,7 @@ constexpr double kChannelRequestBurst = 10;
 ChatService::ChatService(const common::Settings& settings) : _settings(settings)
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
-                                               RefusalFor(Reason::TooManyConnections));
+                                               static_cast<uint32_t>(Reason::TooManyConnections));
     _publishRate = std::max(0.01, _settings.GetDouble("chat_publish_rate") / 60.0);
     _appId = _settings.Get("chat_app_id");
     _ticketSecret = _settings.Get("ticket_secret");

@@ -29,8 +29,8 @@ void InitEnetOnce()
 
 constexpr int kChannels = 2;
 constexpr int kEnetMaxPeers = 4095;  // per ENet host: its peer ids have 12 bits
-// The kernel spreads clients over the hosts of a port by a hash, not evenly: each host
-// takes the most peers it can while the host count plans for this many each.
+// The kernel spreads clients over the hosts of a port by a hash, not evenly: the host count
+// plans for this many peers each, and each host has room for a quarter more than its share.
 constexpr int kPeersPlannedPerHost = 3000;
 // Peers a host takes above its limits, so that a refused peer can still be told why.
 constexpr int kRefusalHeadroom = 64;
@@ -44,6 +44,8 @@ constexpr double kDrainBudget = 0.010;
 // A host with peers wakes at least this often, for ENet's pings and resends.
 constexpr double kLongestSleepWithPeers = 0.5;
 constexpr int kIndexBits = 16;  // a peer id: generation above, slot index below
+// An honest client answers the service's half of the handshake within a round trip.
+constexpr double kHandshakeTimeout = 3.0;
 
 // A UDP socket on any address and `port`; shared: others may join its port.
 int BindUdp(int port, bool shared)
@@ -91,7 +93,7 @@ int64_t EnetServerHost::UnixSeconds()
 }
 
 EnetServerHost::Options EnetServerHost::OptionsFrom(const common::Settings& settings, Refusal full, Refusal timeout,
-                                                    Refusal crowded)
+                                                    uint32_t crowdedReason)
 {
     Options o;
     o.maxUsers = std::clamp(settings.GetInt("max_ccu"), 1, kMaxUsers);
@@ -100,7 +102,7 @@ EnetServerHost::Options EnetServerHost::OptionsFrom(const common::Settings& sett
     o.maxPerAddress = std::max(0, settings.GetInt("max_peers_per_address"));
     o.full = std::move(full);
     o.timeout = std::move(timeout);
-    o.crowded = std::move(crowded);
+    o.crowdedReason = crowdedReason;
     return o;
 }
 
@@ -133,7 +135,7 @@ int EnetServerHost::Open(int port, const Options& options)
     }
     const int bound = BoundPort(sockets[0]);
     for (int i = 0; i < hosts; ++i) {
-        const int count = hosts == 1 ? peers : kEnetMaxPeers;
+        const int count = hosts == 1 ? peers : std::min(kEnetMaxPeers, peers / hosts * 5 / 4 + kRefusalHeadroom);
         ENetHost* h = enet_host_create(nullptr, static_cast<size_t>(count), kChannels, 0, 0);
         if (!h) {
             for (size_t k = static_cast<size_t>(i); k < sockets.size(); ++k) ::close(sockets[k]);
@@ -144,6 +146,7 @@ int EnetServerHost::Open(int port, const Options& options)
         h->socket = sockets[static_cast<size_t>(i)];
         _firstSlot.push_back(_slots.size());
         _slots.resize(_slots.size() + h->peerCount);
+        _handshakeSince.resize(_slots.size());
         _hosts.push_back(h);
     }
     _wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -188,26 +191,52 @@ void EnetServerHost::Run(Listener& listener)
 
 void EnetServerHost::Wait(double until)
 {
-    int timeoutMs = -1;
-    if (std::isfinite(until)) timeoutMs = static_cast<int>(std::clamp(std::ceil((until - Now()) * 1000), 0.0, 3.6e6));
-    ::poll(_pollFds.data(), _pollFds.size(), timeoutMs);
-    uint64_t drained;
-    while (::read(_wakeFd, &drained, sizeof drained) > 0) {
+    for (;;) {
+        int timeoutMs = -1;
+        if (std::isfinite(until))
+            timeoutMs = static_cast<int>(std::clamp(std::ceil((until - Now()) * 1000), 0.0, 3.6e6));
+        if (::poll(_pollFds.data(), _pollFds.size(), timeoutMs) <= 0) return;  // the timer is due
+        if (_pollFds.back().revents) {
+            uint64_t drained;
+            while (::read(_wakeFd, &drained, sizeof drained) > 0) {
+            }
+            return;
+        }
+        // Empty datagrams alone are no reason for a round: they are dropped and the wait goes on.
+        bool traffic = false;
+        for (size_t i = 0; i + 1 < _pollFds.size(); ++i)
+            if (_pollFds[i].revents) traffic |= DiscardEmptyDatagrams(_pollFds[i].fd);
+        if (traffic || (std::isfinite(until) && Now() >= until)) return;
     }
 }
 
-double EnetServerHost::NextWake(const Listener& listener) const
+double EnetServerHost::NextWake(const Listener& listener)
 {
     double wake = std::min(listener.NextTimer(), _nextSweep);
-    if (_live == 0) return wake;
-    // ENet resends, pings and disconnects on its own timers; it runs when we call it.
+    // ENet resends, pings and disconnects on its own timers; it runs when we call it. Peers
+    // still shaking hands are not reported yet: each address gets a few, for a short while,
+    // so that half-open connects cannot fill the peer table.
     const double now = Now();
     const enet_uint32 enetNow = enet_time_get();
-    int32_t soonestMs = static_cast<int32_t>(kLongestSleepWithPeers * 1000);
-    for (ENetHost* h : _hosts) {
-        for (size_t i = 0; i < h->peerCount && soonestMs > 0; ++i) {
-            const ENetPeer& p = h->peers[i];
+    int32_t soonestMs = _live > 0 ? static_cast<int32_t>(kLongestSleepWithPeers * 1000) : INT32_MAX;
+    _handshakesPerAddress.clear();
+    for (size_t host = 0; host < _hosts.size(); ++host) {
+        ENetHost* h = _hosts[host];
+        for (size_t i = 0; i < h->peerCount; ++i) {
+            ENetPeer& p = h->peers[i];
+            double& since = _handshakeSince[_firstSlot[host] + i];
+            if (p.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) since = 0;
             if (p.state == ENET_PEER_STATE_DISCONNECTED) continue;
+            if (p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+                if (since == 0) since = now;
+                const int fromAddress = ++_handshakesPerAddress[p.address.host];
+                if (now - since > kHandshakeTimeout || (_options.maxPerAddress > 0 && fromAddress > _options.maxPerAddress)) {
+                    enet_peer_reset(&p);
+                    since = 0;
+                    continue;
+                }
+                soonestMs = std::min(soonestMs, static_cast<int32_t>(kHandshakeTimeout * 1000));
+            }
             const bool inFlight = !enet_list_empty(&p.sentReliableCommands);
             if (!enet_list_empty(&p.acknowledgements) || (!enet_list_empty(&p.outgoingCommands) && !inFlight))
                 soonestMs = 0;
@@ -219,6 +248,7 @@ double EnetServerHost::NextWake(const Listener& listener) const
                 soonestMs = std::min(soonestMs, 20);  // changing state: let ENet move it on
         }
     }
+    if (soonestMs == INT32_MAX) return wake;
     return std::min(wake, now + std::max(0, soonestMs) / 1000.0);
 }
 
@@ -270,13 +300,16 @@ void EnetServerHost::OnConnect(size_t index, ENetPeer* peer, Listener& listener)
 {
     const auto ms = static_cast<enet_uint32>(_options.peerTimeout * 1000);
     enet_peer_timeout(peer, 0, ms, ms);
+    // Refused and let go at once (the reason rides on the disconnect): a flood of connects
+    // must not fill the peer table with peers on their way out.
+    const auto from = _perAddress.find(peer->address.host);
+    if (_pending >= _pendingLimit) return enet_peer_disconnect_now(peer, _options.full.reason);
+    if (_options.maxPerAddress > 0 && from != _perAddress.end() && from->second >= _options.maxPerAddress)
+        return enet_peer_disconnect_now(peer, _options.crowdedReason);
     Slot& slot = _slots[index];
-    slot = Slot{peer, _nextGeneration++, State::New, false, Now(), peer->address.host};
+    slot = Slot{peer, _nextGeneration++, State::Pending, false, Now(), peer->address.host};
     ++_live;
-    const int fromAddress = ++_perAddress[slot.address];
-    if (_pending >= _pendingLimit) return Refuse(IdOf(index), _options.full);
-    if (_options.maxPerAddress > 0 && fromAddress > _options.maxPerAddress) return Refuse(IdOf(index), _options.crowded);
-    slot.state = State::Pending;
+    ++_perAddress[slot.address];
     slot.reported = true;
     ++_pending;
     _nextSweep = std::min(_nextSweep, slot.connectedAt + _options.helloTimeout);

@@ -47,7 +47,8 @@ public:
         double peerTimeout = 10;      // silence before ENet drops a peer
         double helloTimeout = 5;      // a pending peer is refused after this
         int maxPerAddress = 16;       // connections from one address, pending or admitted
-        Refusal full, timeout, crowded;  // past maxUsers, past helloTimeout, past maxPerAddress
+        Refusal full, timeout;        // past maxUsers (or the pending peers' seats), past helloTimeout
+        uint32_t crowdedReason = 0;   // past maxPerAddress: told by the disconnect alone
     };
     // What the host reports, from inside Run(), on the loop's thread.
     class Listener {
@@ -68,7 +69,7 @@ public:
 
     // Options from the settings (max_ccu, peer_timeout, hello_timeout, max_peers_per_address)
     // and the service's own refusals.
-    static Options OptionsFrom(const common::Settings& settings, Refusal full, Refusal timeout, Refusal crowded);
+    static Options OptionsFrom(const common::Settings& settings, Refusal full, Refusal timeout, uint32_t crowdedReason);
     // Binds any address on port (0 picks one). Returns the port bound; throws
     // std::runtime_error when it cannot, a port already taken included.
     int Open(int port, const Options& options);
@@ -109,7 +110,7 @@ public:
     uint64_t Wakeups() const { return _wakeups; }
 
 private:
-    enum class State : uint8_t { Free, New, Pending, Admitted, Refused };
+    enum class State : uint8_t { Free, Pending, Admitted, Refused };
     struct Slot {
         ENetPeer* peer = nullptr;
         uint64_t generation = 0;
@@ -129,7 +130,8 @@ private:
     void OnDisconnect(size_t index, Listener& listener);
     void Leave(Slot& slot);  // the slot stops counting as pending or admitted
     void Sweep(double now);
-    double NextWake(const Listener& listener) const;
+    // When the loop must run next; lets go of handshakes that take too long.
+    double NextWake(const Listener& listener);
     PeerId IdOf(size_t index) const;
     // The slot of a live peer, or null for an id whose peer is gone.
     Slot* Find(PeerId peer);
@@ -143,6 +145,8 @@ private:
     int _live = 0, _pending = 0, _admitted = 0, _pendingLimit = 0;
     double _nextSweep = std::numeric_limits<double>::infinity();
     std::unordered_map<uint32_t, int> _perAddress;
+    std::vector<double> _handshakeSince;  // per ENet peer: when its handshake was first seen
+    std::unordered_map<uint32_t, int> _handshakesPerAddress;
     int _wakeFd = -1;
     std::vector<pollfd> _pollFds;  // the sockets, then the wake-up descriptor
     std::atomic<bool> _stop{false};

@@ -34,7 +34,7 @@ RoomService::RoomService(const common::Settings& settings)
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); })
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
-                                               RefusalFor(Reason::TooManyConnections));
+                                               static_cast<uint32_t>(Reason::TooManyConnections));
     _callRate = std::max(1.0, _settings.GetDouble("room_call_rate"));
     _appId = _settings.Get("room_app_id");
     _ticketSecret = _settings.Get("ticket_secret");

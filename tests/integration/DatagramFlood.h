@@ -1,6 +1,6 @@
 #pragma once
-// Empty UDP datagrams at a port from a thread of its own, at a steady rate, for as long as
-// the object lives: what an attacker with one machine can send at a real-time service.
+// Empty UDP datagrams at a port of this machine, at a steady rate, for as long as the
+// object lives (the flood tool's attack, from a thread of its own).
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -16,13 +16,9 @@ public:
     uint64_t Sent() const { return _sent; }
 
 private:
-    int _fd = -1;
     std::atomic<bool> _stop{false};
     std::atomic<uint64_t> _sent{0};
     std::thread _thread;
 };
-
-// CPU seconds a process has used so far (user and system), or -1.
-double ProcessCpuSeconds(int pid);
 
 }  // namespace testing_support

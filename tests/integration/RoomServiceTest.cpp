@@ -8,6 +8,7 @@
 #include "engine/net/RoomClient.h"
 #include "tests/integration/DatagramFlood.h"
 #include "tests/integration/ProcessHarness.h"
+#include "tools/flood/ProcessUsage.h"
 #include "tests/integration/RawRoomPeer.h"
 
 using namespace engine::net;
@@ -392,9 +393,9 @@ TEST_F(RoomServiceTest, IdleServiceSleeps)
     Member& a = Connected("neko01");
     a.client.Disconnect();
     ASSERT_TRUE(Until([&] { return a.disconnected; }));
-    double before = testing_support::ProcessCpuSeconds(server->Pid());
+    double before = flood::CpuSeconds(server->Pid());
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    double used = testing_support::ProcessCpuSeconds(server->Pid()) - before;
+    double used = flood::CpuSeconds(server->Pid()) - before;
     EXPECT_LT(used, 0.03) << "an idle loop waits for traffic or its next timer";
 }
 
