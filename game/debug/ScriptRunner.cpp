@@ -24,7 +24,7 @@ const std::map<std::string, int>& Arity()
 {
     static const std::map<std::string, int> t_arity = {
         {"wait-scene", 1}, {"wait-login", 1}, {"wait-room", 1}, {"wait-object", 1}, {"wait-popup", 1},
-        {"wait-text", 1},  {"click", 1},      {"click-text", 1}, {"type", 2},       {"key", 1},
+        {"wait-text", 1},  {"click", 1},      {"click-text", 1}, {"click-near", 2}, {"type", 2},       {"key", 1},
         {"frames", 1},     {"seconds", 1},    {"screenshot", 1}, {"log", 1},        {"quit", 0},
         {"hold", 2},
     };
@@ -163,8 +163,8 @@ void ScriptRunner::Update()
         _untilTime = -1;
         _stepStarted = std::chrono::steady_clock::now();
         // Taps, text and pictures land at the next frame: the next step looks after them.
-        if (step.command == "click" || step.command == "click-text" || step.command == "type" || step.command == "key" ||
-            step.command == "screenshot")
+        if (step.command == "click" || step.command == "click-text" || step.command == "click-near" ||
+            step.command == "type" || step.command == "key" || step.command == "screenshot")
             return;
     }
 }
@@ -190,6 +190,7 @@ bool ScriptRunner::Run(const Step& step)
     if (c == "wait-text") return AnyTextContains(step.name);
     if (c == "click") return UiDriver::Click(step.name);
     if (c == "click-text") return UiDriver::Click(UiDriver::FindByText(step.name));
+    if (c == "click-near") return UiDriver::Click(UiDriver::FindNear(step.rest, step.name));
     if (c == "type") return UiDriver::Type(step.name, step.rest);
     if (c == "key") {
         UiDriver::PressKey(Keys().at(step.name));

@@ -20,6 +20,9 @@ namespace UiDriver {
 GameObject* Find(const std::string& name);
 // The topmost drawn element that can be tapped and shows a text equal to text, or null.
 GameObject* FindByText(const std::string& text);
+// The element called name nearest to a text equal to text: found below the text's closest
+// ancestor that holds one (the kick button of one member's row).
+GameObject* FindNear(const std::string& text, const std::string& name);
 // Whether a tap at the element's centre would reach it now: drawn, not covered, interactable,
 // and in a popup only while that popup is open for input.
 bool CanClick(GameObject* element);

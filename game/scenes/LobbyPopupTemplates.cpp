@@ -2,8 +2,6 @@
 // options, sound, player report and campaign. Each is the common dialog body with its own
 // title, fields and buttons.
 #include "engine/core/Registry.h"
-#include "engine/ui/ScrollRect.h"
-#include "game/assets/UiSprites.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneUi.h"
 #include "game/ui/PopupCampaign.h"
@@ -75,14 +73,6 @@ void DigitsOnly(InputField* field)
     });
 }
 
-template <class P, class F> void OnClick(Button* b, P* popup, F method)
-{
-    Ref<P> self(popup);
-    b->onClick.AddListener([self, method] {
-        if (P* p = self.Get()) (p->*method)();
-    });
-}
-
 Button* MenuButton(Transform* body, const char* name, float y, const char* label, Color color)
 {
     return SceneUi::CreateButton(name, body, {0.5f, 0.5f}, {0, y}, {440, 64}, label, color);
@@ -128,11 +118,11 @@ void RegisterLobbyPopupTemplates()
     });
     Register<PopupOption>("PopupOption", [](PopupOption* p) {
         Transform* body = Dialog(p, {640, 600}, "オプション", "", "", "閉じる");
-        OnClick(MenuButton(body, "ButtonNameChange", 160, "ニックネーム変更", SceneUi::kBlue), p, &PopupOption::OnPushNameChange);
-        OnClick(MenuButton(body, "ButtonSound", 84, "サウンド設定", SceneUi::kBlue), p, &PopupOption::OnPushSound);
-        OnClick(MenuButton(body, "ButtonTwitter", 8, "作者のTwitter", SceneUi::kGreen), p, &PopupOption::OnPushOpenTwitter);
-        OnClick(MenuButton(body, "ButtonAppStore", -68, "アプリのページ", SceneUi::kGreen), p, &PopupOption::OnPushOpenAppStore);
-        OnClick(MenuButton(body, "ButtonLogOut", -144, "ログアウト", SceneUi::kRed), p, &PopupOption::OnPushLogOut);
+        SceneUi::OnClick(MenuButton(body, "ButtonNameChange", 160, "ニックネーム変更", SceneUi::kBlue), p, &PopupOption::OnPushNameChange);
+        SceneUi::OnClick(MenuButton(body, "ButtonSound", 84, "サウンド設定", SceneUi::kBlue), p, &PopupOption::OnPushSound);
+        SceneUi::OnClick(MenuButton(body, "ButtonTwitter", 8, "作者のTwitter", SceneUi::kGreen), p, &PopupOption::OnPushOpenTwitter);
+        SceneUi::OnClick(MenuButton(body, "ButtonAppStore", -68, "アプリのページ", SceneUi::kGreen), p, &PopupOption::OnPushOpenAppStore);
+        SceneUi::OnClick(MenuButton(body, "ButtonLogOut", -144, "ログアウト", SceneUi::kRed), p, &PopupOption::OnPushLogOut);
     });
     Register<PopupGameOption>("PopupGameOption", [](PopupGameOption* p) {
         Transform* body = Dialog(p, {640, 460}, "サウンド設定", "", "", "閉じる");
@@ -161,29 +151,17 @@ void RegisterLobbyPopupTemplates()
         Hint(body, {0, 80}, 680, "TwitterIDを入力して応募して下さい。");
         p->_inputTwitterID = SceneUi::CreateInputField("InputTwitterID", body, {0.5f, 0.5f}, {0, 20}, {480, 64}, "@なし",
                                                        PopupCampaign::t_maxTwitterIDChars);
-        OnClick(SceneUi::CreateButton("ButtonShowCampaign", body, {0.5f, 0.5f}, {-130, -64}, {240, 60}, "詳細を見る",
+        SceneUi::OnClick(SceneUi::CreateButton("ButtonShowCampaign", body, {0.5f, 0.5f}, {-130, -64}, {240, 60}, "詳細を見る",
                                       SceneUi::kBlue),
                 p, &PopupCampaign::ButtonPushShowCampaign);
-        OnClick(SceneUi::CreateButton("ButtonShowPrivacy", body, {0.5f, 0.5f}, {130, -64}, {240, 60}, "プライバシー",
+        SceneUi::OnClick(SceneUi::CreateButton("ButtonShowPrivacy", body, {0.5f, 0.5f}, {130, -64}, {240, 60}, "プライバシー",
                                       SceneUi::kBlue),
                 p, &PopupCampaign::ButtonPushShowPrivacy);
     });
     Register<PopupRoomPlayers>("PopupRoomPlayers", [](PopupRoomPlayers* p) {
         Transform* body = Dialog(p, {860, 640}, "ルームのメンバー", "", "", "閉じる");
         RectTransform* view = SceneUi::CreateRect("MemberScroll", body, {0.5f, 1}, {0, -96}, {800, 420});
-        Image* bg = view->GetGameObject()->AddComponent<Image>();
-        bg->color = {0.90f, 0.86f, 0.78f, 0.45f};
-        bg->sprite = UiSprites::RoundedRect(14);
-        bg->type = Image::Type::Sliced;
-        view->GetGameObject()->AddComponent<RectMask2D>();
-        RectTransform* content = SceneUi::CreateRect("MemberList", view->GetTransform(), {0, 1}, {0, 0}, {0, 0});
-        content->SetAnchors({0, 1}, {1, 1});
-        content->SetSizeDelta({0, 0});
-        auto* layout = content->GetGameObject()->AddComponent<VerticalLayoutGroup>();
-        layout->spacing = 6;
-        layout->paddingTop = layout->paddingBottom = layout->paddingLeft = layout->paddingRight = 8;
-        view->GetGameObject()->AddComponent<ScrollRect>()->content = content;
-        p->_contentParent = content;
+        p->_contentParent = SceneUi::MakeScrollList(view, "MemberList", 6);
     });
 }
 
