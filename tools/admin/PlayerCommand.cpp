@@ -7,6 +7,7 @@
 #include "server/webapi/SqliteStore.h"
 #include "server/webapi/TimeText.h"
 #include "tools/admin/AdminCommand.h"
+#include "tools/admin/WebApiStore.h"
 
 namespace admin {
 
@@ -18,7 +19,7 @@ int RunPlayer(const common::Settings& settings, const std::vector<std::string>& 
         std::cerr << "usage: pomtaro-admin player LOGIN_ID\n";
         return 2;
     }
-    SqliteStore store(ServerDataDir(settings.Get("data_dir")), 1);
+    auto store = OpenWebApiStore(settings);
     UserRecord u;
     switch (store.FindUser(args[0], u)) {
     case StoreStatus::Ok: break;

@@ -8,23 +8,13 @@
 #include "server/webapi/Replies.h"
 #include "server/webapi/SqliteStore.h"
 #include "server/webapi/TimeText.h"
+#include "tools/admin/WebApiStore.h"
 
 namespace admin {
 
 using namespace server::webapi;
 
 namespace {
-
-// The store of the web API's data directory; one that holds no database is a mistyped
-// path, not a place to start an empty one.
-SqliteStore OpenStore(const common::Settings& settings)
-{
-    const std::string dir = common::DataDir(settings, "server");
-    if (!std::filesystem::exists(SqliteStore::DatabaseFile(dir)))
-        throw std::runtime_error("no web API database in " + dir +
-                                 " (give pomtaro-server's data directory with --data-dir)");
-    return SqliteStore(dir, 1);
-}
 
 int Usage(const char* usage)
 {
@@ -54,7 +44,7 @@ int RunGameMaster(const common::Settings& settings, const std::vector<std::strin
 {
     std::optional<bool> on;
     if (args.size() != 2 || !(on = OnOff(args[1]))) return Usage("gm LOGIN_ID on|off");
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetGameMaster(args[0], *on), args[0] + (*on ? " is a game master" : " is no game master"));
 }
 
@@ -80,7 +70,7 @@ int RunCampaign(const common::Settings& settings, const std::vector<std::string>
         }
         text = *normal;
     }
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetText(kTextCampaign, text), "campaign: " + text);
 }
 
@@ -94,7 +84,7 @@ int RunVersion(const common::Settings& settings, const std::vector<std::string>&
         std::cerr << "pomtaro-admin: a version is dotted digits, like 1.0.9\n";
         return 1;
     }
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetText(kTextVersion, v), "version: " + v);
 }
 
@@ -102,7 +92,7 @@ int RunMaintenance(const common::Settings& settings, const std::vector<std::stri
 {
     std::optional<bool> on;
     if (args.size() != 1 || !(on = OnOff(args[0]))) return Usage("maintenance on|off");
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetText(kTextMaintenance, *on ? "1" : "0"), *on ? "maintenance on" : "maintenance off");
 }
 
@@ -119,7 +109,7 @@ int RunReports(const common::Settings& settings, const std::vector<std::string>&
             return 2;
         }
     }
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     for (const auto& r : store.ListReports(limit)) {
         std::cout << "#" << r.id << " " << FormatLocalTime(r.createdAt) << " from " << r.reporterLogin << " ("
                   << r.address << ")\n"
@@ -138,14 +128,14 @@ int RunBan(const common::Settings& settings, const std::vector<std::string>& arg
         std::cerr << "pomtaro-admin: the end of the ban is yyyy-MM-dd HH:mm:ss\n";
         return 1;
     }
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetBan(args[0], *until, "pomtaro-admin"), args[0] + " banned until " + args[1]);
 }
 
 int RunUnban(const common::Settings& settings, const std::vector<std::string>& args)
 {
     if (args.size() != 1) return Usage("unban LOGIN_ID");
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetBan(args[0], 0, "pomtaro-admin"), args[0] + " unbanned");
 }
 
