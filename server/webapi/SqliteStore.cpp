@@ -10,6 +10,7 @@
 
 #include "common/Log.h"
 #include "server/webapi/SqliteConnection.h"
+#include "server/webapi/SqliteReadLease.h"
 
 namespace server::webapi {
 
@@ -95,25 +96,6 @@ std::string SqliteStore::DatabaseFile(const std::string& dataDir)
     return (std::filesystem::path(dataDir) / "pomtaro.db").string();
 }
 
-class SqliteStore::ReadLease {
-public:
-    ReadLease(SqliteStore& store, std::unique_ptr<SqliteConnection> conn) : _store(store), _conn(std::move(conn)) {}
-    ReadLease(ReadLease&&) = default;
-    ~ReadLease()
-    {
-        if (!_conn) return;
-        std::lock_guard lock(_store._readMutex);
-        _store._readers.push_back(std::move(_conn));
-        _store._readFree.notify_one();
-    }
-    SqliteConnection& operator*() { return *_conn; }
-    SqliteConnection* operator->() { return _conn.get(); }
-
-private:
-    SqliteStore& _store;
-    std::unique_ptr<SqliteConnection> _conn;
-};
-
 SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _readersMax(std::max(1, readConnections))
 {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
@@ -123,6 +105,8 @@ SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _rea
     _path = DatabaseFile(dataDir);
     _writer = std::make_unique<SqliteConnection>(_path);
     if (!_writer->Exec(kSchema))
+        throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
+    if (!_writer->Exec(TrustSchema()))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
     _writerThread = std::thread([this] { WriterLoop(); });
 }
@@ -329,7 +313,10 @@ StoreStatus SqliteStore::SetGameMaster(const std::string& loginId, bool gameMast
     return Write([&](SqliteConnection& c) {
         auto st = c.Prepare("UPDATE users SET is_gm = ? WHERE player_id = ?");
         st.Bind(gameMaster ? 1 : 0).Bind(loginId);
-        return DoneOrFailed(st.Step(), c);
+        StoreStatus s = DoneOrFailed(st.Step(), c);
+        // Tickets name the game master; the ones that still do are void.
+        if (s == StoreStatus::Ok && !gameMaster) s = InsertRevocation(c, loginId, std::time(nullptr));
+        return s;
     });
 }
 
@@ -338,7 +325,10 @@ StoreStatus SqliteStore::SetBan(const std::string& loginId, int64_t until, const
     return Write([&](SqliteConnection& c) {
         auto st = c.Prepare("UPDATE users SET ban_until = ?, ban_by = ? WHERE player_id = ?");
         st.Bind(until).Bind(by).Bind(loginId);
-        return DoneOrFailed(st.Step(), c);
+        StoreStatus s = DoneOrFailed(st.Step(), c);
+        const int64_t now = std::time(nullptr);
+        if (s == StoreStatus::Ok && until > now) s = InsertRevocation(c, loginId, now);
+        return s;
     });
 }
 
@@ -443,5 +433,10 @@ SessionState SqliteStore::TouchSession(const std::string& token, int64_t now, in
 void SqliteStore::CloseSession(const std::string& token) { _sessions.Close(token); }
 
 void SqliteStore::CloseSessionsOf(int32_t uniqueId) { _sessions.CloseAllOf(uniqueId); }
+
+std::vector<Session> SqliteStore::TakeExpiredSessions(int64_t now, int64_t timeout)
+{
+    return _sessions.TakeExpired(now, timeout);
+}
 
 }  // namespace server::webapi

@@ -49,6 +49,13 @@ public:
     SessionState TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out) override;
     void CloseSession(const std::string& token) override;
     void CloseSessionsOf(int32_t uniqueId) override;
+    std::vector<Session> TakeExpiredSessions(int64_t now, int64_t timeout) override;
+    StoreStatus RevokeTickets(const std::string& loginId, int64_t at) override;
+    std::vector<RevocationRecord> RevocationsSince(int64_t since, int64_t notBefore, int limit, int64_t& last) override;
+    int64_t RevokedAt(const std::string& loginId) override;
+    std::vector<KillOutcome> AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply) override;
+    StoreStatus AddSuspicion(const std::vector<SuspectRecord>& records) override;
+    std::vector<SuspectRecord> ListSuspects(int limit) override;
 
     // Counters for tests and benchmarks.
     long BatchesCommitted() const;
@@ -73,6 +80,11 @@ private:
     // One statement that sets a column of one account: value, then the unique ID.
     template <class Value>
     StoreStatus UpdateUser(const char* sql, const Value& value, int32_t uniqueId);
+
+    // The revocation log, the witnessed kills and the suspects (SqliteStoreTrust.cpp).
+    static const char* TrustSchema();
+    // Adds to the revocation log on the writer's connection (and forgets entries too old to matter).
+    static StoreStatus InsertRevocation(SqliteConnection& c, const std::string& loginId, int64_t at);
 
     std::string _path;
     std::unique_ptr<SqliteConnection> _writer;
