@@ -15,6 +15,8 @@ const char* ReasonName(Reason r)
     case Reason::MaxCcu: return "concurrent user limit reached";
     case Reason::Timeout: return "timed out";
     case Reason::ServerShutdown: return "server shut down";
+    case Reason::TooManyConnections: return "too many connections from one address";
+    case Reason::Replaced: return "the account connected again elsewhere";
     }
     return "unknown";
 }

@@ -27,7 +27,18 @@ enum class Kind : uint8_t {
     Message = 68,
 };
 
-enum class Reason : uint8_t { None = 0, BadRequest, WrongApplication, BadTicket, WrongUser, MaxCcu, Timeout, ServerShutdown };
+enum class Reason : uint8_t {
+    None = 0,
+    BadRequest,
+    WrongApplication,
+    BadTicket,
+    WrongUser,
+    MaxCcu,
+    Timeout,
+    ServerShutdown,
+    TooManyConnections,  // from one address
+    Replaced,            // the same account connected again
+};
 const char* ReasonName(Reason r);
 
 // Each message's struct, then its Fields list: what travels, in order, and the limits a

@@ -20,6 +20,8 @@ const char* ReasonName(Reason r)
     case Reason::Closed: return "room closed";
     case Reason::Timeout: return "timed out";
     case Reason::ServerShutdown: return "server shut down";
+    case Reason::TooManyConnections: return "too many connections from one address";
+    case Reason::Replaced: return "the account connected again elsewhere";
     }
     return "unknown";
 }
@@ -55,6 +57,7 @@ std::vector<uint8_t> EncodeRoomList(const std::vector<RoomInfo>& rooms)
 {
     return WriteMessage(Kind::RoomList, rooms, RoomListBody{});
 }
+std::vector<uint8_t> Encode(const RoomListChanged& m) { return WriteMessage(Kind::RoomListChanged, m); }
 std::vector<uint8_t> Encode(const Joined& m) { return WriteMessage(Kind::Joined, m); }
 std::vector<uint8_t> Encode(const JoinFailed& m) { return WriteMessage(Kind::JoinFailed, m); }
 std::vector<uint8_t> EncodePlayerEntered(const Member& m) { return WriteMessage(Kind::PlayerEntered, m); }
@@ -121,6 +124,11 @@ std::optional<Reason> DecodeReason(const uint8_t* data, size_t size)
 std::optional<std::vector<RoomInfo>> DecodeRoomList(const uint8_t* data, size_t size)
 {
     return ReadMessage<std::vector<RoomInfo>>(Kind::RoomList, data, size, RoomListBody{});
+}
+
+std::optional<RoomListChanged> DecodeRoomListChanged(const uint8_t* data, size_t size)
+{
+    return ReadMessage<RoomListChanged>(Kind::RoomListChanged, data, size);
 }
 
 std::optional<Joined> DecodeJoined(const uint8_t* data, size_t size)

@@ -45,6 +45,7 @@ enum class Kind : uint8_t {
     PlayerPropertiesChanged = 73,
     CallDelivered = 74,
     LeftRoom = 75,
+    RoomListChanged = 76,
 };
 
 // Why a connection or a join was refused. Sent as a byte, also as ENet's disconnect data.
@@ -62,6 +63,8 @@ enum class Reason : uint8_t {
     Closed = 10,
     Timeout = 11,
     ServerShutdown = 12,
+    TooManyConnections = 13,  // from one address
+    Replaced = 14,            // the same account connected again
 };
 const char* ReasonName(Reason r);
 
@@ -139,6 +142,17 @@ template <class IO> void Fields(IO& io, RoomInfo& m)
     io(m.properties);
 }
 inline constexpr size_t kMinRoomInfoBytes = 5;  // the least one takes on the wire
+
+// The lobby's rooms added or changed, and the names of those removed, since the last list.
+struct RoomListChanged {
+    std::vector<RoomInfo> changed;
+    std::vector<std::string> removed;
+};
+template <class IO> void Fields(IO& io, RoomListChanged& m)
+{
+    io.List(m.changed, WireLimits::kMaxList, kMinRoomInfoBytes);
+    io(m.removed, WireLimits::kMaxList, kMaxRoomName);
+}
 
 struct Member {
     int16_t number = 0;
@@ -222,6 +236,7 @@ std::vector<uint8_t> Encode(const CallRequest& m);
 std::vector<uint8_t> Encode(const Welcome& m);
 std::vector<uint8_t> EncodeRefused(Reason r);
 std::vector<uint8_t> EncodeRoomList(const std::vector<RoomInfo>& rooms);
+std::vector<uint8_t> Encode(const RoomListChanged& m);
 std::vector<uint8_t> Encode(const Joined& m);
 std::vector<uint8_t> Encode(const JoinFailed& m);
 std::vector<uint8_t> EncodePlayerEntered(const Member& m);
@@ -243,6 +258,7 @@ std::optional<CallRequest> DecodeCallRequest(const uint8_t* data, size_t size);
 std::optional<Welcome> DecodeWelcome(const uint8_t* data, size_t size);
 std::optional<Reason> DecodeReason(const uint8_t* data, size_t size);  // Refused
 std::optional<std::vector<RoomInfo>> DecodeRoomList(const uint8_t* data, size_t size);
+std::optional<RoomListChanged> DecodeRoomListChanged(const uint8_t* data, size_t size);
 std::optional<Joined> DecodeJoined(const uint8_t* data, size_t size);
 std::optional<JoinFailed> DecodeJoinFailed(const uint8_t* data, size_t size);
 std::optional<Member> DecodePlayerEntered(const uint8_t* data, size_t size);

@@ -34,11 +34,12 @@ const std::vector<SettingInfo>& AllSettings()
         {"fullscreen", "0", "1: the client's window starts full screen (F11 switches)", false},
         {"debug_tools", "0", "1: the client starts with its debug overlay, labels and boxes on (F3 switches)", false},
         {"app_version", "1.0.0", "the app's version text; clients of different versions never meet", false},
-        {"data_dir", "", "persistent data directory (empty: XDG data home)", false},
+        {"data_dir", "", "persistent data directory (empty: ~/.local/share/pomtaro/server for the services and "
+                         "pomtaro-admin, .../pomtaro/client for the game; XDG_DATA_HOME moves both)", false},
         {"webapi_port", "7700", "web API HTTP port (0 picks a free one)", false, kPort},
         {"room_port", "7701", "room service UDP port (0 picks a free one)", false, kPort},
         {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false, kPort},
-        {"max_ccu", "4000", "concurrent users one real-time service accepts", false, IntRange{1, 1000000}},
+        {"max_ccu", "4000", "concurrent users one real-time service accepts", false, IntRange{1, 30000}},
         {"session_timeout", "120", "seconds a web session lives without requests", false, IntRange{1, 86400}},
         {"webapi_bind", "127.0.0.1", "address the web API listens on", false},
         {"webapi_threads", "64", "web API threads that run requests (started as needed, ended when idle)", false,
@@ -61,6 +62,11 @@ const std::vector<SettingInfo>& AllSettings()
         {"pwhash_memlimit_kib", "19456", "Argon2id memory per password hash, KiB (19 MiB with 2 passes: the OWASP baseline)", false, IntRange{8, 4194304}},
         {"ticket_lifetime", "600", "seconds a real-time ticket from the web API stays valid", false, IntRange{1, 86400}},
         {"peer_timeout", "10", "seconds without any traffic before a real-time peer is dropped", false, IntRange{1, 3600}},
+        {"hello_timeout", "5", "seconds a new real-time peer has to show a valid ticket", false, IntRange{1, 3600}},
+        {"max_peers_per_address", "16", "real-time connections one address may hold at once (0: no cap)", false,
+         IntRange{0, 1000000}},
+        {"lobby_interval_ms", "1000", "milliseconds over which the room service gathers room list changes for the lobby",
+         false, IntRange{0, 600000}},
         {"room_call_rate", "40", "remote calls per second one room member may send (bursts of twice that)", false, IntRange{1, 100000}},
         {"chat_publish_rate", "12", "chat texts per minute one user may publish (bursts of 3)", false, IntRange{1, 100000}},
     };
@@ -190,6 +196,17 @@ std::string Settings::Describe()
         out << "\n";
     }
     return out.str();
+}
+
+std::string DataDir(const Settings& settings, const std::string& part)
+{
+    const std::string& set = settings.Get("data_dir");
+    if (!set.empty()) return set;
+    std::string root;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) root = std::string(xdg) + "/pomtaro";
+    else if (const char* home = std::getenv("HOME"); home && *home) root = std::string(home) + "/.local/share/pomtaro";
+    else root = "./pomtaro-data";
+    return root + "/" + part;
 }
 
 }  // namespace common

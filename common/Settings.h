@@ -52,4 +52,9 @@ private:
     std::map<std::string, std::string> _values;
 };
 
+// Where a program keeps its files: the data_dir setting when set, else the XDG data home's
+// pomtaro/ folder (~/.local/share/pomtaro) and in it `part`: "server" for the services and
+// pomtaro-admin, "client" for the game. scripts/play uses the same folders.
+std::string DataDir(const Settings& settings, const std::string& part);
+
 }  // namespace common

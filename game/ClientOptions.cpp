@@ -57,6 +57,12 @@ ClientOptions ParseClientOptions(const std::vector<std::string>& args)
         else if (a == "--config") o.configFile = value();
         else if (a == "--data-dir") o.dataDir = value();
         else if (a == "--script") o.script = value();
+        else if (a == "--seed") {
+            const std::string& v = value();
+            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos)
+                throw std::invalid_argument(a + " needs a non-negative whole number, not '" + v + "'");
+            o.seed = ParseNumber<unsigned long long>(a, v, [](const std::string& s, size_t* n) { return std::stoull(s, n); });
+        }
         else if (a == "--help" || a == "-h") o.help = true;
         else throw std::invalid_argument("unknown argument " + a);
     }
@@ -78,6 +84,7 @@ std::string ClientUsage()
            "  --config FILE      settings (JSON object)\n"
            "  --data-dir DIR     persistent data directory\n"
            "  --script FILE      play interface steps: taps, typing, waits, screenshots (exit 3 when one fails)\n"
+           "  --seed N           start the random numbers from N, for a run that can be repeated\n"
            "\nsettings (JSON config keys; POMTARO_<KEY> overrides one):\n" +
            common::Settings::Describe();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The client's command line.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct ClientOptions {
     std::string configFile;
     std::string dataDir;
     std::string script;      // interface steps to play (see ScriptRunner)
+    uint64_t seed = 0;       // random numbers from this seed; 0: from the clock
     bool help = false;
 };
 

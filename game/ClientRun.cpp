@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include "engine/platform/ClientEngine.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/ui/Font.h"
 #include "game/GameBase.h"
 #include "game/debug/ScriptRunner.h"
 #include "game/debug/StatusLine.h"
@@ -20,6 +22,27 @@ namespace game {
 
 namespace {
 constexpr float kFixedDelta = 1.0f / 30.0f;
+
+// Creates the directory if need be and writes a file into it.
+bool WritableDirectory(const std::string& dir, std::string& why)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    const std::filesystem::path probe = std::filesystem::path(dir) / ".write-test";
+    {
+        std::ofstream out(probe);
+        if (!out || !(out << "ok") || !out.flush()) {
+            why = "a file there cannot be written";
+            return false;
+        }
+    }
+    std::filesystem::remove(probe, ec);
+    return true;
+}
 }
 
 int RunClient(const ClientOptions& options)
@@ -27,6 +50,7 @@ int RunClient(const ClientOptions& options)
     EngineOptions eo;
     eo.settings = common::Settings::Load(options.configFile);
     eo.dataDir = options.dataDir;
+    eo.randomSeed = options.seed;
     eo.screenWidth = options.width;
     eo.screenHeight = options.height;
     PlatformOptions po;
@@ -41,6 +65,17 @@ int RunClient(const ClientOptions& options)
         return 1;
     }
     ClientEngine& engine = *client;
+    // A client that could not keep its save data or show its text stops now, saying why.
+    std::string why;
+    if (!WritableDirectory(engine.DataDir(), why)) {
+        common::Log::Error("cannot write to the data directory " + engine.DataDir() + ": " + why);
+        return 1;
+    }
+    const std::string& font = engine.Settings().Get("font_file");
+    if (!Font::Get(font, 16)) {
+        common::Log::Error("the interface font cannot be read (setting font_file): " + font);
+        return 1;
+    }
     RegisterGameScenes();
     std::vector<ScriptRunner::Step> script;
     if (!options.script.empty()) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,52 @@ void Usage()
               << common::Settings::Describe();
 }
 
+// The flags of the command line as settings; a usage error (exit 2) names what is wrong.
+struct CommandLine {
+    std::string configFile;
+    std::vector<std::pair<std::string, std::string>> settings;  // key, value
+};
+
+std::optional<CommandLine> ParseCommandLine(const std::string& which, const std::vector<const server::ServiceKind*>& kinds,
+                                            const std::vector<std::string>& args, std::string& error)
+{
+    CommandLine line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (i + 1 >= args.size()) {
+            error = arg.rfind("--", 0) == 0 ? "missing value for " + arg : "unknown argument " + arg;
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        std::string key;
+        if (arg == "--config") {
+            line.configFile = value;
+            continue;
+        }
+        if (arg == "--data-dir") key = "data_dir";
+        else if (arg == "--port" && kinds.size() == 1) key = kinds.front()->portKey;
+        else if (kinds.size() > 1)
+            for (const auto* k : kinds)
+                if (arg == "--" + std::string(k->name) + "-port") key = k->portKey;
+        if (key.empty()) {
+            const bool portFlag =
+                arg == "--port" || (arg.size() > 7 && arg.rfind("--", 0) == 0 && arg.substr(arg.size() - 5) == "-port");
+            error = !portFlag ? "unknown argument " + arg
+                    : which == "all" ? "all takes --webapi-port, --room-port and --chat-port, not " + arg
+                                     : which + " takes --port, not " + arg;
+            return std::nullopt;
+        }
+        try {
+            common::Settings().Set(key, value);  // checked now, so that a bad value is a usage error
+        } catch (const std::runtime_error& e) {
+            error = arg + ": " + e.what();
+            return std::nullopt;
+        }
+        line.settings.emplace_back(key, value);
+    }
+    return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -46,41 +93,25 @@ int main(int argc, char** argv)
         Usage();
         return argc < 2 ? 2 : 0;
     }
-    std::string which = argv[1];
-    std::string configFile;
-    std::vector<std::pair<std::string, std::string>> overrides;
-    for (int i = 2; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::cerr << "missing value for " << arg << "\n";
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (arg == "--config") configFile = value();
-        else if (arg == "--data-dir") overrides.emplace_back("data_dir", value());
-        else if (arg == "--port") overrides.emplace_back("port", value());
-        else if (arg.rfind("--", 0) == 0 && arg.size() > 7 && arg.substr(arg.size() - 5) == "-port") {
-            std::string key = arg.substr(2);
-            for (auto& c : key)
-                if (c == '-') c = '_';
-            overrides.emplace_back(key, value());
-        } else if (arg == "--help") {
-            Usage();
-            return 0;
-        } else {
-            std::cerr << "unknown argument " << arg << "\n";
-            return 2;
-        }
-    }
-
+    const std::string which = argv[1];
     std::vector<const server::ServiceKind*> kinds;
     for (const auto& k : server::ServiceKinds())
         if (which == "all" || which == k.name) kinds.push_back(&k);
     if (kinds.empty()) {
-        std::cerr << "unknown service " << which << "\n";
+        std::cerr << "pomtaro-server: unknown service " << which << "\n";
         Usage();
+        return 2;
+    }
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        }
+    std::string error;
+    auto line = ParseCommandLine(which, kinds, args, error);
+    if (!line) {
+        std::cerr << "pomtaro-server: " << error << "\n";
         return 2;
     }
 
@@ -91,15 +122,8 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
     try {
-        common::Settings settings = common::Settings::Load(configFile);
-        for (auto& [key, v] : overrides) {
-            if (key == "port") {
-                if (which == "all") throw std::runtime_error("all takes --webapi-port, --room-port and --chat-port");
-                settings.Set(kinds.front()->portKey, v);
-            } else {
-                settings.Set(key, v);
-            }
-        }
+        common::Settings settings = common::Settings::Load(line->configFile);
+        for (auto& [key, v] : line->settings) settings.Set(key, v);
         std::vector<std::unique_ptr<server::Service>> services;
         for (const auto* k : kinds) {
             auto s = k->make(settings);

@@ -8,7 +8,7 @@
 #   server/  never engine/ or game/; the only place for Boost.Beast/Asio and SQLite, and
 #            sqlite3.h only in the SQLite store's own sources (server/webapi/Sqlite*.cpp)
 #   ENet     only in engine/net's backend and server/realtime/EnetServerHost (and the relay
-#            benchmark's bare-ENet floor)
+#            benchmark's bare-ENet floor, and the flood tool's attackers)
 # and, when the build exists, that the server programs link none of the client's graphics
 # and sound (SDL, GL, SDL_mixer) nor the engine or game libraries.
 set -uo pipefail
@@ -60,6 +60,7 @@ while IFS= read -r file; do
   case "$file" in
     engine/net/*Enet*.cpp|server/realtime/EnetServerHost.h|server/realtime/EnetServerHost.cpp) continue ;;
     tools/relaybench/*) continue ;;  # the floor it measures against is bare ENet
+    tools/flood/Enet*.cpp) continue ;;  # attackers do what the client library refuses to
   esac
   report "ENet included outside engine/net's backend and server/realtime/EnetServerHost: $file"
 done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' \

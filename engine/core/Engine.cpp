@@ -13,13 +13,6 @@ namespace engine {
 namespace {
 thread_local Engine* t_current = nullptr;
 
-std::string DefaultDataDir()
-{
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pomtaro";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pomtaro";
-    return "./pomtaro-data";
-}
-
 constexpr int kMaxFixedStepsPerFrame = 8;
 constexpr float kMaxDeltaTime = 1.0f / 3.0f;
 }  // namespace
@@ -33,9 +26,7 @@ Engine::Engine(EngineOptions options)
 {
     if (t_current) throw std::logic_error("one engine per thread");
     t_current = this;
-    _dataDir = !_options.dataDir.empty() ? _options.dataDir
-               : !_options.settings.Get("data_dir").empty() ? _options.settings.Get("data_dir")
-                                                            : DefaultDataDir();
+    _dataDir = !_options.dataDir.empty() ? _options.dataDir : common::DataDir(_options.settings, "client");
 }
 
 Engine::~Engine()

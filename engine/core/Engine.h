@@ -19,7 +19,7 @@ namespace engine {
 
 struct EngineOptions {
     common::Settings settings;
-    std::string dataDir;      // empty: the XDG data home
+    std::string dataDir;      // empty: the data_dir setting, else the default (common::DataDir)
     uint64_t randomSeed = 0;  // 0: seeded from the clock
     int screenWidth = 1280;
     int screenHeight = 720;

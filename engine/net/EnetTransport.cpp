@@ -23,7 +23,10 @@ bool InitEnet()
 
 class EnetTransport : public NetTransport {
 public:
-    explicit EnetTransport(int peerTimeoutMs) : _timeoutMs(peerTimeoutMs) {}
+    EnetTransport(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic)
+        : _timeoutMs(peerTimeoutMs), _traffic(std::move(traffic))
+    {
+    }
     ~EnetTransport() override { Close(); }
 
     bool Connect(const std::string& address) override
@@ -86,12 +89,25 @@ public:
             // The callback may have closed the connection.
             r = _host ? enet_host_check_events(_host, &e) : 0;
         }
-        if (_host) enet_host_flush(_host);
+        if (_host) {
+            enet_host_flush(_host);
+            CountTraffic();
+        }
     }
 
     void Disconnect() override { Close(); }
 
 private:
+    // ENet sums the host's datagram bytes; move them to the shared counters.
+    void CountTraffic()
+    {
+        if (!_traffic) return;
+        _traffic->sent += _host->totalSentData;
+        _traffic->received += _host->totalReceivedData;
+        _host->totalSentData = 0;
+        _host->totalReceivedData = 0;
+    }
+
     void Close()
     {
         if (_peer) {
@@ -100,21 +116,23 @@ private:
             _peer = nullptr;
         }
         if (_host) {
+            CountTraffic();
             enet_host_destroy(_host);
             _host = nullptr;
         }
     }
 
     int _timeoutMs;
+    std::shared_ptr<NetTraffic> _traffic;
     ENetHost* _host = nullptr;
     ENetPeer* _peer = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<NetTransport> NetTransport::CreateEnet(int peerTimeoutMs)
+std::unique_ptr<NetTransport> NetTransport::CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic)
 {
-    return std::make_unique<EnetTransport>(peerTimeoutMs);
+    return std::make_unique<EnetTransport>(peerTimeoutMs, std::move(traffic));
 }
 
 bool SplitAddress(const std::string& address, std::string& host, int& port)

@@ -2,6 +2,7 @@
 // One reliable, ordered connection to a real-time service. The client libraries speak
 // through this; only EnetTransport.cpp knows ENet. An engine's clients get theirs from its
 // NetworkBackend.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,13 @@
 #include <vector>
 
 namespace engine::net {
+
+// Bytes on the wire (datagrams with their headers), summed over the connections that share
+// it; readable from another thread while the client runs.
+struct NetTraffic {
+    std::atomic<uint64_t> sent{0};
+    std::atomic<uint64_t> received{0};
+};
 
 class NetTransport {
 public:
@@ -22,8 +30,9 @@ public:
 
     virtual ~NetTransport() = default;
 
-    // The ENet transport; peers silent for peerTimeoutMs count as lost.
-    static std::unique_ptr<NetTransport> CreateEnet(int peerTimeoutMs);
+    // The ENet transport; peers silent for peerTimeoutMs count as lost. Its wire bytes are
+    // added to traffic when given.
+    static std::unique_ptr<NetTransport> CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic = nullptr);
     // No network: Connect always fails.
     static std::unique_ptr<NetTransport> CreateNull();
 

@@ -25,8 +25,13 @@ class EnetNetworkBackend final : public NetworkBackend {
 public:
     std::unique_ptr<NetTransport> CreateTransport(int peerTimeoutMs) override
     {
-        return NetTransport::CreateEnet(peerTimeoutMs);
+        return NetTransport::CreateEnet(peerTimeoutMs, _traffic);
     }
+    // Everything this client's room and chat connections sent and received so far.
+    const NetTraffic& Traffic() const { return *_traffic; }
+
+private:
+    std::shared_ptr<NetTraffic> _traffic = std::make_shared<NetTraffic>();
 };
 
 class NullNetworkBackend final : public NetworkBackend {

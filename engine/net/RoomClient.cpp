@@ -318,6 +318,25 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
         Notify([](RoomListener& l) { l.OnRoomListUpdate(); });
         return;
     }
+    case Kind::RoomListChanged: {
+        // Applied to the whole list, which stays in name order as the service sends it.
+        auto changes = room::DecodeRoomListChanged(data, size);
+        if (!changes || !_welcomed) return malformed();
+        auto at = [this](const std::string& name) {
+            return std::lower_bound(_roomList.begin(), _roomList.end(), name,
+                                    [](const RoomListing& r, const std::string& n) { return r.name < n; });
+        };
+        for (const auto& name : changes->removed)
+            if (auto it = at(name); it != _roomList.end() && it->name == name) _roomList.erase(it);
+        for (auto& r : changes->changed) {
+            RoomListing listing{std::move(r.name), r.members, r.capacity, std::move(r.properties)};
+            auto it = at(listing.name);
+            if (it != _roomList.end() && it->name == listing.name) *it = std::move(listing);
+            else _roomList.insert(it, std::move(listing));
+        }
+        Notify([](RoomListener& l) { l.OnRoomListUpdate(); });
+        return;
+    }
     case Kind::Joined: {
         auto j = room::DecodeJoined(data, size);
         if (!j || _state != State::Joining) return malformed();

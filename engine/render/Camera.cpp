@@ -7,10 +7,25 @@ namespace engine {
 
 Camera* Camera::Main()
 {
+    // Asked for many times a frame (plates, numbers, the interface): the "Main Camera" found
+    // last is kept while it stays usable, instead of searching every object each time.
+    struct Cached {
+        Engine* engine = nullptr;
+        Ref<Camera> camera;
+    };
+    thread_local Cached t_cached;
+    Engine& engine = Engine::Current();
+    if (Camera* c = t_cached.camera.Get(); c && t_cached.engine == &engine && c->IsActiveAndEnabled() &&
+                                           !c->IsDestroyPending() && !c->GetGameObject()->IsDestroyPending() &&
+                                           c->GetGameObject()->Name() == "Main Camera")
+        return c;
     Camera* first = nullptr;
-    for (Camera* c : Engine::Current().FindObjectsOfType<Camera>()) {
+    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
         if (!c->Enabled()) continue;
-        if (c->GetGameObject()->Name() == "Main Camera") return c;
+        if (c->GetGameObject()->Name() == "Main Camera") {
+            t_cached = {&engine, c};
+            return c;
+        }
         if (!first) first = c;
     }
     return first;

@@ -5,11 +5,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
 void Canvas::Awake()
 {
+    UiSystem::AddCanvas(this);
     if (!GetComponent<RectTransform>()) GetGameObject()->AddComponent<RectTransform>();
     UpdateLayout();
 }

@@ -64,11 +64,27 @@ UiSystem* UiSystem::Current()
     return e ? e->Get<UiSystem>() : nullptr;
 }
 
+void UiSystem::AddCanvas(Canvas* canvas)
+{
+    if (UiSystem* ui = Current()) ui->_canvases.emplace_back(canvas);
+}
+
 std::vector<Canvas*> UiSystem::Canvases() const
 {
+    if (!_scanned) {
+        _scanned = true;
+        for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>())
+            if (std::find(_canvases.begin(), _canvases.end(), c) == _canvases.end()) _canvases.emplace_back(c);
+    }
+    _canvases.erase(std::remove_if(_canvases.begin(), _canvases.end(), [](const Ref<Canvas>& c) { return !c; }),
+                    _canvases.end());
     std::vector<Canvas*> out;
-    for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>())
-        if (c->Enabled() && Canvas::Of(c->GetTransform()) == c) out.push_back(c);
+    for (const Ref<Canvas>& ref : _canvases) {
+        Canvas* c = ref.Get();
+        if (c->IsActiveAndEnabled() && !c->IsDestroyPending() && !c->GetGameObject()->IsDestroyPending() &&
+            Canvas::Of(c->GetTransform()) == c)
+            out.push_back(c);
+    }
     Camera* cam = Camera::Main();
     Vector3 eye = cam ? cam->GetTransform()->Position() : Vector3{};
     std::stable_sort(out.begin(), out.end(), [&](Canvas* a, Canvas* b) {

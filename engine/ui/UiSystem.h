@@ -40,6 +40,10 @@ public:
     void PointerMove(int id, Vector2 pos);
     void PointerUp(int id, Vector2 pos);
 
+    // Every canvas tells the interface of its engine when it wakes, so that a frame never
+    // searches all objects for them.
+    static void AddCanvas(Canvas* canvas);
+
     InputField* Focused() const { return _focus.Get(); }
     void SetFocus(InputField* field);
 
@@ -57,6 +61,8 @@ private:
     void Collect(std::vector<Graphic*>& out) const;
     void EditFocused(InputField& f, const std::vector<InputEvent>& events);
 
+    mutable std::vector<Ref<Canvas>> _canvases;
+    mutable bool _scanned = false;  // canvases that woke before the interface existed were looked up
     std::map<int, Pointer> _pointers;
     Ref<InputField> _focus;
     int _lastBatches = 0;

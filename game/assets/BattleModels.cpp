@@ -1,6 +1,7 @@
 #include "game/assets/BattleModels.h"
 
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace game::BattleModels {
 
@@ -19,6 +20,32 @@ GameObject* Part(Transform* parent, PrimitiveType type, Look look, Vector3 local
     t->SetLocalScale(scale);
     t->SetLocalEulerAngles(euler);
     return r->GetGameObject();
+}
+
+ParticleSystem* Particles(Transform* parent, const char* name, Vector3 localPos, const Emitter& e)
+{
+    GameObject* go = GameObject::Create(name, parent);
+    go->GetTransform()->SetLocalPosition(localPos);
+    return go->AddComponentWith<ParticleSystem>([&e](ParticleSystem& s) {
+        s.playOnAwake = e.playOnAwake;
+        s.loop = e.burst == 0;
+        s.duration = e.burst == 0 ? 1.0f : 0.1f;
+        s.emissionRate = e.rate;
+        s.burstCount = e.burst;
+        s.startLifetimeMin = e.lifeMin;
+        s.startLifetimeMax = e.lifeMax;
+        s.startSpeedMin = e.speedMin;
+        s.startSpeedMax = e.speedMax;
+        s.startSizeMin = e.sizeMin;
+        s.startSizeMax = e.sizeMax;
+        s.endSizeScale = e.endSize;
+        s.shapeRadius = e.radius;
+        s.coneAngle = e.cone;
+        s.gravity = e.gravity;
+        s.startColor = e.start;
+        s.endColor = e.end;
+        s.additive = e.additive;
+    });
 }
 
 void Rocket(Transform* parent, Color body, float size)

@@ -5,6 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
 
+namespace engine {
+class ParticleSystem;
+}
+
 namespace game::BattleModels {
 
 using engine::Color;
@@ -22,6 +26,24 @@ struct Look {
 };
 GameObject* Part(Transform* parent, PrimitiveType type, Look look, Vector3 localPos, Vector3 scale,
                  Vector3 euler = {0, 0, 0});
+
+// Particles of a look: a steady stream (rate), or one burst at each start (burst > 0).
+struct Emitter {
+    float rate = 60;
+    int burst = 0;
+    float lifeMin = 0.2f, lifeMax = 0.35f;
+    float speedMin = 0.1f, speedMax = 0.4f;
+    float sizeMin = 0.12f, sizeMax = 0.22f;
+    float endSize = 0.3f;
+    float radius = 0.12f;
+    float cone = 180;
+    Vector3 gravity{0, 0, 0};
+    Color start{1, 0.85f, 0.35f, 1};
+    Color end{1, 0.35f, 0.1f, 0};
+    bool additive = true;
+    bool playOnAwake = true;  // false: the owner starts it
+};
+engine::ParticleSystem* Particles(Transform* parent, const char* name, Vector3 localPos, const Emitter& e);
 
 // About 0.8 long at size 1.
 void Rocket(Transform* parent, Color body, float size);

@@ -5,7 +5,7 @@
 
 namespace game::VectorShapes {
 
-using engine::Mathf;
+namespace Mathf = engine::Mathf;
 
 namespace {
 float Len(Vector2 v) { return v.Magnitude(); }

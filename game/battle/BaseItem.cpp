@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/battle/InGameObjectManager.h"
+#include "engine/core/Registry.h"
 #include "game/battle/IngameCamera.h"
 #include "game/battle/Player.h"
 #include "game/hud/EffectManager.h"
@@ -17,8 +18,15 @@ void BaseItem::SetItemType(eItemType itemType)
     for (auto& m : _meshs)
         if (GameObject* go = m.Get()) go->SetActive(false);
     const int index = static_cast<int>(itemType);
-    if (index < 0 || index >= static_cast<int>(_meshs.size())) return;
-    if (GameObject* go = _meshs[static_cast<size_t>(index)].Get()) {
+    if (index < 0 || index >= static_cast<int>(_meshPrefabs.size())) return;
+    // Ninety-six items with every look each would hold thousands of objects; each slot makes
+    // only the looks it shows.
+    _meshs.resize(_meshPrefabs.size());
+    auto& mesh = _meshs[static_cast<size_t>(index)];
+    if (!mesh && !_meshPrefabs[static_cast<size_t>(index)].empty())
+        mesh = ObjectTemplates::Instantiate(_meshPrefabs[static_cast<size_t>(index)],
+                                            _meshParent ? _meshParent->GetTransform() : GetTransform());
+    if (GameObject* go = mesh.Get()) {
         go->GetTransform()->SetLocalPosition(Vector3::Zero());
         go->SetActive(true);
         _currentMesh = go;

@@ -1,6 +1,7 @@
 #pragma once
 // One item on the field: it hops out where it appears, lands, waits to be picked up and
 // vanishes after a minute. One template shows any of the types.
+#include <string>
 #include <vector>
 
 #include "game/battle/IngameObject.h"
@@ -20,8 +21,9 @@ public:
     // A tank still on it asks again after this long (a request lost with a leaving master).
     static constexpr float t_requestRetryTime = 1;
 
-    // Scene data: one visual per item type, and their parent.
-    std::vector<Ref<GameObject>> _meshs;
+    // Scene data: the visual of each item type (object templates by name, made under
+    // _meshParent the first time the type is shown), and their parent.
+    std::vector<std::string> _meshPrefabs;
     Ref<GameObject> _meshParent;
 
     int ItemID() const { return _itemID; }
@@ -56,6 +58,8 @@ private:
     void UpdateAppear();
     void PlaceAt(Vector3 pos);
 
+    // One visual per item type, indexed by type; made when first shown.
+    std::vector<Ref<GameObject>> _meshs;
     eItemType _type = eItemType::None;
     StateMachine<eState> _state;
     int _itemID = -1;

@@ -32,15 +32,7 @@ void ItemBoxManager::Awake()
     RegisterTypedMethod(this, "RPCRespawnItemBox", &ItemBoxManager::RPCRespawnItemBox);
     RegisterTypedMethod(this, "RPCSyncItemBox", &ItemBoxManager::RPCSyncItemBox);
     RegisterTypedMethod(this, "RPCSyncItemBoxWait", &ItemBoxManager::RPCSyncItemBoxWait);
-    engine::net::RoomNetwork::Client().AddListener(this);
-    _listening = true;
-}
-
-void ItemBoxManager::OnDestroy()
-{
-    if (!_listening) return;
-    if (auto* n = Engine::Current().Get<engine::net::RoomNetwork>()) n->Client().RemoveListener(this);
-    _listening = false;
+    _roomEvents = std::make_unique<engine::net::RoomSubscription>(this);
 }
 
 void ItemBoxManager::Start() { CollectBoxes(); }

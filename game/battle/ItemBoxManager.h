@@ -3,10 +3,11 @@
 // a box; the first whose copy runs out of life reports the break, and the room's master
 // client alone rolls the drops and the kind of box that comes back.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/net/RoomClient.h"
+#include "engine/net/RoomSubscription.h"
 #include "engine/net/RoomView.h"
 #include "game/foundation/SingletonMonoBehaviour.h"
 
@@ -27,7 +28,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     // By the respawn odds of ItemBox::eBoxRespawnProbabilityType.
     static eItemBoxType GetRandomItemBoxType(int probabilityType);
@@ -57,7 +57,7 @@ private:
     engine::net::RoomView* View() const { return _realtimeView.Get(); }
 
     std::vector<Ref<ItemBox>> _listItemBox;
-    bool _listening = false;
+    std::unique_ptr<engine::net::RoomSubscription> _roomEvents;
 };
 
 }  // namespace game

@@ -51,15 +51,7 @@ void ItemManager::Awake()
     RegisterTypedMethod(this, "RPCGetItemRequest", &ItemManager::RPCGetItemRequest);
     RegisterTypedMethod(this, "RPCGetItem", &ItemManager::RPCGetItem);
     RegisterTypedMethod(this, "RPCSyncItem", &ItemManager::RPCSyncItem);
-    engine::net::RoomNetwork::Client().AddListener(this);
-    _listening = true;
-}
-
-void ItemManager::OnDestroy()
-{
-    if (!_listening) return;
-    if (auto* n = Engine::Current().Get<engine::net::RoomNetwork>()) n->Client().RemoveListener(this);
-    _listening = false;
+    _roomEvents = std::make_unique<engine::net::RoomSubscription>(this);
 }
 
 void ItemManager::Start()

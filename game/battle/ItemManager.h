@@ -4,10 +4,11 @@
 // takes and who picked it up; every device shows the same item in the same slot.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/net/RoomClient.h"
+#include "engine/net/RoomSubscription.h"
 #include "engine/net/RoomView.h"
 #include "game/battle/ItemInfo.h"
 #include "game/battle/TransformParamSerializer.h"
@@ -49,7 +50,6 @@ public:
     ~ItemManager() override;
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     static bool IsValidType(int type) { return type >= 0 && type < t_itemTypeCount; }
     static const ItemInfo* GetItemInfo(eItemType type);
@@ -101,7 +101,7 @@ private:
     std::vector<eItemType> _listCommonItem;
     std::vector<eItemType> _listRareItem;
     TransformParamSerializer _paramSerializer;
-    bool _listening = false;
+    std::unique_ptr<engine::net::RoomSubscription> _roomEvents;
 };
 
 }  // namespace game

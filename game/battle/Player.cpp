@@ -19,6 +19,7 @@
 #include "game/foundation/Common.h"
 #include "game/hud/EffectManager.h"
 #include "game/hud/Gauge.h"
+#include "game/hud/InGameUI.h"
 #include "game/hud/PlayerUI.h"
 #include "game/web/UserDataManager.h"
 
@@ -69,6 +70,7 @@ void Player::Start()
 {
     IngameObject::Start();
     _isPlayable = IsMine();
+    if (_isPlayable) _HPGaugeRight = InGameUI::GetPlayerHPGauge();
     InitParam();
     if (_isPlayable) {
         if (GameObject* c = _collisionParent.Get()) c->SetActive(false);
@@ -191,6 +193,9 @@ void Player::UpdateMinePlayer()
         _lastAttackerRealtimePlayerID = -1;
     CheckFallDead();
     UpdateRPCInterval();
+    if (std::abs(Time::GameTime() - _lastSendRPCTransformTime) >=
+        std::max(_sendRPCTransformInterval->Value(), t_restResendInterval))
+        SyncTransForm();
     UpdateChatBalloon();
     UpdateHP();
     UpdateHPGauge();

@@ -41,6 +41,9 @@ public:
     static constexpr float t_fullSyncLength = 20;
     static constexpr float t_suitableSyncLength = 50;
     static constexpr float t_showChatBalloonTime = 6;
+    // Transforms travel unreliably: a tank at rest repeats its own this often (or at its send
+    // interval when that is longer), so that a lost one is mended.
+    static constexpr float t_restResendInterval = 1;
     // Tuning, masked like the live counters; one copy per client thread.
     static thread_local const std::unique_ptr<ISecureValue<float>> t_playerDefaultMoveSpeed;
     static thread_local const std::unique_ptr<ISecureValue<float>> t_turboSpeedRate;

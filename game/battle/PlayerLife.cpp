@@ -4,7 +4,12 @@
 #include <limits>
 
 #include "engine/core/Random.h"
+#include "game/battle/GameManager.h"
+#include "game/battle/InGameScene.h"
 #include "game/foundation/ListExtension.h"
+#include "game/hud/IngameRanking.h"
+#include "game/online/RoomScene.h"
+#include "game/ui/PopupManager.h"
 #include "game/hud/EffectManager.h"
 #include "game/hud/IngameNotification.h"
 #include "game/hud/NumEffectManager.h"
@@ -91,6 +96,7 @@ void Player::OnTriggerEnterSafety(Collider& other)
     IngameObject::OnTriggerEnterSafety(other);
     if (!_isPlayable) return;
     _isOnSafetyZone = true;
+    InGameScene::SetSafetyBGM();
     PlayerManager::RequestRPCSetEnableSafezone(_realtimePlayerID);
     IngameNotification::AddNotification("安全地帯に入りました。");
 }
@@ -99,6 +105,7 @@ void Player::OnTriggerExitSafety(Collider& /*other*/)
 {
     if (!_isPlayable) return;
     _isOnSafetyZone = false;
+    InGameScene::SetGameZoneBGM();
     PlayerManager::RequestRPCSetDisableSafezone(_realtimePlayerID);
     IngameNotification::AddNotification("安全地帯から退出しました。");
 }
@@ -121,6 +128,11 @@ void Player::CheckFallDead()
 void Player::RPCDead()
 {
     if (IsDead()) return;
+    if (_isPlayable) {
+        InGameScene::SetGameOverMyPlayerRank(IngameRanking::GetCurrentMyRank());
+        InGameScene::SetGameOverMyPlayerKill(_currentKillCount);
+        GameManager::OnMyPlayerDead();
+    }
     _currentKillCount = 0;
     ShotManager::DisableTargetPlayerShotAll(_realtimePlayerID);
     ChangeState(eState::Dead);
@@ -255,7 +267,10 @@ void Player::Respawn()
 void Player::RPCRespawn(int64_t data)
 {
     if (!IsDead()) return;
-    if (_isPlayable) IngameCamera::InitCamera();
+    if (_isPlayable) {
+        IngameCamera::InitCamera();
+        InGameScene::SetSafezoneFlag(true);
+    }
     InitParam();
     _paramSerializer.Serialize(static_cast<uint64_t>(data));
     SetForcePosAngle(_paramSerializer.GetPos(), 0);
@@ -304,8 +319,14 @@ void Player::AddRateByOthePlayerKill(int16_t otherPlayerRate)
     _sendPlayerRate->SetValue(SaturateRate(int64_t(_sendPlayerRate->Value()) + gain));
     UpdatePlayerUIRate(static_cast<int16_t>(_sendPlayerRate->Value()));
     if (!_isPlayable) return;
+    InGameScene::SetSafezoneFlag(false);
     NetworkManager::UpdateBattle(true, static_cast<int16_t>(_sendPlayerRate->Value()),
                                  static_cast<int32_t>(_userData ? _userData->player_point : 0));
+    int limit = RoomScene::GetCurrentRoomRate();
+    if (limit != -1 && limit < GetPlayerRate()) {
+        PopupManager::OpenPopup("レート制限をオーバーしたため、\nルームから退出しました。", Popup::PopButtonType::OK, 0);
+        InGameScene::LeaveRoomToLobby();
+    }
 }
 
 void Player::SubRateByMyPlaterDead(int16_t killerPlayerRate)

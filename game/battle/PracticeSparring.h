@@ -1,6 +1,7 @@
 #pragma once
 // Sparring partners for a battle on one device: tanks of the other cats that circle the
-// arena, hop now and then and fire towards the local tank. Each plays the part of a remote
+// open ground round the arena's middle, hop now and then and fire at each other, or at the
+// local tank once it has left the safe zone. Each plays the part of a remote
 // owner on this device, feeding its tank what that owner would broadcast.
 #include <cstdint>
 #include <vector>
@@ -26,7 +27,7 @@ public:
 private:
     struct Partner {
         Ref<Player> tank;
-        float radius, speed, phase;  // a circle around the arena's centre
+        float radius, speed, phase;  // a circle around the arena's middle, starting in front of the spawn
         float nextSend = 0, nextFire = 0, nextJump = 0;
         int16_t shotCount = 0;
     };

@@ -24,8 +24,9 @@ const std::map<std::string, int>& Arity()
 {
     static const std::map<std::string, int> t_arity = {
         {"wait-scene", 1}, {"wait-login", 1}, {"wait-room", 1}, {"wait-object", 1}, {"wait-popup", 1},
-        {"wait-text", 1},  {"click", 1},      {"click-text", 1}, {"type", 2},       {"key", 1},
+        {"wait-text", 1},  {"click", 1},      {"click-text", 1}, {"click-near", 2}, {"type", 2},       {"key", 1},
         {"frames", 1},     {"seconds", 1},    {"screenshot", 1}, {"log", 1},        {"quit", 0},
+        {"hold", 2},
     };
     return t_arity;
 }
@@ -35,6 +36,9 @@ const std::map<std::string, KeyCode>& Keys()
     static const std::map<std::string, KeyCode> t_keys = {
         {"Return", KeyCode::Return}, {"Escape", KeyCode::Escape}, {"Backspace", KeyCode::Backspace},
         {"Tab", KeyCode::Tab},       {"F11", KeyCode::F11},
+        // The battle's keys: drive, turn the camera, jump, fire, special fire, turbo.
+        {"W", KeyCode::W}, {"A", KeyCode::A}, {"S", KeyCode::S}, {"D", KeyCode::D}, {"Q", KeyCode::Q}, {"E", KeyCode::E},
+        {"Space", KeyCode::Space}, {"J", KeyCode::J}, {"K", KeyCode::K}, {"LeftShift", KeyCode::LeftShift},
     };
     return t_keys;
 }
@@ -112,7 +116,8 @@ std::vector<ScriptRunner::Step> ScriptRunner::Parse(const std::string& text)
         auto bad = [&](const std::string& why) {
             return std::invalid_argument("script line " + std::to_string(number) + ": " + why);
         };
-        if (s.command == "key" && !Keys().count(s.name)) throw bad("unknown key " + s.name);
+        if ((s.command == "key" || s.command == "hold") && !Keys().count(s.name)) throw bad("unknown key " + s.name);
+        if (s.command == "hold" && !IsNumber(s.rest, true)) throw bad("hold needs a non-negative number of seconds");
         if ((s.command == "frames" && !IsNumber(s.name, false)) || (s.command == "seconds" && !IsNumber(s.name, true)) ||
             (s.command == "wait-object" && !s.rest.empty() && !IsNumber(s.rest, false)))
             throw bad(s.command + " needs a non-negative number");
@@ -158,8 +163,8 @@ void ScriptRunner::Update()
         _untilTime = -1;
         _stepStarted = std::chrono::steady_clock::now();
         // Taps, text and pictures land at the next frame: the next step looks after them.
-        if (step.command == "click" || step.command == "click-text" || step.command == "type" || step.command == "key" ||
-            step.command == "screenshot")
+        if (step.command == "click" || step.command == "click-text" || step.command == "click-near" ||
+            step.command == "type" || step.command == "key" || step.command == "screenshot")
             return;
     }
 }
@@ -185,9 +190,21 @@ bool ScriptRunner::Run(const Step& step)
     if (c == "wait-text") return AnyTextContains(step.name);
     if (c == "click") return UiDriver::Click(step.name);
     if (c == "click-text") return UiDriver::Click(UiDriver::FindByText(step.name));
+    if (c == "click-near") return UiDriver::Click(UiDriver::FindNear(step.rest, step.name));
     if (c == "type") return UiDriver::Type(step.name, step.rest);
     if (c == "key") {
         UiDriver::PressKey(Keys().at(step.name));
+        return true;
+    }
+    if (c == "hold") {
+        InputSystem* input = Input::System();
+        if (_untilTime < 0) {
+            _untilTime = Time::GameTime() + std::stof(step.rest);
+            if (input) input->InjectKeyDown(Keys().at(step.name));
+            return false;
+        }
+        if (Time::GameTime() < _untilTime) return false;
+        if (input) input->InjectKeyUp(Keys().at(step.name));
         return true;
     }
     if (c == "frames") {

@@ -4,8 +4,9 @@
 // name, takes screenshots and ends the run. One step a line; '#' starts a comment:
 //   wait-scene NAME        wait-login STATE       wait-room STATE
 //   wait-object NAME [N]   wait-popup TEXT        wait-text TEXT
-//   click NAME             click-text TEXT        type NAME TEXT
-//   key NAME               frames N               seconds S
+//   click NAME             click-text TEXT        click-near NAME TEXT
+//   type NAME TEXT
+//   key NAME               hold NAME SECONDS      frames N               seconds S
 //   screenshot FILE        log TEXT               quit
 // Waiting steps (and taps, which wait until their element can be reached) give up after
 // a minute of wall time; the run then ends with an error.

@@ -66,6 +66,28 @@ GameObject* FindByText(const std::string& text)
     return nullptr;
 }
 
+GameObject* FindNear(const std::string& text, const std::string& name)
+{
+    auto below = [&](Transform* root) -> GameObject* {
+        std::vector<Transform*> stack{root};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            if (!t->GetGameObject()->ActiveInHierarchy()) continue;
+            if (t->GetGameObject()->Name() == name) return t->GetGameObject();
+            for (Transform* c : t->Children()) stack.push_back(c);
+        }
+        return nullptr;
+    };
+    for (Graphic* g : TopFirst()) {
+        auto* t = dynamic_cast<engine::Text*>(g);
+        if (!t || t->text != text) continue;
+        for (Transform* up = t->GetTransform()->Parent(); up; up = up->Parent())
+            if (GameObject* found = below(up)) return found;
+    }
+    return nullptr;
+}
+
 bool CanClick(GameObject* element)
 {
     if (!element || !element->ActiveInHierarchy()) return false;
@@ -79,11 +101,18 @@ bool CanClick(GameObject* element)
     return hit && IsUnder(hit->GetTransform(), element);
 }
 
+std::optional<Vector2> TapPoint(GameObject* element)
+{
+    if (!CanClick(element)) return std::nullopt;
+    return Centre(HitGraphic(element));
+}
+
 bool Click(GameObject* element)
 {
     InputSystem* input = Input::System();
-    if (!input || !CanClick(element)) return false;
-    Vector2 at = Centre(HitGraphic(element));
+    std::optional<Vector2> point = input ? TapPoint(element) : std::nullopt;
+    if (!point) return false;
+    Vector2 at = *point;
     input->InjectTouchDown(kDriverFinger, at);
     input->InjectTouchUp(kDriverFinger, at);
     return true;

@@ -3,6 +3,7 @@
 // name (or by a text they show), tapped at their centre through the input system and typed
 // into through the focused text field. Taps and text take effect in the next frame. Used
 // by scripted runs, bots and tests.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,14 @@ namespace UiDriver {
 GameObject* Find(const std::string& name);
 // The topmost drawn element that can be tapped and shows a text equal to text, or null.
 GameObject* FindByText(const std::string& text);
+// The element called name nearest to a text equal to text: found below the text's closest
+// ancestor that holds one (the kick button of one member's row).
+GameObject* FindNear(const std::string& text, const std::string& name);
 // Whether a tap at the element's centre would reach it now: drawn, not covered, interactable,
 // and in a popup only while that popup is open for input.
 bool CanClick(GameObject* element);
+// Where a tap reaches the element (screen pixels), when CanClick holds.
+std::optional<Vector2> TapPoint(GameObject* element);
 // Taps the element; false (nothing sent) when CanClick fails.
 bool Click(GameObject* element);
 bool Click(const std::string& name);

@@ -42,4 +42,12 @@ void InGameUI::ExecExitRoom() { InGameScene::LeaveRoomToLobby(); }
 
 void InGameUI::OnPushShowRoomInfo() { SoundManager::PlaySE(SoundManager::SE_Type::Select, 1); }
 
+void InGameUI::OnPushShowUserList()
+{
+    SoundManager::PlaySE(SoundManager::SE_Type::Select, 1);
+    ShowUserList();
+}
+
+void InGameUI::ShowUserList() { PopupManager::OpenPopupRoomPlayers(); }
+
 }  // namespace game

@@ -24,6 +24,8 @@ public:
     void OnPushExitGame();
     void ExecExitRoom();
     void OnPushShowRoomInfo();
+    void OnPushShowUserList();
+    void ShowUserList();
 
     void Start() override;
 };

@@ -63,10 +63,7 @@ RoomListNode* RoomListNode::Create(Transform* parent)
         n._lockImage = lock;
         n._unlockImage = unlock;
     });
-    Ref<RoomListNode> self(node);
-    button->onClick.AddListener([self] {
-        if (RoomListNode* n = self.Get()) n->OnPushNode();
-    });
+    SceneUi::OnClick(button, node, &RoomListNode::OnPushNode);
     return node;
 }
 

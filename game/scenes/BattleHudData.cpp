@@ -49,6 +49,9 @@ void RoomCaption(Transform* root, InGameUI* ui)
     Button* exit = SceneUi::CreateButton("ExitButton", root, {0, 1}, {20, -98}, {140, 48}, "退出", {0.86f, 0.34f, 0.3f, 0.92f});
     exit->onClick.AddListener([ui] { ui->OnPushExitGame(); });
     exit->GetGameObject()->GetComponentInChildren<engine::Text>()->fontSize = 24;
+    Button* members = SceneUi::CreateButton("UserListButton", root, {0, 1}, {170, -98}, {150, 48}, "メンバー", {0.28f, 0.55f, 0.85f, 0.92f});
+    members->onClick.AddListener([ui] { ui->OnPushShowUserList(); });
+    members->GetGameObject()->GetComponentInChildren<engine::Text>()->fontSize = 24;
 }
 
 void LifeGauge(Transform* root, InGameUI* ui)
@@ -100,7 +103,7 @@ void ItemCounters(Transform* root)
         *texts[i] = Outlined(t, 0.7f, 1.2f);
     }
     Image* frame = SceneUi::CreateImage("ExItemFrame", panel->GetTransform(), {1, 0.5f}, {-8, 0}, {80, 80},
-                                        {1, 0.85f, 0.35f, 0.5f}, UiSprites::RoundedFrame(14, 3));
+                                        {1, 0.85f, 0.35f, 0.3f}, UiSprites::RoundedFrame(14, 3));
     frame->GetRectTransform()->SetPivot({1, 0.5f});
     frame->raycastTarget = false;
     Image* ex = SceneUi::CreateImage("ExItem", frame->GetTransform(), {0.5f, 0.5f}, {0, 0}, {64, 64}, Color::White());

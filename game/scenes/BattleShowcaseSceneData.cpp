@@ -4,44 +4,43 @@
 // special weapons; back: the three box kinds; above: the shots, held still.
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/battle/BaseItem.h"
 #include "game/battle/BaseShot.h"
 #include "game/battle/GameDef.h"
 #include "game/battle/ItemBox.h"
+#include "game/scenes/BattleArena.h"
 #include "game/scenes/GameScenes.h"
 
 namespace game {
 
 namespace {
 
+// Where the showcase stands in the arena: open floor between the boxes.
+constexpr Vector3 kCenter{14, 0, -3};
+
 void BuildShowcase()
 {
-    GameDef::DefineLayers();
+    BattleArena::Build();
     GameObject::Create("GameDef")->AddComponent<GameDef>();
     GameObject* camGo = GameObject::Create("Main Camera");
-    camGo->AddComponent<Camera>()->backgroundColor = {0.55f, 0.75f, 0.95f, 1};
-    camGo->GetTransform()->SetPosition({0, 5.2f, -8.5f});
-    camGo->GetTransform()->LookAt({0, 0.9f, 2.2f});
-    GameObject* sun = GameObject::Create("Directional Light");
-    sun->AddComponent<Light>();
-    sun->GetTransform()->SetEulerAngles({50, -30, 0});
-    auto* ground = MeshRenderer::CreatePrimitive(PrimitiveType::Plane, {0.5f, 0.62f, 0.45f, 1});
-    ground->GetTransform()->SetLocalScale({3, 1, 3});
-    ground->castShadows = false;
+    camGo->AddComponentWith<Camera>([](Camera& c) {
+        c.fieldOfView = 55;
+        c.farClip = 400;
+    });
+    camGo->GetTransform()->SetPosition(kCenter + Vector3{0, 5.2f, -8.5f});
+    camGo->GetTransform()->LookAt(kCenter + Vector3{0, 0.9f, 2.2f});
 
     for (int type = 0; type < ItemManager::t_itemTypeCount; ++type) {
         const bool common = type < 8;
         const int column = common ? type : type - 8;
         const int columns = common ? 8 : 6;
-        Vector3 pos{(column - (columns - 1) * 0.5f) * 1.3f, 0, common ? -1.0f : 1.4f};
+        Vector3 pos = kCenter + Vector3{(column - (columns - 1) * 0.5f) * 1.3f, 0, common ? -1.0f : 1.4f};
         GameObject* go = ObjectTemplates::Instantiate("Item");
         go->GetComponent<BaseItem>()->Respawn(static_cast<ItemManager::eItemType>(type), pos, -1);
     }
     for (int kind = 0; kind < ItemBoxManager::t_itemBoxTypeCount; ++kind) {
         GameObject* go = ObjectTemplates::Instantiate("ItemBox");
-        go->GetTransform()->SetPosition({-4.2f + kind * 3.2f, 0, 4});
+        go->GetTransform()->SetPosition(kCenter + Vector3{-4.2f + kind * 3.2f, 0, 4});
         go->GetTransform()->SetLocalScale({1.6f, 1.6f, 1.6f});
         go->GetComponent<ItemBox>()->SetBoxType(static_cast<ItemBoxManager::eItemBoxType>(kind));
     }
@@ -57,7 +56,7 @@ void BuildShowcase()
         shot->_moveSpeed = 0;
         shot->_lifeTime = 1e6f;
         shot->_isLittleTrack = false;
-        shot->SetUp(places[i], 1, i, static_cast<ShotManager::eShotType>(i), {1, 0, 0}, 1000);
+        shot->SetUp(kCenter + places[i], 1, i, static_cast<ShotManager::eShotType>(i), {1, 0, 0}, 1000);
     }
 }
 

@@ -53,7 +53,11 @@ GameObject* BuildPopupBody(Popup* popup, Vector2 size = {640, 360});
 void BuildBackdrop(Transform* canvas, bool withCats);
 // The chat panel at a place of parent, with the list, the text field and the send button.
 class ChatUIManagement;
-ChatUIManagement* BuildChatPanel(Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, const std::string& title);
+ChatUIManagement* BuildChatPanel(Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, const std::string& title,
+                                 int lines = 5);
+// The battle's online parts on a canvas of their own: the chat that slides in from the left
+// with its button, and the kick-out vote.
+void AddBattleChatAndVote();
 // The kick-out vote with its panel (hidden until a vote starts) on the battle canvas.
 class IngameKickout;
 IngameKickout* BuildKickOutVote(Transform* canvas);

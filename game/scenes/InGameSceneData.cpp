@@ -50,8 +50,8 @@ void BuildInGameScene()
     BattleArena::Parts arena = BattleArena::Build();
     for (const auto& add : InGameManagers()) add();
     BattleHud hud = BuildBattleHud();
-    GameObject::Create("PopupManager")->AddComponent<PopupManager>();
-    SceneUi::CreateCanvas("PopupCanvas", 10);
+    AddBattleChatAndVote();
+    CreatePopupLayer();
     // Last: entering the scene checks the room the practice setup may have opened.
     GameObject::Create("InGameScene")->AddComponentWith<InGameScene>([&](InGameScene& s) {
         s._camera = IngameCamera::Instance();

@@ -3,7 +3,6 @@
 // scales it, and sets its waiting time and respawn odds.
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/assets/BattleModels.h"
 #include "game/battle/CommonSensor.h"
 #include "game/battle/GameDef.h"
@@ -46,8 +45,8 @@ void WoodCrate(Transform* t)
 
 void IronChest(Transform* t)
 {
-    Part(t, P::Box, {{0.36f, 0.4f, 0.46f}}, {0.5f, 0.5f, 0.5f}, {0.98f, 0.98f, 0.98f});
-    const Look steel{{0.72f, 0.76f, 0.8f}, 0.05f};
+    Part(t, P::Box, {{0.56f, 0.6f, 0.66f}}, {0.5f, 0.5f, 0.5f}, {0.98f, 0.98f, 0.98f});
+    const Look steel{{0.3f, 0.32f, 0.36f}};
     Edges(t, steel, 0.1f);
     Part(t, P::Box, steel, {0.5f, 0.5f, 0.5f}, {1.03f, 0.12f, 1.03f});
     for (float x : {0.0f, 1.0f})
@@ -63,22 +62,10 @@ void GoldBox(Transform* t)
     for (Vector3 side : {Vector3{0.5f, 0.5f, -0.01f}, Vector3{0.5f, 0.5f, 1.01f}, Vector3{-0.01f, 0.5f, 0.5f},
                          Vector3{1.01f, 0.5f, 0.5f}, Vector3{0.5f, 1.01f, 0.5f}})
         Part(t, P::Sphere, {{1, 1, 0.85f}, 1.0f, true}, side, {0.22f, 0.22f, 0.22f});
-    GameObject* sparkle = GameObject::Create("Sparkle", t);
-    sparkle->GetTransform()->SetLocalPosition({0.5f, 0.9f, 0.5f});
-    sparkle->AddComponentWith<ParticleSystem>([](ParticleSystem& s) {
-        s.emissionRate = 10;
-        s.startLifetimeMin = 0.6f;
-        s.startLifetimeMax = 1.0f;
-        s.startSpeedMin = 0.3f;
-        s.startSpeedMax = 0.6f;
-        s.startSizeMin = 0.1f;
-        s.startSizeMax = 0.18f;
-        s.shapeRadius = 0.5f;
-        s.gravity = {0, 0, 0};
-        s.startColor = {1, 0.97f, 0.7f, 1};
-        s.endColor = {1, 0.8f, 0.3f, 0};
-        s.additive = true;
-    });
+    BattleModels::Particles(t, "Sparkle", {0.5f, 0.9f, 0.5f},
+                            {.rate = 10, .lifeMin = 0.6f, .lifeMax = 1.0f, .speedMin = 0.3f, .speedMax = 0.6f,
+                             .sizeMin = 0.1f, .sizeMax = 0.18f, .endSize = 1, .radius = 0.5f, .cone = 25,
+                             .start = {1, 0.97f, 0.7f, 1}, .end = {1, 0.8f, 0.3f, 0}});
 }
 
 GameObject* Box(Transform* parent)

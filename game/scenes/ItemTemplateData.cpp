@@ -6,7 +6,6 @@
 
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/assets/BattleModels.h"
 #include "game/battle/BaseItem.h"
 #include "game/battle/CommonSensor.h"
@@ -168,26 +167,15 @@ GameObject* ItemVisual(Transform* parent, int type)
     const Color tint = kLooks[type].tint;
     Part(t, P::Cylinder, {tint, 0.8f, true, 0.45f}, {0, -0.55f, 0}, {0.9f, 0.01f, 0.9f});
     if (ItemManager::GetItemRare(static_cast<ItemManager::eItemType>(type)) == ItemInfo::eRare::Rare) {
-        GameObject* sparkle = GameObject::Create("Sparkle", t);
-        sparkle->GetTransform()->SetLocalPosition({0, -0.3f, 0});
-        sparkle->AddComponentWith<ParticleSystem>([](ParticleSystem& s) {
-            s.emissionRate = 14;
-            s.startLifetimeMin = 0.5f;
-            s.startLifetimeMax = 0.9f;
-            s.startSpeedMin = 0.4f;
-            s.startSpeedMax = 0.8f;
-            s.startSizeMin = 0.08f;
-            s.startSizeMax = 0.16f;
-            s.shapeRadius = 0.35f;
-            s.coneAngle = 20;
-            s.gravity = {0, 0, 0};
-            s.startColor = {1, 0.95f, 0.6f, 1};
-            s.endColor = {1, 0.7f, 0.2f, 0};
-            s.additive = true;
-        });
+        BattleModels::Particles(t, "Sparkle", {0, -0.3f, 0},
+                                {.rate = 14, .lifeMin = 0.5f, .lifeMax = 0.9f, .speedMin = 0.4f, .speedMax = 0.8f,
+                                 .sizeMin = 0.08f, .sizeMax = 0.16f, .endSize = 1, .radius = 0.35f, .cone = 20,
+                                 .start = {1, 0.95f, 0.6f, 1}, .end = {1, 0.7f, 0.2f, 0}});
     }
     return go;
 }
+
+std::string LookName(int type) { return "ItemLook" + std::to_string(type); }
 
 GameObject* Item(Transform* parent)
 {
@@ -196,11 +184,6 @@ GameObject* Item(Transform* parent)
     GameObject* meshParent = GameObject::Create("MeshParent", root->GetTransform());
     meshParent->GetTransform()->SetLocalPosition({0, 0.65f, 0});
     meshParent->AddComponentWith<TransformAddtive>([](TransformAddtive& t) { t._addRotate = {0, 90, 0}; });
-    std::vector<GameObject*> meshes;
-    for (int type = 0; type < ItemManager::t_itemTypeCount; ++type) {
-        meshes.push_back(ItemVisual(meshParent->GetTransform(), type));
-        meshes.back()->SetActive(false);
-    }
     GameObject* sensor = GameObject::Create("Sensor", root->GetTransform());
     sensor->SetLayer(kItemLayer);
     sensor->GetTransform()->SetLocalPosition({0, 0.5f, 0});
@@ -212,7 +195,7 @@ GameObject* Item(Transform* parent)
     root->AddComponentWith<BaseItem>([&](BaseItem& item) {
         item._enableGroudCheck = false;
         item._meshParent = meshParent;
-        for (GameObject* m : meshes) item._meshs.emplace_back(m);
+        for (int type = 0; type < ItemManager::t_itemTypeCount; ++type) item._meshPrefabs.push_back(LookName(type));
     });
     return root;
 }
@@ -221,6 +204,8 @@ GameObject* Item(Transform* parent)
 
 void RegisterItemTemplates()
 {
+    for (int type = 0; type < ItemManager::t_itemTypeCount; ++type)
+        ObjectTemplates::Register(LookName(type), [type](Transform* parent) { return ItemVisual(parent, type); });
     ObjectTemplates::Register("Item", Item);
     ObjectTemplates::Register("ItemManager", [](Transform* parent) {
         GameObject* go = GameObject::Create("ItemManager", parent);

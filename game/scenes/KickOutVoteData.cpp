@@ -29,13 +29,8 @@ IngameKickout* BuildKickOutVote(Transform* canvas)
         k._textTimeLeft = left;
         k._realtimeView = go->GetComponent<engine::net::RoomView>();
     });
-    Ref<IngameKickout> self(vote);
-    agree->onClick.AddListener([self] {
-        if (IngameKickout* k = self.Get()) k->OnPushAgree();
-    });
-    disagree->onClick.AddListener([self] {
-        if (IngameKickout* k = self.Get()) k->OnPushDiagree();
-    });
+    SceneUi::OnClick(agree, vote, &IngameKickout::OnPushAgree);
+    SceneUi::OnClick(disagree, vote, &IngameKickout::OnPushDiagree);
     return vote;
 }
 

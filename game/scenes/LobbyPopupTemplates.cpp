@@ -66,11 +66,11 @@ void RegisterLobbyPopupTemplates()
     });
     Register<PopupOption>("PopupOption", [](PopupOption* p) {
         Transform* body = Dialog(p, {640, 600}, "オプション", "", "", "閉じる");
-        OnClick(MenuButton(body, "ButtonNameChange", 160, "ニックネーム変更", SceneUi::kBlue), p, &PopupOption::OnPushNameChange);
-        OnClick(MenuButton(body, "ButtonSound", 84, "サウンド設定", SceneUi::kBlue), p, &PopupOption::OnPushSound);
-        OnClick(MenuButton(body, "ButtonTwitter", 8, "作者のTwitter", SceneUi::kGreen), p, &PopupOption::OnPushOpenTwitter);
-        OnClick(MenuButton(body, "ButtonAppStore", -68, "アプリのページ", SceneUi::kGreen), p, &PopupOption::OnPushOpenAppStore);
-        OnClick(MenuButton(body, "ButtonLogOut", -144, "ログアウト", SceneUi::kRed), p, &PopupOption::OnPushLogOut);
+        SceneUi::OnClick(MenuButton(body, "ButtonNameChange", 160, "ニックネーム変更", SceneUi::kBlue), p, &PopupOption::OnPushNameChange);
+        SceneUi::OnClick(MenuButton(body, "ButtonSound", 84, "サウンド設定", SceneUi::kBlue), p, &PopupOption::OnPushSound);
+        SceneUi::OnClick(MenuButton(body, "ButtonTwitter", 8, "作者のTwitter", SceneUi::kGreen), p, &PopupOption::OnPushOpenTwitter);
+        SceneUi::OnClick(MenuButton(body, "ButtonAppStore", -68, "アプリのページ", SceneUi::kGreen), p, &PopupOption::OnPushOpenAppStore);
+        SceneUi::OnClick(MenuButton(body, "ButtonLogOut", -144, "ログアウト", SceneUi::kRed), p, &PopupOption::OnPushLogOut);
     });
     Register<PopupGameOption>("PopupGameOption", [](PopupGameOption* p) {
         Transform* body = Dialog(p, {640, 460}, "サウンド設定", "", "", "閉じる");
@@ -99,17 +99,17 @@ void RegisterLobbyPopupTemplates()
         Hint(body, {0, 80}, 680, "TwitterIDを入力して応募して下さい。");
         p->_inputTwitterID = SceneUi::CreateInputField("InputTwitterID", body, {0.5f, 0.5f}, {0, 20}, {480, 64}, "@なし",
                                                        PopupCampaign::t_maxTwitterIDChars);
-        OnClick(SceneUi::CreateButton("ButtonShowCampaign", body, {0.5f, 0.5f}, {-130, -64}, {240, 60}, "詳細を見る",
+        SceneUi::OnClick(SceneUi::CreateButton("ButtonShowCampaign", body, {0.5f, 0.5f}, {-130, -64}, {240, 60}, "詳細を見る",
                                       SceneUi::kBlue),
                 p, &PopupCampaign::ButtonPushShowCampaign);
-        OnClick(SceneUi::CreateButton("ButtonShowPrivacy", body, {0.5f, 0.5f}, {130, -64}, {240, 60}, "プライバシー",
+        SceneUi::OnClick(SceneUi::CreateButton("ButtonShowPrivacy", body, {0.5f, 0.5f}, {130, -64}, {240, 60}, "プライバシー",
                                       SceneUi::kBlue),
                 p, &PopupCampaign::ButtonPushShowPrivacy);
     });
     Register<PopupRoomPlayers>("PopupRoomPlayers", [](PopupRoomPlayers* p) {
         Transform* body = Dialog(p, {860, 640}, "ルームのメンバー", "", "", "閉じる");
-        RectTransform* content = ScrollList(body, "MemberScroll", {0, -96}, {800, 420}, 6);
-        p->_contentParent = content;
+        RectTransform* view = SceneUi::CreateRect("MemberScroll", body, {0.5f, 1}, {0, -96}, {800, 420});
+        p->_contentParent = SceneUi::MakeScrollList(view, "MemberList", 6);
     });
 }
 

@@ -37,10 +37,7 @@ GameObject* RoomPlayerRow(Transform* parent)
         r._rankNameText = rank;
         r._buttonKickout = kick;
     });
-    Ref<PopupNode_RoomPlayers> self(row);
-    kick->onClick.AddListener([self] {
-        if (PopupNode_RoomPlayers* r = self.Get()) r->PushKick();
-    });
+    SceneUi::OnClick(kick, row, &PopupNode_RoomPlayers::PushKick);
     return bg->GetGameObject();
 }
 

@@ -65,9 +65,11 @@ void RegisterLoginScene()
             s._textVersion = version;
         });
         Ref<LoginScene> self(scene);
-        login->onClick.AddListener([self] {
+        auto pushLogin = [self] {
             if (LoginScene* s = self.Get()) s->ButtonLogin();
-        });
+        };
+        login->onClick.AddListener(pushLogin);
+        pw->onSubmit = [pushLogin](const std::string&) { pushLogin(); };  // Enter in the password logs in
     });
 }
 

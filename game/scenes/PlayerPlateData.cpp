@@ -26,7 +26,7 @@ PlayerPlate BuildPlayerPlate(Transform* tank)
         c.worldPixelsPerUnit = 1.25f;
     });
     root->GetTransform()->SetLocalScale(Vector3::One() * (1 / kUnitsPerMetre));
-    root->AddComponentWith<PlayerUITransformer>([](PlayerUITransformer& t) { t._offset = {0, 1.4f, 0}; });
+    root->AddComponentWith<PlayerUITransformer>([](PlayerUITransformer& t) { t._offset = {0, 1.6f, 0}; });
     Transform* r = root->GetTransform();
 
     auto outlined = [](engine::Text* t, float alpha) {

@@ -1,7 +1,5 @@
 #include "game/scenes/PopupTemplateKit.h"
 
-#include "engine/ui/ScrollRect.h"
-#include "game/assets/UiSprites.h"
 
 namespace game::PopupTemplateKit {
 
@@ -40,19 +38,7 @@ Button* MenuButton(Transform* body, const char* name, float y, const char* label
 RectTransform* ScrollList(Transform* body, const char* name, Vector2 pos, Vector2 size, float spacing)
 {
     RectTransform* view = SceneUi::CreateRect(name, body, {0.5f, 1}, pos, size);
-    Image* bg = view->GetGameObject()->AddComponent<Image>();
-    bg->color = {0.90f, 0.86f, 0.78f, 0.45f};
-    bg->sprite = UiSprites::RoundedRect(14);
-    bg->type = Image::Type::Sliced;
-    view->GetGameObject()->AddComponent<RectMask2D>();
-    RectTransform* content = SceneUi::CreateRect(std::string(name) + "Content", view->GetTransform(), {0, 1}, {0, 0}, {0, 0});
-    content->SetAnchors({0, 1}, {1, 1});
-    content->SetSizeDelta({0, 0});
-    auto* layout = content->GetGameObject()->AddComponent<VerticalLayoutGroup>();
-    layout->spacing = spacing;
-    layout->paddingTop = layout->paddingBottom = layout->paddingLeft = layout->paddingRight = 8;
-    view->GetGameObject()->AddComponent<ScrollRect>()->content = content;
-    return content;
+    return SceneUi::MakeScrollList(view, std::string(name) + "Content", spacing);
 }
 
 }  // namespace game::PopupTemplateKit

@@ -27,13 +27,7 @@ Button* MenuButton(Transform* body, const char* name, float y, const char* label
 // content that the rows go under (a vertical layout).
 RectTransform* ScrollList(Transform* body, const char* name, Vector2 pos, Vector2 size, float spacing);
 
-template <class P, class F> void OnClick(Button* b, P* target, F method)
-{
-    Ref<P> self(target);
-    b->onClick.AddListener([self, method] {
-        if (P* p = self.Get()) (p->*method)();
-    });
-}
+using SceneUi::OnClick;
 
 // Registers the template `name`: a stretched object with the popup component P, built by build.
 template <class P, class Build> void Register(const char* name, Build build)

@@ -16,13 +16,6 @@ namespace {
 
 using SceneUi::kInk;
 
-template <class F> void OnClick(Button* b, Ref<RoomScene> scene, F method)
-{
-    b->onClick.AddListener([scene, method] {
-        if (RoomScene* s = scene.Get()) (s->*method)();
-    });
-}
-
 struct Card {
     FaceImage* face;
     engine::Text *name, *rank, *rate, *kill, *dead;
@@ -75,25 +68,12 @@ RoomList BuildRoomList(Transform* root)
     RectTransform* view = SceneUi::CreateRect("RoomScroll", t, {0.5f, 1}, {0, -76}, {-32, 396});
     view->SetAnchors({0, 1}, {1, 1});
     view->SetSizeDelta({-32, 396});
-    Image* viewBg = view->GetGameObject()->AddComponent<Image>();
-    viewBg->color = {0.90f, 0.86f, 0.78f, 0.45f};
-    viewBg->sprite = UiSprites::RoundedRect(14);
-    viewBg->type = Image::Type::Sliced;
-    view->GetGameObject()->AddComponent<RectMask2D>();
+    r.content = SceneUi::MakeScrollList(view, "RoomListContent", 8);
     engine::Text* noRoom = SceneUi::CreateText("NoRoom", view->GetTransform(), {0.5f, 0.5f}, {0, 0}, {600, 80},
                                                "このチャンネルにはルームがありません。\nルームを作成するか、チャンネルを変えてみて下さい。",
                                                22, SceneUi::kMutedInk);
     noRoom->raycastTarget = false;
     r.noRoom = noRoom->GetGameObject();
-    RectTransform* content = SceneUi::CreateRect("RoomListContent", view->GetTransform(), {0, 1}, {0, 0}, {0, 0});
-    content->SetAnchors({0, 1}, {1, 1});
-    content->SetSizeDelta({0, 0});
-    auto* layout = content->GetGameObject()->AddComponent<VerticalLayoutGroup>();
-    layout->spacing = 8;
-    layout->paddingTop = layout->paddingBottom = layout->paddingLeft = layout->paddingRight = 8;
-    auto* scroll = view->GetGameObject()->AddComponent<ScrollRect>();
-    scroll->content = content;
-    r.content = content;
     r.create = SceneUi::CreateButton("ButtonCreateRoom", t, {0.5f, 0}, {0, 20}, {340, 72}, "ルーム作成", SceneUi::kOrange);
     return r;
 }
@@ -130,12 +110,11 @@ void RegisterRoomScene()
             s._buttonCampaign = campaign->GetGameObject();
             s._textCampaign = campaignText;
         });
-        Ref<RoomScene> self(scene);
-        OnClick(option, self, &RoomScene::OnPushButtonOption);
-        OnClick(campaign, self, &RoomScene::OnPushButtonCampaign);
-        OnClick(list.changeChannel, self, &RoomScene::OnPushButtonChangeChannel);
-        OnClick(list.refresh, self, &RoomScene::OnPushButtonRefresh);
-        OnClick(list.create, self, &RoomScene::OnPushButtonCreateRoom);
+        SceneUi::OnClick(option, scene, &RoomScene::OnPushButtonOption);
+        SceneUi::OnClick(campaign, scene, &RoomScene::OnPushButtonCampaign);
+        SceneUi::OnClick(list.changeChannel, scene, &RoomScene::OnPushButtonChangeChannel);
+        SceneUi::OnClick(list.refresh, scene, &RoomScene::OnPushButtonRefresh);
+        SceneUi::OnClick(list.create, scene, &RoomScene::OnPushButtonCreateRoom);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "game/scenes/SceneUi.h"
 
+#include "engine/ui/ScrollRect.h"
 #include "game/assets/UiSprites.h"
 #include "game/ui/ValidateInputText.h"
 
@@ -95,6 +96,23 @@ Toggle* CreateToggle(const std::string& name, Transform* parent, Vector2 anchor,
     toggle->targetGraphic = box;
     toggle->graphic = check;
     return toggle;
+}
+
+RectTransform* MakeScrollList(RectTransform* view, const std::string& contentName, float spacing)
+{
+    Image* bg = view->GetGameObject()->AddComponent<Image>();
+    bg->color = {0.90f, 0.86f, 0.78f, 0.45f};
+    bg->sprite = UiSprites::RoundedRect(14);
+    bg->type = Image::Type::Sliced;
+    view->GetGameObject()->AddComponent<RectMask2D>();
+    RectTransform* content = CreateRect(contentName, view->GetTransform(), {0, 1}, {0, 0}, {0, 0});
+    content->SetAnchors({0, 1}, {1, 1});
+    content->SetSizeDelta({0, 0});
+    auto* layout = content->GetGameObject()->AddComponent<VerticalLayoutGroup>();
+    layout->spacing = spacing;
+    layout->paddingTop = layout->paddingBottom = layout->paddingLeft = layout->paddingRight = 8;
+    view->GetGameObject()->AddComponent<ScrollRect>()->content = content;
+    return content;
 }
 
 engine::Text* CreateLabel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,

@@ -34,6 +34,19 @@ Toggle* CreateToggle(const std::string& name, Transform* parent, Vector2 anchor,
 engine::Text* CreateLabel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
                           const std::string& text, int fontSize = 28);
 
+// Makes view a clipped list that scrolls up and down: a soft background, and the content
+// (returned) that stacks its children top down with spacing between them.
+RectTransform* MakeScrollList(RectTransform* view, const std::string& contentName, float spacing);
+
+// A click on b calls target's method while target lives.
+template <class C> void OnClick(Button* b, C* target, void (C::*method)())
+{
+    Ref<C> self(target);
+    b->onClick.AddListener([self, method] {
+        if (C* t = self.Get()) (t->*method)();
+    });
+}
+
 // The interface's colours.
 inline constexpr Color kInk{0.22f, 0.18f, 0.16f, 1};
 inline constexpr Color kMutedInk{0.45f, 0.40f, 0.36f, 1};

@@ -19,6 +19,7 @@ namespace game {
 
 namespace {
 
+using BattleModels::Emitter;
 using BattleModels::Look;
 using BattleModels::Part;
 using Type = ShotManager::eShotType;
@@ -62,46 +63,13 @@ void SphereSensor(Parts& p, float radius)
     Sensor<SphereCollider>(p, [radius](SphereCollider& s) { s.radius = radius; });
 }
 
-struct Emitter {
-    float rate = 60;
-    int burst = 0;
-    float lifeMin = 0.2f, lifeMax = 0.35f;
-    float speedMin = 0.1f, speedMax = 0.4f;
-    float sizeMin = 0.12f, sizeMax = 0.22f;
-    float endSize = 0.3f;
-    float radius = 0.12f;
-    float cone = 180;
-    Vector3 gravity{0, 0, 0};
-    Color start{1, 0.85f, 0.35f, 1};
-    Color end{1, 0.35f, 0.1f, 0};
-    bool additive = true;
-};
-
-void Particles(Parts& p, Vector3 localPos, const Emitter& e)
+// Shots start and stop their particles themselves, and wait for them to die out.
+void Particles(Parts& p, Vector3 localPos, Emitter e)
 {
-    GameObject* go = GameObject::Create("Particles", p.root->GetTransform());
-    go->GetTransform()->SetLocalPosition(localPos);
-    auto* system = go->AddComponentWith<ParticleSystem>([&e](ParticleSystem& s) {
-        s.playOnAwake = false;
-        s.loop = e.burst == 0;
-        s.duration = e.burst == 0 ? 1.0f : 0.1f;
-        s.emissionRate = e.rate;
-        s.burstCount = e.burst;
-        s.startLifetimeMin = e.lifeMin;
-        s.startLifetimeMax = e.lifeMax;
-        s.startSpeedMin = e.speedMin;
-        s.startSpeedMax = e.speedMax;
-        s.startSizeMin = e.sizeMin;
-        s.startSizeMax = e.sizeMax;
-        s.endSizeScale = e.endSize;
-        s.shapeRadius = e.radius;
-        s.coneAngle = e.cone;
-        s.gravity = e.gravity;
-        s.startColor = e.start;
-        s.endColor = e.end;
-        s.additive = e.additive;
-    });
-    p.particles.push_back(go->AddComponentWith<AutoDisableParticle>([system](AutoDisableParticle& a) { a._targetParticle = system; }));
+    e.playOnAwake = false;
+    ParticleSystem* system = BattleModels::Particles(p.root->GetTransform(), "Particles", localPos, e);
+    p.particles.push_back(system->GetGameObject()->AddComponentWith<AutoDisableParticle>(
+        [system](AutoDisableParticle& a) { a._targetParticle = system; }));
 }
 
 template <class T, class F> GameObject* Finish(Parts& p, F tune)

@@ -1,6 +1,7 @@
 #include "game/ui/StringCensorship.h"
 
 #include "common/Utf16.h"
+#include "common/VisibleText.h"
 
 namespace game {
 
@@ -47,7 +48,11 @@ template <size_t N> bool ContainsAny(const std::string& str, const std::array<st
 
 bool StringCensorship::IsBadStrContent(const std::string& str) { return ContainsAny(str, _badStrs); }
 
-bool StringCensorship::IsBadNicknameContent(const std::string& str) { return ContainsAny(str, _badNickName); }
+bool StringCensorship::IsBadNicknameContent(const std::string& str)
+{
+    // A name of blanks, fillers or bidirectional controls alone shows nothing to the others.
+    return ContainsAny(str, _badNickName) || !common::HasVisibleCharacter(str);
+}
 
 std::string StringCensorship::Exec(const std::string& str)
 {

@@ -13,6 +13,7 @@ public:
     static const std::array<std::string_view, 5> _badNickName;
 
     static bool IsBadStrContent(const std::string& str);
+    // Also true for a name with nothing visible in it.
     static bool IsBadNicknameContent(const std::string& str);
     // Every occurrence of every banned entry, in list order, becomes as many "*" as it has
     // UTF-16 units; the text keeps its length.

@@ -1,10 +1,13 @@
 #include "game/ui/ValidateInputText.h"
 
+#include "common/VisibleText.h"
+
 namespace game {
 
 char16_t ValidateInputText::ValidateInput(const std::string&, int, char16_t addedChar)
 {
-    return addedChar >= 0xD800 && addedChar <= 0xDFFF ? u'\0' : addedChar;
+    const bool surrogate = addedChar >= 0xD800 && addedChar <= 0xDFFF;
+    return surrogate || common::IsBidiControl(addedChar) ? u'\0' : addedChar;
 }
 
 void ValidateInputText::Start()

@@ -1,6 +1,7 @@
 #pragma once
 // Guards the text input on its object: characters outside the Basic Multilingual Plane
-// (emoji and the like, which arrive as UTF-16 surrogates) are refused as they are typed.
+// (emoji and the like, which arrive as UTF-16 surrogates) and the bidirectional controls
+// (which reorder the text after them) are refused as they are typed.
 #include "engine/ui/InputField.h"
 #include "game/GameBase.h"
 

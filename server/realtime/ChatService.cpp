@@ -11,9 +11,15 @@ namespace chat = common::chat;
 using chat::Kind;
 using chat::Reason;
 
+namespace {
+constexpr double kChannelRequestRate = 2;  // subscribes and unsubscribes per second per user
+constexpr double kChannelRequestBurst = 10;
+}  // namespace
+
 ChatService::ChatService(const common::Settings& settings) : _settings(settings)
 {
-    _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout));
+    _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
+                                               static_cast<uint32_t>(Reason::TooManyConnections));
     _publishRate = std::max(0.01, _settings.GetDouble("chat_publish_rate") / 60.0);
     _appId = _settings.Get("chat_app_id");
     _ticketSecret = _settings.Get("ticket_secret");
@@ -39,6 +45,7 @@ void ChatService::OnDisconnected(PeerId peer)
     if (it == _clients.end()) return;
     auto channels = it->second->channels;
     for (const auto& k : channels) Leave(*it->second, k);
+    _accounts.Release(it->second->loginId, peer);
     _clients.erase(it);
 }
 
@@ -74,8 +81,15 @@ void ChatService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
         if (kind == Kind::Hello) return HandleHello(c, data, size);
         return Refuse(c, Reason::BadRequest);
     }
-    if (kind == Kind::Subscribe) return HandleSubscribe(c, data, size);
-    if (kind == Kind::Unsubscribe) return HandleUnsubscribe(c, data, size);
+    if (kind == Kind::Subscribe || kind == Kind::Unsubscribe) {
+        // Each one is answered, so a flood of them is cut before it costs an answer.
+        if (!c.channelRequests.Take(EnetServerHost::Now())) {
+            if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " changes channels too fast; requests dropped");
+            c.floodLogged = true;
+            return;
+        }
+        return kind == Kind::Subscribe ? HandleSubscribe(c, data, size) : HandleUnsubscribe(c, data, size);
+    }
     if (kind == Kind::Publish) return HandlePublish(c, data, size);
     common::Log::Warning("chat: dropping " + c.loginId + ": unexpected message");
     Refuse(c, Reason::BadRequest);
@@ -89,12 +103,18 @@ void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
     auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
     if (!ticket) return Refuse(c, Reason::BadTicket);
     if (ticket->loginId != hello->userId) return Refuse(c, Reason::WrongUser);
+    // One live session per account: the newer replaces the older, whose seat it takes.
+    if (auto older = _accounts.HolderOtherThan(ticket->loginId, c.peer)) {
+        if (auto it = _clients.find(*older); it != _clients.end()) Refuse(*it->second, Reason::Replaced);
+    }
+    if (!_net.Admit(c.peer)) return;  // refused: the service is full
+    _accounts.Hold(ticket->loginId, c.peer);
     c.welcomed = true;
     c.loginId = ticket->loginId;
     c.gameMaster = ticket->gameMaster;
     c.version = hello->version;
     c.publishes = TokenBucket(_publishRate, 3, EnetServerHost::Now());
-    _net.Admit(c.peer);
+    c.channelRequests = TokenBucket(kChannelRequestRate, kChannelRequestBurst, EnetServerHost::Now());
     _net.Send(c.peer, chat::EncodeWelcome());
 }
 

@@ -10,6 +10,7 @@
 #include "common/ChatProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/realtime/AccountSessions.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/TokenBucket.h"
 
@@ -31,6 +32,7 @@ private:
         bool gameMaster = false;
         std::set<std::string> channels;  // channel keys
         TokenBucket publishes;
+        TokenBucket channelRequests;  // subscribe and unsubscribe
     };
 
     void OnConnected(PeerId peer) override;
@@ -51,6 +53,7 @@ private:
     double _publishRate = 0;
     std::string _appId, _ticketSecret;
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
+    AccountSessions _accounts;
     std::map<std::string, std::set<Client*>> _channels;
 };
 

@@ -1,10 +1,16 @@
 #include "server/realtime/EnetServerHost.h"
 
 #include <enet/enet.h>
-#include <poll.h>
+#include <netinet/in.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -12,6 +18,7 @@
 namespace server {
 
 namespace {
+
 void InitEnetOnce()
 {
     static std::once_flag once;
@@ -19,20 +26,60 @@ void InitEnetOnce()
         if (enet_initialize() != 0) throw std::runtime_error("cannot initialise ENet");
     });
 }
-constexpr int kChannels = 2;
-constexpr int kWaitMs = 5;  // the longest the loop sleeps before its timers run
-// At most one round per tick: every ENet service walks all peers, and what is due to a
-// peer within one tick leaves in one datagram instead of one per call.
-constexpr auto kTick = std::chrono::microseconds(2000);
-constexpr int kExtraRounds = 3;  // more datagrams than one service call reads at once
-constexpr double kSweepInterval = 0.25;
-constexpr int kIndexBits = 16;  // a peer id: generation above, ENet peer index below
 
-bool Readable(ENetSocket socket, int timeoutMs)
+constexpr int kChannels = 2;
+constexpr int kEnetMaxPeers = 4095;  // per ENet host: its peer ids have 12 bits
+// The kernel spreads clients over the hosts of a port by a hash, not evenly: the host count
+// plans for this many peers each, and each host has room for a quarter more than its share.
+constexpr int kPeersPlannedPerHost = 3000;
+// Peers a host takes above its limits, so that a refused peer can still be told why.
+constexpr int kRefusalHeadroom = 64;
+// A refused peer that does not acknowledge its refusal is let go after this.
+constexpr enet_uint32 kRefusedTimeoutMs = 2000;
+// What is due to a peer within one tick leaves in one datagram instead of one per call:
+// after a round with traffic the loop waits out the rest of the tick.
+constexpr auto kTick = std::chrono::microseconds(2000);
+// A round drains the sockets for at most this long, then the timers and the flush run.
+constexpr double kDrainBudget = 0.010;
+// A host with peers wakes at least this often, for ENet's pings and resends.
+constexpr double kLongestSleepWithPeers = 0.5;
+constexpr int kIndexBits = 16;  // a peer id: generation above, slot index below
+// An honest client answers the service's half of the handshake within a round trip.
+constexpr double kHandshakeTimeout = 3.0;
+
+// A UDP socket on any address and `port`; shared: others may join its port.
+int BindUdp(int port, bool shared)
 {
-    pollfd p{socket, POLLIN, 0};
-    return ::poll(&p, 1, timeoutMs) > 0 && (p.revents & POLLIN);
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) throw std::runtime_error(std::string("cannot open a UDP socket: ") + std::strerror(errno));
+    int one = 1;
+    if (shared) ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        int e = errno;
+        ::close(fd);
+        throw std::runtime_error("cannot bind UDP port " + std::to_string(port) + ": " + std::strerror(e));
+    }
+    int size = kSocketBufferBytes;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    return fd;
 }
+
+int BoundPort(int fd)
+{
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) != 0) throw std::runtime_error("cannot read bound port");
+    return ntohs(a.sin_port);
+}
+
+// ENet's clock is milliseconds in 32 bits that wrap.
+int32_t EnetMsUntil(enet_uint32 when, enet_uint32 now) { return static_cast<int32_t>(when - now); }
+
 }  // namespace
 
 double EnetServerHost::Now()
@@ -45,19 +92,24 @@ int64_t EnetServerHost::UnixSeconds()
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-EnetServerHost::Options EnetServerHost::OptionsFrom(const common::Settings& settings, Refusal full, Refusal timeout)
+EnetServerHost::Options EnetServerHost::OptionsFrom(const common::Settings& settings, Refusal full, Refusal timeout,
+                                                    uint32_t crowdedReason)
 {
     Options o;
-    o.maxUsers = std::clamp(settings.GetInt("max_ccu"), 1, kEnetMaxPeers - kRefusalHeadroom);
+    o.maxUsers = std::clamp(settings.GetInt("max_ccu"), 1, kMaxUsers);
     o.peerTimeout = std::max(0.2, settings.GetDouble("peer_timeout"));
+    o.helloTimeout = std::max(0.2, settings.GetDouble("hello_timeout"));
+    o.maxPerAddress = std::max(0, settings.GetInt("max_peers_per_address"));
     o.full = std::move(full);
     o.timeout = std::move(timeout);
+    o.crowdedReason = crowdedReason;
     return o;
 }
 
 EnetServerHost::~EnetServerHost()
 {
-    if (_host) enet_host_destroy(_host);
+    for (ENetHost* h : _hosts) enet_host_destroy(h);
+    if (_wakeFd >= 0) ::close(_wakeFd);
 }
 
 int EnetServerHost::Open(int port, const Options& options)
@@ -65,84 +117,236 @@ int EnetServerHost::Open(int port, const Options& options)
     InitEnetOnce();
     if (port < 0 || port > 65535) throw std::runtime_error("bad port " + std::to_string(port));
     _options = options;
-    ENetAddress address{};
-    address.host = ENET_HOST_ANY;
-    address.port = static_cast<enet_uint16>(port);
-    int peers = std::clamp(options.maxUsers + kRefusalHeadroom, 1, kEnetMaxPeers);
-    _host = enet_host_create(&address, static_cast<size_t>(peers), kChannels, 0, 0);
-    if (!_host) throw std::runtime_error("cannot bind UDP port " + std::to_string(port));
-    enet_socket_set_option(_host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
-    enet_socket_set_option(_host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
-    _slots.assign(_host->peerCount, Slot{});
-    ENetAddress bound{};
-    if (enet_socket_get_address(_host->socket, &bound) != 0) throw std::runtime_error("cannot read bound port");
-    return bound.port;
+    _options.maxUsers = std::clamp(_options.maxUsers, 1, kMaxUsers);
+    // Pending peers have seats of their own, so that unticketed ones cannot hold the users'.
+    _pendingLimit = std::max(64, _options.maxUsers / 2);
+    const int peers = _options.maxUsers + _pendingLimit + kRefusalHeadroom;
+    const int hosts = peers <= kEnetMaxPeers ? 1 : (peers + kPeersPlannedPerHost - 1) / kPeersPlannedPerHost;
+
+    std::vector<int> sockets;
+    try {
+        if (hosts > 1 && port != 0) ::close(BindUdp(port, false));  // a port someone holds is an error
+        sockets.push_back(BindUdp(port, hosts > 1));
+        const int bound = BoundPort(sockets[0]);
+        while (static_cast<int>(sockets.size()) < hosts) sockets.push_back(BindUdp(bound, true));
+    } catch (...) {
+        for (int fd : sockets) ::close(fd);
+        throw;
+    }
+    const int bound = BoundPort(sockets[0]);
+    for (int i = 0; i < hosts; ++i) {
+        const int count = hosts == 1 ? peers : std::min(kEnetMaxPeers, peers / hosts * 5 / 4 + kRefusalHeadroom);
+        ENetHost* h = enet_host_create(nullptr, static_cast<size_t>(count), kChannels, 0, 0);
+        if (!h) {
+            for (size_t k = static_cast<size_t>(i); k < sockets.size(); ++k) ::close(sockets[k]);
+            throw std::runtime_error("cannot create the ENet host");
+        }
+        // The host speaks through the socket bound above instead of its own unbound one.
+        enet_socket_destroy(h->socket);
+        h->socket = sockets[static_cast<size_t>(i)];
+        _firstSlot.push_back(_slots.size());
+        _slots.resize(_slots.size() + h->peerCount);
+        _handshakeSince.resize(_slots.size());
+        _hosts.push_back(h);
+    }
+    _wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (_wakeFd < 0) throw std::runtime_error("cannot make the loop's wake-up descriptor");
+    for (ENetHost* h : _hosts) _pollFds.push_back({h->socket, POLLIN, 0});
+    _pollFds.push_back({_wakeFd, POLLIN, 0});
+    return bound;
+}
+
+void EnetServerHost::Stop()
+{
+    _stop = true;
+    if (_wakeFd >= 0) {
+        uint64_t one = 1;
+        [[maybe_unused]] auto n = ::write(_wakeFd, &one, sizeof one);
+    }
 }
 
 void EnetServerHost::Run(Listener& listener)
 {
     while (!_stop) {
-        Readable(_host->socket, kWaitMs);
-        auto roundStart = std::chrono::steady_clock::now();
-        for (int round = 0; round <= kExtraRounds; ++round) {
-            if (round > 0 && !Readable(_host->socket, 0)) break;
-            Drain(listener);
-        }
-        double now = Now();
+        Wait(NextWake(listener));
+        if (_stop) break;
+        ++_wakeups;
+        const auto roundStart = std::chrono::steady_clock::now();
+        const double deadline = Now() + kDrainBudget;
+        for (size_t h = 0; h < _hosts.size(); ++h) DrainSocket(h, listener, deadline);
+        const double now = Now();
         Sweep(now);
         listener.OnTick(now);
-        enet_host_flush(_host);
-        _sent = _host->totalSentPackets;
-        _received = _host->totalReceivedPackets;
+        uint64_t sent = 0, received = 0;
+        for (ENetHost* h : _hosts) {
+            enet_host_flush(h);
+            sent += h->totalSentPackets;
+            received += h->totalReceivedPackets;
+        }
+        _sent = sent;
+        _received = received;
         std::this_thread::sleep_until(roundStart + kTick);
     }
 }
 
-void EnetServerHost::Drain(Listener& listener)
+void EnetServerHost::Wait(double until)
 {
-    ENetEvent event;
-    int r = enet_host_service(_host, &event, 0);
-    while (r > 0) {
-        const size_t index = static_cast<size_t>(event.peer - _host->peers);
-        Slot& slot = _slots[index];
-        switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT: {
-            const auto ms = static_cast<enet_uint32>(_options.peerTimeout * 1000);
-            enet_peer_timeout(event.peer, 0, ms, ms);
-            slot = Slot{_nextGeneration++, Now()};
-            if (++_peers > _options.maxUsers) {
-                Refuse(IdOf(index), _options.full);
-                break;
+    for (;;) {
+        int timeoutMs = -1;
+        if (std::isfinite(until))
+            timeoutMs = static_cast<int>(std::clamp(std::ceil((until - Now()) * 1000), 0.0, 3.6e6));
+        if (::poll(_pollFds.data(), _pollFds.size(), timeoutMs) <= 0) return;  // the timer is due
+        if (_pollFds.back().revents) {
+            uint64_t drained;
+            while (::read(_wakeFd, &drained, sizeof drained) > 0) {
             }
-            slot.reported = true;
-            listener.OnConnected(IdOf(index));
-            break;
+            return;
         }
-        case ENET_EVENT_TYPE_DISCONNECT:
-            if (slot.generation == 0) break;
-            --_peers;
-            if (slot.reported) listener.OnDisconnected(IdOf(index));
-            slot = Slot{};
-            break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            if (slot.reported && !slot.refused) listener.OnReceived(IdOf(index), event.packet->data, event.packet->dataLength);
+        // Empty datagrams alone are no reason for a round: they are dropped and the wait goes on.
+        bool traffic = false;
+        for (size_t i = 0; i + 1 < _pollFds.size(); ++i)
+            if (_pollFds[i].revents) traffic |= DiscardEmptyDatagrams(_pollFds[i].fd);
+        if (traffic || (std::isfinite(until) && Now() >= until)) return;
+    }
+}
+
+double EnetServerHost::NextWake(const Listener& listener)
+{
+    double wake = std::min(listener.NextTimer(), _nextSweep);
+    // ENet resends, pings and disconnects on its own timers; it runs when we call it. Peers
+    // still shaking hands are not reported yet: each address gets a few, for a short while,
+    // so that half-open connects cannot fill the peer table.
+    const double now = Now();
+    const enet_uint32 enetNow = enet_time_get();
+    int32_t soonestMs = _live > 0 ? static_cast<int32_t>(kLongestSleepWithPeers * 1000) : INT32_MAX;
+    _handshakesPerAddress.clear();
+    for (size_t host = 0; host < _hosts.size(); ++host) {
+        ENetHost* h = _hosts[host];
+        for (size_t i = 0; i < h->peerCount; ++i) {
+            ENetPeer& p = h->peers[i];
+            double& since = _handshakeSince[_firstSlot[host] + i];
+            if (p.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) since = 0;
+            if (p.state == ENET_PEER_STATE_DISCONNECTED) continue;
+            if (p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+                if (since == 0) since = now;
+                const int fromAddress = ++_handshakesPerAddress[p.address.host];
+                if (now - since > kHandshakeTimeout || (_options.maxPerAddress > 0 && fromAddress > _options.maxPerAddress)) {
+                    enet_peer_reset(&p);
+                    since = 0;
+                    continue;
+                }
+                soonestMs = std::min(soonestMs, static_cast<int32_t>(kHandshakeTimeout * 1000));
+            }
+            const bool inFlight = !enet_list_empty(&p.sentReliableCommands);
+            if (!enet_list_empty(&p.acknowledgements) || (!enet_list_empty(&p.outgoingCommands) && !inFlight))
+                soonestMs = 0;
+            else if (inFlight)
+                soonestMs = std::min(soonestMs, EnetMsUntil(p.nextTimeout, enetNow));
+            else if (p.state == ENET_PEER_STATE_CONNECTED)
+                soonestMs = std::min(soonestMs, EnetMsUntil(p.lastReceiveTime + p.pingInterval, enetNow));
+            else
+                soonestMs = std::min(soonestMs, 20);  // changing state: let ENet move it on
+        }
+    }
+    if (soonestMs == INT32_MAX) return wake;
+    return std::min(wake, now + std::max(0, soonestMs) / 1000.0);
+}
+
+void EnetServerHost::DrainSocket(size_t host, Listener& listener, double deadline)
+{
+    // Once even when nothing arrived: ENet's timers run inside its service call.
+    Service(host, listener);
+    const int fd = _hosts[host]->socket;
+    // ENet takes an empty datagram for "nothing more to read": they are dropped here.
+    while (!_stop && Now() < deadline && DiscardEmptyDatagrams(fd)) Service(host, listener);
+}
+
+bool EnetServerHost::DiscardEmptyDatagrams(int fd)
+{
+    char byte;
+    for (;;) {
+        // With MSG_TRUNC a peek gives the datagram's real length: 0 for an empty one.
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+        if (n != 0) return n > 0;
+        ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        ++_empty;
+    }
+}
+
+void EnetServerHost::Service(size_t host, Listener& listener)
+{
+    ENetHost* h = _hosts[host];
+    ENetEvent event;
+    int r = enet_host_service(h, &event, 0);
+    while (r > 0) {
+        const size_t index = _firstSlot[host] + static_cast<size_t>(event.peer - h->peers);
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: OnConnect(index, event.peer, listener); break;
+        case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(index, listener); break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const Slot& slot = _slots[index];
+            if (slot.reported && slot.state != State::Refused)
+                listener.OnReceived(IdOf(index), event.packet->data, event.packet->dataLength);
             enet_packet_destroy(event.packet);
             break;
+        }
         default: break;
         }
-        r = enet_host_check_events(_host, &event);
+        r = enet_host_check_events(h, &event);
     }
+}
+
+void EnetServerHost::OnConnect(size_t index, ENetPeer* peer, Listener& listener)
+{
+    const auto ms = static_cast<enet_uint32>(_options.peerTimeout * 1000);
+    enet_peer_timeout(peer, 0, ms, ms);
+    // Refused and let go at once (the reason rides on the disconnect): a flood of connects
+    // must not fill the peer table with peers on their way out.
+    const auto from = _perAddress.find(peer->address.host);
+    if (_pending >= _pendingLimit) return enet_peer_disconnect_now(peer, _options.full.reason);
+    if (_options.maxPerAddress > 0 && from != _perAddress.end() && from->second >= _options.maxPerAddress)
+        return enet_peer_disconnect_now(peer, _options.crowdedReason);
+    Slot& slot = _slots[index];
+    slot = Slot{peer, _nextGeneration++, State::Pending, false, Now(), peer->address.host};
+    ++_live;
+    ++_perAddress[slot.address];
+    slot.reported = true;
+    ++_pending;
+    _nextSweep = std::min(_nextSweep, slot.connectedAt + _options.helloTimeout);
+    listener.OnConnected(IdOf(index));
+}
+
+void EnetServerHost::OnDisconnect(size_t index, Listener& listener)
+{
+    Slot& slot = _slots[index];
+    if (!slot.peer) return;
+    Leave(slot);
+    if (auto it = _perAddress.find(slot.address); it != _perAddress.end() && --it->second <= 0) _perAddress.erase(it);
+    const bool reported = slot.reported;
+    const PeerId id = IdOf(index);
+    slot = Slot{};
+    --_live;
+    if (reported) listener.OnDisconnected(id);
+}
+
+void EnetServerHost::Leave(Slot& slot)
+{
+    if (slot.state == State::Pending) --_pending;
+    if (slot.state == State::Admitted) --_admitted;
+    slot.state = State::Refused;
 }
 
 void EnetServerHost::Sweep(double now)
 {
-    if (now - _lastSweep < kSweepInterval) return;
-    _lastSweep = now;
-    // A peer that never introduces itself holds a slot for one timeout at most.
+    if (now < _nextSweep) return;
+    _nextSweep = std::numeric_limits<double>::infinity();
+    // A peer that does not show a valid hello in time gives its seat back.
     for (size_t i = 0; i < _slots.size(); ++i) {
-        Slot& s = _slots[i];
-        if (s.generation && !s.admitted && !s.refused && now - s.connectedAt > _options.peerTimeout)
-            Refuse(IdOf(i), _options.timeout);
+        const Slot& s = _slots[i];
+        if (s.state != State::Pending) continue;
+        const double due = s.connectedAt + _options.helloTimeout;
+        if (now >= due) Refuse(IdOf(i), _options.timeout);
+        else _nextSweep = std::min(_nextSweep, due);
     }
 }
 
@@ -151,21 +355,28 @@ PeerId EnetServerHost::IdOf(size_t index) const { return (_slots[index].generati
 EnetServerHost::Slot* EnetServerHost::Find(PeerId peer)
 {
     const size_t index = static_cast<size_t>(peer & ((PeerId(1) << kIndexBits) - 1));
-    if (index >= _slots.size() || _slots[index].generation == 0 || _slots[index].generation != peer >> kIndexBits)
-        return nullptr;
+    if (index >= _slots.size() || !_slots[index].peer || _slots[index].generation != peer >> kIndexBits) return nullptr;
     return &_slots[index];
 }
 
-void EnetServerHost::Admit(PeerId peer)
+bool EnetServerHost::Admit(PeerId peer)
 {
-    if (Slot* s = Find(peer)) s->admitted = true;
+    Slot* s = Find(peer);
+    if (!s || s->state != State::Pending) return s && s->state == State::Admitted;
+    if (_admitted >= _options.maxUsers) {
+        Refuse(peer, _options.full);
+        return false;
+    }
+    --_pending;
+    ++_admitted;
+    s->state = State::Admitted;
+    return true;
 }
 
 void EnetServerHost::Queue(Slot& slot, ENetPacket* packet)
 {
-    ENetPeer* peer = &_host->peers[&slot - _slots.data()];
-    if (peer->state == ENET_PEER_STATE_CONNECTED)
-        enet_peer_send(peer, (packet->flags & ENET_PACKET_FLAG_RELIABLE) ? 0 : 1, packet);
+    if (slot.peer->state == ENET_PEER_STATE_CONNECTED)
+        enet_peer_send(slot.peer, (packet->flags & ENET_PACKET_FLAG_RELIABLE) ? 0 : 1, packet);
 }
 
 void EnetServerHost::Send(PeerId peer, const std::vector<uint8_t>& bytes, bool reliable)
@@ -177,10 +388,11 @@ void EnetServerHost::Send(PeerId peer, const std::vector<uint8_t>& bytes, bool r
 void EnetServerHost::Refuse(PeerId peer, const Refusal& refusal)
 {
     Slot* s = Find(peer);
-    if (!s || s->refused) return;
+    if (!s || s->state == State::Refused) return;
     Send(peer, refusal.message);
-    s->refused = true;
-    enet_peer_disconnect_later(&_host->peers[s - _slots.data()], refusal.reason);
+    Leave(*s);
+    enet_peer_timeout(s->peer, 0, kRefusedTimeoutMs, kRefusedTimeoutMs);
+    enet_peer_disconnect_later(s->peer, refusal.reason);
 }
 
 EnetServerHost::Fanout::Fanout(EnetServerHost& host, const std::vector<uint8_t>& bytes, bool reliable) : _host(host)

@@ -1,18 +1,28 @@
 #pragma once
-// The ENet side shared by the room and chat services: one host on a UDP port, serviced by
-// one loop that waits on the socket (never a zero-timeout spin), drains every event that
-// arrived, then flushes once so that ENet packs all calls due to a peer into few datagrams.
-// The host owns the connected peers: the services see opaque peer ids, never ENet. It
-// refuses peers past the user limit and those that do not introduce themselves in time,
-// with the refusals the service gave it, and reports connect, receive and disconnect.
+// The ENet side shared by the room and chat services: one UDP port, serviced by one loop
+// that sleeps until traffic or its next timer, drains everything waiting when it wakes
+// (for a bounded time), then flushes once so that ENet packs what is due to a peer into
+// few datagrams.
+//
+// The host owns the connected peers: the services see opaque peer ids, never ENet. A new
+// peer is pending until the service admits it (a valid hello); pending peers do not count
+// against the user limit, go after a short deadline and are capped per address. Past the
+// limits a peer is refused with the refusal the service gave for it. One ENet host holds
+// at most 4095 peers, so larger limits spread peers over several ENet hosts on the same
+// port (the kernel keeps each client on one of them).
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <poll.h>
 
 #include "common/Settings.h"
 
 typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
 typedef struct _ENetPacket ENetPacket;
 
 namespace server {
@@ -20,11 +30,10 @@ namespace server {
 // A connected peer; ids are never reused while the host runs.
 using PeerId = uint64_t;
 
-// ENet's own hard limit of peers per host.
-inline constexpr int kEnetMaxPeers = 4095;
 inline constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
-// Peers a host takes above its user limit, so that a refused peer can still be told why.
-inline constexpr int kRefusalHeadroom = 64;
+// The most users one service accepts (over as many ENet hosts as that takes); the range of
+// the max_ccu setting.
+inline constexpr int kMaxUsers = 30000;
 
 class EnetServerHost {
 public:
@@ -34,9 +43,12 @@ public:
         uint32_t reason = 0;
     };
     struct Options {
-        int maxUsers = 1;
-        double peerTimeout = 10;  // silent peers, and peers not admitted, go after this
-        Refusal full, timeout;
+        int maxUsers = 1;             // admitted peers
+        double peerTimeout = 10;      // silence before ENet drops a peer
+        double helloTimeout = 5;      // a pending peer is refused after this
+        int maxPerAddress = 16;       // connections from one address, pending or admitted
+        Refusal full, timeout;        // past maxUsers (or the pending peers' seats), past helloTimeout
+        uint32_t crowdedReason = 0;   // past maxPerAddress: told by the disconnect alone
     };
     // What the host reports, from inside Run(), on the loop's thread.
     class Listener {
@@ -46,6 +58,8 @@ public:
         virtual void OnDisconnected(PeerId) {}  // also timed-out peers; never refused-at-connect ones
         virtual void OnReceived(PeerId, const uint8_t* data, size_t size) = 0;
         virtual void OnTick(double now) { (void)now; }  // after each drain, before the flush
+        // When OnTick next has work (steady seconds); the loop sleeps no longer than that.
+        virtual double NextTimer() const { return std::numeric_limits<double>::infinity(); }
     };
 
     EnetServerHost() = default;
@@ -53,17 +67,19 @@ public:
     EnetServerHost(const EnetServerHost&) = delete;
     EnetServerHost& operator=(const EnetServerHost&) = delete;
 
+    // Options from the settings (max_ccu, peer_timeout, hello_timeout, max_peers_per_address)
+    // and the service's own refusals.
+    static Options OptionsFrom(const common::Settings& settings, Refusal full, Refusal timeout, uint32_t crowdedReason);
     // Binds any address on port (0 picks one). Returns the port bound; throws
-    // std::runtime_error when it cannot.
+    // std::runtime_error when it cannot, a port already taken included.
     int Open(int port, const Options& options);
-    // Options from the settings (max_ccu within what one host serves, peer_timeout) and the
-    // service's own refusals.
-    static Options OptionsFrom(const common::Settings& settings, Refusal full, Refusal timeout);
     void Run(Listener& listener);
-    void Stop() { _stop = true; }
+    // Safe from any thread: wakes the loop, which returns.
+    void Stop();
 
-    // The peer introduced itself: it is no longer swept for silence before its hello.
-    void Admit(PeerId peer);
+    // The peer showed a valid hello. False (the peer is refused as full) when the user
+    // limit is reached.
+    bool Admit(PeerId peer);
     void Send(PeerId peer, const std::vector<uint8_t>& bytes, bool reliable = true);
     // Tells the peer why, then disconnects once what is queued has gone. Whatever else it
     // sends is ignored; the disconnect is reported as usual.
@@ -86,33 +102,55 @@ public:
 
     static double Now();  // steady seconds
     static int64_t UnixSeconds();  // wall clock, for ticket expiry
-    // Datagrams sent and received so far (ENet's own counters).
+
+    // Counters; safe to read from any thread.
     uint64_t DatagramsSent() const { return _sent; }
     uint64_t DatagramsReceived() const { return _received; }
+    uint64_t EmptyDatagrams() const { return _empty; }  // dropped before ENet saw them
+    uint64_t Wakeups() const { return _wakeups; }
 
 private:
+    enum class State : uint8_t { Free, Pending, Admitted, Refused };
     struct Slot {
-        uint64_t generation = 0;  // 0: free
-        double connectedAt = 0;
+        ENetPeer* peer = nullptr;
+        uint64_t generation = 0;
+        State state = State::Free;
         bool reported = false;  // the service knows this peer
-        bool admitted = false;
-        bool refused = false;
+        double connectedAt = 0;
+        uint32_t address = 0;
     };
-    void Drain(Listener& listener);
+
+    void Wait(double until);
+    void DrainSocket(size_t host, Listener& listener, double deadline);
+    // Drops the empty datagrams at the head of the socket's queue; true when a datagram
+    // with something in it waits behind them.
+    bool DiscardEmptyDatagrams(int fd);
+    void Service(size_t host, Listener& listener);
+    void OnConnect(size_t index, ENetPeer* peer, Listener& listener);
+    void OnDisconnect(size_t index, Listener& listener);
+    void Leave(Slot& slot);  // the slot stops counting as pending or admitted
     void Sweep(double now);
+    // When the loop must run next; lets go of handshakes that take too long.
+    double NextWake(const Listener& listener);
     PeerId IdOf(size_t index) const;
     // The slot of a live peer, or null for an id whose peer is gone.
     Slot* Find(PeerId peer);
     void Queue(Slot& slot, ENetPacket* packet);
 
-    ENetHost* _host = nullptr;
+    std::vector<ENetHost*> _hosts;
+    std::vector<size_t> _firstSlot;  // of each host
     Options _options;
-    std::vector<Slot> _slots;  // one per ENet peer, by index
+    std::vector<Slot> _slots;  // every ENet peer of every host
     uint64_t _nextGeneration = 1;
-    int _peers = 0;  // connected and not refused at connect
-    double _lastSweep = 0;
+    int _live = 0, _pending = 0, _admitted = 0, _pendingLimit = 0;
+    double _nextSweep = std::numeric_limits<double>::infinity();
+    std::unordered_map<uint32_t, int> _perAddress;
+    std::vector<double> _handshakeSince;  // per ENet peer: when its handshake was first seen
+    std::unordered_map<uint32_t, int> _handshakesPerAddress;
+    int _wakeFd = -1;
+    std::vector<pollfd> _pollFds;  // the sockets, then the wake-up descriptor
     std::atomic<bool> _stop{false};
-    std::atomic<uint64_t> _sent{0}, _received{0};
+    std::atomic<uint64_t> _sent{0}, _received{0}, _empty{0}, _wakeups{0};
 };
 
 }  // namespace server

@@ -13,7 +13,6 @@ using room::Reason;
 
 namespace {
 
-constexpr double kLobbyPushInterval = 0.05;  // room list changes are coalesced this long
 constexpr double kRequestRate = 10;  // room and property requests per second per member
 constexpr double kRequestBurst = 20;
 
@@ -28,9 +27,14 @@ bool SameSecret(const std::string& a, const std::string& b)
 
 }  // namespace
 
-RoomService::RoomService(const common::Settings& settings) : _settings(settings)
+RoomService::RoomService(const common::Settings& settings)
+    : _settings(settings),
+      _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
+             [this](const std::string& version) { return RoomsOf(version); },
+             [this](const std::string& version, const std::string& name) { return RoomOf(version, name); })
 {
-    _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout));
+    _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
+                                               static_cast<uint32_t>(Reason::TooManyConnections));
     _callRate = std::max(1.0, _settings.GetDouble("room_call_rate"));
     _appId = _settings.Get("room_app_id");
     _ticketSecret = _settings.Get("ticket_secret");
@@ -64,6 +68,7 @@ void RoomService::OnDisconnected(PeerId peer)
     if (it == _clients.end()) return;
     Client& c = *it->second;
     RemoveFromRoom(c);
+    _accounts.Release(c.name, peer);
     _clients.erase(it);
 }
 
@@ -127,6 +132,15 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
     auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
     if (!ticket) return Refuse(c, Reason::BadTicket);
+    // One live session per account: the newer replaces the older, whose seat it takes.
+    if (auto older = _accounts.HolderOtherThan(ticket->loginId, c.peer)) {
+        if (auto it = _clients.find(*older); it != _clients.end()) {
+            RemoveFromRoom(*it->second);
+            Refuse(*it->second, Reason::Replaced);
+        }
+    }
+    if (!_net.Admit(c.peer)) return;  // refused: the service is full
+    _accounts.Hold(ticket->loginId, c.peer);
     c.welcomed = true;
     c.name = ticket->loginId;
     c.gameMaster = ticket->gameMaster;
@@ -135,7 +149,6 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     StampLoginId(c);
     c.calls = TokenBucket(_callRate, 2 * _callRate, EnetServerHost::Now());
     c.requests = TokenBucket(kRequestRate, kRequestBurst, EnetServerHost::Now());
-    _net.Admit(c.peer);
     _net.Send(c.peer, room::Encode(room::Welcome{c.name}));
     // The client is now in its version's default lobby and gets the room list at once.
     PushLobbyTo(c);
@@ -199,7 +212,7 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     for (Client* m : r.members) joined.members.push_back({m->number, m->name, m->properties, m->gameMaster});
     _net.Send(c.peer, room::Encode(joined));
     SendToRoom(r, room::EncodePlayerEntered({c.number, c.name, c.properties, c.gameMaster}), &c);
-    _dirtyLobbies.insert(r.version);
+    _lobby.Changed(r.version, r.name, EnetServerHost::Now());
 }
 
 void RoomService::RemoveFromRoom(Client& c)
@@ -208,7 +221,7 @@ void RoomService::RemoveFromRoom(Client& c)
     if (!r) return;
     c.room = nullptr;
     r->members.erase(std::remove(r->members.begin(), r->members.end(), &c), r->members.end());
-    _dirtyLobbies.insert(r->version);
+    _lobby.Changed(r->version, r->name, EnetServerHost::Now());
     if (r->members.empty()) {
         _rooms.erase(r->key);
         return;
@@ -244,15 +257,28 @@ void RoomService::HandleRoomProperties(Client& c, const uint8_t* data, size_t si
     if (!c.room) return;
     Room& r = *c.room;
     props->erase(room::kPasswordKey);  // the lock marker follows the password only
-    bool visible = false;
-    for (auto& [k, v] : *props) {
-        if (r.properties.size() >= common::WireLimits::kMaxProperties && !r.properties.count(k)) continue;
-        r.properties[k] = v;
-        visible |= std::find(r.lobbyKeys.begin(), r.lobbyKeys.end(), k) != r.lobbyKeys.end();
+    bool visible = false, refused = false;
+    for (auto it = props->begin(); it != props->end();) {
+        const bool listed = std::find(r.lobbyKeys.begin(), r.lobbyKeys.end(), it->first) != r.lobbyKeys.end();
+        // What the lobby shows of a room is the master's to change.
+        const bool master = r.master == c.number;
+        const bool fits = r.properties.size() < common::WireLimits::kMaxProperties || r.properties.count(it->first);
+        refused |= listed && !master;
+        if ((listed && !master) || !fits) {
+            it = props->erase(it);  // members hear only of what the room now holds
+            continue;
+        }
+        r.properties[it->first] = it->second;
+        visible |= listed;
+        ++it;
+    }
+    if (refused && !c.refusalLogged) {
+        c.refusalLogged = true;
+        common::Log::Warning("room: " + c.name + " is not the master; lobby-visible properties left as they were");
     }
     if (props->empty()) return;
     SendToRoom(r, room::EncodeRoomPropertiesChanged(*props));
-    if (visible) _dirtyLobbies.insert(r.version);
+    if (visible) _lobby.Changed(r.version, r.name, EnetServerHost::Now());
 }
 
 void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
@@ -309,41 +335,43 @@ void RoomService::SendToRoom(Room& r, const std::vector<uint8_t>& bytes, const C
         if (m != except) packet.To(m->peer);
 }
 
-std::vector<uint8_t> RoomService::LobbyList(const std::string& version) const
+room::RoomInfo RoomService::InfoOf(const Room& r)
+{
+    room::RoomInfo info{r.name, static_cast<uint8_t>(r.members.size()), static_cast<uint8_t>(r.capacity), {}};
+    for (const auto& k : r.lobbyKeys)
+        if (auto p = r.properties.find(k); p != r.properties.end()) info.properties.insert(*p);
+    return info;
+}
+
+std::vector<room::RoomInfo> RoomService::RoomsOf(const std::string& version) const
 {
     std::vector<room::RoomInfo> list;
     auto begin = _rooms.lower_bound(version + '\n');
     for (auto it = begin; it != _rooms.end() && it->second->version == version; ++it) {
         if (list.size() >= common::WireLimits::kMaxList) break;
-        const Room& r = *it->second;
-        room::RoomInfo info{r.name, static_cast<uint8_t>(r.members.size()), static_cast<uint8_t>(r.capacity), {}};
-        for (const auto& k : r.lobbyKeys)
-            if (auto p = r.properties.find(k); p != r.properties.end()) info.properties.insert(*p);
-        list.push_back(std::move(info));
+        list.push_back(InfoOf(*it->second));
     }
-    return room::EncodeRoomList(list);
+    return list;
 }
 
-void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, LobbyList(c.version)); }
-
-void RoomService::PushLobby(const std::string& version)
+std::optional<room::RoomInfo> RoomService::RoomOf(const std::string& version, const std::string& name) const
 {
-    std::vector<Client*> to;
-    for (auto& [peer, c] : _clients)
-        if (c->welcomed && !c->room && c->version == version) to.push_back(c.get());
-    if (to.empty()) return;
-    EnetServerHost::Fanout packet(_net, LobbyList(version));
-    for (Client* c : to) packet.To(c->peer);
+    auto it = _rooms.find(RoomKey(version, name));
+    if (it == _rooms.end()) return std::nullopt;
+    return InfoOf(*it->second);
 }
+
+void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.version)); }
 
 void RoomService::OnTick(double now)
 {
-    if (!_dirtyLobbies.empty() && now - _lastLobbyPush >= kLobbyPushInterval) {
-        _lastLobbyPush = now;
-        auto dirty = std::move(_dirtyLobbies);
-        _dirtyLobbies.clear();
-        for (const auto& v : dirty) PushLobby(v);
+    for (const auto& [version, changes] : _lobby.Flush(now)) {
+        EnetServerHost::Fanout packet(_net, changes);
+        for (auto& [peer, c] : _clients)
+            if (c->welcomed && !c->room && c->version == version) packet.To(c->peer);
     }
 }
+
+double RoomService::NextTimer() const { return _lobby.NextFlush(); }
 
 }  // namespace server

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,7 +13,9 @@
 #include "common/RoomProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/realtime/AccountSessions.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/LobbyDirectory.h"
 #include "server/realtime/TokenBucket.h"
 
 namespace server {
@@ -65,6 +67,7 @@ private:
     void OnDisconnected(PeerId peer) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
+    double NextTimer() const override;
 
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     void HandleCreate(Client& c, const uint8_t* data, size_t size);
@@ -79,9 +82,10 @@ private:
     void Enter(Client& c, Room& room, bool created);
     void RemoveFromRoom(Client& c);
     void SendToRoom(Room& room, const std::vector<uint8_t>& bytes, const Client* except = nullptr);
-    void PushLobby(const std::string& version);
     void PushLobbyTo(Client& c);
-    std::vector<uint8_t> LobbyList(const std::string& version) const;
+    static common::room::RoomInfo InfoOf(const Room& r);
+    std::vector<common::room::RoomInfo> RoomsOf(const std::string& version) const;
+    std::optional<common::room::RoomInfo> RoomOf(const std::string& version, const std::string& name) const;
     void Drop(Client& c, const char* why);
     void StampLoginId(Client& c);
     static std::string RoomKey(const std::string& version, const std::string& name);
@@ -93,9 +97,9 @@ private:
     std::string _appId, _ticketSecret;
 
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
+    AccountSessions _accounts;
     std::map<std::string, std::unique_ptr<Room>> _rooms;
-    std::set<std::string> _dirtyLobbies;
-    double _lastLobbyPush = 0;
+    LobbyDirectory _lobby;
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
 };
 

@@ -25,6 +25,9 @@ std::chrono::steady_clock::duration Seconds(double s)
 // Room for a request's header and some of its body in the read buffer; the buffer grows
 // only for what a request really holds, and is given back between requests.
 constexpr size_t kReadChunk = 2048;
+// What a refused client may still send before the connection is closed on it.
+constexpr double kDrainSeconds = 1;
+constexpr size_t kDrainBytes = 64 * 1024;
 
 }  // namespace
 
@@ -113,7 +116,7 @@ void HttpConnection::Dispatch()
     });
 }
 
-void HttpConnection::Write(HttpResponse response, bool keepAlive)
+void HttpConnection::Write(HttpResponse response, bool keepAlive, bool refusal)
 {
     auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(response.status),
                                                                   _parser ? _parser->Version() : 11);
@@ -127,7 +130,13 @@ void HttpConnection::Write(HttpResponse response, bool keepAlive)
     _parser.reset();
     _request = HttpRequest{};
     _stream.expires_after(Seconds(_server.limits.writeSeconds));
-    http::async_write(_stream, *res, [self = shared_from_this(), res, keepAlive](beast::error_code ec, size_t) {
+    http::async_write(_stream, *res, [self = shared_from_this(), res, keepAlive, refusal](beast::error_code ec, size_t) {
+        if (!ec && refusal) {
+            beast::error_code ignored;
+            self->_stream.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+            self->_stream.expires_after(Seconds(kDrainSeconds));
+            return self->Drain(kDrainBytes);
+        }
         if (ec || !keepAlive) return self->Close();
         self->WaitForRequest();
     });
@@ -136,7 +145,19 @@ void HttpConnection::Write(HttpResponse response, bool keepAlive)
 void HttpConnection::Refuse(int status)
 {
     _buffer.clear();
-    Write(HttpResponse{status, "", ""}, false);
+    _buffer.shrink_to_fit();
+    Write(HttpResponse{status, "", ""}, false, true);
+}
+
+void HttpConnection::Drain(size_t left)
+{
+    _buffer.clear();
+    if (left == 0) return Close();
+    _stream.async_read_some(_buffer.prepare(std::min(left, kReadChunk)),
+                            [self = shared_from_this(), left](beast::error_code ec, size_t n) {
+                                if (ec) return self->Close();
+                                self->Drain(left - std::min(left, n));
+                            });
 }
 
 void HttpConnection::Close()

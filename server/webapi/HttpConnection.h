@@ -39,9 +39,12 @@ private:
     void ReadRequest();
     void ReadBody();
     void Dispatch();
-    void Write(HttpResponse response, bool keepAlive);
+    void Write(HttpResponse response, bool keepAlive, bool refusal = false);
     // A status without a body, and the connection closed after it.
     void Refuse(int status);
+    // After a refusal the client may still be sending: reads and drops that for a moment,
+    // so that closing does not reset the connection before the client has read the answer.
+    void Drain(size_t left);
     void Close();
 
     boost::beast::tcp_stream _stream;

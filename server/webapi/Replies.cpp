@@ -53,7 +53,7 @@ std::optional<std::string> NormalizeCampaignJson(const std::string& text, std::s
         return std::nullopt;
     }
     common::CampaignData campaign;
-    if (!common::ReadJsonRecord(in, campaign, &error)) return std::nullopt;
+    if (!common::ReadJsonRecord(in, campaign, &error, /*refuseUnknown=*/true)) return std::nullopt;
     for (const auto& [name, value] : {std::pair{"campaign_startDate", &campaign.campaign_startDate},
                                       std::pair{"campaign_endDate", &campaign.campaign_endDate}}) {
         if (!value->empty() && !ParseLocalTime(*value)) {

@@ -22,7 +22,8 @@ std::string RankingJson(const std::vector<UserRecord>& users, const std::string&
 // The campaign record with its five members in order; "campaign_id" -1 means none.
 std::string NoCampaignText();
 // Checks and rewrites a campaign record (for the operator tool): none unless it is one JSON
-// object whose members have the record's types. Absent members take their defaults.
+// object whose members are the record's, with its types (a misspelt member is an error,
+// not a member left at its default). Absent members take their defaults.
 std::optional<std::string> NormalizeCampaignJson(const std::string& text, std::string& error);
 // The campaign id in a stored campaign text, -1 when none.
 int32_t CampaignIdOf(const std::string& campaignText);

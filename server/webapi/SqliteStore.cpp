@@ -90,12 +90,9 @@ StoreStatus DoneOrFailed(int rc, const SqliteConnection& c)
 
 }  // namespace
 
-std::string ServerDataDir(const std::string& dataDirSetting)
+std::string SqliteStore::DatabaseFile(const std::string& dataDir)
 {
-    if (!dataDirSetting.empty()) return dataDirSetting;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pomtaro-server";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pomtaro-server";
-    return "./pomtaro-server-data";
+    return (std::filesystem::path(dataDir) / "pomtaro.db").string();
 }
 
 class SqliteStore::ReadLease {
@@ -123,7 +120,7 @@ SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _rea
     if (dataDir.empty()) throw std::runtime_error("the web API needs a data directory (--data-dir)");
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
-    _path = (std::filesystem::path(dataDir) / "pomtaro.db").string();
+    _path = DatabaseFile(dataDir);
     _writer = std::make_unique<SqliteConnection>(_path);
     if (!_writer->Exec(kSchema))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));

@@ -18,11 +18,11 @@ namespace server::webapi {
 
 class SqliteConnection;
 
-// The data_dir setting, or the XDG data home's pomtaro-server folder when it is empty.
-std::string ServerDataDir(const std::string& dataDirSetting);
-
 class SqliteStore : public Store {
 public:
+    // The database file of a data directory.
+    static std::string DatabaseFile(const std::string& dataDir);
+
     // Opens or creates DIR/pomtaro.db. Throws std::runtime_error when it cannot.
     explicit SqliteStore(const std::string& dataDir, int readConnections = 64);
     ~SqliteStore() override;

@@ -5,6 +5,7 @@
 
 #include "common/Log.h"
 #include "common/Ticket.h"
+#include "common/VisibleText.h"
 #include "server/webapi/HouseAds.h"
 #include "server/webapi/Replies.h"
 #include "server/webapi/SqliteStore.h"
@@ -130,7 +131,10 @@ Reply WebApiHandlers::UpdateBattle(Call& call)
 
 Reply WebApiHandlers::UpdateNickName(Call& call)
 {
-    return FromStatus(_store.SetNickname(call.user.uniqueId, call.Text("nickname")));
+    // Bidirectional controls could make one name pass for another; a name must show something.
+    const std::string nickname = common::StripBidiControls(call.Text("nickname"));
+    if (!common::HasVisibleCharacter(nickname)) return Word(kError);
+    return FromStatus(_store.SetNickname(call.user.uniqueId, nickname));
 }
 
 Reply WebApiHandlers::UpdateCharacterType(Call& call)
@@ -227,7 +231,7 @@ Reply WebApiHandlers::Version(Call&)
 Reply WebApiHandlers::HouseAd(Call& call)
 {
     const bool banner = &call.description == &common::web_call::HouseAdBanner;
-    std::string png = HouseAds::Pick(ServerDataDir(_settings.Get("data_dir")) + (banner ? "/ads/banner" : "/ads/interstitial"));
+    std::string png = HouseAds::Pick(common::DataDir(_settings, "server") + (banner ? "/ads/banner" : "/ads/interstitial"));
     if (png.empty()) return Reply{"", "", "", 404};
     return Reply{std::move(png), "", "image/png"};
 }

@@ -15,7 +15,7 @@ WebApiService::WebApiService(const common::Settings& settings, std::unique_ptr<S
     : _settings(settings), _store(std::move(store))
 {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-    if (!_store) _store = std::make_unique<SqliteStore>(ServerDataDir(settings.Get("data_dir")));
+    if (!_store) _store = std::make_unique<SqliteStore>(common::DataDir(settings, "server"));
     _handlers = std::make_unique<WebApiHandlers>(settings, *_store);
     _router = std::make_unique<WebApiRouter>(*_handlers, *_store, settings.Get("client_key"));
 }

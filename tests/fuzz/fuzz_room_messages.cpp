@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeWelcome(data, size);
     DecodeReason(data, size);
     DecodeRoomList(data, size);
+    if (auto m = DecodeRoomListChanged(data, size)) same(Encode(*m));
     if (auto m = DecodeJoined(data, size)) same(Encode(*m));
     DecodeJoinFailed(data, size);
     DecodePlayerEntered(data, size);

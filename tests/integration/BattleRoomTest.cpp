@@ -173,6 +173,42 @@ TEST_F(BattleRoomTest, AKillMovesBothRatingsAndBothFeedsIdenticallyEverywhere)
         }));
 }
 
+TEST_F(BattleRoomTest, AShotHurtsATankOnlyThroughItsOwnDevice)
+{
+    auto a = Client("neko01"), b = Client("neko02", 2);
+    ASSERT_TRUE(a->Enter("range", true));
+    ASSERT_TRUE(b->Enter("range", false));
+    AllSee({a.get(), b.get()}, 2);
+    int16_t na = Number(*a), nb = Number(*b);
+    LeaveSafety(*a);
+    LeaveSafety(*b);
+    // B stands six units in front of A, who faces it.
+    a->Run([] {
+        Player* me = InGameObjectManager::GetMyPlayer();
+        me->SetForcePosAngle({0, 0, -3}, 0);
+        me->SyncTransForm();
+    });
+    b->Run([] { InGameObjectManager::GetMyPlayer()->SetForcePosAngle({0, 0, 3}, 180); });
+    // Transforms travel unreliably; a tank standing still sends none, so B repeats its own.
+    ASSERT_TRUE(testing_support::PumpUntil([&] { b->Run([] { InGameObjectManager::GetMyPlayer()->SyncTransForm(); }); },
+                                           [&] {
+                                               return a->Run([=] {
+                                                   Player* p = InGameObjectManager::GetPlayerFromRealtimePlayerID(nb);
+                                                   return !p->IsOnSafetyZone() && p->GetLastSyncPosition().z > 2.9f;
+                                               });
+                                           },
+                                           30));
+    ASSERT_TRUE(b->WaitFor([=] { return !InGameObjectManager::GetPlayerFromRealtimePlayerID(na)->IsOnSafetyZone(); }));
+
+    a->Run([] { MainGameInput::Instance()->OnPushFireButton(); });
+    for (BattleClient* x : {a.get(), b.get()})
+        ASSERT_TRUE(x->WaitFor([=] { return InGameObjectManager::GetPlayerFromRealtimePlayerID(nb)->GetHP() < 1000; }))
+            << x->GetOptions().login;
+    EXPECT_EQ(See(*a, na).hp, 1000) << "the shooter is untouched";
+    // Both devices show the life B's device decided (B recharges meanwhile, so close to it).
+    EXPECT_NEAR(See(*a, nb).hp, See(*b, nb).hp, 40);
+}
+
 TEST_F(BattleRoomTest, AMemberLeavingRemovesExactlyItsTank)
 {
     auto a = Client("neko01"), b = Client("neko02"), c = Client("neko03");

@@ -124,3 +124,38 @@ TEST(ChatService, PublishFloodIsCut)
     pump();
     EXPECT_LE(b.got.size(), 1u + 4u) << "a burst of 3, and at most a token more while sending";
 }
+
+TEST(ChatService, SecondHelloOfAnAccountReplacesTheFirst)
+{
+    ServerProcess server("chat");
+    Chatter first, second;
+    auto pump = [&] { first.client.Service(0); second.client.Service(0); };
+    ASSERT_TRUE(first.client.Connect(server.Address(), "pomtaro-chat", "1.0.5", "neko01", SignedTicket("neko01")));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return first.connected; }));
+    ASSERT_TRUE(second.client.Connect(server.Address(), "pomtaro-chat", "1.0.5", "neko01", SignedTicket("neko01")));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return second.connected && first.disconnected; }));
+    ASSERT_TRUE(second.client.Subscribe({"c"}));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return second.subscribed.size() == 1; }));
+}
+
+TEST(ChatService, ChannelRequestFloodIsCut)
+{
+    ServerProcess server("chat");
+    Chatter a;
+    auto pump = [&] { a.client.Service(0); };
+    ASSERT_TRUE(a.client.Connect(server.Address(), "pomtaro-chat", "1.0.5", "neko01", SignedTicket("neko01")));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.connected; }));
+    for (int i = 0; i < 200; ++i) {
+        a.client.Subscribe({"c" + std::to_string(i % 4)});
+        a.client.Unsubscribe({"c" + std::to_string(i % 4)});
+    }
+    // Answers stop once the burst is spent; a marker sent later gets through.
+    bool marker = false;
+    for (int tries = 0; tries < 40 && !marker; ++tries) {
+        a.client.Subscribe({"marker"});
+        marker = PumpUntil(pump, [&] { return !a.subscribed.empty() && a.subscribed.back() == "marker"; }, 0.5);
+    }
+    ASSERT_TRUE(marker);
+    EXPECT_LT(a.subscribed.size() + a.unsubscribed.size(), 60u) << "a flood is not answered request by request";
+    EXPECT_FALSE(a.disconnected);
+}

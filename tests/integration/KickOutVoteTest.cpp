@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <mutex>
 
-#include "engine/core/Registry.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/net/RoomNetwork.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
@@ -17,8 +14,6 @@
 #include "game/online/IngameKickout.h"
 #include "game/online/RoomScene.h"
 #include "game/save/SaveDataManager.h"
-#include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupRoomPlayers.h"
 #include "tests/integration/GameClient.h"
@@ -29,32 +24,6 @@ using testing_support::GameClient;
 using testing_support::GameServers;
 
 namespace {
-
-constexpr const char* kVoteScene = "kickVoteTest";
-
-// A battle room as the vote needs it: the arena, the tanks of every member, the feed, the
-// vote's panel, the chat log and the popups.
-void RegisterVoteScene()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Scenes::Register(kVoteScene, [] {
-            Scenes::Find(kArenaTestSceneName)();
-            for (const char* t : {"ShotManager", "ItemManager", "EffectManager", "NumEffectManager"}) ObjectTemplates::Instantiate(t);
-            AddPlayerManagers();
-            AddIngameCamera();
-            Canvas* canvas = SceneUi::CreateCanvas("Canvas");
-            engine::Text* feed = SceneUi::CreateText("Feed", canvas->GetTransform(), {0, 0}, {20, 20}, {800, 200}, "", 22,
-                                                     Color::White());
-            GameObject::Create("IngameBottomInfo")->AddComponentWith<IngameBottomInfo>([&](IngameBottomInfo& f) {
-                f._showText = feed;
-            });
-            BuildKickOutVote(canvas->GetTransform());
-            BuildChatPanel(canvas->GetTransform(), {1, 0}, {-16, 16}, {468, 300}, "チャット");
-            CreatePopupLayer();
-        });
-    });
-}
 
 std::string Feed()
 {
@@ -73,7 +42,7 @@ bool FeedHas(const std::string& line)
     return false;
 }
 
-// Into the room through the lobby, then into the battle room scene.
+// Into the room through the lobby, and on into the battle.
 bool EnterVoteRoom(GameClient& c, bool create)
 {
     if (!c.WaitLobbyMain()) return false;
@@ -84,14 +53,10 @@ bool EnterVoteRoom(GameClient& c, bool create)
     } else if (!c.ClickText("投票部屋", 60)) {
         return false;
     }
-    bool requested = c.WaitFor([] {
-        RoomScene* s = RoomScene::Instance();
+    return c.WaitFor([] {
         MySceneManager* m = MySceneManager::Instance();
-        return s && s->GetState() == RoomScene::eState::InGame && m && !m->isFading;
-    });
-    if (!requested) return false;
-    c.Do([] { SceneLoader::Current().LoadLevel(kVoteScene); });
-    return c.WaitFor([] { return Engine::Current().SceneName() == kVoteScene && IngameKickout::Instance(); });
+        return Engine::Current().SceneName() == "inGame" && IngameKickout::Instance() && m && !m->isFading;
+    }, 60);
 }
 
 int16_t Number(GameClient& c)
@@ -99,15 +64,12 @@ int16_t Number(GameClient& c)
     return c.Do([] { return InGameObjectManager::GetMyRealtimePlayerID(); });
 }
 
-// Opens the members' popup and asks for a vote against the member shown as name@id.
+// Opens the members' list from the battle screen and asks for a vote against the member
+// shown as name@id.
 bool ProposeFromMemberList(GameClient& c, const std::string& shown)
 {
-    c.Do([] { PopupManager::OpenPopupRoomPlayers(); });
-    bool tapped = c.WaitFor([&] {
-        for (auto* row : Engine::Current().FindObjectsOfType<PopupNode_RoomPlayers>())
-            if (row->_userNameText->text == shown) return UiDriver::Click(row->_buttonKickout->GetGameObject());
-        return false;
-    });
+    if (!c.Click("UserListButton") || !c.WaitPopup("ルームのメンバー")) return false;
+    bool tapped = c.WaitFor([&] { return UiDriver::Click(UiDriver::FindNear(shown, "ButtonKickout")); });
     return tapped && c.WaitPopup("のキック投票を行いますか？") && c.ClosePopup("ButtonYES") && c.ClosePopup();
 }
 
@@ -116,7 +78,6 @@ bool ProposeFromMemberList(GameClient& c, const std::string& shown)
 TEST(KickOutVote, ARoomOfFourFailsTwiceThenVotesAMemberOut)
 {
     GameServers servers;
-    RegisterVoteScene();
     GameClient a(servers.ClientSettings()), b(servers.ClientSettings()), c(servers.ClientSettings()),
         d(servers.ClientSettings());
     GameClient* all[] = {&a, &b, &c, &d};
@@ -134,7 +95,7 @@ TEST(KickOutVote, ARoomOfFourFailsTwiceThenVotesAMemberOut)
     ASSERT_TRUE(a.Do([] { return engine::net::RoomNetwork::Client().IsMasterClient(); }));
 
     // The own row's kick button does nothing.
-    b.Do([] { PopupManager::OpenPopupRoomPlayers(); });
+    ASSERT_TRUE(b.Click("UserListButton"));
     ASSERT_TRUE(b.WaitFor([] { return Engine::Current().FindObjectsOfType<PopupNode_RoomPlayers>().size() == 4; }));
     b.Do([] {
         for (auto* row : Engine::Current().FindObjectsOfType<PopupNode_RoomPlayers>())

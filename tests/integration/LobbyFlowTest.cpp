@@ -59,9 +59,13 @@ std::vector<std::string> ChatTexts()
     return out;
 }
 
+// In the room: the lobby has entered it (and may have moved on to the battle already).
 bool InRoomState(GameClient& c)
 {
-    return c.WaitFor([] { return RoomScene::Instance() && RoomScene::Instance()->GetState() == RoomScene::eState::InGame; });
+    return c.WaitFor([] {
+        RoomScene* s = RoomScene::Instance();
+        return (s && s->GetState() == RoomScene::eState::InGame) || Engine::Current().SceneName() == "inGame";
+    });
 }
 
 // Opens the creation dialog, fills it and answers Yes.

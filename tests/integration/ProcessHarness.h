@@ -48,6 +48,7 @@ public:
     bool Alive() const;
 
     int Port() const { return _port; }
+    int Pid() const { return static_cast<int>(_pid); }
     std::string Address() const { return "127.0.0.1:" + std::to_string(_port); }
 
 private:

@@ -6,7 +6,9 @@
 
 #include "common/RoomProtocol.h"
 #include "engine/net/RoomClient.h"
+#include "tests/integration/DatagramFlood.h"
 #include "tests/integration/ProcessHarness.h"
+#include "tools/flood/ProcessUsage.h"
 #include "tests/integration/RawRoomPeer.h"
 
 using namespace engine::net;
@@ -71,7 +73,12 @@ public:
 
 class RoomServiceTest : public ::testing::Test {
 protected:
-    void StartServer(std::map<std::string, std::string> env = {}) { server = std::make_unique<ServerProcess>("room", env); }
+    // Lobby changes go out quickly here unless a test wants the service's own interval.
+    void StartServer(std::map<std::string, std::string> env = {})
+    {
+        env.emplace("POMTARO_LOBBY_INTERVAL_MS", "50");
+        server = std::make_unique<ServerProcess>("room", env);
+    }
 
     Member& Add(const std::string& login, const std::string& version = kVersion, const std::string& appId = "pomtaro-room",
                 const std::string& ticket = "")
@@ -349,4 +356,165 @@ TEST_F(RoomServiceTest, SilentPeerTimesOutAndLeavesItsRoom)
     ASSERT_TRUE(Until([&] { return !a.left.empty(); }));
     EXPECT_EQ(a.left[0], 2);
     EXPECT_EQ(a.client.Players().size(), 1u);
+}
+
+TEST_F(RoomServiceTest, UserLimitsPastOneEnetHostServeOnePort)
+{
+    // More users than one ENet host holds: the service spreads them over several.
+    StartServer({{"POMTARO_MAX_CCU", "9000"}, {"POMTARO_MAX_PEERS_PER_ADDRESS", "0"}});
+    std::vector<Member*> all;
+    for (int i = 0; i < 40; ++i) all.push_back(&Add("neko" + std::to_string(100 + i)));
+    ASSERT_TRUE(Until([&] {
+        return std::all_of(all.begin(), all.end(), [](Member* m) { return m->client.InLobby(); });
+    }));
+    Room("big", {all.begin(), all.begin() + 16});
+    ASSERT_TRUE(all[0]->client.Call("RPCJump", CallTarget::All, {int16_t(1)}));
+    ASSERT_TRUE(Until([&] {
+        return std::all_of(all.begin() + 1, all.begin() + 16, [](Member* m) { return m->calls.size() == 1; });
+    }));
+}
+
+TEST_F(RoomServiceTest, EmptyDatagramFloodLeavesHonestMembersServed)
+{
+    StartServer();
+    // About 20,000 empty datagrams a second for as long as the members need.
+    testing_support::DatagramFlood flood(server->Port(), 20000);
+    Member& a = Connected("neko01");
+    Member& b = Connected("neko02");
+    Room("r", {&a, &b});
+    for (int16_t i = 0; i < 5; ++i) ASSERT_TRUE(a.client.Call("RPCJump", CallTarget::All, {int16_t(1)}));
+    ASSERT_TRUE(Until([&] { return b.calls.size() == 5; }));
+    EXPECT_GT(flood.Sent(), 0u);
+}
+
+TEST_F(RoomServiceTest, IdleServiceSleeps)
+{
+    StartServer();
+    Member& a = Connected("neko01");
+    a.client.Disconnect();
+    ASSERT_TRUE(Until([&] { return a.disconnected; }));
+    double before = flood::CpuSeconds(server->Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    double used = flood::CpuSeconds(server->Pid()) - before;
+    EXPECT_LT(used, 0.03) << "an idle loop waits for traffic or its next timer";
+}
+
+namespace {
+
+// A peer that connects and never says hello.
+struct Unticketed {
+    explicit Unticketed(const std::string& address) : t(NetTransport::CreateEnet(10000)) { t->Connect(address); }
+    void Pump()
+    {
+        t->Service(0, [this](const NetTransport::Event& e) {
+            if (e.type == NetTransport::EventType::Connected) connected = true;
+            if (e.type == NetTransport::EventType::Disconnected) dropped = static_cast<RoomReason>(e.data);
+        });
+    }
+    std::unique_ptr<NetTransport> t;
+    bool connected = false;
+    std::optional<RoomReason> dropped;
+};
+
+}  // namespace
+
+TEST_F(RoomServiceTest, SeatsGoOnlyToPeersWithAValidTicket)
+{
+    StartServer({{"POMTARO_MAX_CCU", "2"}, {"POMTARO_HELLO_TIMEOUT", "1"}, {"POMTARO_MAX_PEERS_PER_ADDRESS", "6"}});
+    std::vector<std::unique_ptr<Unticketed>> silent;
+    for (int i = 0; i < 4; ++i) silent.push_back(std::make_unique<Unticketed>(server->Address()));
+    auto pumpAll = [&] {
+        Pump();
+        for (auto& s : silent) s->Pump();
+    };
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] {
+        return std::all_of(silent.begin(), silent.end(), [](auto& s) { return s->connected; });
+    }));
+    // Four peers without a ticket hold no seat of the two.
+    Member& a = Add("neko01");
+    Member& b = Add("neko02");
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return a.client.InLobby() && b.client.InLobby(); }));
+    // They are let go once the deadline for a hello has passed.
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] {
+        return std::all_of(silent.begin(), silent.end(), [](auto& s) { return s->dropped.has_value(); });
+    }));
+    EXPECT_EQ(*silent[0]->dropped, RoomReason::Timeout);
+
+    // Six connections from one address at most (the two members count too).
+    silent.clear();
+    for (int i = 0; i < 4; ++i) silent.push_back(std::make_unique<Unticketed>(server->Address()));
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] {
+        return std::all_of(silent.begin(), silent.end(), [](auto& s) { return s->connected; });
+    }));
+    Member& c = Add("neko03");
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return c.connectFailure.has_value(); }));
+    EXPECT_EQ(*c.connectFailure, RoomReason::TooManyConnections);
+}
+
+TEST_F(RoomServiceTest, SecondHelloOfAnAccountReplacesTheFirst)
+{
+    StartServer();
+    Member& a = Connected("neko01");
+    Member& b = Connected("neko02");
+    Room("r", {&a, &b});
+    // The same account again, from another client: the older one is told and let go.
+    Member& again = Connected("neko01");
+    ASSERT_TRUE(Until([&] { return a.disconnected && b.left.size() == 1; }));
+    EXPECT_EQ(b.left[0], 1);
+    EXPECT_FALSE(a.client.IsConnected());
+    ASSERT_TRUE(again.client.JoinRoom("r", ""));
+    ASSERT_TRUE(Until([&] { return again.client.InRoom() && b.entered.size() == 1; }));
+    EXPECT_EQ(again.client.LocalPlayerName(), "neko01");
+}
+
+TEST_F(RoomServiceTest, LobbyGetsTheWholeListThenCoalescedChanges)
+{
+    StartServer({{"POMTARO_LOBBY_INTERVAL_MS", "1000"}});
+    Member& watcher = Connected("neko00");
+    ASSERT_TRUE(Until([&] { return watcher.listUpdates == 1; })) << "the whole list on entering the lobby";
+    // Ten rooms made at once: the first change goes out at once, the rest together.
+    std::vector<Member*> makers;
+    for (int i = 1; i <= 10; ++i) makers.push_back(&Connected("neko" + std::to_string(10 + i)));
+    for (size_t i = 0; i < makers.size(); ++i)
+        ASSERT_TRUE(makers[i]->client.CreateRoom("room" + std::to_string(i), 16, {}, {}, ""));
+    ASSERT_TRUE(Until([&] { return watcher.client.RoomList().size() == 10; }));
+    EXPECT_LE(watcher.listUpdates, 3);
+    // Changed and removed rooms arrive the same way; the list stays whole and in order.
+    ASSERT_TRUE(makers[1]->client.LeaveRoom());
+    ASSERT_TRUE(makers[0]->client.JoinRoom("room2", "") == false) << "already in a room";
+    ASSERT_TRUE(Until([&] { return makers[1]->client.InLobby(); }));
+    ASSERT_TRUE(makers[1]->client.JoinRoom("room2", ""));
+    ASSERT_TRUE(Until([&] {
+        auto* r2 = watcher.Listed("room2");
+        return !watcher.Listed("room1") && r2 && r2->members == 2;
+    }));
+    const auto& list = watcher.client.RoomList();
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](auto& x, auto& y) { return x.name < y.name; }));
+    Member& late = Connected("neko99");
+    EXPECT_EQ(late.client.RoomList().size(), 9u) << "a newcomer's whole list";
+}
+
+TEST_F(RoomServiceTest, OnlyTheMasterChangesWhatTheLobbyShows)
+{
+    StartServer();
+    Member& a = Connected("neko01");
+    Member& b = Connected("neko02");
+    Member& watcher = Connected("neko03");
+    PropertyMap props{{"r", int32_t(-1)}, {"c", int32_t(3)}};
+    ASSERT_TRUE(a.client.CreateRoom("r", 16, props, {"r", "c"}, ""));
+    ASSERT_TRUE(Until([&] { return a.client.InRoom() && watcher.Listed("r"); }));
+    ASSERT_TRUE(b.client.JoinRoom("r", ""));
+    ASSERT_TRUE(Until([&] { return b.client.InRoom(); }));
+
+    // Another member may set the room's other keys, not the listed ones.
+    ASSERT_TRUE(b.client.SetRoomProperties({{"c", int32_t(9)}, {"x", int32_t(1)}}));
+    ASSERT_TRUE(Until([&] { return a.roomChanges.size() == 1; }));
+    EXPECT_EQ(a.roomChanges[0], (PropertyMap{{"x", int32_t(1)}}));
+    EXPECT_EQ(std::get<int32_t>(a.client.RoomProperties().at("c")), 3);
+    // The master may.
+    ASSERT_TRUE(a.client.SetRoomProperties({{"c", int32_t(5)}}));
+    ASSERT_TRUE(Until([&] {
+        auto* r = watcher.Listed("r");
+        return r && std::get<int32_t>(r->properties.at("c")) == 5 && b.roomChanges.size() == 2;
+    }));
 }

@@ -35,6 +35,8 @@ TEST(WebApiHostile, BrokenFormsOversizedBodiesAndBinaryFieldsChangeNothing)
         {"updateNickName.php", kKey + "&nickname=", "error"},
         {"updateNickName.php", kKey + "&nickname=12345678901234567", "error"},
         {"updateNickName.php", kKey + "&nickname=a&nickname=b", "error"},
+        {"updateNickName.php", kKey + "&nickname=%E3%85%A4%E2%80%8B", "error"},  // a filler and a zero-width space
+        {"updateNickName.php", kKey + "&nickname=%E2%80%AE%E2%81%A6", "error"},  // bidirectional controls alone
         {"updateNickName.php", "the_key=wrong&nickname=a", "key"},
         {"updateNickName.php", "nickname=a", "key"},
         {"updateAfterTheBattle.php", kKey + "&iswin=2&set_rate=1500&set_playerPoint=1", "error"},
@@ -79,6 +81,12 @@ TEST(WebApiHostile, BrokenFormsOversizedBodiesAndBinaryFieldsChangeNothing)
 
     ASSERT_TRUE(server.Alive());
     EXPECT_EQ(Post(server.Port(), "/Pomtaro/userData.php", kKey, cookie).body, before) << "nothing was stored";
+
+    // A name with something to show is kept without its bidirectional controls.
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/updateNickName.php", kKey + "&nickname=%E2%80%AEgm%E2%80%AC", cookie).body,
+              "ok");
+    const std::string after = Post(server.Port(), "/Pomtaro/userData.php", kKey, cookie).body;
+    EXPECT_NE(after.find("\"nickname\":\"gm\""), std::string::npos) << after;
 }
 
 TEST(WebApiHostile, TenFailedLoginsLockTheId)
@@ -90,4 +98,57 @@ TEST(WebApiHostile, TenFailedLoginsLockTheId)
     EXPECT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=neko01&password=right&" + kKey).body, "error_idpw")
         << "locked: not even the right password is checked";
     EXPECT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=tama01&password=right&" + kKey).body, "newIDcreate");
+}
+
+TEST(WebApiHostile, PasswordWorkAndNewAccountsAreLimitedPerAddress)
+{
+    // Six password checks a minute in bursts of one: the second login from one address is
+    // refused at once; another address is not affected.
+    {
+        Server server({{"webapi_logins_per_minute", "6"}, {"webapi_accounts_per_hour", "0"}});
+        auto login = [&](const std::string& id, const char* from) {
+            return Post(server.Port(), "/Pomtaro/login.php", "userid=" + id + "&password=pw-x&" + kKey, "", from).body;
+        };
+        EXPECT_EQ(login("aka01", "127.0.0.5"), "newIDcreate");
+        EXPECT_EQ(login("aka02", "127.0.0.5"), "error");
+        EXPECT_EQ(login("kuro01", "127.0.0.6"), "newIDcreate");
+    }
+    // Two new accounts an hour: the third is refused, a known account still logs in.
+    Server server({{"webapi_logins_per_minute", "0"}, {"webapi_accounts_per_hour", "2"}});
+    auto login = [&](const std::string& id) {
+        return Post(server.Port(), "/Pomtaro/login.php", "userid=" + id + "&password=pw-x&" + kKey, "", "127.0.0.7");
+    };
+    RawReply first = login("shiro01");
+    ASSERT_EQ(first.body, "newIDcreate");
+    EXPECT_EQ(login("shiro02").body, "newIDcreate");
+    EXPECT_EQ(login("shiro03").body, "error");
+    size_t at = first.headers.find("pomtaro_session=");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(Post(server.Port(), "/Pomtaro/logout.php", kKey, first.headers.substr(at, 48), "127.0.0.7").body, "ok");
+    EXPECT_EQ(login("shiro01").body, "ok");
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=shiro03&password=pw-x&" + kKey, "", "127.0.0.8").body,
+              "newIDcreate");
+}
+
+TEST(WebApiHostile, AReportPastTheCommonBodyLimitIsKeptWhole)
+{
+    Server server;
+    Client c(server);
+    ASSERT_EQ(c.LogIn("neko01", "pw-neko"), game::NetworkManager::ErrorType::None);
+    // A long chat log: 10,000 Japanese characters are 90 KB once URL-encoded, past the
+    // 64 KiB that other calls take, within the report's own 256 KiB.
+    std::string log;
+    for (int i = 0; i < 2000; ++i) log += "ねこです\n";
+    game::NetworkManager::SendUserReport("【ポムタロウ通報】たま@tama01", log);
+    ASSERT_TRUE(c.Settle());
+    EXPECT_TRUE(c.Popups().empty());
+    std::string reports;
+    ASSERT_EQ(server.Admin({"reports"}, &reports), 0);
+    EXPECT_NE(reports.find("【ポムタロウ通報】たま@tama01"), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = 0; (at = reports.find("| ねこです", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 2000u) << "the whole log";
+    // Past the report's own limit it is refused like any over-long body.
+    const std::string tooLong = kKey + "&title=t&content=" + std::string(300 * 1024, 'x');
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userReport.php", tooLong, game::NetworkManager::GetCookie()).body, "error");
 }

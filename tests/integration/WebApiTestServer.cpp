@@ -72,18 +72,47 @@ int Server::Admin(const std::vector<std::string>& args, std::string* output) con
     return run.exitCode;
 }
 
-RawReply RawHttp(int port, const std::string& request)
+int Connect(int port, const std::string& source)
 {
-    RawReply reply;
     int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (!source.empty()) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+            bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         close(fd);
-        return reply;
+        return -1;
     }
+    return fd;
+}
+
+bool ClosedWithin(int fd, double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    char buf[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return true;  // end of stream or reset
+    }
+    return false;
+}
+
+RawReply RawHttp(int port, const std::string& request, const std::string& source)
+{
+    RawReply reply;
+    int fd = Connect(port, source);
+    if (fd < 0) return reply;
     size_t sent = 0;
     while (sent < request.size()) {
         ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
@@ -118,13 +147,14 @@ RawReply RawHttp(int port, const std::string& request)
     return reply;
 }
 
-RawReply Post(int port, const std::string& path, const std::string& body, const std::string& cookie)
+RawReply Post(int port, const std::string& path, const std::string& body, const std::string& cookie,
+              const std::string& source)
 {
     std::string req = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                       std::to_string(body.size()) + "\r\n";
     if (!cookie.empty()) req += "Cookie: " + cookie + "\r\n";
-    return RawHttp(port, req + "\r\n" + body);
+    return RawHttp(port, req + "\r\n" + body, source);
 }
 
 Client::Client(const Server& server, const std::map<std::string, std::string>& settings)

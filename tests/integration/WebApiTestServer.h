@@ -23,6 +23,7 @@ public:
     Server& operator=(const Server&) = delete;
 
     int Port() const { return _process->Port(); }
+    int Pid() const { return _process->Pid(); }
     std::string Url() const { return "http://" + _process->Address(); }
     const std::string& DataDir() const { return _dir; }
     bool Alive() const { return _process->Alive(); }
@@ -40,9 +41,16 @@ struct RawReply {
     std::string headers;
     std::string body;
 };
-// One request on its own connection; raw bytes as given.
-RawReply RawHttp(int port, const std::string& request);
-RawReply Post(int port, const std::string& path, const std::string& body, const std::string& cookie = "");
+// One request on its own connection; raw bytes as given. `source`: the local address to
+// send from (any of 127/8; empty: the default), so that tests can play several clients.
+RawReply RawHttp(int port, const std::string& request, const std::string& source = "");
+RawReply Post(int port, const std::string& path, const std::string& body, const std::string& cookie = "",
+              const std::string& source = "");
+// A connected socket from `source`, or -1.
+int Connect(int port, const std::string& source = "");
+// Waits until the server closes the socket (reading and dropping what it sends); false
+// when it is still open after `seconds`.
+bool ClosedWithin(int fd, double seconds);
 
 // One game client: an engine with the web services' objects, stepped by hand.
 class Client {

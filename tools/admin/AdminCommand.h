@@ -20,5 +20,6 @@ const std::vector<AdminCommand>& AdminCommands();
 
 // Handlers, one per group.
 int RunSaveCommand(const common::Settings& settings, const std::vector<std::string>& args);
+int RunPlayer(const common::Settings& settings, const std::vector<std::string>& args);
 
 }  // namespace admin

@@ -13,6 +13,7 @@ const std::vector<AdminCommand>& AdminCommands()
         {"reports", "reports [COUNT]               list the newest player reports", RunReports},
         {"ban", "ban LOGIN_ID \"yyyy-MM-dd HH:mm:ss\"  ban an account until then", RunBan},
         {"unban", "unban LOGIN_ID                lift a ban", RunUnban},
+        {"player", "player LOGIN_ID               an account's record as one JSON object", RunPlayer},
         {"save", "save decode FILE [--key KEY] | save encode JSONFILE OUT [--key KEY]", RunSaveCommand},
     };
     return t_commands;

@@ -1,5 +1,6 @@
 #include "tools/admin/WebApiAdminCommands.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -7,14 +8,13 @@
 #include "server/webapi/Replies.h"
 #include "server/webapi/SqliteStore.h"
 #include "server/webapi/TimeText.h"
+#include "tools/admin/WebApiStore.h"
 
 namespace admin {
 
 using namespace server::webapi;
 
 namespace {
-
-SqliteStore OpenStore(const common::Settings& settings) { return SqliteStore(ServerDataDir(settings.Get("data_dir")), 1); }
 
 int Usage(const char* usage)
 {
@@ -44,7 +44,7 @@ int RunGameMaster(const common::Settings& settings, const std::vector<std::strin
 {
     std::optional<bool> on;
     if (args.size() != 2 || !(on = OnOff(args[1]))) return Usage("gm LOGIN_ID on|off");
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetGameMaster(args[0], *on), args[0] + (*on ? " is a game master" : " is no game master"));
 }
 
@@ -70,7 +70,7 @@ int RunCampaign(const common::Settings& settings, const std::vector<std::string>
         }
         text = *normal;
     }
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetText(kTextCampaign, text), "campaign: " + text);
 }
 
@@ -84,7 +84,7 @@ int RunVersion(const common::Settings& settings, const std::vector<std::string>&
         std::cerr << "pomtaro-admin: a version is dotted digits, like 1.0.9\n";
         return 1;
     }
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetText(kTextVersion, v), "version: " + v);
 }
 
@@ -92,7 +92,7 @@ int RunMaintenance(const common::Settings& settings, const std::vector<std::stri
 {
     std::optional<bool> on;
     if (args.size() != 1 || !(on = OnOff(args[0]))) return Usage("maintenance on|off");
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetText(kTextMaintenance, *on ? "1" : "0"), *on ? "maintenance on" : "maintenance off");
 }
 
@@ -101,13 +101,15 @@ int RunReports(const common::Settings& settings, const std::vector<std::string>&
     int limit = 20;
     if (args.size() > 1) return Usage("reports [COUNT]");
     if (args.size() == 1) {
-        try {
-            limit = std::stoi(args[0]);
-        } catch (const std::exception&) {
-            return Usage("reports [COUNT]");
+        const std::string& count = args[0];
+        const bool digits = !count.empty() && count.size() <= 7 && count.find_first_not_of("0123456789") == std::string::npos;
+        limit = digits ? std::stoi(count) : 0;
+        if (limit < 1) {
+            std::cerr << "pomtaro-admin: reports COUNT is a number of reports from 1 up, not " << count << "\n";
+            return 2;
         }
     }
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     for (const auto& r : store.ListReports(limit)) {
         std::cout << "#" << r.id << " " << FormatLocalTime(r.createdAt) << " from " << r.reporterLogin << " ("
                   << r.address << ")\n"
@@ -126,14 +128,14 @@ int RunBan(const common::Settings& settings, const std::vector<std::string>& arg
         std::cerr << "pomtaro-admin: the end of the ban is yyyy-MM-dd HH:mm:ss\n";
         return 1;
     }
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetBan(args[0], *until, "pomtaro-admin"), args[0] + " banned until " + args[1]);
 }
 
 int RunUnban(const common::Settings& settings, const std::vector<std::string>& args)
 {
     if (args.size() != 1) return Usage("unban LOGIN_ID");
-    auto store = OpenStore(settings);
+    auto store = OpenWebApiStore(settings);
     return Report(store.SetBan(args[0], 0, "pomtaro-admin"), args[0] + " unbanned");
 }
 

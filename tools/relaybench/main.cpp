@@ -2,9 +2,12 @@
 // R rooms of 16 simulated members over real ENet on loopback: each member sends its
 // transform to the others 8 times a second and a shot to all every 2 seconds. The same
 // traffic runs first through a bare ENet fan-out loop (the floor), then through the room
-// service; for each it prints delivered calls/s, send-to-delivery delay and server CPU.
+// service; for each it prints how long the members took to join, delivered calls/s,
+// send-to-delivery delay and server CPU. Joining that takes longer than --join-timeout
+// fails the run with what was reached.
 #include <enet/enet.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +17,8 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -74,41 +79,71 @@ struct Histogram {
 
 // The shared run clock: members send from `start`, deliveries count inside [from, to).
 struct Window {
-    std::atomic<bool> go{false}, stop{false};
+    std::atomic<bool> go{false}, stop{false}, failed{false};
     std::atomic<int> ready{0};
+    std::atomic<int> joined{0}, inLobby{0};  // members, counted by the join loops
+    std::mutex mutex;
+    std::map<std::string, int> refusals;  // of the members that did not join, by reason
+    double joinDeadline = 0;
     double from = 0, to = 0;
 };
 
 struct Result {
+    bool joined = false;
+    double joinSeconds = 0, joinCpu = 0;
     double deliveredPerSecond = 0, p50 = 0, p99 = 0, serverCpu = 0;
     uint64_t relayed = 0, deliveries = 0, sent = 0, received = 0;
 };
 
 // ---- the floor: a bare ENet fan-out loop ----
 
+// One ENet host holds 4095 peers; more members get more hosts, each on a port of its own,
+// and a room's members all use the same one.
 class FloorServer {
 public:
     ~FloorServer()
     {
-        if (_host) enet_host_destroy(_host);
+        for (ENetHost* h : _hosts) enet_host_destroy(h);
     }
-    int Open(int peers)
+    std::vector<int> Open(int peers)
     {
-        ENetAddress a{};
-        a.host = ENET_HOST_ANY;
-        a.port = 0;
-        _host = enet_host_create(&a, static_cast<size_t>(peers), 2, 0, 0);
-        enet_socket_set_option(_host->socket, ENET_SOCKOPT_RCVBUF, server::kSocketBufferBytes);
-        enet_socket_set_option(_host->socket, ENET_SOCKOPT_SNDBUF, server::kSocketBufferBytes);
-        ENetAddress bound{};
-        enet_socket_get_address(_host->socket, &bound);
-        return bound.port;
+        std::vector<int> ports;
+        for (int left = peers; left > 0; left -= 4095) {
+            ENetAddress a{};
+            a.host = ENET_HOST_ANY;
+            a.port = 0;
+            ENetHost* h = enet_host_create(&a, static_cast<size_t>(std::min(left, 4095)), 2, 0, 0);
+            enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, server::kSocketBufferBytes);
+            enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, server::kSocketBufferBytes);
+            ENetAddress bound{};
+            enet_socket_get_address(h->socket, &bound);
+            ports.push_back(bound.port);
+            _hosts.push_back(h);
+        }
+        return ports;
     }
     void Run()
     {
         ENetEvent e;
-        while (!stop) {
-            int r = enet_host_service(_host, &e, 5);
+        while (!stop)
+            for (ENetHost* h : _hosts) Service(h, e);
+    }
+    uint64_t Sent() const { return Sum(&ENetHost::totalSentPackets); }
+    uint64_t Received() const { return Sum(&ENetHost::totalReceivedPackets); }
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> relayed{0};
+
+private:
+    uint64_t Sum(enet_uint32 ENetHost::*counter) const
+    {
+        uint64_t n = 0;
+        for (ENetHost* h : _hosts) n += h->*counter;
+        return n;
+    }
+    void Service(ENetHost* host, ENetEvent& e)
+    {
+        {
+            int r = enet_host_service(host, &e, _hosts.size() > 1 ? 1 : 5);
             while (r > 0) {
                 if (e.type == ENET_EVENT_TYPE_RECEIVE) {
                     const uint8_t* d = e.packet->data;
@@ -123,22 +158,26 @@ public:
                     }
                     if (e.packet->referenceCount == 0) enet_packet_destroy(e.packet);
                 }
-                r = enet_host_check_events(_host, &e);
+                r = enet_host_check_events(host, &e);
             }
-            enet_host_flush(_host);
+            enet_host_flush(host);
         }
     }
-    uint64_t Sent() const { return _host ? _host->totalSentPackets : 0; }
-    uint64_t Received() const { return _host ? _host->totalReceivedPackets : 0; }
-    std::atomic<bool> stop{false};
-    std::atomic<uint64_t> relayed{0};
 
-private:
-    ENetHost* _host = nullptr;
+    std::vector<ENetHost*> _hosts;
     std::map<int, std::vector<ENetPeer*>> _rooms;
 };
 
 // ---- simulated members ----
+
+// Why a member did not get into its room, for the report of a failed join.
+struct Refusals : engine::net::RoomListener {
+    std::optional<engine::net::RoomReason> refused;
+    void OnFailedToConnect(engine::net::RoomReason r) override { refused = r; }
+    void OnMaxCcuReached() override { refused = engine::net::RoomReason::MaxCcu; }
+    void OnCreateRoomFailed(engine::net::RoomReason r) override { refused = r; }
+    void OnJoinRoomFailed(engine::net::RoomReason r) override { refused = r; }
+};
 
 struct Member {
     int room = 0, slot = 0;
@@ -148,6 +187,7 @@ struct Member {
     std::unique_ptr<engine::net::RoomClient> client;          // the room service
     std::unique_ptr<engine::net::NetTransport> raw;           // the floor
     bool rawConnected = false;
+    Refusals refusals;
 };
 
 struct ThreadStats {
@@ -173,7 +213,7 @@ std::vector<uint8_t> FloorPacket(int64_t ns, size_t size)
     return b;
 }
 
-void RunMembers(std::vector<Member>& members, bool floor, const std::string& address, Window& w,
+void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std::string>& addresses, Window& w,
                 std::vector<std::atomic<bool>>& roomReady, ThreadStats& stats, size_t floorSize)
 {
     std::mt19937 rng(static_cast<unsigned>(members.empty() ? 1 : members[0].room * 977 + members[0].slot));
@@ -181,11 +221,13 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::string& add
     int64_t expires = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() + 3600;
     for (auto& m : members) {
         std::string login = "b" + std::to_string(m.room) + "x" + std::to_string(m.slot);
+        const std::string& address = addresses[static_cast<size_t>(m.room) % addresses.size()];
         if (floor) {
             m.raw = engine::net::NetTransport::CreateEnet(30000);
             m.raw->Connect(address);
         } else {
             m.client = std::make_unique<engine::net::RoomClient>(engine::net::NetTransport::CreateEnet(30000));
+            m.client->AddListener(&m.refusals);
             m.client->SetCallReceiver([&stats, &w](const common::RemoteCall& c, const common::ValueList& a) {
                 size_t at = std::strcmp(c.name, "RPCShoot") == 0 ? 3 : 1;
                 if (auto* ts = std::get_if<int64_t>(&a[at])) Deliver(stats, w, *ts);
@@ -196,6 +238,23 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::string& add
     // Join.
     size_t joined = 0;
     while (joined < members.size()) {
+        if (NowS() > w.joinDeadline || w.failed) {
+            w.failed = true;
+            std::lock_guard<std::mutex> lock(w.mutex);
+            for (auto& m : members) {
+                w.joined += m.joined;
+                w.inLobby += !m.joined && !floor && m.client->InLobby();
+                if (!m.joined && !floor && m.refusals.refused) ++w.refusals[common::room::ReasonName(*m.refusals.refused)];
+                if (!m.joined && !floor && !m.refusals.refused) {
+                    auto st = m.client->GetState();
+                    ++w.refusals[st == engine::net::RoomClient::State::Connecting ? "still connecting"
+                                 : st == engine::net::RoomClient::State::Joining  ? "still joining"
+                                 : st == engine::net::RoomClient::State::Disconnected ? "disconnected"
+                                                                                      : "waiting for its room"];
+                }
+            }
+            return;
+        }
         for (auto& m : members) {
             if (m.joined) continue;
             if (floor) {
@@ -222,6 +281,7 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::string& add
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    w.joined += static_cast<int>(members.size());
     w.ready++;
     while (!w.go) {
         for (auto& m : members) {
@@ -269,32 +329,35 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::string& add
     }
 }
 
-Result Run(bool floor, int rooms, double seconds, int threads)
+Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeout)
 {
     int peers = rooms * kMembers;
     std::unique_ptr<FloorServer> floorServer;
     std::unique_ptr<server::RoomService> roomService;
-    int port = 0;
+    std::vector<int> ports;
     std::thread serverThread;
     if (floor) {
         floorServer = std::make_unique<FloorServer>();
-        port = floorServer->Open(std::min(4095, peers + 64));
+        ports = floorServer->Open(peers + 64);
         serverThread = std::thread([&] {
             pthread_setname_np(pthread_self(), "floor-server");
             floorServer->Run();
         });
     } else {
         common::Settings s;
-        s.Set("max_ccu", std::to_string(std::min(4000, peers + 16)));
+        s.Set("max_ccu", std::to_string(peers + 16));
         s.Set("peer_timeout", "30");
+        s.Set("hello_timeout", "30");
+        s.Set("max_peers_per_address", "0");  // every member comes from loopback
         roomService = std::make_unique<server::RoomService>(s);
-        port = roomService->Start(0);
+        ports.push_back(roomService->Start(0));
         serverThread = std::thread([&] {
             pthread_setname_np(pthread_self(), "room-server");
             roomService->Run();
         });
     }
-    std::string address = "127.0.0.1:" + std::to_string(port);
+    std::vector<std::string> addresses;
+    for (int port : ports) addresses.push_back("127.0.0.1:" + std::to_string(port));
     // The size of one relayed transform call, so both paths carry the same bytes.
     size_t floorSize = common::room::Encode(common::room::CallDelivered{1, 0, common::CallTarget::Others, {int16_t(1), int64_t(1)}}).size();
 
@@ -310,9 +373,30 @@ Result Run(bool floor, int rooms, double seconds, int threads)
         }
     std::vector<ThreadStats> stats(static_cast<size_t>(threads));
     std::vector<std::thread> workers;
+    Result res;
+    const double joinStart = NowS();
+    const double joinCpu0 = ThreadCpu(serverThread.native_handle());
+    w.joinDeadline = joinStart + joinTimeout;
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back([&, t] { RunMembers(groups[t], floor, address, w, roomReady, stats[t], floorSize); });
-    while (w.ready < threads) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        workers.emplace_back([&, t] { RunMembers(groups[t], floor, addresses, w, roomReady, stats[t], floorSize); });
+    while (w.ready < threads && !w.failed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    res.joinSeconds = NowS() - joinStart;
+    res.joinCpu = ThreadCpu(serverThread.native_handle()) - joinCpu0;
+    if (w.failed) {
+        w.stop = true;
+        w.go = true;
+        for (auto& t : workers) t.join();
+        std::string why;
+        for (const auto& [reason, n] : w.refusals) why += ", " + std::to_string(n) + " refused: " + reason;
+        std::printf("%-12s join FAILED: %d of %d members in a room, %d more in the lobby%s, after %.0f s (server CPU %.2f s)\n",
+                    floor ? "enet floor" : "room service", w.joined.load(), peers, w.inLobby.load(), why.c_str(),
+                    joinTimeout, res.joinCpu);
+        if (floor) floorServer->stop = true;
+        else roomService->Stop();
+        serverThread.join();
+        return res;
+    }
+    res.joined = true;
 
     double start = NowS();
     w.from = start + kWarmup;
@@ -335,7 +419,6 @@ Result Run(bool floor, int rooms, double seconds, int threads)
     else roomService->Stop();
     serverThread.join();
 
-    Result res;
     Histogram all;
     for (auto& s : stats) {
         all.Merge(s.delays);
@@ -353,6 +436,8 @@ Result Run(bool floor, int rooms, double seconds, int threads)
 
 void Print(const char* name, const Result& r, double seconds)
 {
+    if (!r.joined) return;
+    std::printf("%-12s joined in %.2f s (server CPU %.2f s)\n", name, r.joinSeconds, r.joinCpu);
     double perMillion = r.relayed ? r.serverCpu / (r.relayed / 1e6) : 0;
     std::printf("%-12s delivered %10.0f calls/s  p50 %7.2f ms  p99 %7.2f ms  server CPU %5.2f s (%3.0f%% of a core)  "
                 "%6.2f s per million relayed calls (%llu relayed)\n",
@@ -364,8 +449,22 @@ void Print(const char* name, const Result& r, double seconds)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: pomtaro-bench relay --rooms R --seconds S [--threads T]\n");
+    std::fprintf(stderr, "usage: pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S]\n");
     return 2;
+}
+
+// Every member holds a socket of its own.
+bool EnoughDescriptors(int members)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur >= static_cast<rlim_t>(members + 256)) return true;
+    std::fprintf(stderr, "relay: %d members need %d open files; the limit is %llu (ulimit -n)\n", members, members + 256,
+                 static_cast<unsigned long long>(limit.rlim_cur));
+    return false;
 }
 
 }  // namespace
@@ -374,27 +473,31 @@ int main(int argc, char** argv)
 {
     if (argc < 2 || std::strcmp(argv[1], "relay") != 0) return Usage();
     int rooms = 10, threads = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
-    double seconds = 5;
+    double seconds = 5, joinTimeout = 60;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return Usage();
         if (a == "--rooms") rooms = std::atoi(argv[++i]);
         else if (a == "--seconds") seconds = std::atof(argv[++i]);
         else if (a == "--threads") threads = std::atoi(argv[++i]);
+        else if (a == "--join-timeout") joinTimeout = std::atof(argv[++i]);
         else return Usage();
     }
-    if (rooms < 1 || rooms * kMembers > 4000 || seconds <= 0 || threads < 1) {
-        std::fprintf(stderr, "rooms must be 1..250, seconds > 0, threads >= 1\n");
+    const int maxRooms = (server::kMaxUsers - 16) / kMembers;
+    if (rooms < 1 || rooms > maxRooms || seconds <= 0 || threads < 1 || joinTimeout <= 0) {
+        std::fprintf(stderr, "rooms must be 1..%d, seconds > 0, threads >= 1, join-timeout > 0\n", maxRooms);
         return 2;
     }
+    if (!EnoughDescriptors(rooms * kMembers)) return 1;
     common::Log::SetQuiet(true);
     if (enet_initialize() != 0) return 1;
     std::printf("relay: %d rooms x %d members, %.0f s, %d client threads; transform 8/s to others, shot every 2 s to all\n",
                 rooms, kMembers, seconds, threads);
-    Result f = Run(true, rooms, seconds, threads);
+    Result f = Run(true, rooms, seconds, threads, joinTimeout);
     Print("enet floor", f, seconds);
-    Result r = Run(false, rooms, seconds, threads);
+    Result r = Run(false, rooms, seconds, threads, joinTimeout);
     Print("room service", r, seconds);
+    if (!f.joined || !r.joined) return 1;
     double perF = f.relayed ? f.serverCpu / f.relayed : 0, perR = r.relayed ? r.serverCpu / r.relayed : 0;
     std::printf("room service / floor: CPU per call %.2fx, p99 %.2fx\n", perF > 0 ? perR / perF : 0,
                 f.p99 > 0 ? r.p99 / f.p99 : 0);

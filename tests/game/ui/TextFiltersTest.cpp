@@ -37,6 +37,10 @@ TEST(StringCensorship, BadStringsAndNicknames)
     for (const char* nick : {"ぽむ たろ", "ぽむ\u3000たろ", "[GM]", "a:b", "x]"})
         EXPECT_TRUE(StringCensorship::IsBadNicknameContent(nick)) << nick;
     for (const char* nick : {"ぽむたろ", "GM", "ab"}) EXPECT_FALSE(StringCensorship::IsBadNicknameContent(nick));
+    // A name that shows nothing: fillers, zero-width and bidirectional characters alone.
+    for (const char* nick : {"", "\u3164", "\u200B\u200D", "\u202E\u2066", "\uFE0F", "\t"})
+        EXPECT_TRUE(StringCensorship::IsBadNicknameContent(nick)) << nick;
+    EXPECT_FALSE(StringCensorship::IsBadNicknameContent("\u200Bねこ"));
 }
 
 TEST(StringCensorship, ExecMasksInUtf16UnitsKeepingLength)
@@ -96,6 +100,8 @@ TEST(ValidateInputText, RefusesSurrogatesAfterEarlierHandlers)
     EXPECT_EQ(ValidateInputText::ValidateInput("", 0, u'\xD83D'), u'\0');
     EXPECT_EQ(ValidateInputText::ValidateInput("", 0, u'\xDFFF'), u'\0');
     EXPECT_EQ(ValidateInputText::ValidateInput("", 0, u'\xE000'), u'\xE000');
+    for (char16_t bidi : {u'\u202E', u'\u2066', u'\u200F', u'\u061C'})
+        EXPECT_EQ(ValidateInputText::ValidateInput("", 0, bidi), u'\0') << "bidirectional controls are refused";
     // The hook stays safe after the guard is gone.
     Object::Destroy(guard);
     e.Step(0.02f);

@@ -1,0 +1,111 @@
+// What an operator gets wrong is a clear error naming the value: exit code 2 for a bad
+// command line, 1 for a failure (a taken port, a bad setting, a missing database or font).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "WebApiTestServer.h"
+#include "tests/integration/ProcessHarness.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct ProgramRun {
+    std::string program;
+    std::vector<std::string> args;
+    Environment env;
+    int exitCode;
+    std::string named;  // what the message must name
+};
+
+ProcessResult Start(const ProgramRun& r)
+{
+    std::vector<std::string> argv = {BuiltProgram(r.program)};
+    argv.insert(argv.end(), r.args.begin(), r.args.end());
+    return RunProcess(argv, "/dev/null", r.env);
+}
+
+std::string TempDir(const std::string& name)
+{
+    auto dir = std::filesystem::path(::testing::TempDir()) / ("operator-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+}  // namespace
+
+TEST(OperatorDefaults, BadValuesAreNamedAndEndTheProgram)
+{
+    const std::string dir = TempDir("values");
+    const std::string config = dir + "/config.json";
+    std::ofstream(config) << R"({"room_port": 99999})";
+    const std::string aFile = dir + "/not-a-dir";
+    std::ofstream(aFile) << "x";
+    const ProgramRun runs[] = {
+        {"server/pomtaro-server", {"webapi", "--port", "70000", "--data-dir", dir}, {}, 2, "70000"},
+        {"server/pomtaro-server", {"room", "--webapi-port", "7000"}, {}, 2, "--webapi-port"},
+        {"server/pomtaro-server", {"all", "--port", "0"}, {}, 2, "--port"},
+        {"server/pomtaro-server", {"room", "--port", "0"}, {{"POMTARO_MAX_CCU", "-5"}}, 1, "\"-5\""},
+        {"server/pomtaro-server", {"room", "--port", "0"}, {{"POMTARO_ROOM_PORT", "1"}}, 1, "\"1\""},
+        {"server/pomtaro-server", {"room", "--config", config}, {}, 1, "99999"},
+        {"tools/pomtaro-admin", {"--data-dir", dir, "reports", "-3"}, {}, 2, "-3"},
+        {"game/pomtaro", {"--headless", "--frames", "1", "--data-dir", aFile + "/client"}, {}, 1, aFile},
+        {"game/pomtaro", {"--headless", "--frames", "1", "--data-dir", dir + "/client"},
+         {{"POMTARO_FONT_FILE", dir + "/missing.ttf"}}, 1, "missing.ttf"},
+    };
+    for (const ProgramRun& r : runs) {
+        ProcessResult result = Start(r);
+        EXPECT_EQ(result.exitCode, r.exitCode) << r.program << " " << r.args[0] << ": " << result.err;
+        EXPECT_NE(result.err.find(r.named), std::string::npos) << r.program << ": " << result.err;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(OperatorDefaults, ATakenPortIsAnError)
+{
+    webapi_test::Server first;
+    const std::string dir = TempDir("port");
+    ProcessResult second =
+        Start({"server/pomtaro-server", {"webapi", "--port", std::to_string(first.Port()), "--data-dir", dir}, {}, 1, ""});
+    EXPECT_EQ(second.exitCode, 1) << second.err;
+    EXPECT_NE(second.err.find(std::to_string(first.Port())), std::string::npos) << second.err;
+    EXPECT_EQ(second.out.find("listening"), std::string::npos);
+    EXPECT_TRUE(first.Alive());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(OperatorDefaults, TheAdminToolRefusesADirectoryWithoutADatabase)
+{
+    const std::string dir = TempDir("admin") + "/typo";
+    ProcessResult run = Start({"tools/pomtaro-admin", {"--data-dir", dir, "gm", "neko01", "on"}, {}, 1, ""});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(dir), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir)) << "no fresh empty database";
+
+    // With the server's directory it works, and a campaign file with a misspelt member is refused.
+    webapi_test::Server server;
+    const std::string campaign = server.DataDir() + "/campaign.json";
+    std::ofstream(campaign) << R"({"campaign_id":3,"campaign_tilte":"夏"})";
+    std::string out;
+    EXPECT_EQ(server.Admin({"campaign", campaign}, &out), 1);
+    EXPECT_EQ(server.Admin({"maintenance", "off"}, &out), 0);
+}
+
+TEST(OperatorDefaults, EveryProgramDefaultsToTheSameDataDirectory)
+{
+    // With only XDG_DATA_HOME set, the server keeps its store where the admin tool looks.
+    const std::string home = TempDir("xdg");
+    ServerProcess server("webapi", {{"XDG_DATA_HOME", home}});
+    EXPECT_TRUE(std::filesystem::exists(home + "/pomtaro/server/pomtaro.db"));
+    ProcessResult admin = RunProcess({BuiltProgram("tools/pomtaro-admin"), "maintenance", "off"}, "/dev/null",
+                                     {{"XDG_DATA_HOME", home}});
+    EXPECT_EQ(admin.exitCode, 0) << admin.err;
+    ProcessResult client = RunProcess({BuiltProgram("game/pomtaro"), "--headless", "--frames", "1"}, "/dev/null",
+                                      {{"XDG_DATA_HOME", home}});
+    EXPECT_EQ(client.exitCode, 0) << client.err;
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/pomtaro/client"));
+    std::filesystem::remove_all(home);
+}
