@@ -4,8 +4,9 @@
 # ID`, and the kills add up to the deaths with a killer in the events file. It also prints
 # what the run cost: CPU seconds and peak memory of each server process and of the bots, and
 # the bytes a second each bot sent and received.
-#   tools/botcheck/run.sh [--count N] [--seconds S] [--separate] [--keep] [-- BOT OPTIONS...]
+#   tools/botcheck/run.sh [--count N] [--seconds S] [--processes P] [--separate] [--keep] [-- BOT OPTIONS...]
 #     --count N    bots (default 16)          --seconds S  how long they play (default 120)
+#     --processes P  the bots split over P pomtaro-bots processes (default 1)
 #     --separate   one process per service (webapi, room, chat) instead of `pomtaro-server all`
 #     --keep       keep the work folder (store, events, summary, the bots' logs) and say where
 #   env: POMTARO_BUILD_DIR (default build/)
@@ -15,16 +16,17 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${POMTARO_BUILD_DIR:-$root/build}"
-count=16 seconds=120 separate= keep=
+count=16 seconds=120 processes=1 separate= keep=
 bot_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --count) count="$2"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
+    --processes) processes="$2"; shift 2 ;;
     --separate) separate=1; shift ;;
     --keep) keep=1; shift ;;
     --) shift; bot_args=("$@"); break ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "botcheck: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -71,11 +73,21 @@ cat >"$work/client.json" <<JSON
  "chat_address": "127.0.0.1:$(port chat)"}
 JSON
 
-echo "botcheck: $count bots for $seconds s against $([ -n "$separate" ] && echo "webapi, room and chat processes" || echo "pomtaro-server all")" >&2
+echo "botcheck: $count bots in $processes process(es) for $seconds s against $([ -n "$separate" ] && echo "webapi, room and chat processes" || echo "pomtaro-server all")" >&2
+seed="${BOTCHECK_SEED:-$(( (RANDOM << 15 | RANDOM) + 1 ))}"
+bot_pids=()
+for i in $(seq "$processes"); do
+  n=$(( count / processes + (i <= count % processes ? 1 : 0) ))
+  /usr/bin/time -f '%e %U %S %M' -o "$work/bots-$i.time" \
+    "$build/tools/pomtaro-bots" --count "$n" --seconds "$seconds" --seed "$((seed + i))" --config "$work/client.json" \
+    --events "$work/events-$i.jsonl" --data-dir "$work/bots-$i" "${bot_args[@]}" >"$work/summary-$i.json" \
+    $([ "$i" -gt 1 ] && echo --quiet) &
+  bot_pids+=($!)
+done
 bots_rc=0
-/usr/bin/time -f '%e %U %S %M' -o "$work/bots.time" \
-  "$build/tools/pomtaro-bots" --count "$count" --seconds "$seconds" --config "$work/client.json" \
-  --events "$work/events.jsonl" --data-dir "$work/bots" "${bot_args[@]}" >"$work/summary.json" || bots_rc=$?
+for p in "${bot_pids[@]}"; do wait "$p" || bots_rc=$?; done
+jq -s '{seconds: .[0].seconds, bots: [.[].bots[]]}' "$work"/summary-*.json >"$work/summary.json" 2>/dev/null || true
+cat "$work"/events-*.jsonl >"$work/events.jsonl"
 
 # The servers' cost, read before they stop: CPU seconds and the peak resident set.
 ticks="$(getconf CLK_TCK)"
@@ -98,12 +110,12 @@ if ! jq -e '.bots' "$work/summary.json" >/dev/null 2>&1; then
   echo "botcheck: pomtaro-bots gave no summary (exit code $bots_rc)" >&2
   exit 1
 fi
-read -r wall user sys rss <"$work/bots.time"
-jq -r --argjson wall "$wall" --argjson user "$user" --argjson sys "$sys" --argjson rss "$rss" '
+# All bot processes: the longest wall time, CPU and peak memory added up.
+read -r wall user sys rss < <(awk '{ if ($1 > w) w = $1; u += $2; s += $3; m += $4 } END { print w, u, s, m }' "$work"/bots-*.time)
+jq -r --argjson wall "$wall" --argjson user "$user" --argjson sys "$sys" --argjson rss "$rss" --argjson p "$processes" '
   (.bots | length) as $n |
-  "bots: \($n) in one process, \($user + $sys) CPU s in \($wall) s (\(($user + $sys) / $n * 1000 | round / 1000) CPU s per bot, \(($user + $sys) / $wall * 100 | round) % of one core), peak memory \($rss / 1024 | round) MiB (\($rss / 1024 / $n * 10 | round / 10) MiB per bot)",
-  "traffic per bot to the room and chat services: \([.bots[].sent] | add / $n / $wall | round) bytes/s sent, \([.bots[].received] | add / $n / $wall | round) bytes/s received"
-' "$work/summary.json"
+  "bots: \($n) in \($p) process(es), \($user + $sys) CPU s in \($wall) s (\(($user + $sys) / $n * 1000 | round / 1000) CPU s per bot, \(($user + $sys) / $wall * 100 | round) % of one core), peak memory \($rss / 1024 | round) MiB (\($rss / 1024 / $n * 10 | round / 10) MiB per bot)",
+  "traffic per bot to the room and chat services: \([.bots[].sent] | add / $n / $wall | round) bytes/s sent, \([.bots[].received] | add / $n / $wall | round) bytes/s received"' "$work/summary.json"
 
 # What each bot says against what the web API holds.
 failures=0
