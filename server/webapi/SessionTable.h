@@ -11,6 +11,9 @@ namespace server::webapi {
 
 class SessionTable {
 public:
+    // Expired sessions still answer "timed out" for this many timeouts, then read as unknown.
+    static constexpr int64_t kRememberTimeouts = 30;
+
     StoreStatus Open(const UserRecord& user, int64_t now, int64_t timeout, Session& out);
     SessionState Touch(const std::string& token, int64_t now, int64_t timeout, Session& out);
     void Close(const std::string& token);
@@ -18,6 +21,8 @@ public:
     // Sessions that have gone longer than `timeout` without a request since the last call,
     // each once: their real-time tickets are revoked.
     std::vector<Session> TakeExpired(int64_t now, int64_t timeout);
+    // A session known from before a restart; a newer one of the same account stays its newest.
+    void Restore(const Session& s);
     size_t Size() const;
 
 private:

@@ -106,7 +106,7 @@ SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _rea
     _writer = std::make_unique<SqliteConnection>(_path);
     if (!_writer->Exec(kSchema))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
-    if (!_writer->Exec(TrustSchema()))
+    if (!_writer->Exec(SessionSchema()) || !_writer->Exec(TrustSchema()))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
     _writerThread = std::thread([this] { WriterLoop(); });
 }
@@ -418,25 +418,6 @@ StoreStatus SqliteStore::SetText(const std::string& key, const std::string& valu
         st.Bind(key).Bind(value);
         return st.Step() == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
     });
-}
-
-StoreStatus SqliteStore::OpenSession(const UserRecord& user, int64_t now, int64_t timeout, Session& out)
-{
-    return _sessions.Open(user, now, timeout, out);
-}
-
-SessionState SqliteStore::TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out)
-{
-    return _sessions.Touch(token, now, timeout, out);
-}
-
-void SqliteStore::CloseSession(const std::string& token) { _sessions.Close(token); }
-
-void SqliteStore::CloseSessionsOf(int32_t uniqueId) { _sessions.CloseAllOf(uniqueId); }
-
-std::vector<Session> SqliteStore::TakeExpiredSessions(int64_t now, int64_t timeout)
-{
-    return _sessions.TakeExpired(now, timeout);
 }
 
 }  // namespace server::webapi
