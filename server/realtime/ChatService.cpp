@@ -118,7 +118,7 @@ void ChatService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
 
 void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
-    if (_link.Hold(c.peer, data, size)) return;  // until the service knows the bans
+    if (_link.Hold(c.peer, data, size, _accounts)) return;  // until the service knows the bans
     auto hello = chat::DecodeHello(data, size);
     if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
     if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);

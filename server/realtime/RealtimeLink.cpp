@@ -1,7 +1,5 @@
 #include "server/realtime/RealtimeLink.h"
 
-#include "common/Log.h"
-
 namespace server {
 
 namespace {
@@ -13,18 +11,27 @@ RealtimeLink::RealtimeLink(const common::Settings& settings, std::string service
 {
 }
 
-bool RealtimeLink::Hold(PeerId peer, const uint8_t* data, size_t size)
+bool RealtimeLink::Hold(PeerId peer, const uint8_t* data, size_t size, AccountSessions& accounts)
 {
-    if (_link.Settled()) return false;
+    if (_link.Settled()) {
+        TakeRevocations(accounts);
+        return false;
+    }
     _held.emplace_back(peer, std::vector<uint8_t>(data, data + size));
     return true;
+}
+
+void RealtimeLink::TakeRevocations(AccountSessions& accounts)
+{
+    for (const auto& r : _link.TakeRevocations())
+        if (auto peer = accounts.Revoke(r.loginId, r.upTo)) _voided.push_back(*peer);
 }
 
 RealtimeLink::Due RealtimeLink::Tick(AccountSessions& accounts)
 {
     Due due;
-    for (const auto& r : _link.TakeRevocations())
-        if (auto peer = accounts.Revoke(r.loginId, r.upTo)) due.revoked.push_back(*peer);
+    TakeRevocations(accounts);
+    due.revoked = std::exchange(_voided, {});
     if (!_held.empty() && _link.Settled()) due.hellos = std::exchange(_held, {});
     const int64_t now = EnetServerHost::UnixSeconds();
     if (now >= _nextForget) {

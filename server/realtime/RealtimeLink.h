@@ -21,8 +21,9 @@ public:
     void Start() { _link.Start(); }
     void Stop() { _link.Stop(); }
 
-    // True when the hello must wait: it is kept and comes back from Tick.
-    bool Hold(PeerId peer, const uint8_t* data, size_t size);
+    // True when the hello must wait: it is kept and comes back from Tick. Otherwise every
+    // revocation known so far is in `accounts` before the hello is read.
+    bool Hold(PeerId peer, const uint8_t* data, size_t size, AccountSessions& accounts);
     void Report(common::link::WitnessedKill kill) { _link.Report(std::move(kill)); }
 
     struct Due {
@@ -32,7 +33,10 @@ public:
     Due Tick(AccountSessions& accounts);
 
 private:
+    void TakeRevocations(AccountSessions& accounts);
+
     WebApiLink _link;
+    std::vector<PeerId> _voided;
     std::vector<std::pair<PeerId, std::vector<uint8_t>>> _held;
     int64_t _nextForget = 0;
 };

@@ -343,16 +343,27 @@ StoreStatus SqliteStore::AddReport(const ReportRecord& r)
     });
 }
 
+void SqliteStore::ReadRows(const char* sql, const std::function<void(Statement&)>& bind,
+                           const std::function<void(const Statement&)>& row)
+{
+    try {
+        auto c = Lease();
+        auto st = c->Prepare(sql);
+        bind(st);
+        while (st.Step() == SQLITE_ROW) row(st);
+    } catch (const std::exception& e) {
+        common::Log::Error(std::string("store read failed: ") + e.what());
+    }
+}
+
 std::vector<ReportRecord> SqliteStore::ListReports(int limit)
 {
     std::vector<ReportRecord> out;
-    try {
-        auto c = Lease();
-        auto st = c->Prepare(
-            "SELECT id, reporter_id, reporter_login, title, content, address, created_at FROM reports "
-            "ORDER BY id DESC LIMIT ?");
-        st.Bind(limit);
-        while (st.Step() == SQLITE_ROW) {
+    ReadRows(
+        "SELECT id, reporter_id, reporter_login, title, content, address, created_at FROM reports "
+        "ORDER BY id DESC LIMIT ?",
+        [&](Statement& st) { st.Bind(limit); },
+        [&](const Statement& st) {
             ReportRecord r;
             r.id = st.Int(0);
             r.reporterId = static_cast<int32_t>(st.Int(1));
@@ -362,10 +373,7 @@ std::vector<ReportRecord> SqliteStore::ListReports(int limit)
             r.address = st.Text(5);
             r.createdAt = st.Int(6);
             out.push_back(std::move(r));
-        }
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-    }
+        });
     return out;
 }
 

@@ -19,6 +19,7 @@
 namespace server::webapi {
 
 class SqliteConnection;
+class Statement;
 
 class SqliteStore : public Store {
 public:
@@ -76,6 +77,10 @@ private:
 
     class ReadLease;
     ReadLease Lease();
+    // Runs a read: bind(statement) sets its parameters, row(statement) takes each row; a
+    // failure is logged and leaves what was read.
+    void ReadRows(const char* sql, const std::function<void(Statement&)>& bind,
+                  const std::function<void(const Statement&)>& row);
     // The one user the query finds by its unique key.
     template <class Key>
     StoreStatus FindUserWhere(const char* sql, const Key& key, UserRecord& out);

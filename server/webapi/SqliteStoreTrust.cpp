@@ -136,15 +136,10 @@ std::vector<RevocationRecord> SqliteStore::RevocationsSince(int64_t since, int64
 
 int64_t SqliteStore::RevokedAt(const std::string& loginId)
 {
-    try {
-        auto c = Lease();
-        auto st = c->Prepare("SELECT COALESCE(MAX(at), 0) FROM ticket_revocations WHERE login_id = ?");
-        st.Bind(loginId);
-        if (st.Step() == SQLITE_ROW) return st.Int(0);
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-    }
-    return 0;
+    int64_t at = 0;
+    ReadRows("SELECT COALESCE(MAX(at), 0) FROM ticket_revocations WHERE login_id = ?",
+             [&](Statement& st) { st.Bind(loginId); }, [&](const Statement& st) { at = st.Int(0); });
+    return at;
 }
 
 std::vector<KillOutcome> SqliteStore::AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply)
@@ -199,18 +194,14 @@ StoreStatus SqliteStore::AddSuspicion(const std::vector<SuspectRecord>& records)
 std::vector<SuspectRecord> SqliteStore::ListSuspects(int limit)
 {
     std::vector<SuspectRecord> out;
-    try {
-        auto c = Lease();
-        auto st = c->Prepare(
-            "SELECT login_id, refused, rate_off, points_over, max_rate, max_points, last_at FROM suspects "
-            "ORDER BY last_at DESC, login_id LIMIT ?");
-        st.Bind(limit);
-        while (st.Step() == SQLITE_ROW)
+    ReadRows(
+        "SELECT login_id, refused, rate_off, points_over, max_rate, max_points, last_at FROM suspects "
+        "ORDER BY last_at DESC, login_id LIMIT ?",
+        [&](Statement& st) { st.Bind(limit); },
+        [&](const Statement& st) {
             out.push_back({st.Text(0), static_cast<uint32_t>(st.Int(1)), static_cast<uint32_t>(st.Int(2)),
                            static_cast<uint32_t>(st.Int(3)), st.Int(4), st.Int(5), st.Int(6)});
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-    }
+        });
     return out;
 }
 
