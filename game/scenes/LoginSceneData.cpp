@@ -56,7 +56,9 @@ void RegisterLoginScene()
 
         engine::Text* version = SceneUi::CreateText("Version", root, {1, 0}, {-20, 12}, {300, 32}, "", 22,
                                                     {0.10f, 0.25f, 0.10f, 1}, TextAnchor::LowerRight);
+        Button* share = SceneUi::CreateButton("ButtonShare", root, {0, 1}, {16, -16}, {150, 60}, "シェア", SceneUi::kBlue);
         CreatePopupLayer();
+        AddPostManager();
         ObjectTemplates::Instantiate("Networking");
 
         auto* scene = GameObject::Create("LoginScene")->AddComponentWith<LoginScene>([&](LoginScene& s) {
@@ -69,6 +71,7 @@ void RegisterLoginScene()
             if (LoginScene* s = self.Get()) s->ButtonLogin();
         };
         login->onClick.AddListener(pushLogin);
+        SceneUi::OnClick(share, scene, &LoginScene::ButtonShare);
         pw->onSubmit = [pushLogin](const std::string&) { pushLogin(); };  // Enter in the password logs in
     });
 }
