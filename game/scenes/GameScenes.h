@@ -40,7 +40,8 @@ void RegisterProfilePopupTemplates();
 class MasterMode;
 MasterMode* BuildMasterMode(Transform* canvas, Vector2 buttonAnchor, Vector2 buttonPos, bool inBattle);
 // The share and ad services of a scene: the share-post manager with its card picture, and
-// the ads manager with the game's own advertising panel at the bottom right of canvas.
+// the ads manager; with a canvas, the banner shows from the start, sometimes the game's own
+// advertising panel at the bottom right of canvas in its place; without, only interstitials.
 void AddPostManager();
 void AddAdMobManager(Transform* canvas);
 // The popup canvas and a PopupManager that knows every popup template.

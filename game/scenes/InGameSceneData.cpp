@@ -52,7 +52,7 @@ void BuildInGameScene()
     for (const auto& add : InGameManagers()) add();
     BattleHud hud = BuildBattleHud();
     Transform* hudCanvas = hud.gameOver->GetTransform()->Parent();
-    AddAdMobManager(hudCanvas);
+    AddAdMobManager(nullptr);  // interstitials on continue
     BuildMasterMode(hudCanvas, {0, 1}, {20, -216}, true);
     AddBattleChatAndVote();
     CreatePopupLayer();
