@@ -10,6 +10,7 @@
 
 #include "common/Log.h"
 #include "server/webapi/SqliteConnection.h"
+#include "server/webapi/SqliteReadLease.h"
 
 namespace server::webapi {
 
@@ -106,25 +107,6 @@ std::string SqliteStore::DatabaseFile(const std::string& dataDir)
     return (std::filesystem::path(dataDir) / "pomtaro.db").string();
 }
 
-class SqliteStore::ReadLease {
-public:
-    ReadLease(SqliteStore& store, std::unique_ptr<SqliteConnection> conn) : _store(store), _conn(std::move(conn)) {}
-    ReadLease(ReadLease&&) = default;
-    ~ReadLease()
-    {
-        if (!_conn) return;
-        std::lock_guard lock(_store._readMutex);
-        _store._readers.push_back(std::move(_conn));
-        _store._readFree.notify_one();
-    }
-    SqliteConnection& operator*() { return *_conn; }
-    SqliteConnection* operator->() { return _conn.get(); }
-
-private:
-    SqliteStore& _store;
-    std::unique_ptr<SqliteConnection> _conn;
-};
-
 SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _readersMax(std::max(1, readConnections))
 {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
@@ -134,6 +116,8 @@ SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _rea
     _path = DatabaseFile(dataDir);
     _writer = std::make_unique<SqliteConnection>(_path);
     if (!_writer->Exec(kSchema) || !AddMissingColumns(*_writer))
+        throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
+    if (!_writer->Exec(SessionSchema()) || !_writer->Exec(TrustSchema()))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
     _writerThread = std::thread([this] { WriterLoop(); });
 }
@@ -351,7 +335,10 @@ StoreStatus SqliteStore::SetGameMaster(const std::string& loginId, bool gameMast
     return Write([&](SqliteConnection& c) {
         auto st = c.Prepare("UPDATE users SET is_gm = ? WHERE player_id = ?");
         st.Bind(gameMaster ? 1 : 0).Bind(loginId);
-        return DoneOrFailed(st.Step(), c);
+        StoreStatus s = DoneOrFailed(st.Step(), c);
+        // Tickets name the game master; the ones that still do are void.
+        if (s == StoreStatus::Ok && !gameMaster) s = InsertRevocation(c, loginId, std::time(nullptr));
+        return s;
     });
 }
 
@@ -360,7 +347,10 @@ StoreStatus SqliteStore::SetBan(const std::string& loginId, int64_t until, const
     return Write([&](SqliteConnection& c) {
         auto st = c.Prepare("UPDATE users SET ban_until = ?, ban_by = ? WHERE player_id = ?");
         st.Bind(until).Bind(by).Bind(loginId);
-        return DoneOrFailed(st.Step(), c);
+        StoreStatus s = DoneOrFailed(st.Step(), c);
+        const int64_t now = std::time(nullptr);
+        if (s == StoreStatus::Ok && until > now) s = InsertRevocation(c, loginId, now);
+        return s;
     });
 }
 
@@ -375,16 +365,27 @@ StoreStatus SqliteStore::AddReport(const ReportRecord& r)
     });
 }
 
+void SqliteStore::ReadRows(const char* sql, const std::function<void(Statement&)>& bind,
+                           const std::function<void(const Statement&)>& row)
+{
+    try {
+        auto c = Lease();
+        auto st = c->Prepare(sql);
+        bind(st);
+        while (st.Step() == SQLITE_ROW) row(st);
+    } catch (const std::exception& e) {
+        common::Log::Error(std::string("store read failed: ") + e.what());
+    }
+}
+
 std::vector<ReportRecord> SqliteStore::ListReports(int limit)
 {
     std::vector<ReportRecord> out;
-    try {
-        auto c = Lease();
-        auto st = c->Prepare(
-            "SELECT id, reporter_id, reporter_login, title, content, address, created_at FROM reports "
-            "ORDER BY id DESC LIMIT ?");
-        st.Bind(limit);
-        while (st.Step() == SQLITE_ROW) {
+    ReadRows(
+        "SELECT id, reporter_id, reporter_login, title, content, address, created_at FROM reports "
+        "ORDER BY id DESC LIMIT ?",
+        [&](Statement& st) { st.Bind(limit); },
+        [&](const Statement& st) {
             ReportRecord r;
             r.id = st.Int(0);
             r.reporterId = static_cast<int32_t>(st.Int(1));
@@ -394,10 +395,7 @@ std::vector<ReportRecord> SqliteStore::ListReports(int limit)
             r.address = st.Text(5);
             r.createdAt = st.Int(6);
             out.push_back(std::move(r));
-        }
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-    }
+        });
     return out;
 }
 
@@ -451,19 +449,5 @@ StoreStatus SqliteStore::SetText(const std::string& key, const std::string& valu
         return st.Step() == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
     });
 }
-
-StoreStatus SqliteStore::OpenSession(const UserRecord& user, int64_t now, int64_t timeout, Session& out)
-{
-    return _sessions.Open(user, now, timeout, out);
-}
-
-SessionState SqliteStore::TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out)
-{
-    return _sessions.Touch(token, now, timeout, out);
-}
-
-void SqliteStore::CloseSession(const std::string& token) { _sessions.Close(token); }
-
-void SqliteStore::CloseSessionsOf(int32_t uniqueId) { _sessions.CloseAllOf(uniqueId); }
 
 }  // namespace server::webapi

@@ -1,7 +1,8 @@
 #pragma once
 // The single-machine store: SQLite in WAL mode. Reads run on a small pool of connections;
 // every write goes to one writer thread that commits whatever has queued up as one
-// transaction, and each caller returns once its batch is durable. Sessions live in memory.
+// transaction, and each caller returns once its batch is durable. Sessions are served from
+// memory and kept in the store as well, so that they outlive a restart.
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "server/webapi/SessionTable.h"
@@ -17,6 +19,7 @@
 namespace server::webapi {
 
 class SqliteConnection;
+class Statement;
 
 class SqliteStore : public Store {
 public:
@@ -49,6 +52,13 @@ public:
     SessionState TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out) override;
     void CloseSession(const std::string& token) override;
     void CloseSessionsOf(int32_t uniqueId) override;
+    std::vector<Session> TakeExpiredSessions(int64_t now, int64_t timeout) override;
+    StoreStatus RevokeTickets(const std::string& loginId, int64_t at) override;
+    std::vector<RevocationRecord> RevocationsSince(int64_t since, int64_t notBefore, int limit, int64_t& last) override;
+    int64_t RevokedAt(const std::string& loginId) override;
+    std::vector<KillOutcome> AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply) override;
+    StoreStatus AddSuspicion(const std::vector<SuspectRecord>& records) override;
+    std::vector<SuspectRecord> ListSuspects(int limit) override;
 
     // Counters for tests and benchmarks.
     long BatchesCommitted() const;
@@ -67,12 +77,25 @@ private:
 
     class ReadLease;
     ReadLease Lease();
+    // Runs a read: bind(statement) sets its parameters, row(statement) takes each row; a
+    // failure is logged and leaves what was read.
+    void ReadRows(const char* sql, const std::function<void(Statement&)>& bind,
+                  const std::function<void(const Statement&)>& row);
     // The one user the query finds by its unique key.
     template <class Key>
     StoreStatus FindUserWhere(const char* sql, const Key& key, UserRecord& out);
     // One statement that sets a column of one account: value, then the unique ID.
     template <class Value>
     StoreStatus UpdateUser(const char* sql, const Value& value, int32_t uniqueId);
+
+    // The revocation log, the witnessed kills and the suspects (SqliteStoreTrust.cpp).
+    static const char* TrustSchema();
+    // Adds to the revocation log on the writer's connection (and forgets entries too old to matter).
+    static StoreStatus InsertRevocation(SqliteConnection& c, const std::string& loginId, int64_t at);
+    // Sessions in the store, under their token's hash (SqliteStoreSessions.cpp).
+    static const char* SessionSchema();
+    bool RestoreSession(const std::string& token);
+    void SaveLastSeen(const std::string& token, int64_t now);
 
     std::string _path;
     std::unique_ptr<SqliteConnection> _writer;
@@ -92,6 +115,13 @@ private:
     std::thread _writerThread;
 
     SessionTable _sessions;
+    struct SavedSession {
+        int32_t uniqueId = 0;
+        int64_t lastSeen = 0;  // as the store has it
+    };
+    std::mutex _savedMutex;
+    std::unordered_map<std::string, SavedSession> _saved;  // by token
+    int64_t _lastSavedPrune = 0;
 };
 
 }  // namespace server::webapi

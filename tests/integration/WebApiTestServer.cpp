@@ -50,9 +50,18 @@ Server::Server(std::map<std::string, std::string> settings)
     std::string tmpl = (std::filesystem::temp_directory_path() / "pomtaro-webapi-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     _dir = tmpl;
-    testing_support::Environment env;
-    for (const auto& [key, value] : WithTestDefaults(std::move(settings))) env[EnvName(key)] = value;
-    _process = std::make_unique<testing_support::ServerProcess>("webapi", env, std::vector<std::string>{"--data-dir", _dir});
+    for (const auto& [key, value] : WithTestDefaults(std::move(settings))) _env[EnvName(key)] = value;
+    _process = std::make_unique<testing_support::ServerProcess>("webapi", _env, std::vector<std::string>{"--data-dir", _dir});
+    _port = _process->Port();
+}
+
+void Server::Kill() { _process->Kill(); }
+
+void Server::Restart()
+{
+    _process.reset();
+    _process = std::make_unique<testing_support::ServerProcess>(
+        "webapi", _env, std::vector<std::string>{"--data-dir", _dir, "--port", std::to_string(_port)});
 }
 
 Server::~Server()
@@ -155,6 +164,19 @@ RawReply Post(int port, const std::string& path, const std::string& body, const 
                       std::to_string(body.size()) + "\r\n";
     if (!cookie.empty()) req += "Cookie: " + cookie + "\r\n";
     return RawHttp(port, req + "\r\n" + body, source);
+}
+
+std::string RawLogin(const Server& s, const std::string& id, const std::string& pw, std::string* body)
+{
+    RawReply r = Post(s.Port(), "/Pomtaro/login.php", "userid=" + id + "&password=" + pw + "&" + kKeyField);
+    if (body) *body = r.body;
+    size_t at = r.headers.find("pomtaro_session=");
+    return at == std::string::npos ? "" : r.headers.substr(at, 16 + 32);
+}
+
+std::string RawTicket(const Server& s, const std::string& cookie)
+{
+    return Post(s.Port(), "/Pomtaro/realtimeTicket.php", kKeyField, cookie).body;
 }
 
 Client::Client(const Server& server, const std::map<std::string, std::string>& settings)

@@ -27,12 +27,17 @@ public:
     std::string Url() const { return "http://" + _process->Address(); }
     const std::string& DataDir() const { return _dir; }
     bool Alive() const { return _process->Alive(); }
+    // Ends it without a goodbye, and starts it again on the same port and store.
+    void Kill();
+    void Restart();
 
     // Runs pomtaro-admin on this server's store; its exit code and output.
     int Admin(const std::vector<std::string>& args, std::string* output = nullptr) const;
 
 private:
     std::string _dir;
+    testing_support::Environment _env;
+    int _port = 0;
     std::unique_ptr<testing_support::ServerProcess> _process;
 };
 
@@ -46,6 +51,12 @@ struct RawReply {
 RawReply RawHttp(int port, const std::string& request, const std::string& source = "");
 RawReply Post(int port, const std::string& path, const std::string& body, const std::string& cookie = "",
               const std::string& source = "");
+// The client key field every test post starts with.
+inline const std::string kKeyField = "the_key=test-key";
+// Logs an account in over plain HTTP (another player) and returns the cookie it was given.
+std::string RawLogin(const Server& s, const std::string& id, const std::string& pw, std::string* body = nullptr);
+// The session's real-time ticket, or the reply word that refused it.
+std::string RawTicket(const Server& s, const std::string& cookie);
 // A connected socket from `source`, or -1.
 int Connect(int port, const std::string& source = "");
 // Waits until the server closes the socket (reading and dropping what it sends); false
