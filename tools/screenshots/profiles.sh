@@ -9,14 +9,8 @@ set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/lib.sh" "${1:-}"
 start_services
 
-for p in "mike みけ" "tama たま"; do
-  read -r id nick <<<"$p"
-  sed "s|@ID@|$id|g; s|@NICK@|$nick|g" "$here/battle-account.script" >"$work/account-$id.script"
-  mkdir -p "$work/$id"
-  "$build/game/pomtaro" --headless --config "$work/client.json" --data-dir "$work/$id" \
-    --script "$work/account-$id.script" >"$work/account-$id.out" 2>"$work/account-$id.log" \
-    || { echo "screenshots: no account for $id" >&2; tail -5 "$work/account-$id.log" >&2; exit 1; }
-done
+make_account mike みけ
+make_account tama たま
 stop_services
 # Sixty-four ranked players, every kind of cat, badge and name colour: kills from 41000 down,
 # in tied pairs now and then; the rating follows the kills.
