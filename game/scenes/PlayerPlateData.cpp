@@ -26,7 +26,13 @@ PlayerPlate BuildPlayerPlate(Transform* tank)
         c.worldPixelsPerUnit = 1.25f;
     });
     root->GetTransform()->SetLocalScale(Vector3::One() * (1 / kUnitsPerMetre));
-    root->AddComponentWith<PlayerUITransformer>([](PlayerUITransformer& t) { t._offset = {0, 1.6f, 0}; });
+    root->AddComponentWith<PlayerUITransformer>([](PlayerUITransformer& t) {
+        t._offset = {0, 1.6f, 0};
+        // No plate looks larger than the local tank's own, some 7.2 units in front of the
+        // follow camera; one right under the camera would only hide the screen.
+        t._fullSizeDistance = 7;
+        t._hideDistance = 2.5f;
+    });
     Transform* r = root->GetTransform();
 
     auto outlined = [](engine::Text* t, float alpha) {
