@@ -1,5 +1,7 @@
 #include "game/hud/PlayerUI.h"
 
+#include <algorithm>
+
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 
@@ -28,8 +30,8 @@ void PlayerUI::SetPlayerRate(int16_t rate)
 float PlayerUITransformer::ScaleAtDistance(float distance) const
 {
     if (distance < _hideDistance) return 0;
-    if (_fullSizeDistance <= 0 || distance >= _fullSizeDistance) return 1;
-    return distance / _fullSizeDistance;
+    if (_fullSizeDistance <= 0) return 1;
+    return std::min(distance / _fullSizeDistance, std::max(_farGrowth, 1.0f));
 }
 
 void PlayerUITransformer::Start() { _fullScale = GetTransform()->LocalScale(); }

@@ -29,8 +29,11 @@ PlayerPlate BuildPlayerPlate(Transform* tank)
     root->AddComponentWith<PlayerUITransformer>([](PlayerUITransformer& t) {
         t._offset = {0, 1.6f, 0};
         // No plate looks larger than the local tank's own, some 7.2 units in front of the
-        // follow camera; one right under the camera would only hide the screen.
+        // follow camera, and those up to about 10 units keep its size (grown more, a plate
+        // would reach down over its tank); one right under the camera would only hide the
+        // screen.
         t._fullSizeDistance = 7;
+        t._farGrowth = 1.4f;
         t._hideDistance = 2.5f;
     });
     Transform* r = root->GetTransform();

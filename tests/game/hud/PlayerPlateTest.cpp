@@ -85,12 +85,14 @@ TEST(PlayerPlate, ATankNearTheCameraGetsNoLargerPlateAndNoneRightUnderIt)
         return ScreenHeight(*cam, t);
     };
 
-    // The tank the camera follows, and one farther off: the plate shrinks with the distance.
+    // The tank the camera follows, and one across the arena: far off, plates shrink.
     const float own = at({0, 0, 0});
     ASSERT_GT(own, 20);
-    EXPECT_LT(at({0, 0, 10}), own * 0.7f);
-    // Nearer tanks, down to a few units from the lens, keep about the followed tank's size.
-    for (Vector3 p : {Vector3{0, 0, -2}, Vector3{1, 0, -4}, Vector3{-1, 0, -5}}) {
+    EXPECT_LT(at({0, 0, 14}), own * 0.6f);
+    EXPECT_GT(at({0, 0, 14}), own * 0.45f) << "but less than with the distance alone";
+    // Tanks a little farther, and nearer ones down to a few units from the lens, keep about
+    // the followed tank's size.
+    for (Vector3 p : {Vector3{2, 0, 3}, Vector3{0, 0, -2}, Vector3{1, 0, -4}, Vector3{-1, 0, -5}}) {
         float h = at(p);
         EXPECT_TRUE(drawn()) << p.z;
         EXPECT_LE(h, own * 1.05f) << "tank at z " << p.z;
