@@ -55,6 +55,9 @@ const std::vector<RemoteCall>& RemoteCalls()
         {"RPCVote", {T::Bool}, kAll, kAnyone},
         {"RPCExecKickOut", {T::Int16}, kAll, kByMaster},
         {"RPCEndVote", {T::Bool}, kAll, kByMaster},
+        // Items a game master makes appear (the master tools); a drop of a dying tank is an
+        // RPCSpawnRequest. Only a member whose login is a game master's may send it.
+        {"RPCMasterModeSpawnRequest", {T::Int16, T::Int64}, kMaster, CallSender::GameMaster},
     };
     return t_calls;
 }
@@ -82,6 +85,7 @@ const char* CallVerdictName(CallVerdict v)
     case CallVerdict::WrongTarget: return "wrong target";
     case CallVerdict::ForgedSender: return "forged sender";
     case CallVerdict::NotMaster: return "not the master client";
+    case CallVerdict::NotGameMaster: return "not a game master";
     }
     return "?";
 }
@@ -94,7 +98,8 @@ bool ArgumentsMatch(const RemoteCall& call, const ValueList& args)
     return true;
 }
 
-CallVerdict CheckRemoteCall(int index, CallTarget target, const ValueList& args, int senderNumber, int masterNumber)
+CallVerdict CheckRemoteCall(int index, CallTarget target, const ValueList& args, int senderNumber, int masterNumber,
+                            bool senderIsGameMaster)
 {
     const RemoteCall* call = RemoteCallAt(index);
     if (!call) return CallVerdict::UnknownMethod;
@@ -110,6 +115,9 @@ CallVerdict CheckRemoteCall(int index, CallTarget target, const ValueList& args,
     }
     case CallSender::MasterClient:
         if (senderNumber != masterNumber) return CallVerdict::NotMaster;
+        break;
+    case CallSender::GameMaster:
+        if (!senderIsGameMaster) return CallVerdict::NotGameMaster;
         break;
     }
     return CallVerdict::Ok;

@@ -19,6 +19,7 @@ enum class CallSender : uint8_t {
     Anyone,
     MemberInArgument,  // only the member whose number is the 16-bit argument at senderArgument
     MasterClient,      // only the room's current master client
+    GameMaster,        // only a member whose login the web API marks as a game master
 };
 
 struct RemoteCall {
@@ -37,12 +38,14 @@ const std::vector<RemoteCall>& RemoteCalls();
 int FindRemoteCall(std::string_view name);
 const RemoteCall* RemoteCallAt(int index);
 
-enum class CallVerdict : uint8_t { Ok, UnknownMethod, WrongArguments, WrongTarget, ForgedSender, NotMaster };
+enum class CallVerdict : uint8_t { Ok, UnknownMethod, WrongArguments, WrongTarget, ForgedSender, NotMaster, NotGameMaster };
 const char* CallVerdictName(CallVerdict v);
 
 bool ArgumentsMatch(const RemoteCall& call, const ValueList& args);
 // The relay's and the receiver's check: the call exists, the arguments are exactly the
-// declared types, the target is allowed and the stamped sender may send it.
-CallVerdict CheckRemoteCall(int index, CallTarget target, const ValueList& args, int senderNumber, int masterNumber);
+// declared types, the target is allowed and the stamped sender may send it. Whether the
+// sender is a game master is what its ticket said to the room service.
+CallVerdict CheckRemoteCall(int index, CallTarget target, const ValueList& args, int senderNumber, int masterNumber,
+                            bool senderIsGameMaster = false);
 
 }  // namespace common

@@ -158,14 +158,16 @@ struct Member {
     int16_t number = 0;
     std::string name;
     PropertyMap properties;
+    bool gameMaster = false;  // what the member's ticket says
 };
 template <class IO> void Fields(IO& io, Member& m)
 {
     io(m.number);
     io(m.name, kMaxRoomName);
     io(m.properties);
+    io(m.gameMaster);
 }
-inline constexpr size_t kMinMemberBytes = 5;
+inline constexpr size_t kMinMemberBytes = 6;
 
 struct Joined {
     bool created = false;

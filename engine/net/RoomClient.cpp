@@ -156,6 +156,12 @@ bool RoomClient::SetRoomProperties(const PropertyMap& properties)
     return true;
 }
 
+bool RoomClient::IsGameMaster(int number) const
+{
+    const RoomPlayer* p = FindPlayer(number);
+    return p && p->gameMaster;
+}
+
 const RoomPlayer* RoomClient::FindPlayer(int number) const
 {
     for (const auto& p : _players)
@@ -168,7 +174,7 @@ bool RoomClient::Call(std::string_view method, common::CallTarget target, const 
 {
     if (!InRoom()) return false;
     int index = common::FindRemoteCall(method);
-    auto verdict = common::CheckRemoteCall(index, target, args, _localNumber, _masterNumber);
+    auto verdict = common::CheckRemoteCall(index, target, args, _localNumber, _masterNumber, IsGameMaster(_localNumber));
     if (verdict != common::CallVerdict::Ok) {
         common::Log::Warning("call " + std::string(method) + " not sent: " + common::CallVerdictName(verdict));
         return false;
@@ -189,7 +195,7 @@ bool RoomClient::Call(std::string_view method, common::CallTarget target, const 
 
 void RoomClient::DeliverCall(int16_t sender, int method, common::CallTarget target, const common::ValueList& args)
 {
-    auto verdict = common::CheckRemoteCall(method, target, args, sender, _masterNumber);
+    auto verdict = common::CheckRemoteCall(method, target, args, sender, _masterNumber, IsGameMaster(sender));
     if (verdict == common::CallVerdict::Ok && !FindPlayer(sender)) verdict = common::CallVerdict::ForgedSender;
     if (verdict != common::CallVerdict::Ok) {
         ++_droppedCalls;
@@ -343,7 +349,7 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
         _localNumber = j->localNumber;
         _masterNumber = j->masterNumber;
         for (auto& m : j->members)
-            _players.push_back({m.number, std::move(m.name), std::move(m.properties), m.number == _localNumber});
+            _players.push_back({m.number, std::move(m.name), std::move(m.properties), m.number == _localNumber, m.gameMaster});
         std::sort(_players.begin(), _players.end(), [](auto& a, auto& b) { return a.number < b.number; });
         if (wasInLobby) Notify([](RoomListener& l) { l.OnLeftLobby(); });
         if (j->created && _state == State::InRoom) Notify([](RoomListener& l) { l.OnCreatedRoom(); });
@@ -400,7 +406,7 @@ void RoomClient::DispatchRoomEvent(const std::vector<uint8_t>& packet)
     case Kind::PlayerEntered: {
         auto m = room::DecodePlayerEntered(data, size);
         if (!m || FindPlayer(m->number)) return malformed();
-        RoomPlayer p{m->number, std::move(m->name), std::move(m->properties), false};
+        RoomPlayer p{m->number, std::move(m->name), std::move(m->properties), false, m->gameMaster};
         auto at = std::lower_bound(_players.begin(), _players.end(), p.number,
                                    [](const RoomPlayer& a, int n) { return a.number < n; });
         RoomPlayer copy = *_players.insert(at, std::move(p));

@@ -25,6 +25,7 @@ struct RoomPlayer {
     std::string name;
     PropertyMap properties;
     bool isLocal = false;
+    bool gameMaster = false;  // the room service's word, from the member's login
 };
 
 struct RoomListing {
@@ -127,6 +128,8 @@ public:
     const PropertyMap& RoomProperties() const { return _roomProperties; }
     const std::vector<RoomPlayer>& Players() const { return _players; }  // in number order
     const RoomPlayer* FindPlayer(int number) const;
+    // Whether the room service marks this member's login as a game master.
+    bool IsGameMaster(int number) const;
     int16_t LocalNumber() const { return InRoom() ? _localNumber : -1; }
     int16_t MasterNumber() const { return InRoom() ? _masterNumber : -1; }
     bool IsMasterClient() const { return InRoom() && _localNumber == _masterNumber; }

@@ -56,17 +56,18 @@ const Palette kPalettes[kCharacterCount] = {
 };
 
 // Paints source over the pixel with the coverage of a shape at distance d.
-void Over(Color& dst, Color src, float d)
+void Blend(Color& dst, Color src, float d, int size)
 {
-    float a = std::clamp(0.5f - d * kSize, 0.0f, 1.0f) * src.a;
+    float a = std::clamp(0.5f - d * static_cast<float>(size), 0.0f, 1.0f) * src.a;
     if (a <= 0) return;
     float outA = a + dst.a * (1 - a);
     auto mix = [&](float s, float t) { return outA > 0 ? (s * a + t * dst.a * (1 - a)) / outA : 0; };
     dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), outA};
 }
 
-Color Shade(P p, const Palette& c)
+Color Shade(P p, const Palette& c, int size)
 {
+    auto Over = [size](Color& dst, Color src, float d) { Blend(dst, src, d, size); };
     Color out{0, 0, 0, 0};
     const float rim = 0.028f;
     auto ears = [&](float grow) {
@@ -103,19 +104,20 @@ Color Shade(P p, const Palette& c)
     return out;
 }
 
-engine::SpriteRef Paint(const Palette& palette)
+std::vector<uint8_t> Paint(const Palette& palette, int size)
 {
-    std::vector<uint8_t> px(static_cast<size_t>(kSize) * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            Color c = Shade({(x + 0.5f) / kSize, (y + 0.5f) / kSize}, palette);
-            uint8_t* q = &px[(static_cast<size_t>(y) * kSize + x) * 4];
+    std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
+    const float n = static_cast<float>(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Color c = Shade({(x + 0.5f) / n, (y + 0.5f) / n}, palette, size);
+            uint8_t* q = &px[(static_cast<size_t>(y) * size + x) * 4];
             q[0] = static_cast<uint8_t>(std::lround(c.r * 255));
             q[1] = static_cast<uint8_t>(std::lround(c.g * 255));
             q[2] = static_cast<uint8_t>(std::lround(c.b * 255));
             q[3] = static_cast<uint8_t>(std::lround(c.a * 255));
         }
-    return engine::UiAtlas::Add(kSize, kSize, px);
+    return px;
 }
 
 }  // namespace
@@ -124,8 +126,14 @@ const std::vector<engine::SpriteRef>& All()
 {
     thread_local std::vector<engine::SpriteRef> faces;
     if (faces.empty())
-        for (const Palette& p : kPalettes) faces.push_back(Paint(p));
+        for (const Palette& p : kPalettes) faces.push_back(engine::UiAtlas::Add(kSize, kSize, Paint(p, kSize)));
     return faces;
+}
+
+std::vector<uint8_t> Pixels(int type, int size)
+{
+    if (type < 0 || type >= kCharacterCount || size <= 0) return {};
+    return Paint(kPalettes[type], size);
 }
 
 }  // namespace game::FaceSprites

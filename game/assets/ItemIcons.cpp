@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/assets/VectorShapes.h"
 
 namespace game::ItemIcons {
 
@@ -14,101 +14,9 @@ using namespace engine;
 
 namespace {
 
-constexpr int kSize = 72;
-constexpr float kOutline = 0.07f;  // in icon units (the icon spans -1..1)
+using namespace VectorShapes;
 
-// Signed distances in icon units, negative inside.
-using Shape = std::function<float(Vector2)>;
-
-float Len(Vector2 v) { return v.Magnitude(); }
-
-Shape Circle(Vector2 c, float r)
-{
-    return [=](Vector2 p) { return Len(p - c) - r; };
-}
-
-// A box of half size h around c, turned by deg, with rounded corners of r.
-Shape Box(Vector2 c, Vector2 h, float deg = 0, float r = 0)
-{
-    const float a = deg * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
-    return [=](Vector2 p) {
-        Vector2 d = p - c;
-        Vector2 q{std::fabs(d.x * cs + d.y * sn) - (h.x - r), std::fabs(-d.x * sn + d.y * cs) - (h.y - r)};
-        Vector2 o{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
-        return Len(o) + std::min(std::max(q.x, q.y), 0.0f) - r;
-    };
-}
-
-// A stroke from a to b of radius r.
-Shape Capsule(Vector2 a, Vector2 b, float r)
-{
-    return [=](Vector2 p) {
-        Vector2 pa = p - a, ba = b - a;
-        float t = std::clamp((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y), 0.0f, 1.0f);
-        return Len(pa - ba * t) - r;
-    };
-}
-
-// A convex or concave polygon (even-odd inside test).
-Shape Polygon(std::vector<Vector2> v)
-{
-    return [v](Vector2 p) {
-        float d = 1e9f, s = 1;
-        for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-            Vector2 e = v[j] - v[i], w = p - v[i];
-            float t = std::clamp((w.x * e.x + w.y * e.y) / (e.x * e.x + e.y * e.y), 0.0f, 1.0f);
-            d = std::min(d, Len(w - e * t));
-            bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-            if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-        }
-        return s * d;
-    };
-}
-
-Shape Union(std::vector<Shape> parts)
-{
-    return [parts](Vector2 p) {
-        float d = 1e9f;
-        for (const Shape& s : parts) d = std::min(d, s(p));
-        return d;
-    };
-}
-
-struct Layer {
-    Shape shape;
-    Color color;
-};
-
-SpriteRef Paint(const std::vector<Layer>& layers)
-{
-    std::vector<Shape> all;
-    for (const Layer& l : layers) all.push_back(l.shape);
-    const Shape silhouette = Union(all);
-    const float px = 2.0f / kSize;  // icon units per pixel
-    auto cover = [px](float d) { return Mathf::Clamp01(0.5f - d / px); };
-    std::vector<uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            Vector2 p{(x + 0.5f) * px - 1, 1 - (y + 0.5f) * px};
-            // A dark rim around the whole shape, then each part over it.
-            float a = cover(silhouette(p) - kOutline);
-            Color c{0.1f, 0.08f, 0.1f, a};
-            for (const Layer& l : layers) {
-                float k = cover(l.shape(p));
-                if (k <= 0) continue;
-                // Light from above: the top of every part a little brighter.
-                float lift = 1 + 0.18f * p.y;
-                Color f{l.color.r * lift, l.color.g * lift, l.color.b * lift, 1};
-                c = {c.r + (f.r - c.r) * k, c.g + (f.g - c.g) * k, c.b + (f.b - c.b) * k, std::max(c.a, k)};
-            }
-            uint8_t* q = &rgba[(static_cast<size_t>(y) * kSize + x) * 4];
-            q[0] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.r) * 255));
-            q[1] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.g) * 255));
-            q[2] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.b) * 255));
-            q[3] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c.a) * 255));
-        }
-    return UiAtlas::Add(kSize, kSize, rgba);
-}
+constexpr PaintStyle kStyle{.size = 72, .outline = 0.07f};
 
 // A rocket standing up at c, of length len, leaning by deg.
 std::vector<Layer> Rocket(Vector2 c, float len, float deg, Color body)
@@ -214,7 +122,7 @@ SpriteRef Icon(int itemType)
     if (itemType < 0 || itemType >= t_iconCount) return nullptr;
     thread_local std::array<SpriteRef, t_iconCount> cache;
     SpriteRef& s = cache[static_cast<size_t>(itemType)];
-    if (!s) s = Paint(Build(itemType));
+    if (!s) s = Paint(Build(itemType), kStyle);
     return s;
 }
 

@@ -46,6 +46,7 @@ void ItemManager::Awake()
     if (IsDestroyPending()) return;
     if (!_realtimeView) _realtimeView = GetComponent<engine::net::RoomView>();
     RegisterTypedMethod(this, "RPCSpawnRequest", &ItemManager::RPCSpawnRequest);
+    RegisterTypedMethod(this, "RPCMasterModeSpawnRequest", &ItemManager::RPCMasterModeSpawnRequest);
     RegisterTypedMethod(this, "RPCRespawnItem", &ItemManager::RPCRespawnItem);
     RegisterTypedMethod(this, "RPCGetItemRequest", &ItemManager::RPCGetItemRequest);
     RegisterTypedMethod(this, "RPCGetItem", &ItemManager::RPCGetItem);
@@ -127,6 +128,16 @@ bool ItemManager::IsMasterClient() { return engine::net::RoomNetwork::Client().I
 
 void ItemManager::SpawnItemRequest(eItemType itemType, Vector3 position, float angle)
 {
+    Request("RPCSpawnRequest", itemType, position, angle);
+}
+
+void ItemManager::MasterModeSpawnItemRequest(eItemType itemType, Vector3 position, float angle)
+{
+    Request("RPCMasterModeSpawnRequest", itemType, position, angle);
+}
+
+void ItemManager::Request(const char* method, eItemType itemType, Vector3 position, float angle)
+{
     ItemManager* self = Instance();
     if (!self) return;
     if (IsMasterClient()) {
@@ -136,8 +147,7 @@ void ItemManager::SpawnItemRequest(eItemType itemType, Vector3 position, float a
     engine::net::RoomView* view = self->View();
     if (!view) return;
     self->_paramSerializer.Serialize(position, angle);
-    view->RPC("RPCSpawnRequest", common::CallTarget::MasterClient,
-              {static_cast<int16_t>(itemType), self->_paramSerializer.GetData()});
+    view->RPC(method, common::CallTarget::MasterClient, {static_cast<int16_t>(itemType), self->_paramSerializer.GetData()});
 }
 
 void ItemManager::SpawnItem(eItemType itemType, Vector3 position, float angle)
@@ -211,6 +221,12 @@ void ItemManager::RPCSpawnRequest(int16_t itemType, int64_t transformParam)
     if (!IsMasterClient()) return;
     _paramSerializer.Serialize(static_cast<uint64_t>(transformParam));
     SpawnItem(static_cast<eItemType>(itemType), _paramSerializer.GetPos(), _paramSerializer.GetAngle());
+}
+
+void ItemManager::RPCMasterModeSpawnRequest(int16_t itemType, int64_t transformParam)
+{
+    // The room service and this client's check let it through from a game master only.
+    RPCSpawnRequest(itemType, transformParam);
 }
 
 void ItemManager::RPCRespawnItem(int16_t itemID, int16_t itemType, int64_t transformParam)

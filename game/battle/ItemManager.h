@@ -65,6 +65,9 @@ public:
     // Asks the master for an item (the master makes it at once). angle: the appear hop's
     // heading in degrees, negative to hop in place.
     static void SpawnItemRequest(eItemType itemType, Vector3 position, float angle);
+    // The same for a game master's tools: the request the room service passes on only from
+    // a game master's login.
+    static void MasterModeSpawnItemRequest(eItemType itemType, Vector3 position, float angle);
     // Master only: takes the lowest free slot, shows the item and tells the others.
     static void SpawnItem(eItemType itemType, Vector3 position, float angle);
     // This device's tank touched the item: the master decides who gets it.
@@ -78,6 +81,7 @@ public:
     static int GetActiveItemCount();
 
     void RPCSpawnRequest(int16_t itemType, int64_t transformParam);
+    void RPCMasterModeSpawnRequest(int16_t itemType, int64_t transformParam);
     void RPCRespawnItem(int16_t itemID, int16_t itemType, int64_t transformParam);
     void RPCGetItemRequest(int16_t itemID, int16_t playerViewID);
     void RPCGetItem(int16_t itemID, int16_t playerViewID);
@@ -89,6 +93,8 @@ public:
 
 private:
     static bool IsMasterClient();
+    // A spawn: made at once on the master, otherwise asked of it with this call.
+    static void Request(const char* method, eItemType itemType, Vector3 position, float angle);
     engine::net::RoomView* View() const { return _realtimeView.Get(); }
 
     std::vector<Ref<BaseItem>> _listItem;

@@ -13,6 +13,7 @@ void RegisterGameScenes()
         RegisterRoomScene();
         RegisterLobbyTemplates();
         RegisterLobbyPopupTemplates();
+        RegisterProfilePopupTemplates();
         RegisterGalleryScene();
         RegisterPopupTemplates();
         RegisterArenaTestScene();

@@ -33,6 +33,16 @@ void RegisterGalleryScene();
 void RegisterDebugTools();
 void RegisterPopupTemplates();  // "Popup": the generic message popup
 void RegisterLobbyPopupTemplates();  // the specialised popups of the login and lobby scenes
+// The player card, character selection, ranking popups and their rows, and "RankBadge".
+void RegisterProfilePopupTemplates();
+// The game masters' tools on a canvas (the button at buttonPos from the top left), made only
+// while the current user is a game master; none otherwise.
+class MasterMode;
+MasterMode* BuildMasterMode(Transform* canvas, Vector2 buttonPos, bool inBattle);
+// The share and ad services of a scene: the share-post manager with its card picture, and
+// the ads manager with the game's own advertising panel at the bottom right of canvas.
+void AddPostManager();
+void AddAdMobManager(Transform* canvas);
 // The popup canvas and a PopupManager that knows every popup template.
 class PopupManager;
 PopupManager* CreatePopupLayer();

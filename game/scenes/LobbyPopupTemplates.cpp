@@ -2,8 +2,7 @@
 // options, sound, player report and campaign. Each is the common dialog body with its own
 // title, fields and buttons.
 #include "engine/core/Registry.h"
-#include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/scenes/PopupTemplateKit.h"
 #include "game/ui/PopupCampaign.h"
 #include "game/ui/PopupChangeChannel.h"
 #include "game/ui/PopupChangeNickName.h"
@@ -19,45 +18,8 @@ namespace game {
 
 namespace {
 
+using namespace PopupTemplateKit;
 using SceneUi::kInk;
-using SceneUi::kMutedInk;
-
-void Label(Button* b, const char* text)
-{
-    if (auto* t = b->GetGameObject()->GetComponentInChildren<engine::Text>()) t->text = text;
-}
-
-// The dialog body of a specialised popup: a title at the top instead of a message, and the
-// labels of its buttons. Returns the panel that holds the fields.
-Transform* Dialog(Popup* popup, Vector2 size, const std::string& title, const char* yes, const char* no,
-                  const char* ok = "閉じる")
-{
-    BuildPopupBody(popup, size);
-    engine::Text* t = popup->_popupText.Get();
-    RectTransform* rt = t->GetRectTransform();
-    rt->SetAnchors({0, 1}, {1, 1});
-    rt->SetPivot({0.5f, 1});
-    rt->SetSizeDelta({-60, 56});
-    rt->SetAnchoredPosition({0, -28});
-    t->text = title;
-    t->fontSize = 34;
-    popup->_popupText = nullptr;  // openers pass no message: the title stays
-    for (auto [button, text] : {std::pair{popup->_buttonYES, yes}, {popup->_buttonNO, no}, {popup->_buttonOK, ok}})
-        if (GameObject* go = button.Get()) Label(go->GetComponent<Button>(), text);
-    return popup->_popupBase->GetTransform();
-}
-
-GameObject* NewPopup(const char* name, Transform* parent)
-{
-    GameObject* go = GameObject::Create(name, parent);
-    go->AddComponent<RectTransform>()->Stretch();
-    return go;
-}
-
-engine::Text* Hint(Transform* body, Vector2 pos, float width, const std::string& text, int size = 22)
-{
-    return SceneUi::CreateText("Hint", body, {0.5f, 0.5f}, pos, {width, 34}, text, size, kMutedInk);
-}
 
 // A labelled row: the label right-aligned at the left, the field to its right.
 InputField* Row(Transform* body, float y, const char* label, const char* field, const char* placeholder, int limit)
@@ -70,20 +32,6 @@ void DigitsOnly(InputField* field)
 {
     field->AddValidator([](const std::string&, int index, char16_t c) -> char16_t {
         return (c >= u'0' && c <= u'9') || (c == u'-' && index == 0) ? c : 0;
-    });
-}
-
-Button* MenuButton(Transform* body, const char* name, float y, const char* label, Color color)
-{
-    return SceneUi::CreateButton(name, body, {0.5f, 0.5f}, {0, y}, {440, 64}, label, color);
-}
-
-template <class P, class Build> void Register(const char* name, Build build)
-{
-    ObjectTemplates::Register(name, [name, build](Transform* parent) {
-        GameObject* go = NewPopup(name, parent);
-        build(go->AddComponent<P>());
-        return go;
     });
 }
 
@@ -170,6 +118,10 @@ PopupManager* CreatePopupLayer()
     SceneUi::CreateCanvas("PopupCanvas", 10);
     return GameObject::Create("PopupManager")->AddComponentWith<PopupManager>([](PopupManager& m) {
         m._popupRoomCreatePrefab = "PopupCreateRoom";
+        m._popupPlayerInfoPrefab = "PopupPlayerInfo";
+        m._popupCharacterChangePrefab = "PopupCharacterChange";
+        m._popupRanking = "RankingPopup";
+        m._popupSelectRanking = "PopupSelectRanking";
         m._popupJoinPassword = "PopupJoinPassword";
         m._popupOption = "PopupOption";
         m._popupChangeNickName = "PopupChangeNickName";

@@ -5,12 +5,15 @@
 #include "game/ui/PopupCampaign.h"
 #include "game/ui/PopupChangeChannel.h"
 #include "game/ui/PopupChangeNickName.h"
+#include "game/ui/PopupCharacterChange.h"
 #include "game/ui/PopupCreateRoom.h"
 #include "game/ui/PopupGameOption.h"
 #include "game/ui/PopupJoinPassword.h"
 #include "game/ui/PopupOption.h"
+#include "game/ui/PopupPlayerInfo.h"
 #include "game/ui/PopupRoomPlayers.h"
 #include "game/ui/PopupSendUserReport.h"
+#include "game/ui/RankingPopup.h"
 
 namespace game {
 
@@ -34,6 +37,26 @@ PopupCreateRoom* PopupManager::OpenPopupRoomCreate(Popup::PopupDelegate onPushYe
 {
     return OpenSpecialised<PopupCreateRoom>(&PopupManager::_popupRoomCreatePrefab, Buttons::YesNo,
                                             std::move(onPushYesDelegate), std::move(onPushNoDelegate));
+}
+
+PopupPlayerInfo* PopupManager::OpenPopupPlayerInfo()
+{
+    return OpenSpecialised<PopupPlayerInfo>(&PopupManager::_popupPlayerInfoPrefab, Buttons::OK);
+}
+
+PopupCharacterChange* PopupManager::OpenPopupCharacterChange()
+{
+    return OpenSpecialised<PopupCharacterChange>(&PopupManager::_popupCharacterChangePrefab, Buttons::OK);
+}
+
+RankingPopup* PopupManager::OpenPopupRanking()
+{
+    return OpenSpecialised<RankingPopup>(&PopupManager::_popupRanking, Buttons::OK);
+}
+
+PopupSelectRanking* PopupManager::OpenPopupSelectRanking()
+{
+    return OpenSpecialised<PopupSelectRanking>(&PopupManager::_popupSelectRanking, Buttons::OK);
 }
 
 PopupJoinPassword* PopupManager::OpenPopupJoinPassword()

@@ -13,12 +13,16 @@ namespace game {
 class PopupCampaign;
 class PopupChangeChannel;
 class PopupChangeNickName;
+class PopupCharacterChange;
 class PopupCreateRoom;
 class PopupGameOption;
 class PopupJoinPassword;
 class PopupOption;
+class PopupPlayerInfo;
 class PopupRoomPlayers;
+class PopupSelectRanking;
 class PopupSendUserReport;
+class RankingPopup;
 
 class PopupManager : public SingletonMonoBehaviour<PopupManager> {
 public:
@@ -44,7 +48,11 @@ public:
                             Popup::PopupDelegate onPushNoDelegate = {});
 
     static PopupCreateRoom* OpenPopupRoomCreate(Popup::PopupDelegate onPushYesDelegate, Popup::PopupDelegate onPushNoDelegate);
+    static PopupPlayerInfo* OpenPopupPlayerInfo();
+    static PopupCharacterChange* OpenPopupCharacterChange();
     static PopupJoinPassword* OpenPopupJoinPassword();
+    static RankingPopup* OpenPopupRanking();
+    static PopupSelectRanking* OpenPopupSelectRanking();
     static PopupOption* OpenPopupOption();
     static PopupChangeNickName* OpenPopupChangeNickName();
     static PopupChangeChannel* OpenPopupChangeChannel();

@@ -209,9 +209,9 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     joined.masterNumber = r.master;
     joined.properties = r.properties;
     joined.lobbyKeys = r.lobbyKeys;
-    for (Client* m : r.members) joined.members.push_back({m->number, m->name, m->properties});
+    for (Client* m : r.members) joined.members.push_back({m->number, m->name, m->properties, m->gameMaster});
     _net.Send(c.peer, room::Encode(joined));
-    SendToRoom(r, room::EncodePlayerEntered({c.number, c.name, c.properties}), &c);
+    SendToRoom(r, room::EncodePlayerEntered({c.number, c.name, c.properties, c.gameMaster}), &c);
     _lobby.Changed(r.version, r.name, EnetServerHost::Now());
 }
 
@@ -292,7 +292,7 @@ void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
     }
     auto req = room::DecodeCallRequest(data, size);
     if (!req) return Drop(c, "malformed call");
-    auto verdict = common::CheckRemoteCall(req->method, req->target, req->args, c.number, r.master);
+    auto verdict = common::CheckRemoteCall(req->method, req->target, req->args, c.number, r.master, c.gameMaster);
     if (verdict != common::CallVerdict::Ok) {
         ++_dropped;
         if (!c.refusalLogged) {

@@ -4,11 +4,6 @@
 
 namespace server::webapi {
 
-namespace {
-// Expired sessions still answer "timed out" for this many timeouts, then read as unknown.
-constexpr int64_t kRememberTimeouts = 30;
-}
-
 std::string NewSessionToken()
 {
     unsigned char bytes[16];
@@ -66,6 +61,13 @@ void SessionTable::CloseAllOf(int32_t uniqueId)
     for (auto it = _byToken.begin(); it != _byToken.end();)
         it = it->second.uniqueId == uniqueId ? _byToken.erase(it) : std::next(it);
     _byUser.erase(uniqueId);
+}
+
+void SessionTable::Restore(const Session& s)
+{
+    std::lock_guard lock(_mutex);
+    _byToken.emplace(s.token, s);
+    _byUser.emplace(s.uniqueId, s.token);
 }
 
 size_t SessionTable::Size() const

@@ -10,10 +10,15 @@ namespace server::webapi {
 
 class SessionTable {
 public:
+    // Expired sessions still answer "timed out" for this many timeouts, then read as unknown.
+    static constexpr int64_t kRememberTimeouts = 30;
+
     StoreStatus Open(const UserRecord& user, int64_t now, int64_t timeout, Session& out);
     SessionState Touch(const std::string& token, int64_t now, int64_t timeout, Session& out);
     void Close(const std::string& token);
     void CloseAllOf(int32_t uniqueId);
+    // A session known from before a restart; a newer one of the same account stays its newest.
+    void Restore(const Session& s);
     size_t Size() const;
 
 private:

@@ -10,6 +10,7 @@
 
 #include "common/Log.h"
 #include "server/webapi/SqliteConnection.h"
+#include "server/webapi/SqliteReadLease.h"
 
 namespace server::webapi {
 
@@ -95,25 +96,6 @@ std::string SqliteStore::DatabaseFile(const std::string& dataDir)
     return (std::filesystem::path(dataDir) / "pomtaro.db").string();
 }
 
-class SqliteStore::ReadLease {
-public:
-    ReadLease(SqliteStore& store, std::unique_ptr<SqliteConnection> conn) : _store(store), _conn(std::move(conn)) {}
-    ReadLease(ReadLease&&) = default;
-    ~ReadLease()
-    {
-        if (!_conn) return;
-        std::lock_guard lock(_store._readMutex);
-        _store._readers.push_back(std::move(_conn));
-        _store._readFree.notify_one();
-    }
-    SqliteConnection& operator*() { return *_conn; }
-    SqliteConnection* operator->() { return _conn.get(); }
-
-private:
-    SqliteStore& _store;
-    std::unique_ptr<SqliteConnection> _conn;
-};
-
 SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _readersMax(std::max(1, readConnections))
 {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
@@ -123,6 +105,8 @@ SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _rea
     _path = DatabaseFile(dataDir);
     _writer = std::make_unique<SqliteConnection>(_path);
     if (!_writer->Exec(kSchema))
+        throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
+    if (!_writer->Exec(SessionSchema()))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
     _writerThread = std::thread([this] { WriterLoop(); });
 }
@@ -429,19 +413,5 @@ StoreStatus SqliteStore::SetText(const std::string& key, const std::string& valu
         return st.Step() == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
     });
 }
-
-StoreStatus SqliteStore::OpenSession(const UserRecord& user, int64_t now, int64_t timeout, Session& out)
-{
-    return _sessions.Open(user, now, timeout, out);
-}
-
-SessionState SqliteStore::TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out)
-{
-    return _sessions.Touch(token, now, timeout, out);
-}
-
-void SqliteStore::CloseSession(const std::string& token) { _sessions.Close(token); }
-
-void SqliteStore::CloseSessionsOf(int32_t uniqueId) { _sessions.CloseAllOf(uniqueId); }
 
 }  // namespace server::webapi

@@ -1,7 +1,8 @@
 #pragma once
 // The single-machine store: SQLite in WAL mode. Reads run on a small pool of connections;
 // every write goes to one writer thread that commits whatever has queued up as one
-// transaction, and each caller returns once its batch is durable. Sessions live in memory.
+// transaction, and each caller returns once its batch is durable. Sessions are served from
+// memory and kept in the store as well, so that they outlive a restart.
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "server/webapi/SessionTable.h"
@@ -74,6 +76,11 @@ private:
     template <class Value>
     StoreStatus UpdateUser(const char* sql, const Value& value, int32_t uniqueId);
 
+    // Sessions in the store, under their token's hash (SqliteStoreSessions.cpp).
+    static const char* SessionSchema();
+    bool RestoreSession(const std::string& token);
+    void SaveLastSeen(const std::string& token, int64_t now);
+
     std::string _path;
     std::unique_ptr<SqliteConnection> _writer;
 
@@ -92,6 +99,13 @@ private:
     std::thread _writerThread;
 
     SessionTable _sessions;
+    struct SavedSession {
+        int32_t uniqueId = 0;
+        int64_t lastSeen = 0;  // as the store has it
+    };
+    std::mutex _savedMutex;
+    std::unordered_map<std::string, SavedSession> _saved;  // by token
+    int64_t _lastSavedPrune = 0;
 };
 
 }  // namespace server::webapi

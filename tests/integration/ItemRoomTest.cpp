@@ -170,6 +170,9 @@ protected:
     }
     // A little real time for late answers to arrive.
     void Settle() { Pumping([] { return false; }, 0.3); }
+    // A member's copy of box 1 runs out of life under a master that answers nothing and then
+    // leaves; the breaker either takes over or not.
+    void BreakUnderASilentMaster(bool breakerTakesOver);
 
     ServerProcess room{"room"};
     std::vector<std::unique_ptr<BattleClient>> clients;
@@ -265,6 +268,12 @@ TEST_F(ItemRoomTest, LateJoinerSeesEveryStandingItemAndBox)
     BattleClient& d = Join();
     ASSERT_TRUE(AllAgree(Items, [&](auto& v) { return static_cast<int>(v.size()) == items; }));
     ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes && v[2].waiting; }));
+    // The status line read from outside counts them as well, and tells who decides.
+    for (BattleClient* x : {&a, &d})
+        EXPECT_NE(x->Status().find(std::string(R"("master":)") + (x == &a ? "true" : "false") + R"(,"items":)" +
+                                   std::to_string(items)),
+                  std::string::npos)
+            << x->Status();
     // Lifetimes are taken over to the hundredth of a second.
     auto timer = [] { return ItemManager::Instance()->GetItemFromID(0)->GetDisableTimer(); };
     const float joiner = d.Run(timer), master = a.Run(timer);
@@ -391,6 +400,32 @@ TEST_F(ItemRoomTest, OutOfRangeCallsFromTheMasterChangeNothing)
         EXPECT_EQ(x->Run(Boxes), boxes);
         EXPECT_FALSE(x->Run([] { return ShotManager::GetShotFromID(2, 0, ShotManager::eShotType::Mine)->IsEndShot(); }));
     }
+}
+
+void ItemRoomTest::BreakUnderASilentMaster(bool breakerTakesOver)
+{
+    RawRoomPeer& h = Hostile();
+    BattleClient& next = Join();
+    BattleClient& last = Join();
+    BattleClient& breaker = breakerTakesOver ? next : last;
+    BattleClient& other = breakerTakesOver ? last : next;
+    auto box1 = [] { return ItemBoxManager::Instance()->GetItemBoxFromID(1); };
+    for (auto& x : clients) x->Run([&] { box1()->_respawnTime = 1000; });
+    breaker.Run([&] { box1()->OnDamage(2, 5000); });
+    Pumping([] { return false; }, 1.0);
+    EXPECT_TRUE(breaker.Run([&] { return box1()->IsRespornWait(); }));
+    EXPECT_FALSE(other.Run([&] { return box1()->IsRespornWait(); })) << "nobody has answered yet";
+    h.Disconnect();
+    ASSERT_TRUE(next.WaitFor([] { return ItemBoxManager::IsMasterClient(); }));
+    // The break reaches the new master, which tells everyone.
+    ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes && v[1].waiting; }));
+}
+
+TEST_F(ItemRoomTest, ABoxBrokenUnderASilentMasterBreaksEverywhereUnderTheNext) { BreakUnderASilentMaster(false); }
+
+TEST_F(ItemRoomTest, ABoxBrokenUnderASilentMasterBreaksEverywhereWhenItsBreakerTakesOver)
+{
+    BreakUnderASilentMaster(true);
 }
 
 TEST_F(ItemRoomTest, ATankLeftWaitingByAMasterGetsItsItemFromTheNext)

@@ -50,9 +50,18 @@ Server::Server(std::map<std::string, std::string> settings)
     std::string tmpl = (std::filesystem::temp_directory_path() / "pomtaro-webapi-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     _dir = tmpl;
-    testing_support::Environment env;
-    for (const auto& [key, value] : WithTestDefaults(std::move(settings))) env[EnvName(key)] = value;
-    _process = std::make_unique<testing_support::ServerProcess>("webapi", env, std::vector<std::string>{"--data-dir", _dir});
+    for (const auto& [key, value] : WithTestDefaults(std::move(settings))) _env[EnvName(key)] = value;
+    _process = std::make_unique<testing_support::ServerProcess>("webapi", _env, std::vector<std::string>{"--data-dir", _dir});
+    _port = _process->Port();
+}
+
+void Server::Kill() { _process->Kill(); }
+
+void Server::Restart()
+{
+    _process.reset();
+    _process = std::make_unique<testing_support::ServerProcess>(
+        "webapi", _env, std::vector<std::string>{"--data-dir", _dir, "--port", std::to_string(_port)});
 }
 
 Server::~Server()

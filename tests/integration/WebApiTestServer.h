@@ -27,12 +27,17 @@ public:
     std::string Url() const { return "http://" + _process->Address(); }
     const std::string& DataDir() const { return _dir; }
     bool Alive() const { return _process->Alive(); }
+    // Ends it without a goodbye, and starts it again on the same port and store.
+    void Kill();
+    void Restart();
 
     // Runs pomtaro-admin on this server's store; its exit code and output.
     int Admin(const std::vector<std::string>& args, std::string* output = nullptr) const;
 
 private:
     std::string _dir;
+    testing_support::Environment _env;
+    int _port = 0;
     std::unique_ptr<testing_support::ServerProcess> _process;
 };
 

@@ -4,14 +4,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${POMTARO_BUILD_DIR:-$root/build}"
 out="$(mkdir -p "${1:-$build/screenshots}" && cd "${1:-$build/screenshots}" && pwd)"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ -n "${KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/tools/scratch.sh"
 
 # The three services in one process on loopback; start_services again after stop_services
 # keeps the accounts (the store) and forgets the sessions (memory). client.json points the
@@ -39,12 +32,13 @@ stop_services() {
 }
 port() { awk -v s="$1" '$1 == "listening" && $2 == s { print $3 }' "$work/server.log"; }
 
-# A client playing one script: NAME DISPLAY SCRIPT [extra options]
+# A client playing one script: NAME DISPLAY SCRIPT [extra options]; @OUT@ and @NAME@ in the
+# script stand for the picture folder and the client's name.
 client() {
   local name="$1" display="$2" script="$3"
   shift 3
   mkdir -p "$work/$name"
-  sed "s|@OUT@|$out|g" "$here/$script" >"$work/$name.script"
+  sed -e "s|@OUT@|$out|g" -e "s|@NAME@|$name|g" "$here/$script" >"$work/$name.script"
   "$build/game/pomtaro" "--$display" --config "$work/client.json" --data-dir "$work/$name" \
     --script "$work/$name.script" "$@" >"$work/$name.out" 2>"$work/$name.log" &
   pids+=($!)

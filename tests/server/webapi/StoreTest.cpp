@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "server/webapi/LoginThrottle.h"
@@ -115,6 +116,41 @@ TEST(SessionTable, LiveExpiredAndUnknown)
     t.CloseAllOf(7);
     EXPECT_EQ(t.Touch(other.token, 1401, 120, seen), SessionState::Unknown);
     EXPECT_EQ(t.Size(), 0u);
+}
+
+// A restarted web API still knows who was logged in; the file never holds a usable token.
+TEST(SqliteStore, SessionsOutliveAReopenAsTheyWereLeft)
+{
+    TempDir dir;
+    Session live, idle, closed, other;
+    {
+        SqliteStore store(dir.path);
+        UserRecord a, b, c, d;
+        ASSERT_EQ(store.CreateUser("neko01", "hash", a), StoreStatus::Ok);
+        ASSERT_EQ(store.CreateUser("neko02", "hash", b), StoreStatus::Ok);
+        ASSERT_EQ(store.CreateUser("neko03", "hash", c), StoreStatus::Ok);
+        ASSERT_EQ(store.CreateUser("neko04", "hash", d), StoreStatus::Ok);
+        ASSERT_EQ(store.OpenSession(a, 1000, 120, live), StoreStatus::Ok);
+        ASSERT_EQ(store.OpenSession(b, 1000, 120, idle), StoreStatus::Ok);
+        ASSERT_EQ(store.OpenSession(c, 1000, 120, closed), StoreStatus::Ok);
+        ASSERT_EQ(store.OpenSession(d, 1000, 120, other), StoreStatus::Ok);
+        Session seen;
+        for (int64_t t = 1010; t <= 1200; t += 10) ASSERT_EQ(store.TouchSession(live.token, t, 120, seen), SessionState::Live);
+        store.CloseSession(closed.token);
+        store.CloseSessionsOf(d.uniqueId);
+    }
+    std::ifstream file(SqliteStore::DatabaseFile(dir.path), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(live.token), std::string::npos);
+
+    SqliteStore reopened(dir.path);
+    Session seen;
+    EXPECT_EQ(reopened.TouchSession(live.token, 1250, 120, seen), SessionState::Live) << "its requests kept it alive";
+    EXPECT_EQ(seen.loginId, "neko01");
+    EXPECT_EQ(seen.token, live.token);
+    EXPECT_EQ(reopened.TouchSession(idle.token, 1250, 120, seen), SessionState::Expired);
+    EXPECT_EQ(reopened.TouchSession(closed.token, 1250, 120, seen), SessionState::Unknown);
+    EXPECT_EQ(reopened.TouchSession(other.token, 1250, 120, seen), SessionState::Unknown);
 }
 
 TEST(LoginThrottle, TenFailuresLockTheIdForTheRestOfTheWindow)

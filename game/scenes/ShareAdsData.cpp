@@ -1,0 +1,38 @@
+// The share-post manager with its card picture, and the ads manager with the game's own
+// advertising panel (where the banner would be: the bottom right).
+#include "game/assets/ShareCard.h"
+#include "game/assets/UiSprites.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/SceneUi.h"
+#include "game/share/AdMobManager.h"
+#include "game/share/PostManager.h"
+#include "game/web/NetworkManager.h"
+
+namespace game {
+
+void AddPostManager()
+{
+    GameObject::Create("PostManager")->AddComponentWith<PostManager>([](PostManager& p) {
+        p._cardTextures = ShareCard::Paint;
+        p._cardWidth = ShareCard::kWidth;
+        p._cardHeight = ShareCard::kHeight;
+    });
+}
+
+void AddAdMobManager(Transform* canvas)
+{
+    // The banner's size and place: the player follows the author from here.
+    Button* own = SceneUi::CreateButton("CustomAd", canvas, {1, 0}, {0, 0}, {480, 75}, "", {1, 0.62f, 0.35f, 1});
+    own->GetComponent<Image>()->sprite = UiSprites::RoundedFrame(12, 3);
+    if (auto* label = own->GetGameObject()->GetComponentInChildren<engine::Text>()) {
+        label->text = "ポムタロウオンライン 最新情報は作者のTwitterで！";
+        label->fontSize = 22;
+    }
+    own->onClick.AddListener([] { NetworkManager::ShowTwitter(); });
+    own->GetGameObject()->SetActive(false);
+    GameObject::Create("AdMobManager")->AddComponentWith<AdMobManager>([&](AdMobManager& a) {
+        a.customAdCanvas = own->GetGameObject();
+    });
+}
+
+}  // namespace game

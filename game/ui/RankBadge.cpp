@@ -1,0 +1,130 @@
+#include "game/ui/RankBadge.h"
+
+#include "engine/core/Registry.h"
+#include "engine/ui/RectTransform.h"
+#include "game/assets/BadgeSprites.h"
+#include "game/foundation/Common.h"
+#include "game/hud/BadgeParticle.h"
+
+namespace game {
+
+namespace {
+
+const std::array<const char*, RankBadge::t_rankCount> t_rankNames = {
+    "駆け出し兵", "二等兵", "一等兵", "上等兵", "兵長", "伍長", "軍曹", "曹長", "准尉", "少尉", "中尉",
+    "大尉",       "准佐",   "少佐",   "中佐",   "大佐", "准将", "少将", "中将", "大将", "元帥大将",
+};
+
+// The glitter is laid out for a badge of this size and scaled to the one shown.
+constexpr float kGlitterLayoutSize = 100;
+
+}  // namespace
+
+const std::array<uint32_t, RankBadge::t_rankCount> RankBadge::t_rankPoints = {
+    0, 20, 40, 60, 100, 200, 300, 400, 600, 800, 1000, 1200, 1500, 2000, 3000, 5000, 10000, 20000, 30000, 40000, 40000,
+};
+
+RankBadge::BadgeType RankBadge::GetRankFromPoint(uint32_t point, int16_t rate)
+{
+    for (int i = t_rankCount - 1; i >= 0; --i) {
+        if (t_rankPoints[static_cast<size_t>(i)] > point) continue;
+        if (i < static_cast<int>(BadgeType::Gold03)) return static_cast<BadgeType>(i);
+        return rate >= t_masterRate ? BadgeType::Gold04 : BadgeType::Gold03;
+    }
+    return BadgeType::Iron00;
+}
+
+std::string RankBadge::GetRankString(uint32_t point, int16_t rate) { return GetRankString(GetRankFromPoint(point, rate)); }
+
+std::string RankBadge::GetRankString(BadgeType rank)
+{
+    const int i = static_cast<int>(rank);
+    return t_rankNames[static_cast<size_t>(i >= 0 && i < t_rankCount ? i : 0)];
+}
+
+TextGradation::eGradationType RankBadge::GetGradationTypeFromRate(int16_t rate)
+{
+    using G = TextGradation::eGradationType;
+    if (rate >= 2100) return G::Parple;
+    if (rate >= 2000) return G::Gold;
+    if (rate >= 1900) return G::Silver;
+    if (rate >= 1800) return G::Copper;
+    if (rate >= 1700) return G::Red;
+    if (rate >= 1600) return G::Blue;
+    return G::White;
+}
+
+void RankBadge::Awake()
+{
+    if (GameObject* p = _particle.Get()) p->SetActive(false);
+}
+
+void RankBadge::SetBadge(uint32_t point, int16_t rate)
+{
+    if (auto* rt = GetComponent<RectTransform>()) {
+        rt->SetAnchors({0, 0}, {1, 1});
+        rt->SetOffsetMin({0, 0});
+        rt->SetOffsetMax({0, 0});
+    }
+    Image* image = _badgeImage.Get();
+    if (!image || _badgeSprites.empty()) return;
+    const BadgeType rank = GetRankFromPoint(point, rate);
+    const int i = static_cast<int>(rank);
+    if (Common::CheckArray(&_badgeSprites, i)) image->sprite = _badgeSprites[static_cast<size_t>(i)];
+    _shownRank = rank;
+    if (GameObject* p = _particle.Get()) p->SetActive(rank == BadgeType::Gold04);
+}
+
+void RankBadge::LateUpdate()
+{
+    GameObject* p = _particle.Get();
+    auto* rt = GetComponent<RectTransform>();
+    if (!p || !rt || !p->ActiveSelf()) return;
+    const Vector2 size = rt->Size();
+    const float k = std::min(size.x, size.y) / kGlitterLayoutSize;
+    if (k > 0) p->GetTransform()->SetLocalScale({k, k, 1});
+}
+
+RankBadge* RankBadge::Create(Transform* parent)
+{
+    GameObject* go = GameObject::Create("RankBadge", parent);
+    go->AddComponent<RectTransform>()->SetSizeDelta({kGlitterLayoutSize, kGlitterLayoutSize});
+    auto* image = go->AddComponent<Image>();
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    // The glitter's own frame, of the layout size, in the badge's middle.
+    GameObject* glitter = GameObject::Create("Glitter", go->GetTransform());
+    auto* frame = glitter->AddComponent<RectTransform>();
+    frame->SetSizeDelta({kGlitterLayoutSize, kGlitterLayoutSize});
+    GameObject* sparkles = GameObject::Create("Sparkles", glitter->GetTransform());
+    sparkles->AddComponent<RectTransform>()->Stretch();
+    sparkles->AddComponentWith<BadgeParticle>([&](BadgeParticle& b) {
+        b._parentTransform = sparkles->GetComponent<RectTransform>();
+        b._texture = BadgeSprites::Sparkle();
+    });
+    return go->AddComponentWith<RankBadge>([&](RankBadge& b) {
+        b._badgeSprites = BadgeSprites::All();
+        b._badgeImage = image;
+        b._particle = glitter;
+    });
+}
+
+RankBadge* RankBadge::CreateAt(Transform* parent, uint32_t point, int16_t rate)
+{
+    if (!parent) return nullptr;
+    // One badge per place: a later call shows the new numbers on the same badge.
+    RankBadge* badge = nullptr;
+    for (Transform* child : parent->Children())
+        if (auto* b = child->GetGameObject()->GetComponent<RankBadge>(); b && !child->GetGameObject()->IsDestroyPending()) badge = b;
+    if (!badge) {
+        GameObject* go = ObjectTemplates::Instantiate("RankBadge", parent);
+        if (!go) return nullptr;
+        Common::SetParent2D(go->GetTransform(), parent, false);
+        badge = go->GetComponent<RankBadge>();
+        if (!badge) return nullptr;
+    }
+    badge->SetBadge(point, rate);
+    return badge;
+}
+
+}  // namespace game

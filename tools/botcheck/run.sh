@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# A bot run against fresh servers on loopback, then the check that what the bots say is what
+# the web API stored: every bot's kills, deaths, rate and points equal `pomtaro-admin player
+# ID`, and the kills add up to the deaths with a killer in the events file. It also prints
+# what the run cost: CPU seconds and peak memory of each server process and of the bots, and
+# the bytes a second each bot sent and received.
+#   tools/botcheck/run.sh [--count N] [--seconds S] [--processes P] [--separate] [--keep] [-- BOT OPTIONS...]
+#     --count N    bots (default 16)          --seconds S  how long they play (default 120)
+#     --processes P  the bots split over P pomtaro-bots processes (default 1)
+#     --separate   one process per service (webapi, room, chat) instead of `pomtaro-server all`
+#     --keep       keep the work folder (store, events, summary, the bots' logs) and say where
+#   env: POMTARO_BUILD_DIR (default build/)
+# The servers take no login or new-account caps per address: every bot comes from 127.0.0.1.
+# Exit code 0 only when the bots ended well and every check held.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${POMTARO_BUILD_DIR:-$root/build}"
+count=16 seconds=120 processes=1 separate= keep=
+bot_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --count) count="$2"; shift 2 ;;
+    --seconds) seconds="$2"; shift 2 ;;
+    --processes) processes="$2"; shift 2 ;;
+    --separate) separate=1; shift ;;
+    --keep) keep=1; shift ;;
+    --) shift; bot_args=("$@"); break ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "botcheck: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+for tool in jq /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "botcheck: needs $tool (scripts/setup installs it)" >&2; exit 2; }
+done
+
+work="$(mktemp -d -t pomtaro-botcheck-XXXXXX)"
+declare -A pid_of=()
+cleanup() {
+  for p in "${pid_of[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  if [ -n "$keep" ]; then echo "botcheck: kept $work" >&2; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+export POMTARO_WEBAPI_LOGINS_PER_MINUTE=0 POMTARO_WEBAPI_ACCOUNTS_PER_HOUR=0 POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0
+data="$work/server"
+mkdir -p "$data"
+start() {  # name, pomtaro-server arguments...
+  local name="$1"
+  shift
+  "$build/server/pomtaro-server" "$@" --data-dir "$data" >"$work/$name.out" 2>"$work/$name.log" &
+  pid_of[$name]=$!
+}
+if [ -n "$separate" ]; then
+  for s in webapi room chat; do start "$s" "$s" --port 0; done
+else
+  start all all --webapi-port 0 --room-port 0 --chat-port 0
+fi
+listening() { cat "$work"/*.out 2>/dev/null | grep -c '^listening ' || true; }
+for _ in $(seq 300); do
+  [ "$(listening)" -ge 3 ] && break
+  for name in "${!pid_of[@]}"; do
+    kill -0 "${pid_of[$name]}" 2>/dev/null || { tail -5 "$work/$name.log" >&2; echo "botcheck: $name did not start" >&2; exit 2; }
+  done
+  sleep 0.1
+done
+port() { cat "$work"/*.out | awk -v s="$1" '$1 == "listening" && $2 == s { print $3 }'; }
+[ -n "$(port webapi)" ] && [ -n "$(port room)" ] && [ -n "$(port chat)" ] ||
+  { echo "botcheck: the services did not say they listen" >&2; exit 2; }
+cat >"$work/client.json" <<JSON
+{"webapi_url": "http://127.0.0.1:$(port webapi)", "room_address": "127.0.0.1:$(port room)",
+ "chat_address": "127.0.0.1:$(port chat)"}
+JSON
+
+echo "botcheck: $count bots in $processes process(es) for $seconds s against $([ -n "$separate" ] && echo "webapi, room and chat processes" || echo "pomtaro-server all")" >&2
+seed="${BOTCHECK_SEED:-$(( (RANDOM << 15 | RANDOM) + 1 ))}"
+bot_pids=()
+for i in $(seq "$processes"); do
+  n=$(( count / processes + (i <= count % processes ? 1 : 0) ))
+  /usr/bin/time -f '%e %U %S %M' -o "$work/bots-$i.time" \
+    "$build/tools/pomtaro-bots" --count "$n" --seconds "$seconds" --seed "$((seed + i))" --config "$work/client.json" \
+    --events "$work/events-$i.jsonl" --data-dir "$work/bots-$i" "${bot_args[@]}" >"$work/summary-$i.json" \
+    $([ "$i" -gt 1 ] && echo --quiet) &
+  bot_pids+=($!)
+done
+bots_rc=0
+for p in "${bot_pids[@]}"; do wait "$p" || bots_rc=$?; done
+jq -s '{seconds: .[0].seconds, bots: [.[].bots[]]}' "$work"/summary-*.json >"$work/summary.json" 2>/dev/null || true
+cat "$work"/events-*.jsonl >"$work/events.jsonl"
+
+# The servers' cost, read before they stop: CPU seconds and the peak resident set.
+ticks="$(getconf CLK_TCK)"
+for name in "${!pid_of[@]}"; do
+  pid="${pid_of[$name]}"
+  if [ -r "/proc/$pid/stat" ]; then
+    cpu="$(awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.1f", ($12 + $13) / t }' "/proc/$pid/stat")"
+    hwm="$(awk '$1 == "VmHWM:" { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")"
+    echo "server $name: $cpu CPU s, peak memory $hwm MiB"
+  else
+    echo "server $name: ended during the run"
+    bots_rc=1
+  fi
+done
+for name in "${!pid_of[@]}"; do kill "${pid_of[$name]}" 2>/dev/null || true; done
+wait 2>/dev/null || true
+pid_of=()
+
+if ! jq -e '.bots' "$work/summary.json" >/dev/null 2>&1; then
+  echo "botcheck: pomtaro-bots gave no summary (exit code $bots_rc)" >&2
+  exit 1
+fi
+# All bot processes: the longest wall time, CPU and peak memory added up.
+read -r wall user sys rss < <(awk '{ if ($1 > w) w = $1; u += $2; s += $3; m += $4 } END { print w, u, s, m }' "$work"/bots-*.time)
+jq -r --argjson wall "$wall" --argjson user "$user" --argjson sys "$sys" --argjson rss "$rss" --argjson p "$processes" '
+  (.bots | length) as $n |
+  "bots: \($n) in \($p) process(es), \($user + $sys) CPU s in \($wall) s (\(($user + $sys) / $n * 1000 | round / 1000) CPU s per bot, \(($user + $sys) / $wall * 100 | round) % of one core), peak memory \($rss / 1024 | round) MiB (\($rss / 1024 / $n * 10 | round / 10) MiB per bot)",
+  "traffic per bot to the room and chat services: \([.bots[].sent] | add / $n / $wall | round) bytes/s sent, \([.bots[].received] | add / $n / $wall | round) bytes/s received"' "$work/summary.json"
+
+# What each bot says against what the web API holds.
+failures=0
+while read -r id kills deaths rate points errors; do
+  stored="$("$build/tools/pomtaro-admin" --data-dir "$data" player "$id" 2>&1)" ||
+    { echo "MISMATCH $id: pomtaro-admin player failed: $stored"; failures=$((failures + 1)); continue; }
+  got="$(jq -r '"\(.kills) \(.deaths) \(.rate) \(.points)"' <<<"$stored")"
+  if [ "$got" != "$kills $deaths $rate $points" ]; then
+    echo "MISMATCH $id: the bot says kills deaths rate points $kills $deaths $rate $points, the store $got"
+    failures=$((failures + 1))
+  fi
+  [ "$errors" = 0 ] || echo "bot $id saw errors: $(jq -c --arg id "$id" '.bots[] | select(.id == $id) | .errors' "$work/summary.json")"
+done < <(jq -r '.bots[] | "\(.id) \(.kills) \(.deaths) \(.rate) \(.points) \(.errors | length)"' "$work/summary.json")
+
+kills="$(jq '[.bots[].kills] | add' "$work/summary.json")"
+deaths="$(jq -s 'length' "$work/events.jsonl")"
+by_killer="$(jq -s '[.[] | select(.killer != null)] | length' "$work/events.jsonl")"
+if [ "$kills" != "$by_killer" ]; then
+  echo "MISMATCH: the bots' kills add up to $kills, the events hold $by_killer deaths with a killer"
+  failures=$((failures + 1))
+fi
+echo "botcheck: $kills kills, $deaths deaths ($by_killer with a killer), $failures mismatches, pomtaro-bots exit code $bots_rc"
+[ "$failures" -eq 0 ] && [ "$bots_rc" -eq 0 ]
