@@ -37,7 +37,8 @@ CREATE TABLE IF NOT EXISTS users(
   is_gm INTEGER NOT NULL DEFAULT 0,
   ban_until INTEGER NOT NULL DEFAULT 0,
   ban_by TEXT NOT NULL DEFAULT '',
-  created_at INTEGER NOT NULL);
+  created_at INTEGER NOT NULL,
+  nickname_changed_at INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS users_rate ON users(rate DESC, wincount DESC);
 CREATE INDEX IF NOT EXISTS users_wins ON users(wincount DESC, rate DESC);
 CREATE TABLE IF NOT EXISTS reports(
@@ -83,6 +84,16 @@ UserRecord ReadUser(const Statement& st)
     return u;
 }
 
+// Columns added after the first stores were made: a store from before gets them empty.
+bool AddMissingColumns(SqliteConnection& c)
+{
+    bool hasNicknameTime = false;
+    auto st = c.Prepare("PRAGMA table_info(users)");
+    while (st.Step() == SQLITE_ROW)
+        if (st.Text(1) == "nickname_changed_at") hasNicknameTime = true;
+    return hasNicknameTime || c.Exec("ALTER TABLE users ADD COLUMN nickname_changed_at INTEGER NOT NULL DEFAULT 0");
+}
+
 StoreStatus DoneOrFailed(int rc, const SqliteConnection& c)
 {
     if (rc == SQLITE_DONE) return c.Changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
@@ -104,9 +115,9 @@ SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _rea
     std::filesystem::create_directories(dataDir, ec);
     _path = DatabaseFile(dataDir);
     _writer = std::make_unique<SqliteConnection>(_path);
-    if (!_writer->Exec(kSchema))
+    if (!_writer->Exec(kSchema) || !AddMissingColumns(*_writer))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
-    if (!_writer->Exec(SessionSchema()))
+    if (!_writer->Exec(SessionSchema()) || !_writer->Exec(TrustSchema()))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
     _writerThread = std::thread([this] { WriterLoop(); });
 }
@@ -288,9 +299,20 @@ StoreStatus SqliteStore::ApplyBattle(int32_t uniqueId, const BattleResult& r)
     });
 }
 
-StoreStatus SqliteStore::SetNickname(int32_t uniqueId, const std::string& nickname)
+StoreStatus SqliteStore::SetNickname(int32_t uniqueId, const std::string& nickname, int64_t now, int64_t minInterval)
 {
-    return UpdateUser("UPDATE users SET nickname = ? WHERE unique_id = ?", nickname, uniqueId);
+    return Write([&](SqliteConnection& c) {
+        auto st = c.Prepare(
+            "UPDATE users SET nickname = ?, nickname_changed_at = ? WHERE unique_id = ? AND "
+            "(nickname_changed_at = 0 OR nickname_changed_at + ? <= ?)");
+        st.Bind(nickname).Bind(now).Bind(uniqueId).Bind(minInterval).Bind(now);
+        StoreStatus s = DoneOrFailed(st.Step(), c);
+        if (s != StoreStatus::NotFound) return s;
+        // Nothing changed: too soon, or no such account.
+        auto exists = c.Prepare("SELECT 1 FROM users WHERE unique_id = ?");
+        exists.Bind(uniqueId);
+        return exists.Step() == SQLITE_ROW ? StoreStatus::TooSoon : StoreStatus::NotFound;
+    });
 }
 
 StoreStatus SqliteStore::SetCharaType(int32_t uniqueId, int16_t charaType)
@@ -313,7 +335,10 @@ StoreStatus SqliteStore::SetGameMaster(const std::string& loginId, bool gameMast
     return Write([&](SqliteConnection& c) {
         auto st = c.Prepare("UPDATE users SET is_gm = ? WHERE player_id = ?");
         st.Bind(gameMaster ? 1 : 0).Bind(loginId);
-        return DoneOrFailed(st.Step(), c);
+        StoreStatus s = DoneOrFailed(st.Step(), c);
+        // Tickets name the game master; the ones that still do are void.
+        if (s == StoreStatus::Ok && !gameMaster) s = InsertRevocation(c, loginId, std::time(nullptr));
+        return s;
     });
 }
 
@@ -322,7 +347,10 @@ StoreStatus SqliteStore::SetBan(const std::string& loginId, int64_t until, const
     return Write([&](SqliteConnection& c) {
         auto st = c.Prepare("UPDATE users SET ban_until = ?, ban_by = ? WHERE player_id = ?");
         st.Bind(until).Bind(by).Bind(loginId);
-        return DoneOrFailed(st.Step(), c);
+        StoreStatus s = DoneOrFailed(st.Step(), c);
+        const int64_t now = std::time(nullptr);
+        if (s == StoreStatus::Ok && until > now) s = InsertRevocation(c, loginId, now);
+        return s;
     });
 }
 
@@ -337,16 +365,27 @@ StoreStatus SqliteStore::AddReport(const ReportRecord& r)
     });
 }
 
+void SqliteStore::ReadRows(const char* sql, const std::function<void(Statement&)>& bind,
+                           const std::function<void(const Statement&)>& row)
+{
+    try {
+        auto c = Lease();
+        auto st = c->Prepare(sql);
+        bind(st);
+        while (st.Step() == SQLITE_ROW) row(st);
+    } catch (const std::exception& e) {
+        common::Log::Error(std::string("store read failed: ") + e.what());
+    }
+}
+
 std::vector<ReportRecord> SqliteStore::ListReports(int limit)
 {
     std::vector<ReportRecord> out;
-    try {
-        auto c = Lease();
-        auto st = c->Prepare(
-            "SELECT id, reporter_id, reporter_login, title, content, address, created_at FROM reports "
-            "ORDER BY id DESC LIMIT ?");
-        st.Bind(limit);
-        while (st.Step() == SQLITE_ROW) {
+    ReadRows(
+        "SELECT id, reporter_id, reporter_login, title, content, address, created_at FROM reports "
+        "ORDER BY id DESC LIMIT ?",
+        [&](Statement& st) { st.Bind(limit); },
+        [&](const Statement& st) {
             ReportRecord r;
             r.id = st.Int(0);
             r.reporterId = static_cast<int32_t>(st.Int(1));
@@ -356,10 +395,7 @@ std::vector<ReportRecord> SqliteStore::ListReports(int limit)
             r.address = st.Text(5);
             r.createdAt = st.Int(6);
             out.push_back(std::move(r));
-        }
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-    }
+        });
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "server/webapi/LoginThrottle.h"
 #include "server/webapi/Passwords.h"
+#include "server/webapi/SqliteConnection.h"
 
 using namespace server::webapi;
 
@@ -66,12 +67,64 @@ TEST(SqliteStore, QuotesAndBinaryAreStoredAsData)
     const std::string sly = "x'); DROP TABLE users;--";
     UserRecord u;
     ASSERT_EQ(store.CreateUser("a'b\"c", "h", u), StoreStatus::Ok);
-    ASSERT_EQ(store.SetNickname(u.uniqueId, sly), StoreStatus::Ok);
+    ASSERT_EQ(store.SetNickname(u.uniqueId, sly, 1000, 86400), StoreStatus::Ok);
     ASSERT_EQ(store.SetText("version", std::string("1\0'2", 4)), StoreStatus::Ok);
     UserRecord back;
     ASSERT_EQ(store.FindUser("a'b\"c", back), StoreStatus::Ok);
     EXPECT_EQ(back.nickname, sly);
     EXPECT_EQ(store.GetText("version"), std::string("1\0'2", 4));
+}
+
+TEST(SqliteStore, ANicknameChangesAtMostOncePerInterval)
+{
+    TempDir dir;
+    SqliteStore store(dir.path);
+    UserRecord u;
+    ASSERT_EQ(store.CreateUser("tama", "h", u), StoreStatus::Ok);
+    constexpr int64_t kDay = 24 * 60 * 60, t0 = 1'700'000'000;
+    ASSERT_EQ(store.SetNickname(u.uniqueId, "first", t0, kDay), StoreStatus::Ok);
+    struct Case {
+        int64_t at;
+        StoreStatus expected;
+        const char* shown;
+    };
+    // Each row follows the one before it: a refusal leaves the time of the last change.
+    const Case cases[] = {
+        {t0 + kDay - 60, StoreStatus::TooSoon, "first"},  // 23 h 59 min later
+        {t0 + kDay, StoreStatus::Ok, "at24h"},
+        {t0 + kDay + 1, StoreStatus::TooSoon, "at24h"},
+        {t0 + 2 * kDay, StoreStatus::Ok, "at48h"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.SetNickname(u.uniqueId, c.shown, c.at, kDay), c.expected) << c.at - t0;
+        UserRecord back;
+        ASSERT_EQ(store.FindUser("tama", back), StoreStatus::Ok);
+        EXPECT_EQ(back.nickname, c.shown) << c.at - t0;
+    }
+    EXPECT_EQ(store.SetNickname(u.uniqueId + 100, "nobody", t0, kDay), StoreStatus::NotFound);
+}
+
+TEST(SqliteStore, AStoreMadeBeforeTheNicknameTimeOpensAndKeepsItsUsers)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.path);
+    {
+        SqliteConnection old(SqliteStore::DatabaseFile(dir.path));
+        ASSERT_TRUE(old.Exec("CREATE TABLE users(unique_id INTEGER PRIMARY KEY AUTOINCREMENT, player_id TEXT NOT NULL UNIQUE, "
+                             "pw_hash TEXT NOT NULL, nickname TEXT NOT NULL, todohuken TEXT NOT NULL DEFAULT '', "
+                             "player_point INTEGER NOT NULL DEFAULT 0, chara_hash INTEGER NOT NULL DEFAULT -1, "
+                             "chara_type INTEGER NOT NULL DEFAULT 0, rate INTEGER NOT NULL DEFAULT 1500, "
+                             "wincount INTEGER NOT NULL DEFAULT 0, losecount INTEGER NOT NULL DEFAULT 0, "
+                             "is_gm INTEGER NOT NULL DEFAULT 0, ban_until INTEGER NOT NULL DEFAULT 0, "
+                             "ban_by TEXT NOT NULL DEFAULT '', created_at INTEGER NOT NULL);"
+                             "INSERT INTO users(player_id, pw_hash, nickname, created_at) VALUES('old', 'h', 'oldname', 1);"));
+    }
+    SqliteStore store(dir.path);
+    UserRecord u;
+    ASSERT_EQ(store.FindUser("old", u), StoreStatus::Ok);
+    EXPECT_EQ(u.nickname, "oldname");
+    EXPECT_EQ(store.SetNickname(u.uniqueId, "renamed", 1000, 86400), StoreStatus::Ok);
+    EXPECT_EQ(store.SetNickname(u.uniqueId, "again", 1001, 86400), StoreStatus::TooSoon);
 }
 
 TEST(SqliteStore, RankingsLeaveOutBannedAccounts)
