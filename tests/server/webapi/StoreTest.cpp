@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -235,4 +236,44 @@ TEST(Passwords, Argon2idRoundTripAndPool)
     int ran = 0;
     EXPECT_TRUE(pool.Call([&] { ++ran; }));
     EXPECT_EQ(ran, 1);
+}
+
+TEST(SqliteStore, RevocationLogAndWitnessedKillsSurviveAReopen)
+{
+    TempDir dir;
+    const int64_t now = std::time(nullptr);
+    {
+        SqliteStore store(dir.path);
+        UserRecord a, b;
+        ASSERT_EQ(store.CreateUser("aka01", "h", a), StoreStatus::Ok);
+        ASSERT_EQ(store.CreateUser("kuro01", "h", b), StoreStatus::Ok);
+        ASSERT_EQ(store.RevokeTickets("aka01", now - 5000), StoreStatus::Ok);
+        ASSERT_EQ(store.SetBan("kuro01", now + 3600, "test"), StoreStatus::Ok);  // revokes as well
+        ASSERT_EQ(store.SetBan("aka01", 0, "test"), StoreStatus::Ok);            // lifting revokes nothing
+        const std::vector<WitnessedKillRecord> kills = {{"r-1", "部屋", "aka01", "kuro01", now},
+                                                        {"r-2", "部屋", "", "kuro01", now}};
+        auto outcomes = store.AddWitnessedKills(kills, true);
+        ASSERT_EQ(outcomes.size(), 2u);
+        EXPECT_TRUE(outcomes[0].applied);
+        EXPECT_EQ(outcomes[0].killerRate, 1516);
+        EXPECT_EQ(outcomes[0].victimPoints, 5u);
+        EXPECT_TRUE(store.AddWitnessedKills(kills, true).empty()) << "a report sent again counts once";
+    }
+    SqliteStore store(dir.path);
+    int64_t last = 0;
+    auto all = store.RevocationsSince(0, 0, 100, last);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(last, all.back().seq);
+    auto recent = store.RevocationsSince(0, now - 100, 100, last);
+    ASSERT_EQ(recent.size(), 1u) << "older entries void nothing any more";
+    EXPECT_EQ(recent[0].loginId, "kuro01");
+    EXPECT_TRUE(store.RevocationsSince(last, 0, 100, last).empty());
+    EXPECT_EQ(store.RevocationsSince(last + 50, 0, 100, last).size(), 2u) << "a cursor past the end reads from the start";
+    EXPECT_GE(store.RevokedAt("kuro01"), now);
+    EXPECT_EQ(store.RevokedAt("nobody"), 0);
+    UserRecord u;
+    ASSERT_EQ(store.FindUser("kuro01", u), StoreStatus::Ok);
+    EXPECT_EQ(u.rate, 1484);
+    EXPECT_EQ(u.loseCount, 2u) << "the death without a killer counts as a death";
+    EXPECT_EQ(u.playerPoint, 5u);
 }
