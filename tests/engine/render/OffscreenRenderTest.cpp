@@ -2,6 +2,7 @@
 // interface text, captured to PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PngDecoder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
@@ -63,6 +65,56 @@ TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
     ASSERT_GT(bytes.size(), 1000u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     std::filesystem::remove(path);
+}
+
+TEST(OffscreenRender, APillarsShadowFallsOnTheFloorAndNotBesideIt)
+{
+    EngineOptions eo;
+    eo.screenWidth = 320;
+    eo.screenHeight = 180;
+    std::unique_ptr<ClientEngine> client;
+    try {
+        client = std::make_unique<ClientEngine>(std::move(eo), PlatformOptions{.display = DisplayMode::Offscreen});
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << "no EGL device: " << e.what();
+    }
+    ClientEngine& engine = *client;
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    Camera* camera = cam->AddComponent<Camera>();
+    cam->GetTransform()->SetPosition({0, 7, -5});
+    cam->GetTransform()->LookAt({0, 0, 1});
+    // Sunlight 45 degrees down towards +z: the pillar's shadow lies on the floor behind it.
+    GameObject::Create("Light")->AddComponent<Light>()->GetTransform()->SetEulerAngles({45, 0, 0});
+    MeshRenderer::CreatePrimitive(PrimitiveType::Plane, {0.8f, 0.8f, 0.8f, 1});
+    auto* pillar = MeshRenderer::CreatePrimitive(PrimitiveType::Box, {0.3f, 0.3f, 1, 1});
+    pillar->GetTransform()->SetPosition({0, 1, 0});
+    pillar->GetTransform()->SetLocalScale({0.6f, 2, 0.6f});
+
+    const auto path = std::filesystem::temp_directory_path() / ("pomtaro-shadow-" + std::to_string(::getpid()) + ".png");
+    engine.Step(0.05f);
+    ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path.string()));
+    engine.Step(0.05f);
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(DecodePng(bytes, w, h, rgba));
+    auto brightness = [&](Vector3 world) {
+        Vector3 s = camera->WorldToScreenPoint(world);
+        int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
+        EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << x << "," << y;
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return p[0] + p[1] + p[2];
+    };
+    const int shadowed = brightness({0, 0, 1.6f});
+    const int besideIt = brightness({1.8f, 0, 1.6f});
+    const int inFront = brightness({0, 0, -1.2f});
+    EXPECT_LT(shadowed, besideIt * 0.8) << shadowed << " vs " << besideIt;
+    EXPECT_NEAR(besideIt, inFront, 30);
 }
 
 TEST(OffscreenRender, HeadlessRefusesCapturesAndRunsEverythingElse)
