@@ -85,10 +85,10 @@ void Ranking(Transform* root)
     panel->GetGameObject()->AddComponentWith<IngameRanking>([&](IngameRanking& r) { r._text = Outlined(text, 0.6f); });
 }
 
-// Under the exit button: eight counters in two rows, and the special weapon held.
+// Under the exit and chat buttons: eight counters in two rows, and the special weapon held.
 void ItemCounters(Transform* root)
 {
-    Image* panel = Panel("IngameItemCount", root, {0, 1}, {20, -156}, {388, 98});
+    Image* panel = Panel("IngameItemCount", root, {0, 1}, {20, -216}, {388, 98});
     auto* counts = panel->GetGameObject()->AddComponent<IngameItemCount>();
     Ref<engine::Text>* texts[] = {&counts->_textLifeUp,        &counts->_textLifeChargeUp,  &counts->_textMoveSpeedUp,
                                   &counts->_textAttackPowerUp, &counts->_textAttackCountUp, &counts->_textAttackChargeUp,

@@ -2,7 +2,6 @@
 
 #include <sodium.h>
 
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -62,13 +61,10 @@ bool WorkerPool::Call(const std::function<void()>& work)
 
 void WorkerPool::Loop(int niceness)
 {
-    // Linux schedules threads one by one: SCHED_IDLE runs this one only on time that no
-    // other thread of the machine wants, and a waking request worker preempts it at once.
-    if (niceness > 0) {
-        sched_param none{};
-        if (sched_setscheduler(0, SCHED_IDLE, &none) != 0)
-            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), niceness);
-    }
+    // Linux schedules threads one by one: a niced thread yields to the process's request
+    // workers, yet keeps a share of a busy machine. (SCHED_IDLE got next to none there: on
+    // cores busy with other programs a login waited for seconds.)
+    if (niceness > 0) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), niceness);
     std::unique_lock lock(_mutex);
     for (;;) {
         _ready.wait(lock, [&] { return _stopping || !_queue.empty(); });

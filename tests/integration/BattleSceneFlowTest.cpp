@@ -11,6 +11,7 @@
 #include "game/battle/PlayerManager.h"
 #include "game/hud/InGameUI.h"
 #include "game/hud/IngameBottomInfo.h"
+#include "game/hud/IngameRanking.h"
 #include "game/ui/FaceImage.h"
 #include "game/ui/Popup.h"
 #include "tests/integration/BattleClient.h"
@@ -70,6 +71,20 @@ bool Alive(int16_t n)
     return p && !p->IsDead();
 }
 
+// The newest line of the feed, and the ranking's lines of the room (without the own "YOU" line).
+std::string NewestFeedLine(BattleClient& c)
+{
+    std::string feed = c.Run([] { return IngameBottomInfo::Instance()->_showText->text; });
+    if (!feed.empty() && feed.back() == '\n') feed.pop_back();
+    return feed.substr(feed.rfind('\n') + 1);
+}
+std::string RoomRanking()
+{
+    IngameRanking* r = Engine::Current().FindObjectOfType<IngameRanking>();
+    std::string text = r && r->_text ? r->_text->text : "";
+    return text.substr(0, text.rfind("YOU "));
+}
+
 // Waits for the panel to take its screenshot and accept "continue", then presses it.
 bool Continue(BattleClient& c)
 {
@@ -89,7 +104,10 @@ TEST(BattleSceneFlow, TheGameOverPanelContinueAndLeavingToTheLobby)
     for (BattleClient* c : {a.get(), b.get()})
         ASSERT_TRUE(c->WaitFor([] { return InGameObjectManager::GetPlayerCount() == 2; }));
     const int16_t na = Number(*a), nb = Number(*b);
-    const std::string killer = b->Run([] { return InGameObjectManager::GetMyPlayer()->GetPlayerNameAndLoginID(); });
+    auto label = [](BattleClient& c) {
+        return c.Run([] { return InGameObjectManager::GetMyPlayer()->GetPlayerNameAndLoginID(); });
+    };
+    const std::string killer = label(*b), victim = label(*a);
     for (BattleClient* c : {a.get(), b.get()})
         c->Run([] { PlayerManager::RequestRPCSetDisableSafezone(InGameObjectManager::GetMyRealtimePlayerID()); });
     ASSERT_TRUE(a->WaitFor([nb] { return !InGameObjectManager::GetPlayerFromRealtimePlayerID(nb)->IsOnSafetyZone(); }));
@@ -106,7 +124,16 @@ TEST(BattleSceneFlow, TheGameOverPanelContinueAndLeavingToTheLobby)
     EXPECT_EQ(p.result, "最終記録 0KILL");
     EXPECT_FALSE(b->Run([] { return PanelShown(); })) << "only the dead player sees the panel";
     ASSERT_TRUE(b->WaitFor([na] { return !Alive(na); }));
-    EXPECT_NE(b->Run([] { return IngameBottomInfo::Instance()->_showText->text; }).find("] が [" ), std::string::npos);
+    // Both devices write the same kill line and rank the killer first with its kill.
+    for (BattleClient* c : {a.get(), b.get()}) {
+        EXPECT_EQ(NewestFeedLine(*c), "<color=yellow>[" + killer + "] が [" + victim + "] を倒した！</color>")
+            << c->GetOptions().login;
+        ASSERT_TRUE(c->WaitFor([&] {
+            const std::string r = RoomRanking(), first = r.substr(0, r.find('\n'));
+            return first.starts_with("#1") && first.ends_with(" 1KILL " + killer);
+        })) << c->GetOptions().login << ": " << c->Run(RoomRanking);
+    }
+    EXPECT_EQ(a->Run(RoomRanking), b->Run(RoomRanking));
 
     // Continue: back in the spawn square, alive on both devices, the panel gone.
     ASSERT_TRUE(Continue(*a));

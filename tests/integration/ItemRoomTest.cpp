@@ -265,6 +265,12 @@ TEST_F(ItemRoomTest, LateJoinerSeesEveryStandingItemAndBox)
     BattleClient& d = Join();
     ASSERT_TRUE(AllAgree(Items, [&](auto& v) { return static_cast<int>(v.size()) == items; }));
     ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes && v[2].waiting; }));
+    // The status line read from outside counts them as well, and tells who decides.
+    for (BattleClient* x : {&a, &d})
+        EXPECT_NE(x->Status().find(std::string(R"("master":)") + (x == &a ? "true" : "false") + R"(,"items":)" +
+                                   std::to_string(items)),
+                  std::string::npos)
+            << x->Status();
     // Lifetimes are taken over to the hundredth of a second.
     auto timer = [] { return ItemManager::Instance()->GetItemFromID(0)->GetDisableTimer(); };
     const float joiner = d.Run(timer), master = a.Run(timer);

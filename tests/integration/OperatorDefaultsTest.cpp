@@ -2,11 +2,14 @@
 // command line, 1 for a failure (a taken port, a bad setting, a missing database or font).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "WebApiTestServer.h"
 #include "tests/integration/ProcessHarness.h"
+#include "tools/flood/ProcessUsage.h"
 
 using namespace testing_support;
 
@@ -108,4 +111,25 @@ TEST(OperatorDefaults, EveryProgramDefaultsToTheSameDataDirectory)
     EXPECT_EQ(client.exitCode, 0) << client.err;
     EXPECT_TRUE(std::filesystem::is_directory(home + "/pomtaro/client"));
     std::filesystem::remove_all(home);
+}
+
+TEST(OperatorDefaults, AnIdleServerOfAllThreeSleeps)
+{
+    const std::string dir = TempDir("idle");
+    ServerProcess server("all",
+                         {{"POMTARO_CLIENT_KEY", "test-key"}, {"POMTARO_PWHASH_OPSLIMIT", "1"},
+                          {"POMTARO_PWHASH_MEMLIMIT_KIB", "64"}},
+                         {"--data-dir", dir});
+    // Once a player has come and gone, its loops wait for traffic or their next timer: over
+    // three quiet seconds the process uses next to no processor time (loops that woke every
+    // 5 ms used about a third of a second), with a handful of threads.
+    ASSERT_EQ(webapi_test::Post(server.Port(), "/Pomtaro/login.php", "userid=neko01&password=pw-neko&the_key=test-key")
+                  .body,
+              "newIDcreate");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double before = flood::CpuSeconds(server.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_LE(flood::CpuSeconds(server.Pid()) - before, 0.1);
+    EXPECT_LE(flood::Threads(server.Pid()), 24) << "not one thread per possible connection";
+    std::filesystem::remove_all(dir);
 }

@@ -127,12 +127,16 @@ ServerProcess::ServerProcess(const std::string& service, const Environment& env,
 {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    std::vector<std::string> args = {BuiltProgram("server/pomtaro-server"), service, "--port", "0"};
+    std::vector<std::string> args = {BuiltProgram("server/pomtaro-server"), service};
+    const bool all = service == "all";
+    for (const char* flag : all ? std::vector<const char*>{"--webapi-port", "--room-port", "--chat-port"}
+                                : std::vector<const char*>{"--port"})
+        args.insert(args.end(), {flag, "0"});
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     _pid = Spawn(args, env, "", out[1], -1);
     close(out[1]);
     _out = out[0];
-    if (_pid > 0) _port = ReadListeningPort(_out, service, 30);
+    if (_pid > 0) _port = ReadListeningPort(_out, all ? "webapi" : service, 30);
     if (_port <= 0) {
         Stop();
         throw std::runtime_error("server " + service + " did not start");

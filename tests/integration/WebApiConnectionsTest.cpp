@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "WebApiTestServer.h"
+#include "tools/flood/ProcessUsage.h"
 
 using game::NetworkManager;
 using ET = NetworkManager::ErrorType;
@@ -20,27 +19,6 @@ namespace {
 const std::string kKey = "the_key=test-key";
 
 void SendAll(int fd, const std::string& text) { send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
-
-// utime + stime of a process, in clock ticks.
-long CpuTicks(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(all.substr(all.rfind(')') + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i) fields >> skip;  // state .. cmajflt
-    long utime = 0, stime = 0;
-    fields >> utime >> stime;
-    return utime + stime;
-}
-
-int Threads(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-    return -1;
-}
 
 }  // namespace
 
@@ -121,9 +99,9 @@ TEST(WebApiConnections, AnIdleServerSleeps)
     Server server;
     ASSERT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=neko01&password=pw-neko&" + kKey).body, "newIDcreate");
     // Its loops wait for traffic or their next deadline: over three quiet seconds it uses
-    // next to no processor time (a loop that woke every few milliseconds would use tens of ticks).
-    const long before = CpuTicks(server.Pid());
+    // next to no processor time (loops that woke every 5 ms used about a third of a second).
+    const double before = flood::CpuSeconds(server.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_LE(CpuTicks(server.Pid()) - before, 10);
-    EXPECT_LE(Threads(server.Pid()), 16) << "a handful of threads, not one per possible connection";
+    EXPECT_LE(flood::CpuSeconds(server.Pid()) - before, 0.1);
+    EXPECT_LE(flood::Threads(server.Pid()), 16) << "a handful of threads, not one per possible connection";
 }

@@ -3,7 +3,8 @@
 # other, with the honest player measured beside it and the server's memory sampled.
 #   tools/flood/webapi.sh [BUILD_DIR] [SCENARIO...]
 #   scenarios: quiet idle-one-address idle-and-slow slow headers logins (default: all)
-#   env: SECONDS_EACH (20), SERVER_CPUS (0,1), CLIENT_CPUS (2,3), DATA_PARENT ($TMPDIR)
+#   env: SECONDS_EACH (20), SERVER_CPUS (0,1), CLIENT_CPUS (2,3), DATA_PARENT ($TMPDIR),
+#        SERVER (the server binary, e.g. an older build's; default BUILD_DIR's)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -14,6 +15,7 @@ scenarios=("$@")
 seconds="${SECONDS_EACH:-20}"
 server_cpus="${SERVER_CPUS:-0,1}"
 client_cpus="${CLIENT_CPUS:-2,3}"
+server="${SERVER:-$build/server/pomtaro-server}"
 key="flood-key-$$"
 
 run() {  # name, flood arguments...
@@ -21,7 +23,7 @@ run() {  # name, flood arguments...
   shift
   local data
   data="$(mktemp -d -p "${DATA_PARENT:-${TMPDIR:-/tmp}}")"
-  POMTARO_CLIENT_KEY="$key" taskset -c "$server_cpus" "$build/server/pomtaro-server" webapi --port 0 \
+  POMTARO_CLIENT_KEY="$key" taskset -c "$server_cpus" "$server" webapi --port 0 \
     --data-dir "$data" >"$data/server.out" 2>"$data/server.err" &
   local pid=$!
   for _ in $(seq 100); do grep -q '^listening webapi' "$data/server.out" 2>/dev/null && break; sleep 0.1; done
