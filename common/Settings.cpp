@@ -69,6 +69,15 @@ const std::vector<SettingInfo>& AllSettings()
          false, IntRange{0, 600000}},
         {"room_call_rate", "40", "remote calls per second one room member may send (bursts of twice that)", false, IntRange{1, 100000}},
         {"chat_publish_rate", "12", "chat texts per minute one user may publish (bursts of 3)", false, IntRange{1, 100000}},
+        {"link_url", "http://127.0.0.1:7700",
+         "the web API as the room and chat services reach it, for revoked tickets and witnessed kills (empty: none; "
+         "all: the web API of the same process)",
+         false},
+        {"link_poll_ms", "200", "milliseconds between a real-time service's questions to the web API", false,
+         IntRange{20, 10000}},
+        {"vouch_results", "1",
+         "1: the web API stores battle results only as the room service saw them; 0: as the client reports them", false,
+         IntRange{0, 1}},
     };
     return t_settings;
 }

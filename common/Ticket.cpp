@@ -1,31 +1,14 @@
 #include "common/Ticket.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <charconv>
+
+#include "common/Hmac.h"
 
 namespace common {
 
 namespace {
 
 constexpr size_t kMaxTicket = 512;
-
-std::string Hmac(const std::string& data, const std::string& secret)
-{
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-         reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac, &len);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out += hex[mac[i] >> 4];
-        out += hex[mac[i] & 15];
-    }
-    return out;
-}
 
 bool ValidLoginId(const std::string& id)
 {
@@ -40,7 +23,7 @@ bool ValidLoginId(const std::string& id)
 std::string SignTicket(const Ticket& ticket, const std::string& secret)
 {
     std::string body = ticket.loginId + ":" + (ticket.gameMaster ? "1" : "0") + ":" + std::to_string(ticket.expiresAt);
-    return body + ":" + Hmac(body, secret);
+    return body + ":" + HmacSha256Hex(secret, body);
 }
 
 std::optional<Ticket> VerifyTicket(const std::string& text, const std::string& secret, int64_t now)
@@ -50,9 +33,8 @@ std::optional<Ticket> VerifyTicket(const std::string& text, const std::string& s
     if (sigAt == std::string::npos) return std::nullopt;
     std::string body = text.substr(0, sigAt);
     std::string sig = text.substr(sigAt + 1);
-    std::string expected = Hmac(body, secret);
-    if (sig.size() != expected.size() || CRYPTO_memcmp(sig.data(), expected.data(), sig.size()) != 0)
-        return std::nullopt;
+    std::string expected = HmacSha256Hex(secret, body);
+    if (!SameSecretText(sig, expected)) return std::nullopt;
     size_t expAt = body.rfind(':');
     if (expAt == std::string::npos || expAt < 2 || body[expAt - 2] != ':') return std::nullopt;
     Ticket t;

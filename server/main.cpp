@@ -29,6 +29,14 @@ void StopOnSignal(std::vector<server::Service*> services)
     for (auto* s : services) s->Stop();
 }
 
+std::string OwnWebApiUrl(const common::Settings& settings, int port)
+{
+    std::string host = settings.Get("webapi_bind");
+    if (host.empty() || host == "0.0.0.0" || host == "::") host = "127.0.0.1";
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    return "http://" + host + ":" + std::to_string(port);
+}
+
 void Usage()
 {
     std::cout << "usage: pomtaro-server SERVICE [--config FILE] [--port N] [--data-dir DIR]\n"
@@ -130,6 +138,8 @@ int main(int argc, char** argv)
             int port = s->Start(settings.GetInt(k->portKey));
             std::printf("listening %s %d\n", k->name, port);
             std::fflush(stdout);
+            // The real-time services of one process link to its own web API, on the port it bound.
+            if (which == "all" && std::string(k->name) == "webapi") settings.Set("link_url", OwnWebApiUrl(settings, port));
             services.push_back(std::move(s));
         }
         std::vector<server::Service*> raw;

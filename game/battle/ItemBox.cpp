@@ -105,20 +105,23 @@ void ItemBox::RollAppearItems()
 void ItemBox::Break()
 {
     if (_state.CurrentState() != eState::Main) return;
-    if (ItemBoxManager::IsMasterClient()) {
-        RollAppearItems();
-        const int draws = _boxType == eItemBoxType::Gold ? 3 : _boxType == eItemBoxType::Iron ? 2 : 1;
-        const Vector3 c = GetGroundCenter();
-        float theta = 0;
-        for (eItemType type : _appearItems) {
-            if (type == eItemType::None) continue;
-            Vector3 pos = draws == 1 ? c : c + Vector3{std::sin(theta) - 0.5f, 0, std::cos(theta) - 0.5f};
-            ItemManager::SpawnItemRequest(type, pos, -1);
-            theta += Mathf::PI / draws;
-        }
-    }
+    if (ItemBoxManager::IsMasterClient()) DropItems();
     EffectManager::SetEffect(EffectManager::eEffectType::BoxBreak, GetEffectPos());
     SetRespawnWait();
+}
+
+void ItemBox::DropItems()
+{
+    RollAppearItems();
+    const int draws = _boxType == eItemBoxType::Gold ? 3 : _boxType == eItemBoxType::Iron ? 2 : 1;
+    const Vector3 c = GetGroundCenter();
+    float theta = 0;
+    for (eItemType type : _appearItems) {
+        if (type == eItemType::None) continue;
+        Vector3 pos = draws == 1 ? c : c + Vector3{std::sin(theta) - 0.5f, 0, std::cos(theta) - 0.5f};
+        ItemManager::SpawnItemRequest(type, pos, -1);
+        theta += Mathf::PI / draws;
+    }
 }
 
 void ItemBox::Start()

@@ -48,6 +48,8 @@ public:
     void SetWaitTime(float waited);
     void Respawn(eItemBoxType boxType);
     void Break();
+    // Master only: rolls what the broken box leaves and asks for it.
+    void DropItems();
     static eItemType GetRandomItemTypeFromBoxType(eItemBoxType boxType);
     const std::array<eItemType, 3>& GetAppearItems() const { return _appearItems; }
 

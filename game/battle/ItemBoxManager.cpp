@@ -76,9 +76,21 @@ void ItemBoxManager::BreakRequest(int id)
         self->RPCBreakItemBoxForServer(static_cast<int16_t>(id));
         return;
     }
-    if (ItemBox* box = self->GetItemBoxFromID(id)) box->Break();
+    ItemBox* box = self->GetItemBoxFromID(id);
+    if (!box) return;
+    box->Break();
+    if (std::find(self->_unansweredBreaks.begin(), self->_unansweredBreaks.end(), id) == self->_unansweredBreaks.end())
+        self->_unansweredBreaks.push_back(static_cast<int16_t>(id));
     if (engine::net::RoomView* view = self->View())
         view->RPC("RPCBreakItemBoxForServer", common::CallTarget::MasterClient, {static_cast<int16_t>(id)});
+}
+
+bool ItemBoxManager::TakeUnanswered(int16_t id)
+{
+    auto it = std::find(_unansweredBreaks.begin(), _unansweredBreaks.end(), id);
+    if (it == _unansweredBreaks.end()) return false;
+    _unansweredBreaks.erase(it);
+    return true;
 }
 
 void ItemBoxManager::RespornRequest(int id)
@@ -133,13 +145,21 @@ void ItemBoxManager::RPCBreakItemBoxForServer(int16_t id)
 {
     if (!IsMasterClient()) return;
     ItemBox* box = GetItemBoxFromID(id);
-    if (!box || box->IsRespornWait()) return;
-    box->Break();
+    if (!box) return;
+    if (!box->IsRespornWait()) {
+        box->Break();
+    } else {
+        // Broken here before this device became master, and never answered: it is now this
+        // device's to announce.
+        if (!TakeUnanswered(id)) return;
+        box->DropItems();
+    }
     if (engine::net::RoomView* view = View()) view->RPC("RPCBreakItemBox", common::CallTarget::Others, {id});
 }
 
 void ItemBoxManager::RPCBreakItemBox(int16_t id)
 {
+    TakeUnanswered(id);
     ItemBox* box = GetItemBoxFromID(id);
     if (box && !box->IsRespornWait()) box->Break();
 }
@@ -147,6 +167,7 @@ void ItemBoxManager::RPCBreakItemBox(int16_t id)
 void ItemBoxManager::RPCRespawnItemBox(int16_t id, int16_t boxType)
 {
     if (boxType < 0 || boxType >= t_itemBoxTypeCount) return;
+    TakeUnanswered(id);
     if (ItemBox* box = GetItemBoxFromID(id)) box->Respawn(static_cast<eItemBoxType>(boxType));
 }
 
@@ -171,6 +192,15 @@ void ItemBoxManager::RPCSyncItemBoxWait(std::vector<int16_t> ids, std::vector<in
 void ItemBoxManager::OnPlayerEntered(const engine::net::RoomPlayer& player)
 {
     if (IsMasterClient()) SyncItemBoxAll(player.number);
+}
+
+void ItemBoxManager::OnMasterClientSwitched(const engine::net::RoomPlayer&)
+{
+    engine::net::RoomView* view = View();
+    if (!view) return;
+    // The copy: the handler takes answered ones off the list.
+    for (int16_t id : std::vector<int16_t>(_unansweredBreaks))
+        view->RPC("RPCBreakItemBoxForServer", common::CallTarget::MasterClient, {id});
 }
 
 }  // namespace game

@@ -49,6 +49,8 @@ public:
     void RPCSyncItemBoxWait(std::vector<int16_t> ids, std::vector<int32_t> waited);
 
     void OnPlayerEntered(const engine::net::RoomPlayer& player) override;
+    // Breaks reported to a master that left before answering go to the next one.
+    void OnMasterClientSwitched(const engine::net::RoomPlayer& player) override;
 
     static bool IsMasterClient();
 
@@ -56,7 +58,11 @@ private:
     void CollectBoxes();
     engine::net::RoomView* View() const { return _realtimeView.Get(); }
 
+    // Boxes broken here and reported, that no master has yet answered for.
+    bool TakeUnanswered(int16_t id);
+
     std::vector<Ref<ItemBox>> _listItemBox;
+    std::vector<int16_t> _unansweredBreaks;
     std::unique_ptr<engine::net::RoomSubscription> _roomEvents;
 };
 

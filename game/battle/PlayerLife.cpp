@@ -17,6 +17,7 @@
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/IngameCamera.h"
 #include "game/battle/Player.h"
+#include "common/Rating.h"
 #include "game/battle/PlayerManager.h"
 #include "game/hud/Gauge.h"
 #include "game/web/NetworkManager.h"
@@ -25,14 +26,8 @@ namespace game {
 
 using SE = SoundManager::SE_Type;
 
-namespace {
-// Counters stop at the ends of their fields instead of wrapping.
-int16_t SaturateRate(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int16_t>::max())); }
-uint32_t SaturatedAdd(uint32_t a, int64_t b)
-{
-    return static_cast<uint32_t>(std::clamp<int64_t>(int64_t(a) + b, 0, std::numeric_limits<uint32_t>::max()));
-}
-}  // namespace
+using common::SaturatedAdd;
+using common::SaturateRate;
 
 int Player::GetHP() const { return _baseParam.HP->Value(); }
 int Player::GetMaxHP() const { return _baseParam.MaxHP->Value(); }
@@ -302,12 +297,7 @@ void Player::AddDeadCount()
     if (_userData) _userData->losecount = SaturatedAdd(_userData->losecount, 1);
 }
 
-int Player::RateStep(int difference)
-{
-    if (difference > 400 || difference < -400) return 0;
-    // 4 % in integers: exact, where a float product can land just under a whole number.
-    return std::max(16 + difference * 4 / 100, 0);
-}
+int Player::RateStep(int difference) { return common::RateStep(difference); }
 
 void Player::AddRateByOthePlayerKill(int16_t otherPlayerRate)
 {

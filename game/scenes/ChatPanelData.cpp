@@ -18,8 +18,14 @@ ChatUIManagement* BuildChatPanel(Transform* parent, Vector2 anchor, Vector2 pos,
     if (!title.empty())
         SceneUi::CreateText("ChatTitle", panel, {0, 1}, {24, -14}, {size.x - 48, 40}, title, 28, SceneUi::kInk,
                             TextAnchor::MiddleLeft);
-    // The list grows upwards from just above the text field.
-    RectTransform* list = SceneUi::CreateRect("ChatList", panel, {0.5f, 0}, {0, 96}, {size.x - 32, 0});
+    // The list grows upwards from just above the text field, clipped below the title when
+    // the panel is made smaller than its lines.
+    RectTransform* clip = SceneUi::CreateRect("ChatClip", panel, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    clip->SetAnchors({0, 0}, {1, 1});
+    clip->SetOffsetMin({0, 90});
+    clip->SetOffsetMax({0, title.empty() ? -8.0f : -60.0f});
+    clip->GetGameObject()->AddComponent<RectMask2D>();
+    RectTransform* list = SceneUi::CreateRect("ChatList", clip->GetTransform(), {0.5f, 0}, {0, 6}, {size.x - 32, 0});
     list->SetAnchors({0, 0}, {1, 0});
     list->SetPivot({0.5f, 0});
     list->SetSizeDelta({-32, 0});

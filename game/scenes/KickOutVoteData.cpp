@@ -10,15 +10,16 @@ namespace game {
 
 IngameKickout* BuildKickOutVote(Transform* canvas)
 {
-    Image* panel = SceneUi::CreateImage("KickOutVote", canvas, {0.5f, 1}, {0, -96}, {600, 236}, SceneUi::kPaper,
+    // In the gap between the buttons at the top left and the ranking at the top right.
+    Image* panel = SceneUi::CreateImage("KickOutVote", canvas, {0.5f, 1}, {-40, -96}, {500, 236}, SceneUi::kPaper,
                                         UiSprites::RoundedFrame(24, 5));
     Transform* t = panel->GetTransform();
-    SceneUi::CreateText("KickOutTitle", t, {0.5f, 1}, {0, -12}, {560, 40}, "キックアウト投票", 28, SceneUi::kRed);
-    engine::Text* who = SceneUi::CreateText("KickOutTarget", t, {0.5f, 1}, {0, -54}, {560, 70}, "", 24, SceneUi::kInk);
+    SceneUi::CreateText("KickOutTitle", t, {0.5f, 1}, {-40, -12}, {360, 40}, "キックアウト投票", 28, SceneUi::kRed);
+    engine::Text* who = SceneUi::CreateText("KickOutTarget", t, {0.5f, 1}, {0, -54}, {460, 70}, "", 24, SceneUi::kInk);
     engine::Text* left = SceneUi::CreateText("KickOutTimeLeft", t, {1, 1}, {-18, -14}, {140, 32}, "", 22,
                                              SceneUi::kMutedInk, TextAnchor::MiddleRight);
-    Button* agree = SceneUi::CreateButton("ButtonAgree", t, {0.5f, 0}, {-120, 20}, {200, 68}, "賛成", SceneUi::kGreen);
-    Button* disagree = SceneUi::CreateButton("ButtonDisagree", t, {0.5f, 0}, {120, 20}, {200, 68}, "反対", SceneUi::kRed);
+    Button* agree = SceneUi::CreateButton("ButtonAgree", t, {0.5f, 0}, {-110, 20}, {190, 68}, "賛成", SceneUi::kGreen);
+    Button* disagree = SceneUi::CreateButton("ButtonDisagree", t, {0.5f, 0}, {110, 20}, {190, 68}, "反対", SceneUi::kRed);
     GameObject* go = GameObject::Create("IngameKickout");
     go->AddComponent<engine::net::RoomView>();
     auto* vote = go->AddComponentWith<IngameKickout>([&](IngameKickout& k) {

@@ -54,8 +54,9 @@ void RegisterLoginScene()
         Button* login = SceneUi::CreateButton("ButtonLogin", form, {0.5f, 0.5f}, {0, -104}, {320, 76}, "ログイン",
                                               SceneUi::kOrange);
 
-        engine::Text* version = SceneUi::CreateText("Version", root, {1, 0}, {-20, 12}, {300, 32}, "", 22,
-                                                    {0.10f, 0.25f, 0.10f, 1}, TextAnchor::LowerRight);
+        // At the top right, clear of the cats along the bottom.
+        engine::Text* version = SceneUi::CreateText("Version", root, {1, 1}, {-20, -12}, {300, 32}, "", 22,
+                                                    SceneUi::kMutedInk, TextAnchor::UpperRight);
         CreatePopupLayer();
         ObjectTemplates::Instantiate("Networking");
 

@@ -1,6 +1,8 @@
 // The lobby: the player's card and the options at the top, the room list of the current
 // channel on the left with its channel, refresh and create buttons, the lobby chat on the
 // right.
+#include <algorithm>
+
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ScrollRect.h"
@@ -43,6 +45,19 @@ Card BuildPlayerCard(Transform* root)
     return c;
 }
 
+// Below the player's card down to the bottom edge, so that a taller screen shows more rooms
+// and chat lines instead of sky.
+constexpr float kBelowCard = -136, kPanelHeightAt720 = 572, kChatLineHeight = 84;
+
+void FillBelowCard(RectTransform* panel)
+{
+    const float left = panel->OffsetMin().x, right = panel->OffsetMax().x;
+    const float anchorX = panel->AnchorMin().x;
+    panel->SetAnchors({anchorX, 0}, {anchorX, 1});
+    panel->SetOffsetMin({left, 16});
+    panel->SetOffsetMax({right, kBelowCard});
+}
+
 struct RoomList {
     RectTransform* content;
     GameObject* noRoom;
@@ -52,8 +67,9 @@ struct RoomList {
 
 RoomList BuildRoomList(Transform* root)
 {
-    Image* frame = SceneUi::CreateImage("RoomPanel", root, {0, 0}, {16, 16}, {764, 572}, SceneUi::kPaper,
+    Image* frame = SceneUi::CreateImage("RoomPanel", root, {0, 0}, {16, 16}, {764, kPanelHeightAt720}, SceneUi::kPaper,
                                         UiSprites::RoundedFrame(24, 5));
+    FillBelowCard(frame->GetRectTransform());
     Transform* t = frame->GetTransform();
     RoomList r{};
     SceneUi::CreateText("RoomTitle", t, {0, 1}, {24, -14}, {200, 44}, "ルーム一覧", 30, kInk, TextAnchor::MiddleLeft);
@@ -65,9 +81,10 @@ RoomList BuildRoomList(Transform* root)
     for (Button* b : {r.changeChannel, r.refresh})
         if (auto* label = b->GetGameObject()->GetComponentInChildren<engine::Text>()) label->fontSize = 24;
 
-    RectTransform* view = SceneUi::CreateRect("RoomScroll", t, {0.5f, 1}, {0, -76}, {-32, 396});
-    view->SetAnchors({0, 1}, {1, 1});
-    view->SetSizeDelta({-32, 396});
+    RectTransform* view = SceneUi::CreateRect("RoomScroll", t, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    view->SetAnchors({0, 0}, {1, 1});
+    view->SetOffsetMin({16, 104});
+    view->SetOffsetMax({-16, -76});
     r.content = SceneUi::MakeScrollList(view, "RoomListContent", 8);
     engine::Text* noRoom = SceneUi::CreateText("NoRoom", view->GetTransform(), {0.5f, 0.5f}, {0, 0}, {600, 80},
                                                "このチャンネルにはルームがありません。\nルームを作成するか、チャンネルを変えてみて下さい。",
@@ -93,7 +110,11 @@ void RegisterRoomScene()
         engine::Text* campaignText = campaign->GetGameObject()->GetComponentInChildren<engine::Text>();
         campaignText->fontSize = 24;
         RoomList list = BuildRoomList(root);
-        BuildChatPanel(root, {1, 0}, {-16, 16}, {468, 572}, "ロビーチャット");
+        // As many chat lines as the panel holds at the screen's size when the lobby starts.
+        const float extra = canvas->Size().y - 720;
+        const int lines = 5 + std::max(0, static_cast<int>(extra / kChatLineHeight));
+        ChatUIManagement* chat = BuildChatPanel(root, {1, 0}, {-16, 16}, {468, kPanelHeightAt720}, "ロビーチャット", lines);
+        FillBelowCard(chat->GetGameObject()->GetComponent<RectTransform>());
         CreatePopupLayer();
         ObjectTemplates::Instantiate("Networking");
 

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "common/WebApi.h"
 #include "engine/net/LocalAddress.h"
+#include "engine/web/WebRequest.h"
 #include "game/online/ChatUIManagement.h"
 #include "game/online/RoomScene.h"
 #include "game/web/NetworkManager.h"
@@ -54,6 +56,10 @@ bool IsControl(char32_t cp)
 
 size_t Chars(const std::string& cleaned) { return Decode(cleaned).size(); }
 
+size_t SentBytes(const std::string& text) { return engine::UrlEncode(text).size(); }
+
+size_t Left(size_t budget, size_t used) { return used < budget ? budget - used : 0; }
+
 }  // namespace
 
 std::string UserReport::Clean(const std::string& text, size_t maxChars)
@@ -79,18 +85,19 @@ std::string UserReport::FromLine()
            " IP:" + engine::net::LocalAddress();
 }
 
-std::string UserReport::LogText(size_t budget)
+std::string UserReport::LogText(size_t chars, size_t bytes)
 {
     const auto* log = ChatUIManagement::GetChatLogStrs();
     if (!log) return "";
     std::vector<std::string> kept;
-    size_t used = 0;
+    size_t usedChars = 0, usedBytes = 0;
     for (auto it = log->rbegin(); it != log->rend(); ++it) {
         if (it->empty()) continue;
-        std::string entry = Clean(*it, budget) + "\n\n";
-        size_t n = Chars(entry);
-        if (used + n > budget) break;
-        used += n;
+        std::string entry = Clean(*it, chars) + "\n\n";
+        const size_t n = Chars(entry), b = SentBytes(entry);
+        if (usedChars + n > chars || usedBytes + b > bytes) break;
+        usedChars += n;
+        usedBytes += b;
         kept.push_back(std::move(entry));
     }
     std::string text;
@@ -104,9 +111,10 @@ bool UserReport::Send(const std::string& title, const std::string& head, const s
     std::string content = Clean(head, t_maxContentChars) + "\n\n通報文--------\n\n" + Clean(middle, t_maxContentChars) +
                           "\n\n通報文ここまで--------\n\n\n以下ログ--------\n\n";
     content = Clean(content, t_maxContentChars);
-    const size_t used = Chars(content);
-    content += LogText(used < t_maxContentChars ? t_maxContentChars - used : 0);
-    NetworkManager::SendUserReport(Clean(title, t_maxTitleChars), content);
+    const std::string cleanTitle = Clean(title, t_maxTitleChars);
+    const size_t bodyBytes = common::web_call::UserReport.maxBody - t_formReserve;
+    content += LogText(Left(t_maxContentChars, Chars(content)), Left(bodyBytes, SentBytes(cleanTitle) + SentBytes(content)));
+    NetworkManager::SendUserReport(cleanTitle, content);
     return true;
 }
 

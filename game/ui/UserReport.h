@@ -12,6 +12,8 @@ public:
     // The web API's bounds for a report, in characters.
     static constexpr size_t t_maxTitleChars = 256;
     static constexpr size_t t_maxContentChars = 128 * 1024;
+    // Of the web API's bound on the form body, what the key and the field names may take.
+    static constexpr size_t t_formReserve = 1024;
     static constexpr const char* t_titleMark = "【ポムタロウ通報】";
 
     static std::string NameAndID(const std::string& name, const std::string& id) { return name + "@" + id; }
@@ -20,8 +22,9 @@ public:
     // "From   : name@id IP:address" of the logged-in user.
     static std::string FromLine();
     // Every present log line, oldest first, each followed by a blank line; the oldest lines
-    // give way when the log does not fit in budget characters.
-    static std::string LogText(size_t budget);
+    // give way when the log does not fit in `chars` characters or, URL-encoded as it is
+    // sent, in `bytes` bytes (a line of Japanese takes nine bytes a character there).
+    static std::string LogText(size_t chars, size_t bytes);
     // Sends head, the middle part between the markers and the log, when a user record and
     // the web API client exist. False when nothing was sent.
     static bool Send(const std::string& title, const std::string& head, const std::string& middle);

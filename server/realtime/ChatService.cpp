@@ -16,7 +16,7 @@ constexpr double kChannelRequestRate = 2;  // subscribes and unsubscribes per se
 constexpr double kChannelRequestBurst = 10;
 }  // namespace
 
-ChatService::ChatService(const common::Settings& settings) : _settings(settings)
+ChatService::ChatService(const common::Settings& settings) : _settings(settings), _link(settings, "chat", _net)
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
@@ -27,7 +27,28 @@ ChatService::ChatService(const common::Settings& settings) : _settings(settings)
 
 int ChatService::Start(int port)
 {
-    return _net.Open(port, _hostOptions);
+    const int bound = _net.Open(port, _hostOptions);
+    _link.Start();
+    return bound;
+}
+
+void ChatService::Stop()
+{
+    _net.Stop();
+    _link.Stop();
+}
+
+void ChatService::OnTick(double)
+{
+    RealtimeLink::Due due = _link.Tick(_accounts);
+    for (PeerId peer : due.revoked)
+        if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) {
+            common::Log::Info("chat: " + it->second->loginId + "'s ticket was revoked; session ended");
+            Refuse(*it->second, Reason::BadTicket);
+        }
+    for (const auto& [peer, hello] : due.hellos)
+        if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
+            HandleHello(*it->second, hello.data(), hello.size());
 }
 
 void ChatService::Run() { _net.Run(*this); }
@@ -97,18 +118,19 @@ void ChatService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
 
 void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
+    if (_link.Hold(c.peer, data, size, _accounts)) return;  // until the service knows the bans
     auto hello = chat::DecodeHello(data, size);
     if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
     if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
     auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
-    if (!ticket) return Refuse(c, Reason::BadTicket);
+    if (!ticket || _accounts.Revoked(ticket->loginId, ticket->expiresAt)) return Refuse(c, Reason::BadTicket);
     if (ticket->loginId != hello->userId) return Refuse(c, Reason::WrongUser);
     // One live session per account: the newer replaces the older, whose seat it takes.
     if (auto older = _accounts.HolderOtherThan(ticket->loginId, c.peer)) {
         if (auto it = _clients.find(*older); it != _clients.end()) Refuse(*it->second, Reason::Replaced);
     }
     if (!_net.Admit(c.peer)) return;  // refused: the service is full
-    _accounts.Hold(ticket->loginId, c.peer);
+    _accounts.Hold(ticket->loginId, c.peer, ticket->expiresAt);
     c.welcomed = true;
     c.loginId = ticket->loginId;
     c.gameMaster = ticket->gameMaster;

@@ -12,6 +12,7 @@
 #include "server/Service.h"
 #include "server/realtime/AccountSessions.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/RealtimeLink.h"
 #include "server/realtime/TokenBucket.h"
 
 namespace server {
@@ -22,7 +23,7 @@ public:
     const char* Name() const override { return "chat"; }
     int Start(int port) override;
     void Run() override;
-    void Stop() override { _net.Stop(); }
+    void Stop() override;
 
 private:
     struct Client {
@@ -38,6 +39,7 @@ private:
     void OnConnected(PeerId peer) override;
     void OnDisconnected(PeerId peer) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
+    void OnTick(double now) override;
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     void HandleSubscribe(Client& c, const uint8_t* data, size_t size);
     void HandleUnsubscribe(Client& c, const uint8_t* data, size_t size);
@@ -52,6 +54,7 @@ private:
     EnetServerHost::Options _hostOptions;
     double _publishRate = 0;
     std::string _appId, _ticketSecret;
+    RealtimeLink _link;
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
     AccountSessions _accounts;
     std::map<std::string, std::set<Client*>> _channels;

@@ -159,6 +159,11 @@ int EnetServerHost::Open(int port, const Options& options)
 void EnetServerHost::Stop()
 {
     _stop = true;
+    Wake();
+}
+
+void EnetServerHost::Wake()
+{
     if (_wakeFd >= 0) {
         uint64_t one = 1;
         [[maybe_unused]] auto n = ::write(_wakeFd, &one, sizeof one);

@@ -76,6 +76,8 @@ public:
     void Run(Listener& listener);
     // Safe from any thread: wakes the loop, which returns.
     void Stop();
+    // Safe from any thread: the loop runs a round (and OnTick) soon.
+    void Wake();
 
     // The peer showed a valid hello. False (the peer is refused as full) when the user
     // limit is reached.

@@ -29,6 +29,9 @@ bool SameSecret(const std::string& a, const std::string& b)
 
 RoomService::RoomService(const common::Settings& settings)
     : _settings(settings),
+      _deadCall(common::FindRemoteCall("RPCDead")),
+      _respawnCall(common::FindRemoteCall("RPCRespawn")),
+      _link(settings, "room", _net),
       _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); })
@@ -42,7 +45,15 @@ RoomService::RoomService(const common::Settings& settings)
 
 int RoomService::Start(int port)
 {
-    return _net.Open(port, _hostOptions);
+    const int bound = _net.Open(port, _hostOptions);
+    _link.Start();
+    return bound;
+}
+
+void RoomService::Stop()
+{
+    _net.Stop();
+    _link.Stop();
 }
 
 void RoomService::Run() { _net.Run(*this); }
@@ -127,11 +138,12 @@ void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
 
 void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
+    if (_link.Hold(c.peer, data, size, _accounts)) return;  // until the service knows the bans
     auto hello = room::DecodeHello(data, size);
     if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
     if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
     auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
-    if (!ticket) return Refuse(c, Reason::BadTicket);
+    if (!ticket || _accounts.Revoked(ticket->loginId, ticket->expiresAt)) return Refuse(c, Reason::BadTicket);
     // One live session per account: the newer replaces the older, whose seat it takes.
     if (auto older = _accounts.HolderOtherThan(ticket->loginId, c.peer)) {
         if (auto it = _clients.find(*older); it != _clients.end()) {
@@ -140,10 +152,11 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
         }
     }
     if (!_net.Admit(c.peer)) return;  // refused: the service is full
-    _accounts.Hold(ticket->loginId, c.peer);
+    _accounts.Hold(ticket->loginId, c.peer, ticket->expiresAt);
     c.welcomed = true;
     c.name = ticket->loginId;
     c.gameMaster = ticket->gameMaster;
+    c.ticketExpiry = ticket->expiresAt;
     c.version = hello->version;
     c.properties = std::move(hello->playerProperties);
     StampLoginId(c);
@@ -198,6 +211,7 @@ void RoomService::Enter(Client& c, Room& r, bool created)
 {
     c.room = &r;
     c.number = static_cast<int16_t>(r.nextNumber++);
+    c.dead = false;
     r.members.push_back(&c);
     if (r.members.size() == 1) r.master = c.number;
 
@@ -302,6 +316,7 @@ void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
         return;  // the sender is not told why
     }
     ++_relayed;
+    Witness(c, req->method, req->args);
     // The sender runs its own share at once; only the others' copies travel.
     std::vector<Client*> to;
     switch (req->target) {
@@ -326,6 +341,27 @@ void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
                                   common::RemoteCallAt(req->method)->reliable);
     for (Client* m : to) packet.To(m->peer);
     _deliveries += to.size();
+}
+
+void RoomService::Witness(Client& c, int method, const common::ValueList& args)
+{
+    if (method == _respawnCall) c.dead = false;
+    if (method != _deadCall || c.dead) return;
+    // Every device counts this death, and the killer's gets the kill, when the killer's
+    // number is another member's; the relay counts it the same way, once per life.
+    c.dead = true;
+    const int16_t killerNumber = std::get<int16_t>(args[1]);
+    const Client* killer = nullptr;
+    for (const Client* m : c.room->members)
+        if (m->number == killerNumber && m != &c) killer = m;
+    _link.Report({"", c.room->name, killer ? killer->name : "", c.name, EnetServerHost::UnixSeconds()});
+}
+
+void RoomService::DropRevoked(Client& c)
+{
+    common::Log::Info("room: " + c.name + "'s ticket was revoked; session ended");
+    RemoveFromRoom(c);
+    Refuse(c, Reason::BadTicket);
 }
 
 void RoomService::SendToRoom(Room& r, const std::vector<uint8_t>& bytes, const Client* except)
@@ -365,6 +401,12 @@ void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.
 
 void RoomService::OnTick(double now)
 {
+    RealtimeLink::Due due = _link.Tick(_accounts);
+    for (PeerId peer : due.revoked)
+        if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
+    for (const auto& [peer, hello] : due.hellos)
+        if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
+            HandleHello(*it->second, hello.data(), hello.size());
     for (const auto& [version, changes] : _lobby.Flush(now)) {
         EnetServerHost::Fanout packet(_net, changes);
         for (auto& [peer, c] : _clients)

@@ -16,6 +16,7 @@
 #include "server/realtime/AccountSessions.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/LobbyDirectory.h"
+#include "server/realtime/RealtimeLink.h"
 #include "server/realtime/TokenBucket.h"
 
 namespace server {
@@ -26,7 +27,7 @@ public:
     const char* Name() const override { return "room"; }
     int Start(int port) override;
     void Run() override;
-    void Stop() override { _net.Stop(); }
+    void Stop() override;
 
     // Counters; safe to read from any thread.
     struct Stats {
@@ -45,10 +46,12 @@ private:
         bool welcomed = false;
         std::string name;  // the ticket's login ID
         bool gameMaster = false;
+        int64_t ticketExpiry = 0;
         std::string version;
         common::PropertyMap properties;
         Room* room = nullptr;
         int16_t number = 0;
+        bool dead = false;  // as its own death and respawn messages said, since it entered
         TokenBucket calls;
         TokenBucket requests;  // everything but calls: rooms, properties
         bool refusalLogged = false;
@@ -76,6 +79,10 @@ private:
     void HandlePlayerProperties(Client& c, const uint8_t* data, size_t size);
     void HandleRoomProperties(Client& c, const uint8_t* data, size_t size);
     void HandleCall(Client& c, const uint8_t* data, size_t size);
+    // What the relay sees of a battle: deaths (with the killer the victim's device names)
+    // and respawns. A death is witnessed once per life.
+    void Witness(Client& c, int method, const common::ValueList& args);
+    void DropRevoked(Client& c);
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
@@ -95,6 +102,8 @@ private:
     EnetServerHost::Options _hostOptions;
     double _callRate = 0;
     std::string _appId, _ticketSecret;
+    const int _deadCall, _respawnCall;
+    RealtimeLink _link;
 
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
     AccountSessions _accounts;

@@ -124,6 +124,7 @@ void HttpConnection::Write(HttpResponse response, bool keepAlive, bool refusal)
         res->set(http::field::content_type,
                  response.contentType.empty() ? "text/plain; charset=utf-8" : response.contentType);
     if (!response.setCookie.empty()) res->set(http::field::set_cookie, response.setCookie);
+    for (const auto& [name, value] : response.headers) res->set(name, value);
     res->body() = std::move(response.body);
     res->keep_alive(keepAlive);
     res->prepare_payload();

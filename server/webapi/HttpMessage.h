@@ -24,7 +24,8 @@ struct HttpResponse {
     int status = 200;
     std::string body;
     std::string setCookie;  // the Set-Cookie header's value; none when empty
-    std::string contentType;  // empty: plain UTF-8 text
+    std::string contentType = {};  // empty: plain UTF-8 text
+    std::vector<std::pair<std::string, std::string>> headers = {};  // any further ones
 };
 
 }  // namespace server::webapi

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/webapi/Store.h"
 
@@ -17,6 +18,9 @@ public:
     SessionState Touch(const std::string& token, int64_t now, int64_t timeout, Session& out);
     void Close(const std::string& token);
     void CloseAllOf(int32_t uniqueId);
+    // Sessions that have gone longer than `timeout` without a request since the last call,
+    // each once: their real-time tickets are revoked.
+    std::vector<Session> TakeExpired(int64_t now, int64_t timeout);
     // A session known from before a restart; a newer one of the same account stays its newest.
     void Restore(const Session& s);
     size_t Size() const;
@@ -25,8 +29,12 @@ private:
     // Forgets sessions that expired long ago; called with the lock held.
     void Prune(int64_t now, int64_t timeout);
 
+    struct Entry {
+        Session session;
+        bool expiryTaken = false;
+    };
     mutable std::mutex _mutex;
-    std::unordered_map<std::string, Session> _byToken;
+    std::unordered_map<std::string, Entry> _byToken;
     std::unordered_map<int32_t, std::string> _byUser;  // the newest session of each account
     int64_t _lastPrune = 0;
 };

@@ -106,7 +106,7 @@ SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _rea
     _writer = std::make_unique<SqliteConnection>(_path);
     if (!_writer->Exec(kSchema))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
-    if (!_writer->Exec(SessionSchema()))
+    if (!_writer->Exec(SessionSchema()) || !_writer->Exec(TrustSchema()))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
     _writerThread = std::thread([this] { WriterLoop(); });
 }
@@ -313,7 +313,10 @@ StoreStatus SqliteStore::SetGameMaster(const std::string& loginId, bool gameMast
     return Write([&](SqliteConnection& c) {
         auto st = c.Prepare("UPDATE users SET is_gm = ? WHERE player_id = ?");
         st.Bind(gameMaster ? 1 : 0).Bind(loginId);
-        return DoneOrFailed(st.Step(), c);
+        StoreStatus s = DoneOrFailed(st.Step(), c);
+        // Tickets name the game master; the ones that still do are void.
+        if (s == StoreStatus::Ok && !gameMaster) s = InsertRevocation(c, loginId, std::time(nullptr));
+        return s;
     });
 }
 
@@ -322,7 +325,10 @@ StoreStatus SqliteStore::SetBan(const std::string& loginId, int64_t until, const
     return Write([&](SqliteConnection& c) {
         auto st = c.Prepare("UPDATE users SET ban_until = ?, ban_by = ? WHERE player_id = ?");
         st.Bind(until).Bind(by).Bind(loginId);
-        return DoneOrFailed(st.Step(), c);
+        StoreStatus s = DoneOrFailed(st.Step(), c);
+        const int64_t now = std::time(nullptr);
+        if (s == StoreStatus::Ok && until > now) s = InsertRevocation(c, loginId, now);
+        return s;
     });
 }
 
@@ -337,16 +343,27 @@ StoreStatus SqliteStore::AddReport(const ReportRecord& r)
     });
 }
 
+void SqliteStore::ReadRows(const char* sql, const std::function<void(Statement&)>& bind,
+                           const std::function<void(const Statement&)>& row)
+{
+    try {
+        auto c = Lease();
+        auto st = c->Prepare(sql);
+        bind(st);
+        while (st.Step() == SQLITE_ROW) row(st);
+    } catch (const std::exception& e) {
+        common::Log::Error(std::string("store read failed: ") + e.what());
+    }
+}
+
 std::vector<ReportRecord> SqliteStore::ListReports(int limit)
 {
     std::vector<ReportRecord> out;
-    try {
-        auto c = Lease();
-        auto st = c->Prepare(
-            "SELECT id, reporter_id, reporter_login, title, content, address, created_at FROM reports "
-            "ORDER BY id DESC LIMIT ?");
-        st.Bind(limit);
-        while (st.Step() == SQLITE_ROW) {
+    ReadRows(
+        "SELECT id, reporter_id, reporter_login, title, content, address, created_at FROM reports "
+        "ORDER BY id DESC LIMIT ?",
+        [&](Statement& st) { st.Bind(limit); },
+        [&](const Statement& st) {
             ReportRecord r;
             r.id = st.Int(0);
             r.reporterId = static_cast<int32_t>(st.Int(1));
@@ -356,10 +373,7 @@ std::vector<ReportRecord> SqliteStore::ListReports(int limit)
             r.address = st.Text(5);
             r.createdAt = st.Int(6);
             out.push_back(std::move(r));
-        }
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-    }
+        });
     return out;
 }
 

@@ -19,6 +19,7 @@
 namespace server::webapi {
 
 class SqliteConnection;
+class Statement;
 
 class SqliteStore : public Store {
 public:
@@ -51,6 +52,13 @@ public:
     SessionState TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out) override;
     void CloseSession(const std::string& token) override;
     void CloseSessionsOf(int32_t uniqueId) override;
+    std::vector<Session> TakeExpiredSessions(int64_t now, int64_t timeout) override;
+    StoreStatus RevokeTickets(const std::string& loginId, int64_t at) override;
+    std::vector<RevocationRecord> RevocationsSince(int64_t since, int64_t notBefore, int limit, int64_t& last) override;
+    int64_t RevokedAt(const std::string& loginId) override;
+    std::vector<KillOutcome> AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply) override;
+    StoreStatus AddSuspicion(const std::vector<SuspectRecord>& records) override;
+    std::vector<SuspectRecord> ListSuspects(int limit) override;
 
     // Counters for tests and benchmarks.
     long BatchesCommitted() const;
@@ -69,6 +77,10 @@ private:
 
     class ReadLease;
     ReadLease Lease();
+    // Runs a read: bind(statement) sets its parameters, row(statement) takes each row; a
+    // failure is logged and leaves what was read.
+    void ReadRows(const char* sql, const std::function<void(Statement&)>& bind,
+                  const std::function<void(const Statement&)>& row);
     // The one user the query finds by its unique key.
     template <class Key>
     StoreStatus FindUserWhere(const char* sql, const Key& key, UserRecord& out);
@@ -76,6 +88,10 @@ private:
     template <class Value>
     StoreStatus UpdateUser(const char* sql, const Value& value, int32_t uniqueId);
 
+    // The revocation log, the witnessed kills and the suspects (SqliteStoreTrust.cpp).
+    static const char* TrustSchema();
+    // Adds to the revocation log on the writer's connection (and forgets entries too old to matter).
+    static StoreStatus InsertRevocation(SqliteConnection& c, const std::string& loginId, int64_t at);
     // Sessions in the store, under their token's hash (SqliteStoreSessions.cpp).
     static const char* SessionSchema();
     bool RestoreSession(const std::string& token);

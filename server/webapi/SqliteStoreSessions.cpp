@@ -146,4 +146,9 @@ void SqliteStore::CloseSessionsOf(int32_t uniqueId)
     });
 }
 
+std::vector<Session> SqliteStore::TakeExpiredSessions(int64_t now, int64_t timeout)
+{
+    return _sessions.TakeExpired(now, timeout);
+}
+
 }  // namespace server::webapi

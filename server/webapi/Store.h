@@ -59,6 +59,39 @@ struct Session {
 
 enum class SessionState { Live, Expired, Unknown };
 
+// One entry of the revocation log: the account's real-time tickets issued at or before `at`
+// are void. The log is kept in the store, so that a restarted web API still answers it and
+// a ban that pomtaro-admin writes reaches the services.
+struct RevocationRecord {
+    int64_t seq = 0;  // its place in the log, growing
+    std::string loginId;
+    int64_t at = 0;  // unix seconds
+};
+
+// A kill (or a death without a killer) that the room service relayed, as stored; with
+// results vouched for, the record moved by it: the two accounts' values after it.
+struct KillOutcome {
+    std::string killer, victim;  // login IDs; no killer for a death without one
+    bool applied = false;        // new, and both accounts exist
+    int16_t killerRate = 0, victimRate = 0;
+    uint32_t killerPoints = 0, victimPoints = 0;
+};
+struct WitnessedKillRecord {
+    std::string reportId, room, killer, victim;
+    int64_t at = 0;
+};
+
+// What the claims of one account showed that no witnessed result gave.
+struct SuspectRecord {
+    std::string loginId;
+    uint32_t refused = 0;     // claims that no witnessed kill or death answered
+    uint32_t rateOff = 0;     // answered, but claiming another rate than the rule gave
+    uint32_t pointsOver = 0;  // answered, but claiming more points than the rule gave
+    int64_t maxRate = 0;      // the highest rate and points among those claims
+    int64_t maxPoints = 0;
+    int64_t lastAt = 0;  // unix seconds of the last one
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -99,6 +132,27 @@ public:
     virtual SessionState TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out) = 0;
     virtual void CloseSession(const std::string& token) = 0;
     virtual void CloseSessionsOf(int32_t uniqueId) = 0;
+    // Sessions that expired since the last call, each once.
+    virtual std::vector<Session> TakeExpiredSessions(int64_t now, int64_t timeout) = 0;
+
+    // The revocation log. SetBan with a future end and SetGameMaster(false) add to it as well.
+    virtual StoreStatus RevokeTickets(const std::string& loginId, int64_t at) = 0;
+    // The entries after `since` in log order (at most `limit`) whose `at` is not before
+    // `notBefore`; `last` is the log's last place, or 0. A `since` past the end (a new
+    // store) reads from the start.
+    virtual std::vector<RevocationRecord> RevocationsSince(int64_t since, int64_t notBefore, int limit, int64_t& last) = 0;
+    // The account's latest revocation, or 0.
+    virtual int64_t RevokedAt(const std::string& loginId) = 0;
+
+    // Stores witnessed kills; a report ID seen before is skipped. With `apply`, each new one
+    // moves both accounts' records by the rating rule (and a death without a killer adds a
+    // death); the outcomes say what they became.
+    virtual std::vector<KillOutcome> AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply) = 0;
+
+    // Adds to each account's counts and raises its maxima.
+    virtual StoreStatus AddSuspicion(const std::vector<SuspectRecord>& records) = 0;
+    // Latest first.
+    virtual std::vector<SuspectRecord> ListSuspects(int limit) = 0;
 };
 
 }  // namespace server::webapi

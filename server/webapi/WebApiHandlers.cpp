@@ -53,12 +53,15 @@ int64_t Call::Int(const char* field) const
     return *v;
 }
 
-WebApiHandlers::WebApiHandlers(const common::Settings& settings, Store& store)
+WebApiHandlers::WebApiHandlers(const common::Settings& settings, Store& store, TicketRevocations& revocations,
+                               ClaimJudge& judge)
     : _settings(settings),
       _store(store),
+      _revocations(revocations),
+      _judge(judge),
+      _vouchResults(settings.GetInt("vouch_results") == 1),
       _addressLimits(settings.GetInt("webapi_logins_per_minute"), settings.GetInt("webapi_accounts_per_hour")),
-      _sessionTimeout(std::max(1, settings.GetInt("session_timeout"))),
-      _ticketLifetime(std::max(1, settings.GetInt("ticket_lifetime")))
+      _sessionTimeout(std::max(1, settings.GetInt("session_timeout")))
 {
     _passwordCost.opsLimit = static_cast<unsigned long long>(std::max(1, settings.GetInt("pwhash_opslimit")));
     _passwordCost.memLimit = static_cast<size_t>(std::max(8, settings.GetInt("pwhash_memlimit_kib"))) * 1024;
@@ -126,7 +129,11 @@ Reply WebApiHandlers::UpdateBattle(Call& call)
 {
     BattleResult result{call.Int("iswin") == 0, static_cast<int16_t>(call.Int("set_rate")),
                         static_cast<uint32_t>(call.Int("set_playerPoint"))};
-    return FromStatus(_store.ApplyBattle(call.user.uniqueId, result));
+    if (!_vouchResults) return FromStatus(_store.ApplyBattle(call.user.uniqueId, result));
+    // The kill the room service saw has moved the record already; the claim is only judged,
+    // and answered alike whatever the judgement, so a forger learns nothing.
+    _judge.Claim(call.user.loginId, result.win, result.rate, result.playerPoint, NowSeconds(), call.now);
+    return Word(kOk);
 }
 
 Reply WebApiHandlers::UpdateNickName(Call& call)
@@ -199,12 +206,13 @@ Reply WebApiHandlers::UpdateSessionTime(Call&) { return Word(kOk); }
 Reply WebApiHandlers::Logout(Call& call)
 {
     _store.CloseSession(call.session.token);
+    _store.RevokeTickets(call.user.loginId, call.now);
     return Word(kOk);
 }
 
 Reply WebApiHandlers::RealtimeTicket(Call& call)
 {
-    common::Ticket t{call.user.loginId, call.user.gameMaster, call.now + _ticketLifetime};
+    common::Ticket t{call.user.loginId, call.user.gameMaster, _revocations.TicketExpiry(call.user.loginId, call.now)};
     return Reply{common::SignTicket(t, _settings.Get("ticket_secret")), ""};
 }
 

@@ -9,12 +9,14 @@
 #include "common/Settings.h"
 #include "common/WebApi.h"
 #include "server/webapi/AddressLimits.h"
+#include "server/webapi/ClaimJudge.h"
 #include "server/webapi/Form.h"
 #include "server/webapi/HttpMessage.h"
 #include "server/webapi/LoginThrottle.h"
 #include "server/webapi/Passwords.h"
 #include "server/webapi/Store.h"
 #include "server/webapi/TextCache.h"
+#include "server/webapi/TicketRevocations.h"
 
 namespace server::webapi {
 
@@ -42,7 +44,7 @@ struct Call {
 
 class WebApiHandlers {
 public:
-    WebApiHandlers(const common::Settings& settings, Store& store);
+    WebApiHandlers(const common::Settings& settings, Store& store, TicketRevocations& revocations, ClaimJudge& judge);
 
     int64_t SessionTimeout() const { return _sessionTimeout; }
     bool InMaintenance();
@@ -75,12 +77,14 @@ private:
 
     common::Settings _settings;
     Store& _store;
+    TicketRevocations& _revocations;
+    ClaimJudge& _judge;
+    const bool _vouchResults;
     std::unique_ptr<WorkerPool> _loginPool;
     LoginThrottle _throttle;
     AddressLimits _addressLimits;
     PasswordCost _passwordCost;
     int64_t _sessionTimeout;
-    int64_t _ticketLifetime;
 
     TextCache _texts;
 };

@@ -2,28 +2,67 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <stdexcept>
 
+#include "server/webapi/ClaimJudge.h"
 #include "server/webapi/HttpServer.h"
+#include "server/webapi/ServiceLinkEndpoint.h"
 #include "server/webapi/SqliteStore.h"
+#include "server/webapi/TicketRevocations.h"
 #include "server/webapi/WebApiHandlers.h"
 #include "server/webapi/WebApiRouter.h"
 
 namespace server::webapi {
+
+namespace {
+// A claim may reach the web API before the room service's report of its kill.
+constexpr double kClaimHoldSeconds = 10;
+constexpr auto kHousekeepingPeriod = std::chrono::milliseconds(250);
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 WebApiService::WebApiService(const common::Settings& settings, std::unique_ptr<Store> store)
     : _settings(settings), _store(std::move(store))
 {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     if (!_store) _store = std::make_unique<SqliteStore>(common::DataDir(settings, "server"));
-    _handlers = std::make_unique<WebApiHandlers>(settings, *_store);
+    _revocations = std::make_unique<TicketRevocations>(*_store, std::max(1, settings.GetInt("ticket_lifetime")),
+                                                       std::max(1, settings.GetInt("session_timeout")));
+    _judge = std::make_unique<ClaimJudge>(*_store, kClaimHoldSeconds);
+    _link = std::make_unique<ServiceLinkEndpoint>(*_store, *_revocations, *_judge, settings.Get("ticket_secret"),
+                                                  settings.GetInt("vouch_results") == 1);
+    _handlers = std::make_unique<WebApiHandlers>(settings, *_store, *_revocations, *_judge);
     _router = std::make_unique<WebApiRouter>(*_handlers, *_store, settings.Get("client_key"));
 }
 
 WebApiService::~WebApiService()
 {
     Stop();
+    {
+        std::lock_guard lock(_keeperMutex);
+        _stopping = true;
+    }
+    _keeperWake.notify_all();
+    if (_keeper.joinable()) _keeper.join();
     _http.reset();  // before the router and the store it calls
+}
+
+void WebApiService::Housekeeping()
+{
+    std::unique_lock lock(_keeperMutex);
+    while (!_keeperWake.wait_for(lock, kHousekeepingPeriod, [this] { return _stopping; })) {
+        lock.unlock();
+        _judge->Tick(SteadySeconds());
+        _revocations->RevokeExpiredSessions(std::time(nullptr));
+        lock.lock();
+    }
 }
 
 int WebApiService::Start(int port)
@@ -39,12 +78,15 @@ int WebApiService::Start(int port)
     _http = std::make_unique<HttpServer>(
         limits,
         [this](const HttpRequest& request) {
+            if (ServiceLinkEndpoint::Serves(request)) return _link->Answer(request);
             if (request.method == "POST") return _router->Post(request);
             if (request.method == "GET") return _router->Get(request);
             return HttpResponse{404, "", ""};
         },
         &WebApiRouter::MaxBody);
-    return _http->Listen(_settings.Get("webapi_bind"), port);
+    const int bound = _http->Listen(_settings.Get("webapi_bind"), port);
+    if (!_keeper.joinable()) _keeper = std::thread([this] { Housekeeping(); });
+    return bound;
 }
 
 void WebApiService::Run()

@@ -1,7 +1,10 @@
 #pragma once
 // The game's web API over HTTP/1.1: form posts under /Pomtaro/ answered with reply words,
 // JSON records and plain downloads, as the one description in common/WebApi.h declares them.
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "common/Settings.h"
 #include "server/Service.h"
@@ -9,7 +12,10 @@
 
 namespace server::webapi {
 
+class ClaimJudge;
 class HttpServer;
+class ServiceLinkEndpoint;
+class TicketRevocations;
 class WebApiHandlers;
 class WebApiRouter;
 
@@ -25,11 +31,21 @@ public:
     void Stop() override;
 
 private:
+    // Judges claims that waited too long and revokes the tickets of expired sessions.
+    void Housekeeping();
+
     common::Settings _settings;
     std::unique_ptr<Store> _store;
+    std::unique_ptr<TicketRevocations> _revocations;
+    std::unique_ptr<ClaimJudge> _judge;
+    std::unique_ptr<ServiceLinkEndpoint> _link;
     std::unique_ptr<WebApiHandlers> _handlers;
     std::unique_ptr<WebApiRouter> _router;
     std::unique_ptr<HttpServer> _http;
+    std::mutex _keeperMutex;
+    std::condition_variable _keeperWake;
+    bool _stopping = false;
+    std::thread _keeper;
 };
 
 }  // namespace server::webapi

@@ -11,7 +11,7 @@ using webapi_test::Server;
 
 TEST(AdminPlayer, PrintsTheStoredRecordAfterBattleResults)
 {
-    Server server;
+    Server server(std::map<std::string, std::string>{{"vouch_results", "0"}});  // results as the client reports them
     Client c(server);
     ASSERT_EQ(c.LogIn("neko31", "pw-neko"), NetworkManager::ErrorType::None);
     NetworkManager::UpdateBattle(true, 1516, 26);

@@ -23,10 +23,12 @@ constexpr float kFrame = 1.0f / 30;
 constexpr auto kPace = std::chrono::microseconds(16667);  // two frames of game time per 1/30 s
 }  // namespace
 
+Environment LinkedTo(const webapi_test::Server& web) { return {{"POMTARO_LINK_URL", web.Url()}}; }
+
 GameServers::GameServers(std::map<std::string, std::string> webSettings)
     : web(std::make_unique<webapi_test::Server>(std::move(webSettings))),
-      room(std::make_unique<ServerProcess>("room")),
-      chat(std::make_unique<ServerProcess>("chat"))
+      room(std::make_unique<ServerProcess>("room", LinkedTo(*web))),
+      chat(std::make_unique<ServerProcess>("chat", LinkedTo(*web)))
 {
 }
 

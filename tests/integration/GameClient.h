@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/integration/ProcessHarness.h"
+
 namespace engine {
 class Engine;
 }
@@ -25,7 +27,8 @@ class Server;
 
 namespace testing_support {
 
-class ServerProcess;
+// A real-time service's environment that links it to this web API.
+Environment LinkedTo(const webapi_test::Server& web);
 
 // The three services on loopback, each on a free port, and the settings a client needs for them.
 class GameServers {

@@ -170,6 +170,9 @@ protected:
     }
     // A little real time for late answers to arrive.
     void Settle() { Pumping([] { return false; }, 0.3); }
+    // A member's copy of box 1 runs out of life under a master that answers nothing and then
+    // leaves; the breaker either takes over or not.
+    void BreakUnderASilentMaster(bool breakerTakesOver);
 
     ServerProcess room{"room"};
     std::vector<std::unique_ptr<BattleClient>> clients;
@@ -397,6 +400,32 @@ TEST_F(ItemRoomTest, OutOfRangeCallsFromTheMasterChangeNothing)
         EXPECT_EQ(x->Run(Boxes), boxes);
         EXPECT_FALSE(x->Run([] { return ShotManager::GetShotFromID(2, 0, ShotManager::eShotType::Mine)->IsEndShot(); }));
     }
+}
+
+void ItemRoomTest::BreakUnderASilentMaster(bool breakerTakesOver)
+{
+    RawRoomPeer& h = Hostile();
+    BattleClient& next = Join();
+    BattleClient& last = Join();
+    BattleClient& breaker = breakerTakesOver ? next : last;
+    BattleClient& other = breakerTakesOver ? last : next;
+    auto box1 = [] { return ItemBoxManager::Instance()->GetItemBoxFromID(1); };
+    for (auto& x : clients) x->Run([&] { box1()->_respawnTime = 1000; });
+    breaker.Run([&] { box1()->OnDamage(2, 5000); });
+    Pumping([] { return false; }, 1.0);
+    EXPECT_TRUE(breaker.Run([&] { return box1()->IsRespornWait(); }));
+    EXPECT_FALSE(other.Run([&] { return box1()->IsRespornWait(); })) << "nobody has answered yet";
+    h.Disconnect();
+    ASSERT_TRUE(next.WaitFor([] { return ItemBoxManager::IsMasterClient(); }));
+    // The break reaches the new master, which tells everyone.
+    ASSERT_TRUE(AllAgree(Boxes, [](auto& v) { return v.size() == kBoxes && v[1].waiting; }));
+}
+
+TEST_F(ItemRoomTest, ABoxBrokenUnderASilentMasterBreaksEverywhereUnderTheNext) { BreakUnderASilentMaster(false); }
+
+TEST_F(ItemRoomTest, ABoxBrokenUnderASilentMasterBreaksEverywhereWhenItsBreakerTakesOver)
+{
+    BreakUnderASilentMaster(true);
 }
 
 TEST_F(ItemRoomTest, ATankLeftWaitingByAMasterGetsItsItemFromTheNext)

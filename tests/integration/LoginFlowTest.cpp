@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/net/RoomNetwork.h"
 #include "engine/ui/InputField.h"
 #include "game/debug/UiDriver.h"
+#include "game/audio/SoundManager.h"
 #include "game/online/RoomScene.h"
 #include "game/save/SaveDataManager.h"
 #include "game/web/LoginScene.h"
@@ -38,6 +40,18 @@ void MakeAccount(const webapi_test::Server& web, const std::string& id, const st
     ASSERT_EQ(reply.status, 200);
 }
 
+// The music the client is playing now, "" for none, and how often it was started so far.
+std::pair<std::string, int> Music()
+{
+    SoundManager* sound = SoundManager::Instance();
+    engine::AudioSource* bgm = sound ? sound->GetBGMSource() : nullptr;
+    if (!bgm || !bgm->IsPlaying() || !bgm->clip) return {"", 0};
+    int starts = 0;
+    for (const auto& play : Engine::Current().Get<engine::NullAudioBackend>()->Plays())
+        starts += play.clip == bgm->clip->Name() && play.loop;
+    return {bgm->clip->Name(), starts};
+}
+
 const char* const kCannotConnect =
     "サーバーに接続出来ませんでした。\n混み合っている可能性がありますので、\nお時間を置いて再度ログインを行って下さい。";
 
@@ -52,6 +66,7 @@ TEST(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
         GameClient c(servers.ClientSettings(), dataDir);
         ASSERT_TRUE(c.WaitLoginMain());
         EXPECT_TRUE(c.Popups().empty()) << "every download at start went through";
+        EXPECT_EQ(c.Do(Music), std::make_pair(std::string("Lobby"), 1)) << "the login plays the lobby music";
         ASSERT_TRUE(c.Type("InputID", "neko01"));
         ASSERT_TRUE(c.Type("InputPW", "pw-neko"));
         ASSERT_TRUE(c.Click("ButtonLogin"));
@@ -76,6 +91,7 @@ TEST(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
             EXPECT_EQ(UiDriver::Find("Dead")->GetComponent<engine::Text>()->text, "DEAD 0");
             EXPECT_EQ(UiDriver::Find("TextChannel")->GetComponent<engine::Text>()->text, "Channel 1");
             EXPECT_TRUE(UiDriver::PopupTexts().empty()) << "no message after the first nickname";
+            EXPECT_EQ(Music(), std::make_pair(std::string("Lobby"), 1)) << "the music goes on into the lobby";
             const SaveDataGlobal* save = SaveDataManager::GetCurrentSaveData();
             EXPECT_EQ(save->LoginID, "neko01");
             EXPECT_EQ(save->LoginPW, "pw-neko");

@@ -133,7 +133,11 @@ ServerProcess::ServerProcess(const std::string& service, const Environment& env,
                                 : std::vector<const char*>{"--port"})
         args.insert(args.end(), {flag, "0"});
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    _pid = Spawn(args, env, "", out[1], -1);
+    // A real-time service talks to no web API unless the test names one: never to whatever
+    // listens on the loopback default.
+    Environment childEnv = env;
+    if (service == "room" || service == "chat") childEnv.emplace("POMTARO_LINK_URL", "");
+    _pid = Spawn(args, childEnv, "", out[1], -1);
     close(out[1]);
     _out = out[0];
     if (_pid > 0) _port = ReadListeningPort(_out, all ? "webapi" : service, 30);

@@ -34,7 +34,8 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
 class ServerProcess {
 public:
     // Throws when the service does not report its port. "all" runs the three services on
-    // ports of their own; Port() is then the web API's.
+    // ports of their own; Port() is then the web API's. A room or chat service links to no
+    // web API unless env names one (POMTARO_LINK_URL).
     explicit ServerProcess(const std::string& service, const Environment& env = {},
                            const std::vector<std::string>& extraArgs = {});
     ~ServerProcess();

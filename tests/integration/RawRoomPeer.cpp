@@ -8,18 +8,23 @@ namespace testing_support {
 using engine::net::NetTransport;
 
 RawRoomPeer::RawRoomPeer(const std::string& address, const std::string& login, const common::PropertyMap& properties,
-                         const std::string& version)
+                         const std::string& version, const std::string& ticket)
     : _t(NetTransport::CreateEnet(10000))
 {
     _t->Connect(address);
-    _hello = common::room::Encode(common::room::Hello{"pomtaro-room", version, SignedTicket(login), properties});
+    _hello = common::room::Encode(
+        common::room::Hello{"pomtaro-room", version, ticket.empty() ? SignedTicket(login) : ticket, properties});
 }
 
 void RawRoomPeer::Pump()
 {
     _t->Service(0, [this](const NetTransport::Event& e) {
         if (e.type == NetTransport::EventType::Connected) _t->Send(_hello);
+        if (e.type == NetTransport::EventType::Disconnected) disconnected = true;
         if (e.type == NetTransport::EventType::Received) {
+            auto kind = common::room::PeekKind(e.bytes, e.size);
+            if (kind == common::room::Kind::Welcome) welcomed = true;
+            if (kind == common::room::Kind::Refused) refused = common::room::DecodeReason(e.bytes, e.size);
             if (e.bytes[0] == static_cast<uint8_t>(common::room::Kind::RoomList)) inLobby = true;
             if (auto j = common::room::DecodeJoined(e.bytes, e.size)) number = j->localNumber;
         }

@@ -3,6 +3,7 @@
 // library's checks: it sends whatever a hostile client might.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,9 @@ namespace testing_support {
 class RawRoomPeer {
 public:
     // properties: the member's own, sent with the hello (a tank's keys give it a tank).
+    // ticket: the one to show; empty: one signed here for the login.
     RawRoomPeer(const std::string& address, const std::string& login, const common::PropertyMap& properties = {},
-                const std::string& version = "1.0.5");
+                const std::string& version = "1.0.5", const std::string& ticket = "");
     void Pump();
     // Leaves with a goodbye, as a client closing does.
     void Disconnect() { _t->Disconnect(); }
@@ -28,6 +30,9 @@ public:
 
     bool inLobby = false;
     int number = -1;
+    bool welcomed = false;
+    bool disconnected = false;  // the service ended the session, or refused it
+    std::optional<common::room::Reason> refused;
 
 private:
     std::unique_ptr<engine::net::NetTransport> _t;

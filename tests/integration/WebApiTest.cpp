@@ -19,17 +19,6 @@ using namespace webapi_test;
 
 namespace {
 
-const std::string kKeyField = "the_key=test-key";
-
-// Logs an account in over plain HTTP (another player) and returns the cookie it was given.
-std::string RawLogin(const Server& s, const std::string& id, const std::string& pw, std::string* body = nullptr)
-{
-    RawReply r = Post(s.Port(), "/Pomtaro/login.php", "userid=" + id + "&password=" + pw + "&" + kKeyField);
-    if (body) *body = r.body;
-    size_t at = r.headers.find("pomtaro_session=");
-    return at == std::string::npos ? "" : r.headers.substr(at, 16 + 32);
-}
-
 ET FetchUserData(Client& c)
 {
     NetworkManager::GetUserdata();
@@ -55,7 +44,8 @@ template <class F> bool Eventually(F&& ok)
 
 TEST(WebApi, AccountRecordBattlesProfileAndLogout)
 {
-    Server server;
+    // A web API without a room service takes the results as the client reports them.
+    Server server(std::map<std::string, std::string>{{"vouch_results", "0"}});
     Client c(server);
     EXPECT_EQ(c.LogIn("neko01", "pw-neko"), ET::None);
     EXPECT_NE(NetworkManager::LastWWWStr().find("newIDcreate"), std::string::npos);
@@ -145,7 +135,8 @@ TEST(WebApi, AccountRecordBattlesProfileAndLogout)
 
 TEST(WebApi, CampaignVersionMaintenanceAndRankings)
 {
-    Server server;
+    // A web API without a room service takes the results as the client reports them.
+    Server server(std::map<std::string, std::string>{{"vouch_results", "0"}});
     // Three players with different results, before anyone asks for a ranking.
     const char* ids[] = {"aka01", "kuro01", "shiro01"};
     for (int i = 0; i < 3; ++i) {

@@ -166,6 +166,19 @@ RawReply Post(int port, const std::string& path, const std::string& body, const 
     return RawHttp(port, req + "\r\n" + body, source);
 }
 
+std::string RawLogin(const Server& s, const std::string& id, const std::string& pw, std::string* body)
+{
+    RawReply r = Post(s.Port(), "/Pomtaro/login.php", "userid=" + id + "&password=" + pw + "&" + kKeyField);
+    if (body) *body = r.body;
+    size_t at = r.headers.find("pomtaro_session=");
+    return at == std::string::npos ? "" : r.headers.substr(at, 16 + 32);
+}
+
+std::string RawTicket(const Server& s, const std::string& cookie)
+{
+    return Post(s.Port(), "/Pomtaro/realtimeTicket.php", kKeyField, cookie).body;
+}
+
 Client::Client(const Server& server, const std::map<std::string, std::string>& settings)
 {
     engine::EngineOptions options;

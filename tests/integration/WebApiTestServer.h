@@ -51,6 +51,12 @@ struct RawReply {
 RawReply RawHttp(int port, const std::string& request, const std::string& source = "");
 RawReply Post(int port, const std::string& path, const std::string& body, const std::string& cookie = "",
               const std::string& source = "");
+// The client key field every test post starts with.
+inline const std::string kKeyField = "the_key=test-key";
+// Logs an account in over plain HTTP (another player) and returns the cookie it was given.
+std::string RawLogin(const Server& s, const std::string& id, const std::string& pw, std::string* body = nullptr);
+// The session's real-time ticket, or the reply word that refused it.
+std::string RawTicket(const Server& s, const std::string& cookie);
 // A connected socket from `source`, or -1.
 int Connect(int port, const std::string& source = "");
 // Waits until the server closes the socket (reading and dropping what it sends); false

@@ -11,6 +11,8 @@ const std::vector<AdminCommand>& AdminCommands()
         {"version", "version TEXT                  set the newest app version", RunVersion},
         {"maintenance", "maintenance on|off            refuse logins while on", RunMaintenance},
         {"reports", "reports [COUNT]               list the newest player reports", RunReports},
+        {"suspects", "suspects [COUNT]              accounts whose battle claims went past what the room service saw",
+         RunSuspects},
         {"ban", "ban LOGIN_ID \"yyyy-MM-dd HH:mm:ss\"  ban an account until then", RunBan},
         {"unban", "unban LOGIN_ID                lift a ban", RunUnban},
         {"player", "player LOGIN_ID               an account's record as one JSON object", RunPlayer},

@@ -31,6 +31,19 @@ int Report(StoreStatus s, const std::string& what)
     }
 }
 
+// The optional COUNT of a listing (1 up); 0 when it is fine, else the exit code.
+int CountArgument(const std::string& command, const std::vector<std::string>& args, int& limit)
+{
+    if (args.size() > 1) return Usage((command + " [COUNT]").c_str());
+    if (args.empty()) return 0;
+    const std::string& count = args[0];
+    const bool digits = !count.empty() && count.size() <= 7 && count.find_first_not_of("0123456789") == std::string::npos;
+    limit = digits ? std::stoi(count) : 0;
+    if (limit >= 1) return 0;
+    std::cerr << "pomtaro-admin: " << command << " COUNT is a number from 1 up, not " << count << "\n";
+    return 2;
+}
+
 std::optional<bool> OnOff(const std::string& word)
 {
     if (word == "on") return true;
@@ -99,16 +112,7 @@ int RunMaintenance(const common::Settings& settings, const std::vector<std::stri
 int RunReports(const common::Settings& settings, const std::vector<std::string>& args)
 {
     int limit = 20;
-    if (args.size() > 1) return Usage("reports [COUNT]");
-    if (args.size() == 1) {
-        const std::string& count = args[0];
-        const bool digits = !count.empty() && count.size() <= 7 && count.find_first_not_of("0123456789") == std::string::npos;
-        limit = digits ? std::stoi(count) : 0;
-        if (limit < 1) {
-            std::cerr << "pomtaro-admin: reports COUNT is a number of reports from 1 up, not " << count << "\n";
-            return 2;
-        }
-    }
+    if (int refused = CountArgument("reports", args, limit)) return refused;
     auto store = OpenWebApiStore(settings);
     for (const auto& r : store.ListReports(limit)) {
         std::cout << "#" << r.id << " " << FormatLocalTime(r.createdAt) << " from " << r.reporterLogin << " ("
@@ -117,6 +121,18 @@ int RunReports(const common::Settings& settings, const std::vector<std::string>&
         std::istringstream lines(r.content);
         for (std::string line; std::getline(lines, line);) std::cout << "  | " << line << "\n";
     }
+    return 0;
+}
+
+int RunSuspects(const common::Settings& settings, const std::vector<std::string>& args)
+{
+    int limit = 20;
+    if (int refused = CountArgument("suspects", args, limit)) return refused;
+    auto store = OpenWebApiStore(settings);
+    for (const auto& s : store.ListSuspects(limit))
+        std::cout << s.loginId << ": " << s.refused << " claims no kill or death answered, " << s.rateOff
+                  << " with another rate, " << s.pointsOver << " with more points; claimed up to rate " << s.maxRate
+                  << " and " << s.maxPoints << " points; last " << FormatLocalTime(s.lastAt) << "\n";
     return 0;
 }
 

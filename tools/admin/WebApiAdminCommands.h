@@ -12,6 +12,7 @@ int RunCampaign(const common::Settings& settings, const std::vector<std::string>
 int RunVersion(const common::Settings& settings, const std::vector<std::string>& args);
 int RunMaintenance(const common::Settings& settings, const std::vector<std::string>& args);
 int RunReports(const common::Settings& settings, const std::vector<std::string>& args);
+int RunSuspects(const common::Settings& settings, const std::vector<std::string>& args);
 int RunBan(const common::Settings& settings, const std::vector<std::string>& args);
 int RunUnban(const common::Settings& settings, const std::vector<std::string>& args);
 

@@ -32,12 +32,13 @@ stop_services() {
 }
 port() { awk -v s="$1" '$1 == "listening" && $2 == s { print $3 }' "$work/server.log"; }
 
-# A client playing one script: NAME DISPLAY SCRIPT [extra options]
+# A client playing one script: NAME DISPLAY SCRIPT [extra options]; @OUT@ and @NAME@ in the
+# script stand for the picture folder and the client's name.
 client() {
   local name="$1" display="$2" script="$3"
   shift 3
   mkdir -p "$work/$name"
-  sed "s|@OUT@|$out|g" "$here/$script" >"$work/$name.script"
+  sed -e "s|@OUT@|$out|g" -e "s|@NAME@|$name|g" "$here/$script" >"$work/$name.script"
   "$build/game/pomtaro" "--$display" --config "$work/client.json" --data-dir "$work/$name" \
     --script "$work/$name.script" "$@" >"$work/$name.out" 2>"$work/$name.log" &
   pids+=($!)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Web API load test with wrk: battle updates and user records with session cookies at 64
 # connections, a plain download as the floor, and logins. The server runs pinned to two
-# cores, wrk on two others.
+# cores, wrk on two others. Each line ends with the server's CPU time per request (µs).
 #   tools/webapi-bench/run.sh [BUILD_DIR]
 #   env: DURATION (s, 10), CONNECTIONS (64), SERVER_CPUS (0,1), CLIENT_CPUS (2,3), ACCOUNTS (64),
 #        DATA_PARENT (where the database goes, default $TMPDIR; /dev/shm takes the disk out)
@@ -43,11 +43,19 @@ export url key
 seq "$accounts" | xargs -P 8 -I{} bash -c 'login_one {}' >"$data/cookies.txt"
 [ "$(wc -l <"$data/cookies.txt")" -eq "$accounts" ] || { echo "could not log in every account"; exit 1; }
 
+# The server's CPU time so far, in clock ticks: per request it varies less with the
+# machine's other load than the request rate does.
+server_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+
 run() {  # name script threads
-  local out
+  local out before requests
+  before="$(server_ticks)"
   out="$(BENCH_DIR="$here" taskset -c "$client_cpus" wrk -t "$3" -c "$4" -d "${duration}s" --latency \
     -s "$here/$2" "$url" -- "$key" "$data/cookies.txt" | grep '^RESULT')"
-  printf '%-22s %s\n' "$1" "${out#RESULT }"
+  requests="$(sed -n 's/.*requests=\([0-9]*\).*/\1/p' <<<"$out")"
+  printf '%-22s %s server_cpu_us=%s\n' "$1" "${out#RESULT }" \
+    "$(awk -v t="$(( $(server_ticks) - before ))" -v n="${requests:-0}" -v hz="$(getconf CLK_TCK)" \
+      'BEGIN { printf "%.1f", n ? t * 1e6 / hz / n : 0 }')"
 }
 
 echo "web API on 127.0.0.1:$port, server cores $server_cpus, wrk cores $client_cpus, ${duration}s each"

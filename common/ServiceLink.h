@@ -1,0 +1,90 @@
+#pragma once
+// The link between the web API and the real-time services, described once. A service posts
+// a sync request to the web API every few hundred milliseconds: the kills it relayed since
+// the last one, and how far it has read the revocation log. The web API stores the kills
+// and answers the revocations since then (an account's tickets that expire no later than
+// a time are void). Both ways are signed with a key derived from the ticket secret.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace common::link {
+
+inline constexpr const char* kPath = "/link/sync";
+// "<unix seconds>:<hex HMAC>" on the request; "<hex HMAC>" on the answer.
+inline constexpr const char* kSignatureHeader = "X-Pomtaro-Link";
+// How far the clocks of the two sides may differ; a request outside it is refused.
+inline constexpr int64_t kClockSkewSeconds = 300;
+inline constexpr size_t kMaxKills = 200;         // per request
+inline constexpr size_t kMaxRevocations = 1000;  // per answer; more follow at once
+
+// A death the room service relayed; no killer for a death without one.
+struct WitnessedKill {
+    std::string id;  // unique per report, so that a resent one counts once
+    std::string room;
+    std::string killer;
+    std::string victim;
+    int64_t at = 0;  // unix seconds
+
+    template <class Io, class Self> static void Fields(Io& io, Self& r)
+    {
+        io("id", r.id);
+        io("room", r.room);
+        io("killer", r.killer);
+        io("victim", r.victim);
+        io("at", r.at);
+    }
+};
+
+struct SyncRequest {
+    std::string service;  // "room" or "chat"
+    int64_t since = 0;    // the last revocation read; 0 at start: every one still in force
+    std::vector<WitnessedKill> kills;
+
+    template <class Io, class Self> static void Fields(Io& io, Self& r)
+    {
+        io("service", r.service);
+        io("since", r.since);
+        io("kills", r.kills);
+    }
+};
+
+struct Revocation {
+    std::string loginId;
+    int64_t upTo = 0;  // tickets of the account that expire at or before this are void
+
+    template <class Io, class Self> static void Fields(Io& io, Self& r)
+    {
+        io("login", r.loginId);
+        io("up_to", r.upTo);
+    }
+};
+
+struct SyncReply {
+    int64_t next = 0;  // the `since` of the next request
+    bool more = false;  // more revocations wait: ask again at once
+    std::vector<Revocation> revoked;
+
+    template <class Io, class Self> static void Fields(Io& io, Self& r)
+    {
+        io("next", r.next);
+        io("more", r.more);
+        io("revoked", r.revoked);
+    }
+};
+
+std::string Encode(const SyncRequest& request);
+std::string Encode(const SyncReply& reply);
+// None for anything malformed or past the limits.
+std::optional<SyncRequest> DecodeSyncRequest(const std::string& body);
+std::optional<SyncReply> DecodeSyncReply(const std::string& body);
+
+std::string SignRequest(const std::string& ticketSecret, const std::string& body, int64_t now);
+bool RequestSigned(const std::string& ticketSecret, const std::string& header, const std::string& body, int64_t now);
+// The answer's signature covers the request's, so an old answer cannot stand for a new one.
+std::string SignReply(const std::string& ticketSecret, const std::string& requestHeader, const std::string& body);
+bool ReplySigned(const std::string& ticketSecret, const std::string& requestHeader, const std::string& header,
+                 const std::string& body);
+
+}  // namespace common::link

@@ -1,0 +1,241 @@
+#include "server/realtime/WebApiLink.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <ctime>
+#include <random>
+
+#include "common/Log.h"
+
+namespace server {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace link = common::link;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr auto kTimeout = std::chrono::seconds(2);
+constexpr double kRetrySeconds = 1;
+constexpr size_t kMaxQueuedKills = 10000;
+constexpr size_t kMaxReply = 1 << 20;
+
+// "http://host:port/prefix" as host, port and the link's path below the prefix.
+std::optional<std::pair<std::string, std::pair<std::string, std::string>>> ParseUrl(const std::string& url)
+{
+    const std::string scheme = "http://";
+    if (url.rfind(scheme, 0) != 0) return std::nullopt;
+    std::string rest = url.substr(scheme.size());
+    std::string prefix;
+    if (size_t slash = rest.find('/'); slash != std::string::npos) {
+        prefix = rest.substr(slash);
+        rest = rest.substr(0, slash);
+        while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    }
+    std::string host = rest, port = "80";
+    if (size_t colon = rest.rfind(':'); colon != std::string::npos) {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+    }
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.empty() || port.empty()) return std::nullopt;
+    return std::make_pair(host, std::make_pair(port, prefix + link::kPath));
+}
+
+std::string RandomHex()
+{
+    std::random_device device;
+    std::mt19937_64 bits((uint64_t(device()) << 32) ^ device());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits()));
+    return text;
+}
+
+}  // namespace
+
+struct WebApiLink::Connection {
+    net::io_context io;
+    beast::tcp_stream stream{io};
+    bool open = false;
+
+    // Runs one asynchronous step to its end, or until the stream's deadline closes it.
+    template <class Start>
+    beast::error_code Step(Start&& start)
+    {
+        beast::error_code result;
+        stream.expires_after(kTimeout);
+        start([&result](beast::error_code ec, auto&&...) { result = ec; });
+        io.restart();
+        io.run();
+        return result;
+    }
+};
+
+WebApiLink::WebApiLink(const common::Settings& settings, std::string service, std::function<void()> wake)
+    : _service(std::move(service)),
+      _secret(settings.Get("ticket_secret")),
+      _wake(std::move(wake)),
+      _pollSeconds(settings.GetInt("link_poll_ms") / 1000.0),
+      _instance(RandomHex())
+{
+    const std::string& url = settings.Get("link_url");
+    if (url.empty()) {
+        common::Log::Info(_service + ": no link to the web API; bans reach this service only as tickets expire");
+        _settled = true;
+        return;
+    }
+    auto parsed = ParseUrl(url);
+    if (!parsed) throw std::runtime_error("link_url must be http://HOST:PORT, not " + url);
+    _endpoint = Endpoint{parsed->first, parsed->second.first, parsed->second.second};
+}
+
+WebApiLink::~WebApiLink()
+{
+    Stop();
+    if (_thread.joinable()) _thread.join();
+}
+
+void WebApiLink::Start()
+{
+    if (!_endpoint || _thread.joinable()) return;
+    _connection = std::make_unique<Connection>();
+    _thread = std::thread([this] { Run(); });
+}
+
+void WebApiLink::Stop()
+{
+    {
+        std::lock_guard lock(_mutex);
+        _stop = true;
+    }
+    _changed.notify_all();
+}
+
+void WebApiLink::Report(link::WitnessedKill kill)
+{
+    if (!_endpoint) return;
+    {
+        std::lock_guard lock(_mutex);
+        kill.id = _instance + "-" + std::to_string(_nextKill++);
+        if (_kills.size() >= kMaxQueuedKills) {
+            _kills.pop_front();
+            if (!_dropLogged) common::Log::Warning(_service + ": the web API is away; the oldest kill reports are dropped");
+            _dropLogged = true;
+        }
+        _kills.push_back(std::move(kill));
+    }
+    _changed.notify_all();
+}
+
+std::vector<link::Revocation> WebApiLink::TakeRevocations()
+{
+    std::lock_guard lock(_mutex);
+    return std::exchange(_revoked, {});
+}
+
+void WebApiLink::Run()
+{
+    std::unique_lock lock(_mutex);
+    while (!_stop) {
+        lock.unlock();
+        bool more = false;
+        const bool ok = Sync(more);
+        if (!_settled.exchange(true)) _wake();
+        lock.lock();
+        if (more) continue;
+        const auto wait = std::chrono::duration<double>(ok ? _pollSeconds : kRetrySeconds);
+        // Kills wake it early only while the web API answers; otherwise it waits for the retry.
+        _changed.wait_for(lock, wait, [&] { return _stop || (ok && !_kills.empty()); });
+    }
+    lock.unlock();
+    Disconnect();
+}
+
+bool WebApiLink::Sync(bool& more)
+{
+    link::SyncRequest request;
+    request.service = _service;
+    request.since = _since;
+    {
+        std::lock_guard lock(_mutex);
+        for (size_t i = 0; i < _kills.size() && i < link::kMaxKills; ++i) request.kills.push_back(_kills[i]);
+    }
+    const std::string body = link::Encode(request);
+    const std::string signature = link::SignRequest(_secret, body, std::time(nullptr));
+    auto answer = Post(body, signature);
+    std::optional<link::SyncReply> reply;
+    if (answer) reply = link::DecodeSyncReply(*answer);
+    if (!reply) {
+        if (_up) common::Log::Warning(_service + ": the web API does not answer the link; retrying every second");
+        _up = false;
+        Disconnect();
+        return false;
+    }
+    if (!_up) common::Log::Info(_service + ": the web API answers the link again");
+    _up = true;
+    _since = reply->next;
+    more = reply->more;
+    bool revoked = false;
+    {
+        std::lock_guard lock(_mutex);
+        // Only the kills sent leave the queue; reports queued meanwhile wait for the next question.
+        const size_t sent = std::min(request.kills.size(), _kills.size());
+        _kills.erase(_kills.begin(), _kills.begin() + static_cast<long>(sent));
+        _dropLogged = false;
+        for (auto& r : reply->revoked) _revoked.push_back(std::move(r));
+        revoked = !_revoked.empty();
+    }
+    if (revoked) _wake();
+    return true;
+}
+
+std::optional<std::string> WebApiLink::Post(const std::string& body, const std::string& signature)
+{
+    Connection& c = *_connection;
+    if (!c.open) {
+        tcp::resolver resolver(c.io);
+        beast::error_code ec;
+        auto found = resolver.resolve(_endpoint->host, _endpoint->port, ec);
+        if (ec) return std::nullopt;
+        ec = c.Step([&](auto done) { c.stream.async_connect(found, done); });
+        if (ec) return std::nullopt;
+        c.open = true;
+    }
+    http::request<http::string_body> req{http::verb::post, _endpoint->target, 11};
+    req.set(http::field::host, _endpoint->host);
+    req.set(http::field::content_type, "application/json");
+    req.set(link::kSignatureHeader, signature);
+    req.keep_alive(true);
+    req.body() = body;
+    req.prepare_payload();
+    if (c.Step([&](auto done) { http::async_write(c.stream, req, done); })) return std::nullopt;
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(kMaxReply);
+    if (c.Step([&](auto done) { http::async_read(c.stream, buffer, parser, done); })) return std::nullopt;
+    auto& res = parser.get();
+    if (!res.keep_alive()) Disconnect();
+    if (res.result() != http::status::ok) return std::nullopt;
+    auto header = res.find(link::kSignatureHeader);
+    if (header == res.end() || !link::ReplySigned(_secret, signature, std::string(header->value()), res.body()))
+        return std::nullopt;
+    return res.body();
+}
+
+void WebApiLink::Disconnect()
+{
+    if (!_connection || !_connection->open) return;
+    beast::error_code ec;
+    _connection->stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+    _connection->stream.close();
+    _connection->open = false;
+}
+
+}  // namespace server

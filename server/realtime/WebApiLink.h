@@ -1,0 +1,76 @@
+#pragma once
+// A real-time service's end of the link with the web API (common/ServiceLink.h): a thread of
+// its own asks the web API every few hundred milliseconds, and at once when kills wait to be
+// reported, and hands the revocations it learns to the service's loop.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ServiceLink.h"
+#include "common/Settings.h"
+
+namespace server {
+
+class WebApiLink {
+public:
+    // service: "room" or "chat". wake: called on the link's thread when revocations wait.
+    WebApiLink(const common::Settings& settings, std::string service, std::function<void()> wake);
+    ~WebApiLink();
+    WebApiLink(const WebApiLink&) = delete;
+    WebApiLink& operator=(const WebApiLink&) = delete;
+
+    // Starts asking the web API at link_url; with no link_url there is nothing to ask.
+    void Start();
+    // Safe from any thread; the link's thread ends soon after (and is joined on destruction).
+    void Stop();
+
+    // True once the first question was answered, or failed, or there is no link: from then
+    // on the service knows every ban it can know.
+    bool Settled() const { return _settled; }
+
+    // From the service's loop. The kill's id is filled in here.
+    void Report(common::link::WitnessedKill kill);
+    std::vector<common::link::Revocation> TakeRevocations();
+
+private:
+    struct Endpoint {
+        std::string host, port, target;
+    };
+    void Run();
+    // One question and its answer; false when it failed.
+    bool Sync(bool& more);
+    // The answer's body, or none; the connection is kept between questions.
+    std::optional<std::string> Post(const std::string& body, const std::string& signature);
+    void Disconnect();
+
+    const std::string _service, _secret;
+    const std::function<void()> _wake;
+    const double _pollSeconds;
+    std::optional<Endpoint> _endpoint;
+    std::string _instance;  // prefix of this run's kill ids
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _stop = false;
+    std::deque<common::link::WitnessedKill> _kills;
+    uint64_t _nextKill = 0;
+    bool _dropLogged = false;
+    std::vector<common::link::Revocation> _revoked;
+    std::atomic<bool> _settled{false};
+    int64_t _since = 0;
+    bool _up = true;  // for logging the changes only
+
+    struct Connection;
+    std::unique_ptr<Connection> _connection;
+    std::thread _thread;
+};
+
+}  // namespace server

@@ -1,0 +1,49 @@
+#include "server/webapi/ServiceLinkEndpoint.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "common/Log.h"
+#include "common/ServiceLink.h"
+
+namespace server::webapi {
+
+namespace link = common::link;
+
+ServiceLinkEndpoint::ServiceLinkEndpoint(Store& store, TicketRevocations& revocations, ClaimJudge& judge,
+                                         std::string ticketSecret, bool vouchResults)
+    : _store(store), _revocations(revocations), _judge(judge), _secret(std::move(ticketSecret)), _vouch(vouchResults)
+{
+}
+
+bool ServiceLinkEndpoint::Serves(const HttpRequest& request) { return request.path == link::kPath; }
+
+HttpResponse ServiceLinkEndpoint::Answer(const HttpRequest& request)
+{
+    // Anything unsigned is answered as an unknown path is: the link says nothing to strangers.
+    const HttpResponse unknown{404, "", ""};
+    if (request.method != "POST" || request.bodyRefused) return unknown;
+    const auto headers = request.HeaderValues(link::kSignatureHeader);
+    const int64_t now = std::time(nullptr);
+    if (headers.size() != 1 || !link::RequestSigned(_secret, headers.front(), request.body, now)) {
+        common::Log::Warning("webapi: unsigned link request from " + request.remoteAddress);
+        return unknown;
+    }
+    auto sync = link::DecodeSyncRequest(request.body);
+    if (!sync) {
+        common::Log::Warning("webapi: malformed link request from " + request.remoteAddress);
+        return HttpResponse{400, "", ""};
+    }
+    if (!sync->kills.empty()) {
+        std::vector<WitnessedKillRecord> kills;
+        for (const auto& k : sync->kills) kills.push_back({k.id, k.room, k.killer, k.victim, k.at});
+        const double steady = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        for (const KillOutcome& o : _store.AddWitnessedKills(kills, _vouch)) _judge.Witnessed(o, steady);
+    }
+    _revocations.RevokeExpiredSessions(now);
+    HttpResponse response{200, link::Encode(_revocations.Since(sync->since, now)), "", "application/json"};
+    response.headers.emplace_back(link::kSignatureHeader, link::SignReply(_secret, headers.front(), response.body));
+    return response;
+}
+
+}  // namespace server::webapi

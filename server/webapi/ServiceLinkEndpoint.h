@@ -1,0 +1,31 @@
+#pragma once
+// The web API's end of the link with the real-time services (common/ServiceLink.h): checks
+// the signature, stores the kills the room service witnessed (with results vouched for,
+// they move the records and answer the clients' claims) and answers the revocations.
+#include <cstdint>
+#include <string>
+
+#include "server/webapi/ClaimJudge.h"
+#include "server/webapi/HttpMessage.h"
+#include "server/webapi/Store.h"
+#include "server/webapi/TicketRevocations.h"
+
+namespace server::webapi {
+
+class ServiceLinkEndpoint {
+public:
+    ServiceLinkEndpoint(Store& store, TicketRevocations& revocations, ClaimJudge& judge, std::string ticketSecret,
+                        bool vouchResults);
+
+    static bool Serves(const HttpRequest& request);
+    HttpResponse Answer(const HttpRequest& request);
+
+private:
+    Store& _store;
+    TicketRevocations& _revocations;
+    ClaimJudge& _judge;
+    const std::string _secret;
+    const bool _vouch;
+};
+
+}  // namespace server::webapi

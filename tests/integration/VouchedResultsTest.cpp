@@ -1,0 +1,122 @@
+// Battle results as the room service saw them: a death message it relays moves both
+// records by the rating rule; what a client claims on its own changes nothing and is shown
+// to operators.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/integration/FleetHarness.h"
+#include "tests/integration/GameClient.h"
+#include "tests/integration/RawRoomPeer.h"
+#include "tests/integration/WebApiTestServer.h"
+
+using namespace testing_support;
+using webapi_test::Post;
+using webapi_test::RawLogin;
+using webapi_test::RawTicket;
+
+namespace {
+
+constexpr const char* kVersion = "1.0.5";
+
+std::string Claim(const webapi_test::Server& web, const std::string& cookie, bool win, int rate, uint64_t points)
+{
+    return Post(web.Port(), "/Pomtaro/updateAfterTheBattle.php",
+                webapi_test::kKeyField + "&iswin=" + (win ? "0" : "1") + "&set_rate=" + std::to_string(rate) +
+                    "&set_playerPoint=" + std::to_string(points),
+                cookie)
+        .body;
+}
+
+std::string Suspects(const webapi_test::Server& web)
+{
+    std::string out;
+    EXPECT_EQ(web.Admin({"suspects"}, &out), 0);
+    return out;
+}
+
+// Polls the operators' listing until it holds the text (claims wait a while for their kill).
+bool Listed(const webapi_test::Server& web, const std::string& text)
+{
+    return PumpUntil([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); },
+                     [&] { return Suspects(web).find(text) != std::string::npos; }, 40);
+}
+
+// kills, deaths, rate, points as stored.
+std::vector<int64_t> Record(const webapi_test::Server& web, const std::string& id)
+{
+    nlohmann::json j = StoredPlayer(web, id);
+    if (!j.is_object()) return {};
+    return {j["kills"].get<int64_t>(), j["deaths"].get<int64_t>(), j["rate"].get<int64_t>(), j["points"].get<int64_t>()};
+}
+
+bool Eventually(const std::function<void()>& pump, const std::function<bool()>& ok)
+{
+    return PumpUntil(
+        [&] {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        },
+        ok, 20);
+}
+
+}  // namespace
+
+TEST(VouchedResults, ClaimsWithoutAWitnessedKillChangeNothingAndShowUpForOperators)
+{
+    GameServers servers;
+    const std::string cookie = RawLogin(*servers.web, "cheat01", "pw-cheat");
+    ASSERT_FALSE(cookie.empty());
+    EXPECT_EQ(Claim(*servers.web, cookie, true, 32767, 4294967295u), "ok") << "answered as a success";
+    EXPECT_EQ(Claim(*servers.web, cookie, false, 32767, 4294967295u), "ok");
+    const auto start = std::chrono::steady_clock::now();
+    int answered = 0;
+    for (int i = 0; i < 1000; ++i) answered += Claim(*servers.web, cookie, true, 1516 + i, 26 + i) == "ok";
+    EXPECT_EQ(answered, 1000);
+    std::printf("1000 forged wins in %.2f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+
+    EXPECT_TRUE(Listed(*servers.web, "cheat01: ")) << Suspects(*servers.web);
+    EXPECT_TRUE(Listed(*servers.web, "rate 32767 and 4294967295 points")) << Suspects(*servers.web);
+    EXPECT_EQ(Record(*servers.web, "cheat01"), (std::vector<int64_t>{0, 0, 1500, 0}));
+}
+
+TEST(VouchedResults, ARelayedDeathMovesBothRecordsOncePerLife)
+{
+    GameServers servers;
+    const std::string akaCookie = RawLogin(*servers.web, "aka01", "pw-aka");
+    const std::string kuroCookie = RawLogin(*servers.web, "kuro01", "pw-kuro");
+    RawRoomPeer aka(servers.room->Address(), "aka01", {}, kVersion, RawTicket(*servers.web, akaCookie));
+    RawRoomPeer kuro(servers.room->Address(), "kuro01", {}, kVersion, RawTicket(*servers.web, kuroCookie));
+    auto pump = [&] {
+        aka.Pump();
+        kuro.Pump();
+    };
+    ASSERT_TRUE(PumpUntil(pump, [&] { return aka.inLobby && kuro.inLobby; }));
+    aka.CreateRoom("決戦");
+    ASSERT_TRUE(PumpUntil(pump, [&] { return aka.number > 0; }));
+    kuro.JoinRoom("決戦");
+    ASSERT_TRUE(PumpUntil(pump, [&] { return kuro.number > 0; }));
+    const int16_t a = static_cast<int16_t>(aka.number), k = static_cast<int16_t>(kuro.number);
+
+    kuro.Call("RPCDead", common::CallTarget::All, {k, a});
+    // Equal rates: +16 and -16; points: the gain + 10, and 5.
+    EXPECT_TRUE(Eventually(pump, [&] { return Record(*servers.web, "aka01") == std::vector<int64_t>{1, 0, 1516, 26}; }));
+    EXPECT_EQ(Record(*servers.web, "kuro01"), (std::vector<int64_t>{0, 1, 1484, 5}));
+
+    // A dead tank does not die again; after its respawn, a fall is a death without a killer.
+    kuro.Call("RPCDead", common::CallTarget::All, {k, a});
+    kuro.Call("RPCRespawn", common::CallTarget::All, {k, int64_t{0}});
+    kuro.Call("RPCDead", common::CallTarget::All, {k, int16_t{-1}});
+    EXPECT_TRUE(Eventually(pump, [&] { return Record(*servers.web, "kuro01") == std::vector<int64_t>{0, 2, 1484, 5}; }));
+    EXPECT_EQ(Record(*servers.web, "aka01"), (std::vector<int64_t>{1, 0, 1516, 26}));
+
+    // The killer's honest claim matches what was witnessed; the victim's claim of a win does not.
+    EXPECT_EQ(Claim(*servers.web, akaCookie, true, 1516, 26), "ok");
+    EXPECT_EQ(Claim(*servers.web, kuroCookie, false, 1484, 5), "ok");
+    EXPECT_EQ(Claim(*servers.web, kuroCookie, true, 1500, 100), "ok");
+    ASSERT_TRUE(Listed(*servers.web, "kuro01: "));
+    EXPECT_EQ(Suspects(*servers.web).find("aka01:"), std::string::npos);
+    EXPECT_EQ(Record(*servers.web, "kuro01"), (std::vector<int64_t>{0, 2, 1484, 5}));
+}
