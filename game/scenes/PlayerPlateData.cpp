@@ -6,6 +6,7 @@
 #include "game/hud/PlayerUI.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneUi.h"
+#include "game/ui/TextGradation.h"
 
 namespace game {
 
@@ -26,7 +27,16 @@ PlayerPlate BuildPlayerPlate(Transform* tank)
         c.worldPixelsPerUnit = 1.25f;
     });
     root->GetTransform()->SetLocalScale(Vector3::One() * (1 / kUnitsPerMetre));
-    root->AddComponentWith<PlayerUITransformer>([](PlayerUITransformer& t) { t._offset = {0, 1.6f, 0}; });
+    root->AddComponentWith<PlayerUITransformer>([](PlayerUITransformer& t) {
+        t._offset = {0, 1.6f, 0};
+        // No plate looks larger than the local tank's own, some 7.2 units in front of the
+        // follow camera, and those up to about 10 units keep its size (grown more, a plate
+        // would reach down over its tank); one right under the camera would only hide the
+        // screen.
+        t._fullSizeDistance = 7;
+        t._farGrowth = 1.4f;
+        t._hideDistance = 2.5f;
+    });
     Transform* r = root->GetTransform();
 
     auto outlined = [](engine::Text* t, float alpha) {
@@ -36,8 +46,9 @@ PlayerPlate BuildPlayerPlate(Transform* tank)
         return t;
     };
     auto* ui = root->AddComponent<PlayerUI>();
-    ui->_playerName = outlined(SceneUi::CreateText("Name", r, {0.5f, 0.5f}, {16, 28}, {220, 38}, "", 30, Color::White(),
-                                                   TextAnchor::LowerLeft), 0.85f);
+    ui->_playerName = SceneUi::CreateText("Name", r, {0.5f, 0.5f}, {16, 28}, {220, 38}, "", 30, Color::White(),
+                                          TextAnchor::LowerLeft);
+    TextGradation::Attach(ui->_playerName.Get());
     ui->_playerName->horizontalOverflow = HorizontalWrapMode::Overflow;
     ui->_playerLoginID = outlined(SceneUi::CreateText("LoginID", r, {0.5f, 0.5f}, {16, 4}, {220, 26}, "", 20,
                                                       {0.85f, 0.9f, 0.95f, 1}, TextAnchor::LowerLeft), 0.8f);
