@@ -73,6 +73,13 @@ std::vector<uint8_t> EncodePlayerPropertiesChanged(const PropertiesChanged& m)
 }
 std::vector<uint8_t> Encode(const CallDelivered& m) { return WriteMessage(Kind::CallDelivered, m); }
 std::vector<uint8_t> EncodeLeftRoom() { return WriteMessage(Kind::LeftRoom); }
+std::vector<uint8_t> Encode(const CallsDelivered& m) { return WriteMessage(Kind::CallsDelivered, m); }
+std::vector<uint8_t> Encode(const CallEntry& m)
+{
+    FieldWriter w;
+    Fields(w, const_cast<CallEntry&>(m));  // the writer only reads it
+    return w.Finish();
+}
 
 std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const CallRequest& request, const uint8_t* bytes,
                                                     size_t size)
@@ -162,6 +169,11 @@ std::optional<PropertiesChanged> DecodePropertiesChanged(const uint8_t* data, si
 std::optional<CallDelivered> DecodeCallDelivered(const uint8_t* data, size_t size)
 {
     return ReadMessage<CallDelivered>(Kind::CallDelivered, data, size);
+}
+
+std::optional<CallsDelivered> DecodeCallsDelivered(const uint8_t* data, size_t size)
+{
+    return ReadMessage<CallsDelivered>(Kind::CallsDelivered, data, size);
 }
 
 }  // namespace common::room

@@ -46,6 +46,7 @@ enum class Kind : uint8_t {
     CallDelivered = 74,
     LeftRoom = 75,
     RoomListChanged = 76,
+    CallsDelivered = 77,
 };
 
 // Why a connection or a join was refused. Sent as a byte, also as ENet's disconnect data.
@@ -225,6 +226,35 @@ template <class IO> void Fields(IO& io, CallDelivered& m)
     io(m.args);  // args last, as in the request
 }
 
+// One call in a CallsDelivered: the sender and method as varints, then the arguments as the
+// call table declares them, without tags or count. A method outside the table, arguments of
+// other types and a number above the players' range do not decode.
+struct CallEntry {
+    int16_t sender = 0;
+    uint16_t method = 0;
+    CallTarget target = CallTarget::All;
+    ValueList args;
+};
+template <class IO> void Fields(IO& io, CallEntry& m)
+{
+    io.Varint(m.sender, static_cast<int16_t>(kMaxPlayerNumber));
+    io.Varint(m.method, static_cast<uint16_t>(0xFFFF));
+    io(m.target, CallTarget::Player);
+    const RemoteCall* call = RemoteCallAt(m.method);
+    io.Require(call != nullptr);
+    if (call) io.Untagged(m.args, call->arguments);
+}
+inline constexpr size_t kMaxCallEntries = 1024;
+
+// Calls gathered for one receiver and sent together: entries up to the end of the packet.
+struct CallsDelivered {
+    std::vector<CallEntry> calls;
+};
+template <class IO> void Fields(IO& io, CallsDelivered& m)
+{
+    io.UntilEnd(m.calls, kMaxCallEntries);
+}
+
 // Encoders: one packet each, the kind byte first.
 std::vector<uint8_t> Encode(const Hello& m);
 std::vector<uint8_t> Encode(const CreateRoom& m);
@@ -246,6 +276,9 @@ std::vector<uint8_t> EncodeRoomPropertiesChanged(const PropertyMap& props);
 std::vector<uint8_t> EncodePlayerPropertiesChanged(const PropertiesChanged& m);
 std::vector<uint8_t> Encode(const CallDelivered& m);
 std::vector<uint8_t> EncodeLeftRoom();
+std::vector<uint8_t> Encode(const CallsDelivered& m);
+// One entry's bytes: a CallsDelivered is its kind byte and then entries, back to back.
+std::vector<uint8_t> Encode(const CallEntry& m);
 
 // The kind byte of a packet, or none for an empty one.
 std::optional<Kind> PeekKind(const uint8_t* data, size_t size);
@@ -265,6 +298,7 @@ std::optional<Member> DecodePlayerEntered(const uint8_t* data, size_t size);
 std::optional<int16_t> DecodeNumber(const uint8_t* data, size_t size);  // PlayerLeft, MasterChanged
 std::optional<PropertiesChanged> DecodePropertiesChanged(const uint8_t* data, size_t size);
 std::optional<CallDelivered> DecodeCallDelivered(const uint8_t* data, size_t size);
+std::optional<CallsDelivered> DecodeCallsDelivered(const uint8_t* data, size_t size);
 
 // The relay's form: the delivered call built from a request packet that decoded cleanly
 // (as `request`), copying its argument bytes instead of encoding them again.

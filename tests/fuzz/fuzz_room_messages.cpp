@@ -31,5 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeNumber(data, size);
     DecodePropertiesChanged(data, size);
     if (auto m = DecodeCallDelivered(data, size)) same(Encode(*m));
+    if (auto m = DecodeCallsDelivered(data, size)) {
+        same(Encode(*m));
+        for (const auto& c : m->calls) common::CheckRemoteCall(c.method, c.target, c.args, c.sender, 2);
+    }
     return 0;
 }

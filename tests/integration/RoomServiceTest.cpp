@@ -346,6 +346,44 @@ TEST_F(RoomServiceTest, ForgedCallsAreDroppedAndFloodsCut)
     EXPECT_LT(transforms, 100u) << "a flood is cut, not relayed";
 }
 
+TEST_F(RoomServiceTest, BatchedTransformsArriveStampedAndForgedOnesDoNot)
+{
+    // A long gathering interval, so that the members' transforms share packets.
+    StartServer({{"POMTARO_DELIVERY_BATCH_MS", "300"}});
+    Member& a = Connected("neko01");
+    Member& b = Connected("neko02");
+    Room("r", {&a, &b});
+    RawRoomPeer raw(server->Address(), "neko03");
+    auto pumpAll = [&] { Pump(); raw.Pump(); };
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.inLobby; }));
+    raw.JoinRoom("r");
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.number == 3 && a.entered.size() == 2 && b.entered.size() == 1; }));
+
+    ASSERT_TRUE(b.client.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(2), int64_t(200)}));
+    raw.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(1), int64_t(666)});  // about a's tank
+    raw.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(2), int64_t(667)});  // about b's tank
+    raw.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(3), int64_t(300)});
+    // A reliable call goes its own way, at once.
+    ASSERT_TRUE(b.client.Call("RPCJump", CallTarget::All, {int16_t(2)}));
+    auto has = [](const Member& m, const std::string& method, int16_t sender, int64_t packed) {
+        for (auto& r : m.calls)
+            if (r.method == method && r.sender == sender && (packed < 0 || std::get<int64_t>(r.args[1]) == packed))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Until([&] {
+        raw.Pump();
+        return has(a, "RPCUpdateTransform", 2, 200) && has(a, "RPCUpdateTransform", 3, 300) &&
+               has(b, "RPCUpdateTransform", 3, 300) && has(a, "RPCJump", 2, -1);
+    }));
+    for (const Member* m : {&a, &b})
+        for (auto& r : m->calls)
+            if (r.method == "RPCUpdateTransform")
+                EXPECT_EQ(std::get<int16_t>(r.args[0]), r.sender) << "a transform about another's tank got through";
+    EXPECT_EQ(a.client.DroppedCalls(), 0u) << "the relay stops forged calls before they are batched";
+    EXPECT_FALSE(a.disconnected);
+}
+
 TEST_F(RoomServiceTest, SilentPeerTimesOutAndLeavesItsRoom)
 {
     StartServer({{"POMTARO_PEER_TIMEOUT", "1"}});
