@@ -3,8 +3,13 @@
 #include "engine/core/Registry.h"
 #include "game/battle/Player.h"
 #include "game/foundation/Common.h"
+#include "game/share/PostManager.h"
 #include "game/share/SimpleScreenShot.h"
 #include "game/ui/FaceImage.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/PopupPlayerInfo.h"
+#include "game/ui/RankBadge.h"
+#include "game/ui/RankingPopup.h"
 
 namespace game {
 
@@ -43,6 +48,7 @@ void GameOver::Show(Player* killer, bool isSelfKill, int rankingNum, int killCou
     showObject(_taosareMashita, !isSelfKill);
     show(_characterButton, !isSelfKill);
     if (!isSelfKill && _playerName) _playerName->text = killer->GetPlayerNameAndLoginID();
+    if (!isSelfKill && _nameGradation) _nameGradation->SetColor(RankBadge::GetGradationTypeFromRate(killer->GetPlayerRate()));
     Play(t_animShow);
     if (_result) _result->text = ResultText(rankingNum, killCount);
     _isClose = false;
@@ -73,6 +79,21 @@ void GameOver::Update()
         break;
     }
 }
+
+void GameOver::OnPushCharacterImage()
+{
+    Player* killer = _killer.Get();
+    if (!killer) return;
+    auto user = killer->GetUserData();
+    if (!user) return;
+    if (PopupPlayerInfo* info = PopupManager::OpenPopupPlayerInfo())
+        info->Setup(true, user->nickname, user->player_id, user->wincount, user->losecount, killer->GetPlayerRate(),
+                    static_cast<int16_t>(killer->GetCharacterType()),
+                    RankingPopup::GetRateRankingNumFromPlayerLoginID(user->player_id),
+                    RankingPopup::GetWinRankingNumFromPlayerLoginID(user->player_id));
+}
+
+void GameOver::OnPushGameShare() { PostManager::PostGameShare(_rankingNum, _killCount, SimpleScreenShot::GetScreenShotPath()); }
 
 void GameOver::Play(const char* clip)
 {

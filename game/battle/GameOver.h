@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameBase.h"
 #include "game/foundation/StateMachine.h"
+#include "game/ui/TextGradation.h"
 
 namespace game {
 
@@ -33,7 +34,7 @@ public:
     Ref<GameObject> _taosareMashita;   // "defeated by" caption
     Ref<GameObject> _jimetuShimasita;  // "self-destructed" caption
     Ref<Animation> _animation;
-    // The name's gradient by rate comes with the badge classes.
+    Ref<TextGradation> _nameGradation;
     Ref<FaceImage> _faceImage;
     Ref<Player> _killer;
     bool _isClose = false;
@@ -44,8 +45,9 @@ public:
     void Show(Player* killer, bool isSelfKill, int rankingNum, int killCount);
     bool IsMainState() const { return _state.CurrentState() == eState::Main; }
     void Close();
-    // The killer button (player card) and the share button join when the profile popups
-    // and the share manager exist.
+    // The killer's card, and the result shared with the screenshot taken on opening.
+    void OnPushCharacterImage();
+    void OnPushGameShare();
 
     // The result line for a kill count and place.
     static std::string ResultText(int rankingNum, int killCount);

@@ -10,6 +10,7 @@
 #include "game/foundation/MySceneManager.h"
 #include "game/online/RealtimeNetworkManager.h"
 #include "game/save/SaveDataManager.h"
+#include "game/share/AdMobManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/web/NetworkManager.h"
 
@@ -100,7 +101,7 @@ void InGameScene::Start()
     // started and made its tanks (the scene loader resumes them at the same point).
     if (!_isLeave) engine::net::RoomNetwork::Client().SetMessageQueueRunning(true);
     GetGameObject()->GetEngine().targetFrameRate = 30;
-    // The banner advertisement is hidden here once the ads manager exists.
+    AdMobManager::ShowBanner(false);
     _myPlayer = InGameObjectManager::GetMyPlayer();
 }
 
@@ -153,8 +154,9 @@ void InGameScene::OnPushContinue()
     if (_state.CurrentState() != eState::DeadPlayer || !_gameOver || !_gameOver->IsMainState()) return;
     RestartGameAndRespawn();
     _gameOver->Close();
-    // Off the master client, a third of the continues show an interstitial advertisement
-    // here once the ads manager exists.
+    // Off the master client, a third of the continues show an interstitial advertisement.
+    if (!engine::net::RoomNetwork::Client().IsMasterClient() && GetGameObject()->GetEngine().GetRandom().Range(0, 3) == 0)
+        AdMobManager::OpenInterstitial();
 }
 
 void InGameScene::RestartGameAndRespawn()

@@ -21,6 +21,7 @@
 #include "game/hud/Gauge.h"
 #include "game/hud/InGameUI.h"
 #include "game/hud/PlayerUI.h"
+#include "game/ui/RankBadge.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
@@ -131,11 +132,11 @@ void Player::SetCharacter(PlayerCharacter::eCharacterType type)
     }
 }
 
-void Player::SetBadgeType(uint32_t /*playerPoint*/, int16_t /*rate*/)
+void Player::SetBadgeType(uint32_t playerPoint, int16_t rate)
 {
     GameObject* pos = _badgePos.Get();
     if (_badgePrefab.empty() || !pos) return;
-    ObjectTemplates::Instantiate(_badgePrefab, pos->GetTransform());
+    RankBadge::CreateAt(pos->GetTransform(), playerPoint, rate);
 }
 
 void Player::ChangeAnimation(const std::string& name, bool isForce)

@@ -35,7 +35,7 @@ const std::map<std::string, KeyCode>& Keys()
 {
     static const std::map<std::string, KeyCode> t_keys = {
         {"Return", KeyCode::Return}, {"Escape", KeyCode::Escape}, {"Backspace", KeyCode::Backspace},
-        {"Tab", KeyCode::Tab},       {"F11", KeyCode::F11},
+        {"Tab", KeyCode::Tab},       {"F3", KeyCode::F3},         {"F11", KeyCode::F11},
         // The battle's keys: drive, turn the camera, jump, fire, special fire, turbo.
         {"W", KeyCode::W}, {"A", KeyCode::A}, {"S", KeyCode::S}, {"D", KeyCode::D}, {"Q", KeyCode::Q}, {"E", KeyCode::E},
         {"Space", KeyCode::Space}, {"J", KeyCode::J}, {"K", KeyCode::K}, {"LeftShift", KeyCode::LeftShift},

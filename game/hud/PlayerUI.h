@@ -3,10 +3,12 @@
 // the bar is green while the tank stands in the safe zone and red elsewhere.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/GameBase.h"
+#include "game/ui/TextGradation.h"
 
 namespace game {
 
@@ -16,13 +18,15 @@ public:
     Ref<engine::Text> _playerLoginID;
     Ref<engine::Text> _playerRate;
     Ref<Image> _gaugeImage;
-    // The name's colour by rate comes from the TextGradation components under the plate,
-    // collected here when it starts, once the badge and name-colour classes exist.
+    // Every name colouring under the plate, coloured by the rate.
+    std::vector<Ref<TextGradation>> _gradations;
 
     void SetHPGaugeColor(Color color);
     void SetPlayerName(const std::string& playerName);
     void SetPlayerLoginID(const std::string& loginID);
     void SetPlayerRate(int16_t rate);
+
+    void Awake() override;
 };
 
 // Keeps the plate facing the screen above its tank, pulled one unit towards the viewer.

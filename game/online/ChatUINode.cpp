@@ -3,6 +3,11 @@
 #include "engine/ui/Selectable.h"
 #include "game/assets/UiSprites.h"
 #include "game/scenes/SceneUi.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/PopupPlayerInfo.h"
+#include "game/ui/RankBadge.h"
+#include "game/ui/RankingPopup.h"
+#include "game/web/UserDataManager.h"
 
 namespace game {
 
@@ -35,6 +40,8 @@ void ChatUINode::SetData(int16_t charaType, const std::string& name, const std::
     if (engine::Text* t = _textNameAndID.Get()) t->text = "[" + name + "@" + loginID + "]" + GMString;
     if (engine::Text* t = _textTimeStamp.Get()) t->text = dateTime;
     if (engine::Text* t = _textChat.Get()) t->text = chatStr;
+    if (RectTransform* b = _badgeParent.Get()) RankBadge::CreateAt(b->GetTransform(), playerPoint, rate);
+    if (TextGradation* g = _nameGradation.Get()) g->SetColor(RankBadge::GetGradationTypeFromRate(rate));
     if (FaceImage* f = _faceImage.Get()) f->SetSprite(charaType);
     if (RectTransform* b = _badgeParent.Get()) b->GetGameObject()->SetActive(true);
     if (RectTransform* c = _characterParent.Get()) c->GetGameObject()->SetActive(true);
@@ -45,6 +52,15 @@ void ChatUINode::SetData(const ChatUINode* node)
     if (!node) return;
     SetData(node->_charaType, node->_name, node->_loginID, node->_gmString, node->_chatStr, node->_playerPoint,
             node->_lose, node->_rate, node->_dateTime);
+}
+
+void ChatUINode::OnPushCharaImage()
+{
+    if (_loginID.empty()) return;
+    if (PopupPlayerInfo* info = PopupManager::OpenPopupPlayerInfo())
+        info->Setup(_loginID != UserDataManager::GetCurrentLoginID(), _name, _loginID, _playerPoint, _lose, _rate, _charaType,
+                    RankingPopup::GetRateRankingNumFromPlayerLoginID(_loginID),
+                    RankingPopup::GetWinRankingNumFromPlayerLoginID(_loginID));
 }
 
 void ChatUINode::Clear()
@@ -61,12 +77,13 @@ ChatUINode* ChatUINode::Create(Transform* parent)
     row->SetAnchors({0, 1}, {1, 1});
     Transform* rt = row->GetTransform();
     Image* faceBg = SceneUi::CreateImage("Face", rt, {0, 0.5f}, {4, 0}, {66, 66}, {1, 1, 1, 0.9f}, UiSprites::Disc(128));
-    faceBg->GetGameObject()->AddComponent<Button>();
+    Button* faceButton = faceBg->GetGameObject()->AddComponent<Button>();
     RectTransform* character = SceneUi::CreateRect("Character", faceBg->GetTransform(), {0.5f, 0.5f}, {0, 0}, {58, 58});
     RectTransform* badge = SceneUi::CreateRect("Badge", rt, {0, 0.5f}, {52, -24}, {24, 24});
     engine::Text* name = SceneUi::CreateText("NameAndID", rt, {0, 1}, {80, -2}, {250, 28}, "", 21, SceneUi::kBlue,
                                              TextAnchor::MiddleLeft);
     name->horizontalOverflow = HorizontalWrapMode::Overflow;
+    TextGradation* nameColours = TextGradation::Attach(name);
     engine::Text* stamp = SceneUi::CreateText("TimeStamp", rt, {1, 1}, {-8, -4}, {160, 24}, "", 16, SceneUi::kMutedInk,
                                               TextAnchor::MiddleRight);
     // Two lines hold the longest message.
@@ -76,15 +93,17 @@ ChatUINode* ChatUINode::Create(Transform* parent)
     text->GetRectTransform()->SetSizeDelta({-86, 50});
     text->GetRectTransform()->SetAnchoredPosition({80, 2});
     text->lineSpacing = 0.95f;
-    return row->GetGameObject()->AddComponentWith<ChatUINode>([&](ChatUINode& n) {
+    auto* node = row->GetGameObject()->AddComponentWith<ChatUINode>([&](ChatUINode& n) {
         n._badgeParent = badge;
         n._faceButton = faceBg->GetGameObject();
         n._characterParent = character;
         n._textNameAndID = name;
+        n._nameGradation = nameColours;
         n._textTimeStamp = stamp;
         n._textChat = text;
-        n._enablePush = false;  // the scenes carry no profile card to open from a face
     });
+    SceneUi::OnClick(faceButton, node, &ChatUINode::OnPushCharaImage);
+    return node;
 }
 
 }  // namespace game

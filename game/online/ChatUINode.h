@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameBase.h"
 #include "game/ui/FaceImage.h"
+#include "game/ui/TextGradation.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ public:
     Ref<GameObject> _faceButton;
     Ref<RectTransform> _characterParent;
     Ref<engine::Text> _textNameAndID;
+    Ref<TextGradation> _nameGradation;
     Ref<engine::Text> _textTimeStamp;
     Ref<engine::Text> _textChat;
     // Tapping the face opens the sender's profile card; off where there is none to open.
@@ -38,6 +40,8 @@ public:
                  const std::string& dateTime);
     void SetData(const ChatUINode* node);
     void Clear();
+    // The face: the sender's card.
+    void OnPushCharaImage();
 
     void Awake() override;
     void Start() override;

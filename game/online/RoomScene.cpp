@@ -18,6 +18,8 @@
 #include "game/ui/PopupCreateRoom.h"
 #include "game/ui/PopupJoinPassword.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/RankBadge.h"
+#include "game/ui/RankingPopup.h"
 #include "game/ui/StringCensorship.h"
 #include "game/web/CampaignManager.h"
 #include "game/web/NetworkManager.h"
@@ -116,6 +118,9 @@ void RoomScene::ShowUserRecord()
     if (engine::Text* t = _textRate.Get()) t->text = "RATE " + std::to_string(user->rate);
     if (engine::Text* t = _textKill.Get()) t->text = "KILL " + std::to_string(user->wincount);
     if (engine::Text* t = _textDead.Get()) t->text = "DEAD " + std::to_string(user->losecount);
+    if (TextGradation* g = _nameGradation.Get()) g->SetColor(RankBadge::GetGradationTypeFromRate(user->rate));
+    if (engine::Text* t = _textRankName.Get()) t->text = RankBadge::GetRankString(user->wincount, user->rate);
+    if (RectTransform* pos = _rankBadgePos.Get()) RankBadge::CreateAt(pos->GetTransform(), user->wincount, user->rate);
     SetCharacter(user->chara_type);
 }
 
@@ -400,6 +405,10 @@ void RoomScene::OnPushButtonCampaign()
 // ---- the lobby's other popups ----
 
 void RoomScene::OnPushButtonOption() { PopupManager::OpenPopupOption(); }
+
+void RoomScene::OnPushButtonCharacterChange() { PopupManager::OpenPopupCharacterChange(); }
+
+void RoomScene::OnPushButtonRanking() { PopupManager::OpenPopupSelectRanking(); }
 
 void RoomScene::OnPushButtonChangeChannel() { PopupManager::OpenPopupChangeChannel(); }
 

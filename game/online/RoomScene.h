@@ -14,6 +14,7 @@
 #include "game/foundation/StateMachine.h"
 #include "game/ui/FaceImage.h"
 #include "game/ui/Popup.h"
+#include "game/ui/TextGradation.h"
 
 namespace game {
 
@@ -59,7 +60,9 @@ public:
     void SetCharacter(int16_t type);
 
     void OnPushButtonCreateRoom();
+    void OnPushButtonCharacterChange();
     void OnPushButtonOption();
+    void OnPushButtonRanking();
     void OnPushButtonChangeChannel();
     void OnPushButtonCampaign();
     void OnPushButtonSNS() {}
@@ -73,6 +76,8 @@ public:
     std::string _roomNodeTemplate = "RoomListNode";
     Ref<FaceImage> _faceImage;
     Ref<engine::Text> _textName;
+    Ref<TextGradation> _nameGradation;
+    Ref<RectTransform> _rankBadgePos;
     Ref<engine::Text> _textRankName;
     Ref<engine::Text> _textRate;
     Ref<engine::Text> _textKill;

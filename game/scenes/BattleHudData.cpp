@@ -4,6 +4,7 @@
 #include "game/assets/ItemIcons.h"
 #include "game/assets/UiSprites.h"
 #include "game/battle/GameOver.h"
+#include "game/ui/TextGradation.h"
 #include "game/battle/InGameScene.h"
 #include "game/hud/Gauge.h"
 #include "game/hud/InGameUI.h"
@@ -172,17 +173,20 @@ GameOver* GameOverPanel(Transform* root)
                                             UiSprites::RoundedFrame(20, 3));
     faceFrame->GetRectTransform()->SetPivot({0, 0.5f});
     Button* killerButton = faceFrame->GetGameObject()->AddComponent<Button>();
-    engine::Text* name = SceneUi::CreateText("PlayerName", b, {0, 0.5f}, {216, 58}, {400, 44}, "", 30, kInk, TextAnchor::MiddleLeft);
+    engine::Text* name = SceneUi::CreateText("PlayerName", b, {0, 0.5f}, {216, 58}, {400, 44}, "", 32, Color::White(),
+                                             TextAnchor::MiddleLeft);
     name->GetRectTransform()->SetPivot({0, 0.5f});
     name->horizontalOverflow = HorizontalWrapMode::Overflow;
+    TextGradation* nameColours = TextGradation::Attach(name, {2, -2});
     engine::Text* defeated = SceneUi::CreateText("TaosareMashita", b, {0, 0.5f}, {216, 8}, {400, 44}, "に倒されました…", 30,
                                                  {0.7f, 0.2f, 0.16f, 1}, TextAnchor::MiddleLeft);
     defeated->GetRectTransform()->SetPivot({0, 0.5f});
     engine::Text* self = SceneUi::CreateText("JimetuShimasita", b, {0.5f, 0.5f}, {0, 30}, {600, 60}, "自滅してしまった…", 38,
                                              {0.7f, 0.2f, 0.16f, 1});
     engine::Text* result = SceneUi::CreateText("Result", b, {0.5f, 0.5f}, {0, -78}, {600, 44}, "", 30, kInk);
-    Button* cont = SceneUi::CreateButton("ContinueButton", b, {0.5f, 0}, {0, 26}, {300, 66}, "コンティニュー",
+    Button* cont = SceneUi::CreateButton("ContinueButton", b, {0.5f, 0}, {-110, 26}, {300, 66}, "コンティニュー",
                                          {0.3f, 0.72f, 0.36f, 1});
+    Button* share = SceneUi::CreateButton("ButtonGameShare", b, {0.5f, 0}, {170, 26}, {200, 66}, "シェア", SceneUi::kBlue);
     cont->onClick.AddListener([] {
         if (InGameScene* scene = InGameScene::Instance()) scene->OnPushContinue();
     });
@@ -207,7 +211,10 @@ GameOver* GameOverPanel(Transform* root)
         g._taosareMashita = defeated->GetGameObject();
         g._jimetuShimasita = self->GetGameObject();
         g._animation = anim;
+        g._nameGradation = nameColours;
     });
+    SceneUi::OnClick(killerButton, panel, &GameOver::OnPushCharacterImage);
+    SceneUi::OnClick(share, panel, &GameOver::OnPushGameShare);
     go->SetActive(false);
     return panel;
 }

@@ -35,12 +35,13 @@ void RegisterPopupTemplates();  // "Popup": the generic message popup
 void RegisterLobbyPopupTemplates();  // the specialised popups of the login and lobby scenes
 // The player card, character selection, ranking popups and their rows, and "RankBadge".
 void RegisterProfilePopupTemplates();
-// The game masters' tools on a canvas (the button at buttonPos from the top left), made only
+// The game masters' tools on a canvas (the button at buttonPos from its anchor), made only
 // while the current user is a game master; none otherwise.
 class MasterMode;
-MasterMode* BuildMasterMode(Transform* canvas, Vector2 buttonPos, bool inBattle);
+MasterMode* BuildMasterMode(Transform* canvas, Vector2 buttonAnchor, Vector2 buttonPos, bool inBattle);
 // The share and ad services of a scene: the share-post manager with its card picture, and
-// the ads manager with the game's own advertising panel at the bottom right of canvas.
+// the ads manager; with a canvas, the banner shows from the start, sometimes the game's own
+// advertising panel at the bottom right of canvas in its place; without, only interstitials.
 void AddPostManager();
 void AddAdMobManager(Transform* canvas);
 // The popup canvas and a PopupManager that knows every popup template.

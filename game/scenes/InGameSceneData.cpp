@@ -40,6 +40,7 @@ const std::vector<std::function<void()>>& InGameManagers()
         AddPlayerManagers,
         [] { AddIngameCamera(); },
         [] { GameObject::Create("SimpleScreenShot")->AddComponent<SimpleScreenShot>(); },
+        AddPostManager,
         [] { GameObject::Create("GameManager")->AddComponent<GameManager>(); },
     };
     return parts;
@@ -50,6 +51,9 @@ void BuildInGameScene()
     BattleArena::Parts arena = BattleArena::Build();
     for (const auto& add : InGameManagers()) add();
     BattleHud hud = BuildBattleHud();
+    Transform* hudCanvas = hud.gameOver->GetTransform()->Parent();
+    AddAdMobManager(nullptr);  // interstitials on continue
+    BuildMasterMode(hudCanvas, {0, 1}, {20, -216}, true);
     AddBattleChatAndVote();
     CreatePopupLayer();
     // Last: entering the scene checks the room the practice setup may have opened.

@@ -8,6 +8,7 @@
 #include "game/scenes/SceneUi.h"
 #include "game/ui/FaceImage.h"
 #include "game/ui/PopupRoomPlayers.h"
+#include "game/ui/TextGradation.h"
 
 namespace game {
 
@@ -24,20 +25,23 @@ GameObject* RoomPlayerRow(Transform* parent)
     disc->raycastTarget = false;
     RectTransform* face = SceneUi::CreateRect("Character", disc->GetTransform(), {0.5f, 0.5f}, {0, 0}, {58, 58});
     RectTransform* badge = SceneUi::CreateRect("Badge", t, {0, 0.5f}, {84, 0}, {44, 44});
-    engine::Text* name = SceneUi::CreateText("UserName", t, {0, 0.5f}, {136, 8}, {420, 40}, "", 28, SceneUi::kInk,
+    engine::Text* name = SceneUi::CreateText("UserName", t, {0, 0.5f}, {136, 8}, {420, 40}, "", 28, Color::White(),
                                              TextAnchor::MiddleLeft);
     name->horizontalOverflow = HorizontalWrapMode::Overflow;
+    TextGradation* nameColours = TextGradation::Attach(name);
     engine::Text* rank = SceneUi::CreateText("RankName", t, {0, 0.5f}, {136, -22}, {300, 28}, "", 20, SceneUi::kMutedInk,
                                              TextAnchor::MiddleLeft);
     Button* kick = SceneUi::CreateButton("ButtonKickout", t, {1, 0.5f}, {-12, 0}, {150, 56}, "キック", SceneUi::kRed);
     auto* row = bg->GetGameObject()->AddComponentWith<PopupNode_RoomPlayers>([&](PopupNode_RoomPlayers& r) {
         r._characterParent = face;
         r._rankBadgePos = badge;
+        r._gradation = nameColours;
         r._userNameText = name;
         r._rankNameText = rank;
         r._buttonKickout = kick;
     });
     SceneUi::OnClick(kick, row, &PopupNode_RoomPlayers::PushKick);
+    SceneUi::OnClick(bg->GetGameObject()->AddComponent<Button>(), row, &PopupNode_RoomPlayers::PushNode);
     return bg->GetGameObject();
 }
 

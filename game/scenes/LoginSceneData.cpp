@@ -57,7 +57,9 @@ void RegisterLoginScene()
         // At the top right, clear of the cats along the bottom.
         engine::Text* version = SceneUi::CreateText("Version", root, {1, 1}, {-20, -12}, {300, 32}, "", 22,
                                                     SceneUi::kMutedInk, TextAnchor::UpperRight);
+        Button* share = SceneUi::CreateButton("ButtonShare", root, {0, 1}, {16, -16}, {150, 60}, "シェア", SceneUi::kBlue);
         CreatePopupLayer();
+        AddPostManager();
         ObjectTemplates::Instantiate("Networking");
 
         auto* scene = GameObject::Create("LoginScene")->AddComponentWith<LoginScene>([&](LoginScene& s) {
@@ -70,6 +72,7 @@ void RegisterLoginScene()
             if (LoginScene* s = self.Get()) s->ButtonLogin();
         };
         login->onClick.AddListener(pushLogin);
+        SceneUi::OnClick(share, scene, &LoginScene::ButtonShare);
         pw->onSubmit = [pushLogin](const std::string&) { pushLogin(); };  // Enter in the password logs in
     });
 }

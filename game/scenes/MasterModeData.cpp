@@ -108,12 +108,12 @@ MasterModeInGame* InGamePanel(Transform* parent)
 
 }  // namespace
 
-MasterMode* BuildMasterMode(Transform* canvas, Vector2 buttonPos, bool inBattle)
+MasterMode* BuildMasterMode(Transform* canvas, Vector2 buttonAnchor, Vector2 buttonPos, bool inBattle)
 {
     if (!MasterMode::CurrentUserIsGM()) return nullptr;
     GameObject* root = GameObject::Create("MasterMode", canvas);
     root->AddComponent<RectTransform>()->Stretch();
-    Button* toggle = SmallButton(root->GetTransform(), "ButtonMasterMode", {0, 1}, buttonPos, "GM", {0.55f, 0.2f, 0.7f, 1},
+    Button* toggle = SmallButton(root->GetTransform(), "ButtonMasterMode", buttonAnchor, buttonPos, "GM", {0.55f, 0.2f, 0.7f, 1},
                                  {96, 56});
     RectTransform* ui = SceneUi::CreateStretched("MasterModeUI", root->GetTransform());
     Image* menu = Panel("Menu", ui->GetTransform(), {660, 120});

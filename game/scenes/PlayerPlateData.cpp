@@ -6,6 +6,7 @@
 #include "game/hud/PlayerUI.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneUi.h"
+#include "game/ui/TextGradation.h"
 
 namespace game {
 
@@ -36,8 +37,9 @@ PlayerPlate BuildPlayerPlate(Transform* tank)
         return t;
     };
     auto* ui = root->AddComponent<PlayerUI>();
-    ui->_playerName = outlined(SceneUi::CreateText("Name", r, {0.5f, 0.5f}, {16, 28}, {220, 38}, "", 30, Color::White(),
-                                                   TextAnchor::LowerLeft), 0.85f);
+    ui->_playerName = SceneUi::CreateText("Name", r, {0.5f, 0.5f}, {16, 28}, {220, 38}, "", 30, Color::White(),
+                                          TextAnchor::LowerLeft);
+    TextGradation::Attach(ui->_playerName.Get());
     ui->_playerName->horizontalOverflow = HorizontalWrapMode::Overflow;
     ui->_playerLoginID = outlined(SceneUi::CreateText("LoginID", r, {0.5f, 0.5f}, {16, 4}, {220, 26}, "", 20,
                                                       {0.85f, 0.9f, 0.95f, 1}, TextAnchor::LowerLeft), 0.8f);

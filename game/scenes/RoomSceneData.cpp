@@ -20,6 +20,9 @@ using SceneUi::kInk;
 
 struct Card {
     FaceImage* face;
+    Button* faceButton;  // the cat: tapped to choose another
+    TextGradation* nameGradation;
+    RectTransform* badge;
     engine::Text *name, *rank, *rate, *kill, *dead;
 };
 
@@ -29,14 +32,16 @@ Card BuildPlayerCard(Transform* root)
     Image* card = SceneUi::CreateImage("PlayerCard", root, {0, 1}, {16, -12}, {620, 112}, SceneUi::kPaper,
                                        UiSprites::RoundedFrame(24, 5));
     Transform* t = card->GetTransform();
-    Image* disc = SceneUi::CreateImage("FaceBase", t, {0, 0.5f}, {14, 0}, {92, 92}, {0.86f, 0.93f, 1, 1}, UiSprites::Disc(128));
-    disc->raycastTarget = false;
+    Image* disc = SceneUi::CreateImage("ButtonCharacterChange", t, {0, 0.5f}, {14, 0}, {92, 92}, {0.86f, 0.93f, 1, 1},
+                                       UiSprites::Disc(128));
     RectTransform* faceSlot = SceneUi::CreateRect("Character", disc->GetTransform(), {0.5f, 0.5f}, {0, 0}, {84, 84});
     Card c{};
+    c.faceButton = disc->GetGameObject()->AddComponent<Button>();
     c.face = FaceImage::Create(faceSlot->GetTransform());
-    SceneUi::CreateRect("Badge", t, {0, 1}, {124, -14}, {36, 36});
-    c.name = SceneUi::CreateText("PlayerName", t, {0, 1}, {124, -8}, {320, 46}, "", 34, kInk, TextAnchor::MiddleLeft);
+    c.badge = SceneUi::CreateRect("Badge", t, {0, 1}, {122, -10}, {44, 44});
+    c.name = SceneUi::CreateText("PlayerName", t, {0, 1}, {172, -8}, {300, 46}, "", 34, Color::White(), TextAnchor::MiddleLeft);
     c.name->horizontalOverflow = HorizontalWrapMode::Overflow;
+    c.nameGradation = TextGradation::Attach(c.name, {2, -2});
     c.rank = SceneUi::CreateText("RankName", t, {1, 1}, {-20, -12}, {160, 36}, "", 24, SceneUi::kMutedInk, TextAnchor::MiddleRight);
     const Color figures{0.16f, 0.36f, 0.62f, 1};
     c.rate = SceneUi::CreateText("Rate", t, {0, 0}, {124, 12}, {170, 40}, "", 26, figures, TextAnchor::MiddleLeft);
@@ -47,7 +52,7 @@ Card BuildPlayerCard(Transform* root)
 
 // Below the player's card down to the bottom edge, so that a taller screen shows more rooms
 // and chat lines instead of sky.
-constexpr float kBelowCard = -136, kPanelHeightAt720 = 572, kChatLineHeight = 84;
+constexpr float kBelowCard = -136, kPanelHeightAt720 = 572, kChatLineHeight = 84, kBannerStrip = 91;
 
 void FillBelowCard(RectTransform* panel)
 {
@@ -105,16 +110,25 @@ void RegisterRoomScene()
         Transform* root = canvas->GetTransform();
         BuildBackdrop(root, false);
         Card card = BuildPlayerCard(root);
-        Button* option = SceneUi::CreateButton("ButtonOption", root, {1, 1}, {-16, -30}, {200, 72}, "オプション", SceneUi::kBlue);
-        Button* campaign = SceneUi::CreateButton("ButtonCampaign", root, {1, 1}, {-232, -30}, {280, 72}, "", SceneUi::kOrange);
+        Button* option = SceneUi::CreateButton("ButtonOption", root, {1, 1}, {-16, -30}, {170, 72}, "オプション", SceneUi::kBlue);
+        Button* ranking = SceneUi::CreateButton("ButtonRanking", root, {1, 1}, {-202, -30}, {170, 72}, "ランキング", SceneUi::kGreen);
+        Button* campaign = SceneUi::CreateButton("ButtonCampaign", root, {1, 1}, {-388, -30}, {240, 72}, "", SceneUi::kOrange);
+        for (Button* b : {option, ranking})
+            if (auto* label = b->GetGameObject()->GetComponentInChildren<engine::Text>()) label->fontSize = 28;
         engine::Text* campaignText = campaign->GetGameObject()->GetComponentInChildren<engine::Text>();
         campaignText->fontSize = 24;
         RoomList list = BuildRoomList(root);
-        // As many chat lines as the panel holds at the screen's size when the lobby starts.
+        // As many chat lines as the panel holds at the screen's size when the lobby starts; the
+        // strip under the chat is the banner's (bottom right).
         const float extra = canvas->Size().y - 720;
-        const int lines = 5 + std::max(0, static_cast<int>(extra / kChatLineHeight));
-        ChatUIManagement* chat = BuildChatPanel(root, {1, 0}, {-16, 16}, {468, kPanelHeightAt720}, "ロビーチャット", lines);
-        FillBelowCard(chat->GetGameObject()->GetComponent<RectTransform>());
+        const int lines = 4 + std::max(0, static_cast<int>(extra / kChatLineHeight));
+        ChatUIManagement* chat = BuildChatPanel(root, {1, 0}, {-16, kBannerStrip}, {468, kPanelHeightAt720 - kBannerStrip + 16},
+                                                "ロビーチャット", lines);
+        auto* chatPanel = chat->GetGameObject()->GetComponent<RectTransform>();
+        FillBelowCard(chatPanel);
+        chatPanel->SetOffsetMin({chatPanel->OffsetMin().x, kBannerStrip});
+        AddAdMobManager(root);
+        BuildMasterMode(root, {0, 0}, {40, 36}, false);
         CreatePopupLayer();
         ObjectTemplates::Instantiate("Networking");
 
@@ -123,6 +137,8 @@ void RegisterRoomScene()
             s._noRoomNotice = list.noRoom;
             s._faceImage = card.face;
             s._textName = card.name;
+            s._nameGradation = card.nameGradation;
+            s._rankBadgePos = card.badge;
             s._textRankName = card.rank;
             s._textRate = card.rate;
             s._textKill = card.kill;
@@ -132,6 +148,8 @@ void RegisterRoomScene()
             s._textCampaign = campaignText;
         });
         SceneUi::OnClick(option, scene, &RoomScene::OnPushButtonOption);
+        SceneUi::OnClick(ranking, scene, &RoomScene::OnPushButtonRanking);
+        SceneUi::OnClick(card.faceButton, scene, &RoomScene::OnPushButtonCharacterChange);
         SceneUi::OnClick(campaign, scene, &RoomScene::OnPushButtonCampaign);
         SceneUi::OnClick(list.changeChannel, scene, &RoomScene::OnPushButtonChangeChannel);
         SceneUi::OnClick(list.refresh, scene, &RoomScene::OnPushButtonRefresh);

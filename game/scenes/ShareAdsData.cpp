@@ -21,12 +21,16 @@ void AddPostManager()
 
 void AddAdMobManager(Transform* canvas)
 {
+    if (!canvas) {
+        GameObject::Create("AdMobManager")->AddComponentWith<AdMobManager>([](AdMobManager& a) { a._showBannerOnStart = false; });
+        return;
+    }
     // The banner's size and place: the player follows the author from here.
-    Button* own = SceneUi::CreateButton("CustomAd", canvas, {1, 0}, {0, 0}, {480, 75}, "", {1, 0.62f, 0.35f, 1});
+    Button* own = SceneUi::CreateButton("CustomAd", canvas, {1, 0}, {-6, 6}, {468, 70}, "", {1, 0.62f, 0.35f, 1});
     own->GetComponent<Image>()->sprite = UiSprites::RoundedFrame(12, 3);
     if (auto* label = own->GetGameObject()->GetComponentInChildren<engine::Text>()) {
-        label->text = "ポムタロウオンライン 最新情報は作者のTwitterで！";
-        label->fontSize = 22;
+        label->text = "最新情報は作者のTwitterで！";
+        label->fontSize = 28;
     }
     own->onClick.AddListener([] { NetworkManager::ShowTwitter(); });
     own->GetGameObject()->SetActive(false);

@@ -117,6 +117,7 @@ GameObject* BuildTank(Transform* parent)
         p._collisionParent = collision;
         p._playerUI = plate.ui;
         p._HPGauge = plate.hpGauge;
+        p._badgePrefab = "RankBadge";
         p._badgePos = plate.badgePos->GetGameObject();
         p._chatBalloon = plate.chatBalloon;
         p._textChatBalloon = plate.chatText;

@@ -19,7 +19,10 @@ void AdMobManager::Awake()
     RequestBanner();
 }
 
-void AdMobManager::Start() { ShowBanner(true); }
+void AdMobManager::Start()
+{
+    if (_showBannerOnStart) ShowBanner(true);
+}
 
 void AdMobManager::OnDestroy()
 {

@@ -22,6 +22,9 @@ public:
     std::string ios_Interstitial;
     // The game's own advertising panel, may be absent.
     Ref<GameObject> customAdCanvas;
+    // Whether the scene starts with the banner (the battle keeps it hidden and only shows
+    // interstitials).
+    bool _showBannerOnStart = true;
     // Whether the SDK holds a banner view and an interstitial made by this manager.
     bool banner = false;
     bool interstitial = false;

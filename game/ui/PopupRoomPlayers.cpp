@@ -5,7 +5,12 @@
 #include "game/battle/Player.h"
 #include "game/foundation/Common.h"
 #include "game/online/IngameKickout.h"
+#include "game/audio/SoundManager.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/PopupPlayerInfo.h"
+#include "game/ui/RankBadge.h"
+#include "game/ui/RankingPopup.h"
+#include "game/web/UserDataManager.h"
 
 namespace game {
 
@@ -25,7 +30,9 @@ void PopupNode_RoomPlayers::SetData(const std::shared_ptr<UserData>& userdata, i
     _realtimePlayerID = realtimePlayerID;
     if (!_userNameText || !_rankBadgePos) return;
     SetCharacter(userdata->chara_type);
+    SetRankBadge(userdata->wincount, userdata->rate);
     _userNameText->text = userdata->nickname + "@" + userdata->player_id;
+    if (TextGradation* g = _gradation.Get()) g->SetColor(RankBadge::GetGradationTypeFromRate(userdata->rate));
     if (Button* kick = _buttonKickout.Get())
         kick->interactable = realtimePlayerID != InGameObjectManager::GetMyRealtimePlayerID();
 }
@@ -33,6 +40,26 @@ void PopupNode_RoomPlayers::SetData(const std::shared_ptr<UserData>& userdata, i
 void PopupNode_RoomPlayers::SetCharacter(int16_t type)
 {
     if (FaceImage* face = _faceImage.Get()) face->SetSprite(type);
+}
+
+void PopupNode_RoomPlayers::SetRankBadge(uint32_t point, int16_t rate)
+{
+    RectTransform* pos = _rankBadgePos.Get();
+    engine::Text* rankName = _rankNameText.Get();
+    if (!pos || !rankName || !ObjectTemplates::Exists(_rankBadgePefab)) return;
+    RankBadge::CreateAt(pos->GetTransform(), point, rate);
+    rankName->text = RankBadge::GetRankString(point, rate);
+}
+
+void PopupNode_RoomPlayers::PushNode()
+{
+    if (!PopupManager::Instance() || !_userData) return;
+    SoundManager::PlaySE(SoundManager::SE_Type::Select);
+    const UserData& u = *_userData;
+    if (PopupPlayerInfo* info = PopupManager::OpenPopupPlayerInfo())
+        info->Setup(u.player_id != UserDataManager::GetCurrentLoginID(), u.nickname, u.player_id, u.wincount, u.losecount,
+                    u.rate, u.chara_type, RankingPopup::GetRateRankingNumFromPlayerLoginID(u.player_id),
+                    RankingPopup::GetWinRankingNumFromPlayerLoginID(u.player_id));
 }
 
 void PopupNode_RoomPlayers::PushKick()

@@ -10,6 +10,7 @@
 #include "game/ui/FaceImage.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupNode.h"
+#include "game/ui/TextGradation.h"
 #include "game/web/UserData.h"
 
 namespace game {
@@ -19,7 +20,8 @@ public:
     // Scene data.
     std::string _characterPefab = "FaceImage";
     Ref<RectTransform> _characterParent;
-    std::string _rankBadgePefab;
+    std::string _rankBadgePefab = "RankBadge";
+    Ref<TextGradation> _gradation;
     Ref<RectTransform> _rankBadgePos;
     Ref<engine::Text> _userNameText;
     Ref<engine::Text> _rankNameText;
@@ -31,7 +33,10 @@ public:
 
     void SetData(const std::shared_ptr<UserData>& userdata, int16_t realtimePlayerID);
     void SetCharacter(int16_t type);
+    void SetRankBadge(uint32_t point, int16_t rate);
     void PushKick();
+    // The row: the member's card.
+    void PushNode();
     void ExecKickRequest();
 
     void Awake() override;

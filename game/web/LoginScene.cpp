@@ -8,8 +8,11 @@
 #include "game/foundation/Common.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/save/SaveDataManager.h"
+#include "game/share/AdMobManager.h"
+#include "game/share/PostManager.h"
 #include "game/ui/PopupChangeNickName.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/RankingPopup.h"
 #include "game/web/CampaignManager.h"
 #include "game/web/NetworkManager.h"
 #include "game/web/UserDataManager.h"
@@ -61,6 +64,7 @@ void LoginScene::Start()
         _pwInputField->SetText(save->LoginPW);
     }
     SoundManager::PlayBGM(SoundManager::BGM_Type::Lobby, 1, 0, false, true);
+    AdMobManager::ShowBanner(false);
     if (t_isDisconnectGame) {
         _popup = Message("サーバーとの接続が切れました。");
         t_isDisconnectGame = false;
@@ -104,8 +108,11 @@ void LoginScene::UpdateGetRankingData()
         break;
     default:
         if (NetworkManager::IsBusy()) return;
-        // Keeping the ranking texts is the ranking popup's business; here only a failure is shown.
         if (NetworkManager::LastError() != Err::None) Message("ランキングデータ取得失敗");
+        else
+            RankingPopup::SetRankingDataFromJsonString(NetworkManager::LastWWWStr(), _state.CurrentStep() == 1
+                                                                                       ? RankingPopup::eRankingType::Rate
+                                                                                       : RankingPopup::eRankingType::Win);
         if (_state.CurrentStep() == 1) _state.NextStep();
         else _state.ChangeState(State::GetCampaignData);
         break;
@@ -261,10 +268,7 @@ void LoginScene::UpdateGetUserData()
     _state.ChangeState(State::Main);
 }
 
-void LoginScene::ButtonShare()
-{
-    // The login share is the share-post service's; a scene without that service shares nothing.
-}
+void LoginScene::ButtonShare() { PostManager::PostLoginShare(); }
 
 void LoginScene::OnPushOpenAppPage() { NetworkManager::ShowAppPage(); }
 

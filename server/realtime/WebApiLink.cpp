@@ -173,7 +173,7 @@ bool WebApiLink::Sync(bool& more)
     std::optional<link::SyncReply> reply;
     if (answer) reply = link::DecodeSyncReply(*answer);
     if (!reply) {
-        if (_up) common::Log::Warning(_service + ": the web API does not answer the link; retrying every second");
+        if (_up) common::Log::Warning(_service + ": the web API does not answer the link (link_url right? the same ticket_secret?); retrying every second");
         _up = false;
         Disconnect();
         return false;

@@ -37,7 +37,8 @@ CREATE TABLE IF NOT EXISTS users(
   is_gm INTEGER NOT NULL DEFAULT 0,
   ban_until INTEGER NOT NULL DEFAULT 0,
   ban_by TEXT NOT NULL DEFAULT '',
-  created_at INTEGER NOT NULL);
+  created_at INTEGER NOT NULL,
+  nickname_changed_at INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS users_rate ON users(rate DESC, wincount DESC);
 CREATE INDEX IF NOT EXISTS users_wins ON users(wincount DESC, rate DESC);
 CREATE TABLE IF NOT EXISTS reports(
@@ -83,6 +84,16 @@ UserRecord ReadUser(const Statement& st)
     return u;
 }
 
+// Columns added after the first stores were made: a store from before gets them empty.
+bool AddMissingColumns(SqliteConnection& c)
+{
+    bool hasNicknameTime = false;
+    auto st = c.Prepare("PRAGMA table_info(users)");
+    while (st.Step() == SQLITE_ROW)
+        if (st.Text(1) == "nickname_changed_at") hasNicknameTime = true;
+    return hasNicknameTime || c.Exec("ALTER TABLE users ADD COLUMN nickname_changed_at INTEGER NOT NULL DEFAULT 0");
+}
+
 StoreStatus DoneOrFailed(int rc, const SqliteConnection& c)
 {
     if (rc == SQLITE_DONE) return c.Changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
@@ -104,7 +115,7 @@ SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _rea
     std::filesystem::create_directories(dataDir, ec);
     _path = DatabaseFile(dataDir);
     _writer = std::make_unique<SqliteConnection>(_path);
-    if (!_writer->Exec(kSchema))
+    if (!_writer->Exec(kSchema) || !AddMissingColumns(*_writer))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
     if (!_writer->Exec(SessionSchema()) || !_writer->Exec(TrustSchema()))
         throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
@@ -288,9 +299,20 @@ StoreStatus SqliteStore::ApplyBattle(int32_t uniqueId, const BattleResult& r)
     });
 }
 
-StoreStatus SqliteStore::SetNickname(int32_t uniqueId, const std::string& nickname)
+StoreStatus SqliteStore::SetNickname(int32_t uniqueId, const std::string& nickname, int64_t now, int64_t minInterval)
 {
-    return UpdateUser("UPDATE users SET nickname = ? WHERE unique_id = ?", nickname, uniqueId);
+    return Write([&](SqliteConnection& c) {
+        auto st = c.Prepare(
+            "UPDATE users SET nickname = ?, nickname_changed_at = ? WHERE unique_id = ? AND "
+            "(nickname_changed_at = 0 OR nickname_changed_at + ? <= ?)");
+        st.Bind(nickname).Bind(now).Bind(uniqueId).Bind(minInterval).Bind(now);
+        StoreStatus s = DoneOrFailed(st.Step(), c);
+        if (s != StoreStatus::NotFound) return s;
+        // Nothing changed: too soon, or no such account.
+        auto exists = c.Prepare("SELECT 1 FROM users WHERE unique_id = ?");
+        exists.Bind(uniqueId);
+        return exists.Step() == SQLITE_ROW ? StoreStatus::TooSoon : StoreStatus::NotFound;
+    });
 }
 
 StoreStatus SqliteStore::SetCharaType(int32_t uniqueId, int16_t charaType)

@@ -35,7 +35,7 @@ public:
     StoreStatus CreateUser(const std::string& loginId, const std::string& passwordHash, UserRecord& out) override;
     StoreStatus SetPasswordHash(int32_t uniqueId, const std::string& passwordHash) override;
     StoreStatus ApplyBattle(int32_t uniqueId, const BattleResult& result) override;
-    StoreStatus SetNickname(int32_t uniqueId, const std::string& nickname) override;
+    StoreStatus SetNickname(int32_t uniqueId, const std::string& nickname, int64_t now, int64_t minInterval) override;
     StoreStatus SetCharaType(int32_t uniqueId, int16_t charaType) override;
     StoreStatus SetCharaHash(int32_t uniqueId, int32_t charaHash) override;
     StoreStatus SetTodohuken(int32_t uniqueId, const std::string& todohuken) override;

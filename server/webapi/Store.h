@@ -48,7 +48,8 @@ inline constexpr const char* kTextCampaign = "campaign";        // CampaignData 
 inline constexpr const char* kTextVersion = "version";          // newest app version
 inline constexpr const char* kTextMaintenance = "maintenance";  // "1" while in maintenance
 
-enum class StoreStatus { Ok, NotFound, Exists, Failed };
+// TooSoon: a change refused because the last one is too recent.
+enum class StoreStatus { Ok, NotFound, Exists, Failed, TooSoon };
 
 struct Session {
     std::string token;
@@ -103,7 +104,8 @@ public:
     virtual StoreStatus CreateUser(const std::string& loginId, const std::string& passwordHash, UserRecord& out) = 0;
     virtual StoreStatus SetPasswordHash(int32_t uniqueId, const std::string& passwordHash) = 0;
     virtual StoreStatus ApplyBattle(int32_t uniqueId, const BattleResult& result) = 0;
-    virtual StoreStatus SetNickname(int32_t uniqueId, const std::string& nickname) = 0;
+    // At most one change per minInterval seconds; the first change of an account is free.
+    virtual StoreStatus SetNickname(int32_t uniqueId, const std::string& nickname, int64_t now, int64_t minInterval) = 0;
     virtual StoreStatus SetCharaType(int32_t uniqueId, int16_t charaType) = 0;
     virtual StoreStatus SetCharaHash(int32_t uniqueId, int32_t charaHash) = 0;
     virtual StoreStatus SetTodohuken(int32_t uniqueId, const std::string& todohuken) = 0;

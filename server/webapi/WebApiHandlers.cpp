@@ -19,6 +19,8 @@ constexpr int64_t kRankingRebuildMs = 60'000;
 // Operators change these texts from another process; a second's delay is fine.
 constexpr int64_t kTextCacheMs = 1'000;
 constexpr int kRankingSize = 100;
+// A nickname may change once a day.
+constexpr int64_t kNicknameInterval = 24 * 60 * 60;
 
 Reply Word(const char* word) { return Reply{word, ""}; }
 
@@ -141,7 +143,9 @@ Reply WebApiHandlers::UpdateNickName(Call& call)
     // Bidirectional controls could make one name pass for another; a name must show something.
     const std::string nickname = common::StripBidiControls(call.Text("nickname"));
     if (!common::HasVisibleCharacter(nickname)) return Word(kError);
-    return FromStatus(_store.SetNickname(call.user.uniqueId, nickname));
+    // Once a day, whatever the client lets through.
+    StoreStatus s = _store.SetNickname(call.user.uniqueId, nickname, call.now, kNicknameInterval);
+    return s == StoreStatus::TooSoon ? Word(kError) : FromStatus(s);
 }
 
 Reply WebApiHandlers::UpdateCharacterType(Call& call)

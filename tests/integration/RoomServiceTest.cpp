@@ -556,3 +556,38 @@ TEST_F(RoomServiceTest, OnlyTheMasterChangesWhatTheLobbyShows)
         return r && std::get<int32_t>(r->properties.at("c")) == 5 && b.roomChanges.size() == 2;
     }));
 }
+
+TEST_F(RoomServiceTest, OnlyAGameMastersLoginMakesTheMasterToolsItems)
+{
+    StartServer();
+    Member& a = Connected("neko01");
+    Member& gm = Add("gm01", kVersion, "pomtaro-room", SignedTicket("gm01", true));
+    ASSERT_TRUE(Until([&] { return gm.client.InLobby(); }));
+    Room("r", {&a, &gm});
+    EXPECT_TRUE(a.client.IsGameMaster(2)) << "members learn who is a game master from the service";
+    EXPECT_FALSE(gm.client.IsGameMaster(1));
+
+    // A player's own client does not send it; a hand-made peer does, and the service drops it.
+    Member& b = Connected("neko02");
+    ASSERT_TRUE(b.client.JoinRoom("r", ""));
+    ASSERT_TRUE(Until([&] { return b.client.InRoom() && a.entered.size() == 2; }));
+    EXPECT_FALSE(b.client.Call("RPCMasterModeSpawnRequest", CallTarget::MasterClient, {int16_t(9), int64_t(0)}));
+    RawRoomPeer raw(server->Address(), "neko03");
+    auto pumpAll = [&] { Pump(); raw.Pump(); };
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.inLobby; }));
+    raw.JoinRoom("r");
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.number == 4 && a.entered.size() == 3; }));
+    raw.Call("RPCMasterModeSpawnRequest", CallTarget::MasterClient, {int16_t(9), int64_t(1)});
+    // Then an honest call of the same peer: once it is in, the forged one was dropped, not delayed.
+    raw.Call("RPCJump", CallTarget::All, {int16_t(4)});
+    ASSERT_TRUE(gm.client.Call("RPCMasterModeSpawnRequest", CallTarget::MasterClient, {int16_t(9), int64_t(2)}));
+    auto arrived = [&](const char* method, int sender) {
+        for (auto& r : a.calls)
+            if (r.method == method && r.sender == sender) return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return arrived("RPCJump", 4) && arrived("RPCMasterModeSpawnRequest", 2); }));
+    size_t spawns = 0;
+    for (auto& r : a.calls) spawns += r.method == "RPCMasterModeSpawnRequest";
+    EXPECT_EQ(spawns, 1u) << "only the game master's request reaches the master client";
+}

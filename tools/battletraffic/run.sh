@@ -25,7 +25,9 @@ cpu_seconds() {  # user + system time of a process
 start() {  # SERVICE: prints its port
   local s="$1"
   mkdir -p "$work/$s"
-  POMTARO_TICKET_SECRET=battle-traffic-bench pin "${SERVER_CPUS:-}" "$build/server/pomtaro-server" "$s" \
+  # Every bot comes from 127.0.0.1: no caps per address.
+  POMTARO_TICKET_SECRET=battle-traffic-bench POMTARO_MAX_PEERS_PER_ADDRESS=0 POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0 \
+    pin "${SERVER_CPUS:-}" "$build/server/pomtaro-server" "$s" \
     --port 0 --data-dir "$work/$s" >"$work/$s.out" 2>"$work/$s.err" &
   pids+=($!)
   echo $! >"$work/$s.pid"
@@ -63,8 +65,9 @@ short, long_ = (json.loads(open(p).read().strip().splitlines()[-1]) for p in sys
 s_len, l_len, rooms, cpu, cpu_window = float(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]), float(sys.argv[6]), float(sys.argv[7])
 a = {b["id"]: b for b in short["bots"]}
 rates = []
+# Bots that met an error in either run (no battle, a failed login) say nothing of a battle's rate.
 for b in long_["bots"]:
-    if b["id"] in a:
+    if b["id"] in a and not b["errors"] and not a[b["id"]]["errors"]:
         d = l_len - s_len
         rates.append(((b["sent"] - a[b["id"]]["sent"]) / d, (b["received"] - a[b["id"]]["received"]) / d))
 if not rates:
@@ -76,7 +79,8 @@ print(f"{len(rates)} clients in {rooms} room(s) of 16, battle rate from {l_len:.
 line("sent", [r[0] for r in rates])
 line("received", [r[1] for r in rates])
 kills = sum(b["kills"] for b in long_["bots"])
-print(f"kills in the {l_len:.0f} s run: {kills}; errors: {sum(len(b['errors']) for b in long_['bots'])}")
+errors = sorted({e for run in (short, long_) for b in run["bots"] for e in b["errors"]})
+print(f"kills in the {l_len:.0f} s run: {kills}; bots left out for errors: {len(long_['bots']) - len(rates)} {errors}")
 print(f"room service CPU over {cpu_window:.0f} s of battle: {cpu:.2f} s = {100*cpu/cpu_window:.1f}% of a core, "
       f"{100*cpu/cpu_window/rooms:.2f}% per room")
 PY

@@ -13,11 +13,7 @@ start_services
 players=("mike みけ 2 1720 140" "kuro くろすけ 1 1650 40" "shiro しろたま 4 2040 650" "tama たま 3 1580 320")
 for p in "${players[@]}"; do
   read -r id nick _ <<<"$p"
-  sed "s|@ID@|$id|g; s|@NICK@|$nick|g" "$here/battle-account.script" >"$work/account-$id.script"
-  mkdir -p "$work/$id"
-  "$build/game/pomtaro" --headless --config "$work/client.json" --data-dir "$work/$id" \
-    --script "$work/account-$id.script" >"$work/account-$id.out" 2>"$work/account-$id.log" \
-    || { echo "screenshots: no account for $id" >&2; tail -5 "$work/account-$id.log" >&2; exit 1; }
+  make_account "$id" "$nick"
 done
 stop_services
 for p in "${players[@]}"; do

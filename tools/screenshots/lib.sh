@@ -53,3 +53,12 @@ wait_log() {  # FILE TEXT
   exit 1
 }
 
+# A player's account, made by its first login (new-account notice, nickname): ID NICK
+make_account() {
+  local id="$1" nick="$2"
+  sed "s|@ID@|$id|g; s|@NICK@|$nick|g" "$here/battle-account.script" >"$work/account-$id.script"
+  mkdir -p "$work/$id"
+  "$build/game/pomtaro" --headless --config "$work/client.json" --data-dir "$work/$id" \
+    --script "$work/account-$id.script" >"$work/account-$id.out" 2>"$work/account-$id.log" \
+    || { echo "screenshots: no account for $id" >&2; tail -5 "$work/account-$id.log" >&2; exit 1; }
+}

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "server/webapi/LoginThrottle.h"
 #include "server/webapi/Passwords.h"
+#include "server/webapi/SqliteConnection.h"
 
 using namespace server::webapi;
 
@@ -66,12 +68,64 @@ TEST(SqliteStore, QuotesAndBinaryAreStoredAsData)
     const std::string sly = "x'); DROP TABLE users;--";
     UserRecord u;
     ASSERT_EQ(store.CreateUser("a'b\"c", "h", u), StoreStatus::Ok);
-    ASSERT_EQ(store.SetNickname(u.uniqueId, sly), StoreStatus::Ok);
+    ASSERT_EQ(store.SetNickname(u.uniqueId, sly, 1000, 86400), StoreStatus::Ok);
     ASSERT_EQ(store.SetText("version", std::string("1\0'2", 4)), StoreStatus::Ok);
     UserRecord back;
     ASSERT_EQ(store.FindUser("a'b\"c", back), StoreStatus::Ok);
     EXPECT_EQ(back.nickname, sly);
     EXPECT_EQ(store.GetText("version"), std::string("1\0'2", 4));
+}
+
+TEST(SqliteStore, ANicknameChangesAtMostOncePerInterval)
+{
+    TempDir dir;
+    SqliteStore store(dir.path);
+    UserRecord u;
+    ASSERT_EQ(store.CreateUser("tama", "h", u), StoreStatus::Ok);
+    constexpr int64_t kDay = 24 * 60 * 60, t0 = 1'700'000'000;
+    ASSERT_EQ(store.SetNickname(u.uniqueId, "first", t0, kDay), StoreStatus::Ok);
+    struct Case {
+        int64_t at;
+        StoreStatus expected;
+        const char* shown;
+    };
+    // Each row follows the one before it: a refusal leaves the time of the last change.
+    const Case cases[] = {
+        {t0 + kDay - 60, StoreStatus::TooSoon, "first"},  // 23 h 59 min later
+        {t0 + kDay, StoreStatus::Ok, "at24h"},
+        {t0 + kDay + 1, StoreStatus::TooSoon, "at24h"},
+        {t0 + 2 * kDay, StoreStatus::Ok, "at48h"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.SetNickname(u.uniqueId, c.shown, c.at, kDay), c.expected) << c.at - t0;
+        UserRecord back;
+        ASSERT_EQ(store.FindUser("tama", back), StoreStatus::Ok);
+        EXPECT_EQ(back.nickname, c.shown) << c.at - t0;
+    }
+    EXPECT_EQ(store.SetNickname(u.uniqueId + 100, "nobody", t0, kDay), StoreStatus::NotFound);
+}
+
+TEST(SqliteStore, AStoreMadeBeforeTheNicknameTimeOpensAndKeepsItsUsers)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.path);
+    {
+        SqliteConnection old(SqliteStore::DatabaseFile(dir.path));
+        ASSERT_TRUE(old.Exec("CREATE TABLE users(unique_id INTEGER PRIMARY KEY AUTOINCREMENT, player_id TEXT NOT NULL UNIQUE, "
+                             "pw_hash TEXT NOT NULL, nickname TEXT NOT NULL, todohuken TEXT NOT NULL DEFAULT '', "
+                             "player_point INTEGER NOT NULL DEFAULT 0, chara_hash INTEGER NOT NULL DEFAULT -1, "
+                             "chara_type INTEGER NOT NULL DEFAULT 0, rate INTEGER NOT NULL DEFAULT 1500, "
+                             "wincount INTEGER NOT NULL DEFAULT 0, losecount INTEGER NOT NULL DEFAULT 0, "
+                             "is_gm INTEGER NOT NULL DEFAULT 0, ban_until INTEGER NOT NULL DEFAULT 0, "
+                             "ban_by TEXT NOT NULL DEFAULT '', created_at INTEGER NOT NULL);"
+                             "INSERT INTO users(player_id, pw_hash, nickname, created_at) VALUES('old', 'h', 'oldname', 1);"));
+    }
+    SqliteStore store(dir.path);
+    UserRecord u;
+    ASSERT_EQ(store.FindUser("old", u), StoreStatus::Ok);
+    EXPECT_EQ(u.nickname, "oldname");
+    EXPECT_EQ(store.SetNickname(u.uniqueId, "renamed", 1000, 86400), StoreStatus::Ok);
+    EXPECT_EQ(store.SetNickname(u.uniqueId, "again", 1001, 86400), StoreStatus::TooSoon);
 }
 
 TEST(SqliteStore, RankingsLeaveOutBannedAccounts)
@@ -182,4 +236,44 @@ TEST(Passwords, Argon2idRoundTripAndPool)
     int ran = 0;
     EXPECT_TRUE(pool.Call([&] { ++ran; }));
     EXPECT_EQ(ran, 1);
+}
+
+TEST(SqliteStore, RevocationLogAndWitnessedKillsSurviveAReopen)
+{
+    TempDir dir;
+    const int64_t now = std::time(nullptr);
+    {
+        SqliteStore store(dir.path);
+        UserRecord a, b;
+        ASSERT_EQ(store.CreateUser("aka01", "h", a), StoreStatus::Ok);
+        ASSERT_EQ(store.CreateUser("kuro01", "h", b), StoreStatus::Ok);
+        ASSERT_EQ(store.RevokeTickets("aka01", now - 5000), StoreStatus::Ok);
+        ASSERT_EQ(store.SetBan("kuro01", now + 3600, "test"), StoreStatus::Ok);  // revokes as well
+        ASSERT_EQ(store.SetBan("aka01", 0, "test"), StoreStatus::Ok);            // lifting revokes nothing
+        const std::vector<WitnessedKillRecord> kills = {{"r-1", "部屋", "aka01", "kuro01", now},
+                                                        {"r-2", "部屋", "", "kuro01", now}};
+        auto outcomes = store.AddWitnessedKills(kills, true);
+        ASSERT_EQ(outcomes.size(), 2u);
+        EXPECT_TRUE(outcomes[0].applied);
+        EXPECT_EQ(outcomes[0].killerRate, 1516);
+        EXPECT_EQ(outcomes[0].victimPoints, 5u);
+        EXPECT_TRUE(store.AddWitnessedKills(kills, true).empty()) << "a report sent again counts once";
+    }
+    SqliteStore store(dir.path);
+    int64_t last = 0;
+    auto all = store.RevocationsSince(0, 0, 100, last);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(last, all.back().seq);
+    auto recent = store.RevocationsSince(0, now - 100, 100, last);
+    ASSERT_EQ(recent.size(), 1u) << "older entries void nothing any more";
+    EXPECT_EQ(recent[0].loginId, "kuro01");
+    EXPECT_TRUE(store.RevocationsSince(last, 0, 100, last).empty());
+    EXPECT_EQ(store.RevocationsSince(last + 50, 0, 100, last).size(), 2u) << "a cursor past the end reads from the start";
+    EXPECT_GE(store.RevokedAt("kuro01"), now);
+    EXPECT_EQ(store.RevokedAt("nobody"), 0);
+    UserRecord u;
+    ASSERT_EQ(store.FindUser("kuro01", u), StoreStatus::Ok);
+    EXPECT_EQ(u.rate, 1484);
+    EXPECT_EQ(u.loseCount, 2u) << "the death without a killer counts as a death";
+    EXPECT_EQ(u.playerPoint, 5u);
 }

@@ -1,0 +1,41 @@
+#include "common/ServiceLink.h"
+
+#include <gtest/gtest.h>
+
+namespace sl = common::link;
+
+TEST(ServiceLink, SignaturesHoldOnlyForTheSameSecretBodyAndTime)
+{
+    const std::string secret = "s3cret", body = R"({"service":"room","since":0,"kills":[]})";
+    const std::string header = sl::SignRequest(secret, body, 1000);
+    EXPECT_TRUE(sl::RequestSigned(secret, header, body, 1000));
+    EXPECT_TRUE(sl::RequestSigned(secret, header, body, 1000 + sl::kClockSkewSeconds));
+    EXPECT_FALSE(sl::RequestSigned(secret, header, body, 1001 + sl::kClockSkewSeconds)) << "too old";
+    EXPECT_FALSE(sl::RequestSigned("other", header, body, 1000));
+    EXPECT_FALSE(sl::RequestSigned(secret, header, body + " ", 1000)) << "changed body";
+    EXPECT_FALSE(sl::RequestSigned(secret, "1001" + header.substr(4), body, 1000)) << "changed time";
+    for (const std::string& bad : {std::string(), std::string(":"), std::string("x:00"), std::string(600, '1')})
+        EXPECT_FALSE(sl::RequestSigned(secret, bad, body, 1000)) << bad;
+
+    const std::string reply = R"({"next":3,"more":false,"revoked":[]})";
+    const std::string signature = sl::SignReply(secret, header, reply);
+    EXPECT_TRUE(sl::ReplySigned(secret, header, signature, reply));
+    EXPECT_FALSE(sl::ReplySigned(secret, sl::SignRequest(secret, body, 1001), signature, reply))
+        << "an answer stands for its own request only";
+}
+
+TEST(ServiceLink, MalformedMessagesAreRefused)
+{
+    EXPECT_TRUE(sl::DecodeSyncRequest(
+        R"({"service":"room","since":4,"kills":[{"id":"a-1","room":"部屋","killer":"","victim":"neko01","at":5}]})"));
+    for (const char* bad : {
+             "", "[]", R"({"service":"","since":0,"kills":[]})", R"({"service":"room","since":-1,"kills":[]})",
+             R"({"service":"room","since":0,"kills":[{"id":"a","room":"r","killer":"x","victim":"x","at":1}]})",
+             R"({"service":"room","since":0,"kills":[{"id":"a","room":"r","killer":"x","victim":"","at":1}]})",
+             R"({"service":"room","since":"0","kills":[]})",
+         })
+        EXPECT_FALSE(sl::DecodeSyncRequest(bad)) << bad;
+    sl::SyncRequest many{"room", 0, std::vector<sl::WitnessedKill>(sl::kMaxKills + 1, {"a", "r", "k", "v", 1})};
+    EXPECT_FALSE(sl::DecodeSyncRequest(sl::Encode(many)));
+    EXPECT_FALSE(sl::DecodeSyncReply(R"({"next":1,"more":false,"revoked":[{"login":"","up_to":3}]})"));
+}
