@@ -81,18 +81,9 @@ std::vector<uint8_t> Encode(const CallEntry& m)
     return w.Finish();
 }
 
-std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const CallRequest& request, const uint8_t* bytes,
-                                                    size_t size)
+CallEntry Stamped(int16_t sender, CallRequest request)
 {
-    // Both messages end with the arguments, whose count is one byte: the delivered call's
-    // other fields are written anew, the arguments' bytes copied from the request.
-    static const size_t t_requestArgsAt = Encode(CallRequest{}).size() - 1;
-    if (size < t_requestArgsAt + 1 || bytes[0] != static_cast<uint8_t>(Kind::Call)) return {};
-    auto out = Encode(CallDelivered{sender, request.method, request.target, {}});
-    if (out.empty()) return {};
-    out.pop_back();
-    out.insert(out.end(), bytes + t_requestArgsAt, bytes + size);
-    return out;
+    return {{sender, request.method, request.target, std::move(request.args)}};
 }
 
 std::optional<Kind> PeekKind(const uint8_t* data, size_t size) { return PeekMessageKind<Kind>(data, size); }

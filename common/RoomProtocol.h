@@ -119,7 +119,7 @@ template <class IO> void Fields(IO& io, CallRequest& m)
     io(m.method);
     io(m.target, CallTarget::Player);
     io(m.targetPlayer);
-    io(m.args);  // args last: the relay copies them
+    io(m.args);
 }
 
 struct Welcome {
@@ -223,18 +223,13 @@ template <class IO> void Fields(IO& io, CallDelivered& m)
     io(m.sender);
     io(m.method);
     io(m.target, CallTarget::Player);
-    io(m.args);  // args last, as in the request
+    io(m.args);
 }
 
 // One call in a CallsDelivered: the sender and method as varints, then the arguments as the
 // call table declares them, without tags or count. A method outside the table, arguments of
 // other types and a number above the players' range do not decode.
-struct CallEntry {
-    int16_t sender = 0;
-    uint16_t method = 0;
-    CallTarget target = CallTarget::All;
-    ValueList args;
-};
+struct CallEntry : CallDelivered {};
 template <class IO> void Fields(IO& io, CallEntry& m)
 {
     io.Varint(m.sender, static_cast<int16_t>(kMaxPlayerNumber));
@@ -246,7 +241,8 @@ template <class IO> void Fields(IO& io, CallEntry& m)
 }
 inline constexpr size_t kMaxCallEntries = 1024;
 
-// Calls gathered for one receiver and sent together: entries up to the end of the packet.
+// Calls relayed to one receiver: a reliable one alone, or superseded ones gathered over a
+// short interval; entries up to the end of the packet.
 struct CallsDelivered {
     std::vector<CallEntry> calls;
 };
@@ -300,8 +296,6 @@ std::optional<PropertiesChanged> DecodePropertiesChanged(const uint8_t* data, si
 std::optional<CallDelivered> DecodeCallDelivered(const uint8_t* data, size_t size);
 std::optional<CallsDelivered> DecodeCallsDelivered(const uint8_t* data, size_t size);
 
-// The relay's form: the delivered call built from a request packet that decoded cleanly
-// (as `request`), copying its argument bytes instead of encoding them again.
-std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const CallRequest& request, const uint8_t* bytes,
-                                                    size_t size);
+// The relay's form of a request that decoded cleanly: the same call, stamped with its sender.
+CallEntry Stamped(int16_t sender, CallRequest request);
 }  // namespace common::room

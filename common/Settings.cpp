@@ -67,7 +67,7 @@ const std::vector<SettingInfo>& AllSettings()
          IntRange{0, 1000000}},
         {"lobby_interval_ms", "1000", "milliseconds over which the room service gathers room list changes for the lobby",
          false, IntRange{0, 600000}},
-        {"delivery_batch_ms", "25",
+        {"delivery_batch_ms", "30",
          "milliseconds the room service gathers transforms and other superseded calls for one receiver into one "
          "packet (0: each goes at once)",
          false, IntRange{0, 1000}},

@@ -387,7 +387,7 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
         for (auto& c : batch->calls) {
             if (_state != State::InRoom) return;
             if (_running && _roomQueue.empty()) DeliverCall(c.sender, c.method, c.target, c.args);
-            else RoomEvent(room::Encode(room::CallDelivered{c.sender, c.method, c.target, std::move(c.args)}));
+            else RoomEvent(room::Encode(static_cast<const room::CallDelivered&>(c)));
         }
         return;
     }

@@ -341,21 +341,24 @@ void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
         break;
     }
     if (to.empty()) return;
-    Deliver(c, *req, data, size, to);
+    Deliver(c, *req, to);
 }
 
-void RoomService::Deliver(const Client& sender, room::CallRequest& request, const uint8_t* data, size_t size,
-                          const std::vector<Client*>& to)
+void RoomService::Deliver(const Client& sender, room::CallRequest& request, const std::vector<Client*>& to)
 {
     _deliveries += to.size();
-    if (common::RemoteCallAt(request.method)->reliable) {
-        EnetServerHost::Fanout packet(_net, room::EncodeCallDeliveredFromRequest(sender.number, request, data, size));
-        for (Client* m : to) packet.To(m->peer);
+    const bool reliable = common::RemoteCallAt(request.method)->reliable;
+    const auto entry = room::Encode(room::Stamped(sender.number, std::move(request)));
+    if (entry.empty()) return;  // the table was checked: never
+    if (reliable) {
+        // Sent at once, in order with the receiver's other reliable messages.
+        std::vector<uint8_t> packet(entry.size() + 1, static_cast<uint8_t>(Kind::CallsDelivered));
+        std::copy(entry.begin(), entry.end(), packet.begin() + 1);
+        EnetServerHost::Fanout fanout(_net, packet);
+        for (Client* m : to) fanout.To(m->peer);
         return;
     }
     // Superseded calls (transforms) wait a moment to travel with the others due to the same receiver.
-    const auto entry =
-        room::Encode(room::CallEntry{sender.number, request.method, request.target, std::move(request.args)});
     const double now = EnetServerHost::Now();
     for (Client* m : to) _batches.Add(m->peer, entry, now);
 }

@@ -84,8 +84,7 @@ private:
     // and respawns. A death is witnessed once per life.
     void Witness(Client& c, int method, const common::ValueList& args);
     void DropRevoked(Client& c);
-    void Deliver(const Client& sender, common::room::CallRequest& request, const uint8_t* data, size_t size,
-                 const std::vector<Client*>& to);
+    void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);

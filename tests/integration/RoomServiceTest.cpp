@@ -128,6 +128,25 @@ protected:
         return {a, b, c};
     }
 
+    // neko01 and neko02 in room "r", then neko03 speaking the protocol by hand, as number 3.
+    struct TwoAndRaw {
+        Member& a;
+        Member& b;
+        std::unique_ptr<RawRoomPeer> raw;
+    };
+    TwoAndRaw TwoAndARawPeer()
+    {
+        Member& a = Connected("neko01");
+        Member& b = Connected("neko02");
+        Room("r", {&a, &b});
+        auto raw = std::make_unique<RawRoomPeer>(server->Address(), "neko03");
+        auto pumpAll = [&] { Pump(); raw->Pump(); };
+        EXPECT_TRUE(PumpUntil(pumpAll, [&] { return raw->inLobby; }));
+        raw->JoinRoom("r");
+        EXPECT_TRUE(PumpUntil(pumpAll, [&] { return raw->number == 3 && a.entered.size() == 2 && b.entered.size() == 1; }));
+        return {a, b, std::move(raw)};
+    }
+
     std::unique_ptr<ServerProcess> server;
     std::vector<std::unique_ptr<Member>> members;
 };
@@ -303,14 +322,10 @@ TEST_F(RoomServiceTest, TargetsStampsAndProperties)
 TEST_F(RoomServiceTest, ForgedCallsAreDroppedAndFloodsCut)
 {
     StartServer({{"POMTARO_ROOM_CALL_RATE", "5"}});
-    Member& a = Connected("neko01");
-    Member& b = Connected("neko02");
-    Room("r", {&a, &b});
-    RawRoomPeer raw(server->Address(), "neko03");
+    auto [a, b, rawPeer] = TwoAndARawPeer();
+    if (HasFailure()) return;
+    RawRoomPeer& raw = *rawPeer;
     auto pumpAll = [&] { Pump(); raw.Pump(); };
-    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.inLobby; }));
-    raw.JoinRoom("r");
-    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.number == 3 && a.entered.size() == 2; }));
 
     // A player message about tank 1, a master-only kick, a wrongly typed call; then one
     // honest call. Calls from one sender arrive in order, so once the honest one is in,
@@ -350,14 +365,9 @@ TEST_F(RoomServiceTest, BatchedTransformsArriveStampedAndForgedOnesDoNot)
 {
     // A long gathering interval, so that the members' transforms share packets.
     StartServer({{"POMTARO_DELIVERY_BATCH_MS", "300"}});
-    Member& a = Connected("neko01");
-    Member& b = Connected("neko02");
-    Room("r", {&a, &b});
-    RawRoomPeer raw(server->Address(), "neko03");
-    auto pumpAll = [&] { Pump(); raw.Pump(); };
-    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.inLobby; }));
-    raw.JoinRoom("r");
-    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.number == 3 && a.entered.size() == 2 && b.entered.size() == 1; }));
+    auto [a, b, rawPeer] = TwoAndARawPeer();
+    if (HasFailure()) return;
+    RawRoomPeer& raw = *rawPeer;
 
     ASSERT_TRUE(b.client.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(2), int64_t(200)}));
     raw.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(1), int64_t(666)});  // about a's tank
