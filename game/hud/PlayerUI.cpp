@@ -1,6 +1,9 @@
 #include "game/hud/PlayerUI.h"
 
+#include <algorithm>
+
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "game/ui/RankBadge.h"
 
 namespace game {
@@ -34,15 +37,31 @@ void PlayerUI::SetPlayerRate(int16_t rate)
         if (TextGradation* t = g.Get()) t->SetColor(type);
 }
 
+float PlayerUITransformer::ScaleAtDistance(float distance) const
+{
+    if (distance < _hideDistance) return 0;
+    if (_fullSizeDistance <= 0) return 1;
+    return std::min(distance / _fullSizeDistance, std::max(_farGrowth, 1.0f));
+}
+
+void PlayerUITransformer::Start() { _fullScale = GetTransform()->LocalScale(); }
+
 void PlayerUITransformer::LateUpdate()
 {
     Camera* cam = Camera::Main();
     Transform* parent = GetTransform()->Parent();
     if (!cam || !parent) return;
     Transform* eye = cam->GetTransform();
-    GetTransform()->SetRotation(eye->Rotation());
+    Transform* t = GetTransform();
+    t->SetRotation(eye->Rotation());
     Vector3 base = parent->Position();
-    GetTransform()->SetPosition(base + (eye->Position() - base).Normalized() + _offset);
+    t->SetPosition(base + (eye->Position() - base).Normalized() + _offset);
+
+    // Depth along the view, not the straight distance: the plate faces the screen, so its
+    // size there goes with its depth alone (behind the lens it is negative and hidden).
+    float factor = ScaleAtDistance(Vector3::Dot(t->Position() - eye->Position(), eye->Forward()));
+    if (Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->Enabled() != (factor > 0)) canvas->SetEnabled(factor > 0);
+    if (factor > 0) t->SetLocalScale(_fullScale * factor);
 }
 
 }  // namespace game

@@ -29,12 +29,27 @@ public:
     void Awake() override;
 };
 
-// Keeps the plate facing the screen above its tank, pulled one unit towards the viewer.
+// Keeps the plate facing the screen above its tank, pulled one unit towards the viewer. A
+// plate in world space changes size on screen with its depth in front of the camera. Nearer
+// than _fullSizeDistance it shrinks with the depth, so that it never looks larger than there;
+// farther it grows with it, up to _farGrowth times its own scale, so that the names of tanks
+// across the arena stay readable; nearer than _hideDistance (a tank right under the camera,
+// or behind it) it is not drawn at all.
 class PlayerUITransformer : public Component {
 public:
     Vector3 _offset;
+    float _fullSizeDistance = 0;  // 0: the plate keeps its scale
+    float _farGrowth = 1;
+    float _hideDistance = 0;  // 0: never hidden
 
+    // The factor on the plate's own scale at a depth in front of the camera, 0 when hidden.
+    float ScaleAtDistance(float distance) const;
+
+    void Start() override;
     void LateUpdate() override;
+
+private:
+    Vector3 _fullScale{1, 1, 1};
 };
 
 }  // namespace game

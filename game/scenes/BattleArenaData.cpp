@@ -282,7 +282,7 @@ Parts Build()
     Terraces(root, s);
     Gimmicks(root, s);
     Sky(root, s);
-    Show(root, "Turf", s.turf, ArenaTextures::Turf(), Color::White());
+    Show(root, "Turf", s.turf, ArenaTextures::Turf(), Color::White(), false);
     Show(root, "Plaza", s.plaza, ArenaTextures::Plaza(), Color::White(), false);
     Show(root, "Stone", s.stone, ArenaTextures::Stone(), Color::White());
     Show(root, "Rock", s.rock, ArenaTextures::Rock(), Color::White(), false);

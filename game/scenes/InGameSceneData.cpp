@@ -4,6 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "game/audio/SoundManager.h"
 #include "game/battle/GameDef.h"
 #include "game/battle/GameOver.h"
 #include "game/battle/GameManager.h"
@@ -31,6 +32,11 @@ const std::vector<std::function<void()>>& InGameManagers()
 {
     static const std::vector<std::function<void()>> parts = {
         [] { AddPracticeSetup(); },
+        // A battle begun straight on this device (pomtaro --scene inGame) has no sound manager
+        // from the boot scene; it makes the one that the rest of the run keeps.
+        [] {
+            if (!SoundManager::Instance()) ObjectTemplates::Instantiate("SoundManager")->DontDestroyOnLoad();
+        },
         [] { GameObject::Create("GameDef")->AddComponent<GameDef>(); },
         Template("EffectManager"),
         Template("NumEffectManager"),

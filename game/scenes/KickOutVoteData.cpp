@@ -10,16 +10,17 @@ namespace game {
 
 IngameKickout* BuildKickOutVote(Transform* canvas)
 {
-    // In the gap between the buttons at the top left and the ranking at the top right.
-    Image* panel = SceneUi::CreateImage("KickOutVote", canvas, {0.5f, 1}, {-40, -96}, {500, 236}, SceneUi::kPaper,
+    // In the gap between the item counters at the top left (to x 408) and the ranking at the
+    // top right (from x 860 of 1280), below the life bar.
+    Image* panel = SceneUi::CreateImage("KickOutVote", canvas, {0.5f, 1}, {-6, -96}, {420, 236}, SceneUi::kPaper,
                                         UiSprites::RoundedFrame(24, 5));
     Transform* t = panel->GetTransform();
-    SceneUi::CreateText("KickOutTitle", t, {0.5f, 1}, {-40, -12}, {360, 40}, "キックアウト投票", 28, SceneUi::kRed);
-    engine::Text* who = SceneUi::CreateText("KickOutTarget", t, {0.5f, 1}, {0, -54}, {460, 70}, "", 24, SceneUi::kInk);
+    SceneUi::CreateText("KickOutTitle", t, {0.5f, 1}, {-50, -12}, {300, 40}, "キックアウト投票", 28, SceneUi::kRed);
+    engine::Text* who = SceneUi::CreateText("KickOutTarget", t, {0.5f, 1}, {0, -54}, {396, 70}, "", 24, SceneUi::kInk);
     engine::Text* left = SceneUi::CreateText("KickOutTimeLeft", t, {1, 1}, {-18, -14}, {140, 32}, "", 22,
                                              SceneUi::kMutedInk, TextAnchor::MiddleRight);
-    Button* agree = SceneUi::CreateButton("ButtonAgree", t, {0.5f, 0}, {-110, 20}, {190, 68}, "賛成", SceneUi::kGreen);
-    Button* disagree = SceneUi::CreateButton("ButtonDisagree", t, {0.5f, 0}, {110, 20}, {190, 68}, "反対", SceneUi::kRed);
+    Button* agree = SceneUi::CreateButton("ButtonAgree", t, {0.5f, 0}, {-100, 20}, {170, 68}, "賛成", SceneUi::kGreen);
+    Button* disagree = SceneUi::CreateButton("ButtonDisagree", t, {0.5f, 0}, {100, 20}, {170, 68}, "反対", SceneUi::kRed);
     GameObject* go = GameObject::Create("IngameKickout");
     go->AddComponent<engine::net::RoomView>();
     auto* vote = go->AddComponentWith<IngameKickout>([&](IngameKickout& k) {

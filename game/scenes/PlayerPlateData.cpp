@@ -27,7 +27,16 @@ PlayerPlate BuildPlayerPlate(Transform* tank)
         c.worldPixelsPerUnit = 1.25f;
     });
     root->GetTransform()->SetLocalScale(Vector3::One() * (1 / kUnitsPerMetre));
-    root->AddComponentWith<PlayerUITransformer>([](PlayerUITransformer& t) { t._offset = {0, 1.6f, 0}; });
+    root->AddComponentWith<PlayerUITransformer>([](PlayerUITransformer& t) {
+        t._offset = {0, 1.6f, 0};
+        // No plate looks larger than the local tank's own, some 7.2 units in front of the
+        // follow camera, and those up to about 10 units keep its size (grown more, a plate
+        // would reach down over its tank); one right under the camera would only hide the
+        // screen.
+        t._fullSizeDistance = 7;
+        t._farGrowth = 1.4f;
+        t._hideDistance = 2.5f;
+    });
     Transform* r = root->GetTransform();
 
     auto outlined = [](engine::Text* t, float alpha) {

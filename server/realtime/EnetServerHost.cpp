@@ -125,7 +125,14 @@ int EnetServerHost::Open(int port, const Options& options)
 
     std::vector<int> sockets;
     try {
-        if (hosts > 1 && port != 0) ::close(BindUdp(port, false));  // a port someone holds is an error
+        if (hosts > 1) {
+            // The kernel may hand port 0 to a shared socket on a port that another process's
+            // shared socket holds, and then splits the datagrams between the two services. So
+            // a plain socket picks a free port (or finds the asked one taken) first.
+            const int probe = BindUdp(port, false);
+            port = BoundPort(probe);
+            ::close(probe);
+        }
         sockets.push_back(BindUdp(port, hosts > 1));
         const int bound = BoundPort(sockets[0]);
         while (static_cast<int>(sockets.size()) < hosts) sockets.push_back(BindUdp(bound, true));

@@ -168,6 +168,19 @@ std::vector<KillOutcome> SqliteStore::AddWitnessedKills(const std::vector<Witnes
     return outcomes;
 }
 
+StoreStatus SqliteStore::AdjustStanding(const std::string& loginId, int16_t fromRate, uint32_t fromPoints,
+                                        int16_t toRate, uint32_t toPoints)
+{
+    return Write([&](SqliteConnection& c) {
+        auto st = c.Prepare(
+            "UPDATE users SET rate = ?, player_point = ? WHERE player_id = ? AND rate = ? AND player_point = ?");
+        st.Bind(toRate).Bind(static_cast<int64_t>(toPoints)).Bind(loginId).Bind(fromRate).Bind(
+            static_cast<int64_t>(fromPoints));
+        if (st.Step() != SQLITE_DONE) return StoreStatus::Failed;
+        return c.Changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
+    });
+}
+
 StoreStatus SqliteStore::AddSuspicion(const std::vector<SuspectRecord>& records)
 {
     return Write([&](SqliteConnection& c) {

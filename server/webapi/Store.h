@@ -151,6 +151,11 @@ public:
     // death); the outcomes say what they became.
     virtual std::vector<KillOutcome> AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply) = 0;
 
+    // Sets the account's rate and points only while they still hold the `from` values (a
+    // later witnessed kill has not moved them since); NotFound when they do not.
+    virtual StoreStatus AdjustStanding(const std::string& loginId, int16_t fromRate, uint32_t fromPoints, int16_t toRate,
+                                       uint32_t toPoints) = 0;
+
     // Adds to each account's counts and raises its maxima.
     virtual StoreStatus AddSuspicion(const std::vector<SuspectRecord>& records) = 0;
     // Latest first.

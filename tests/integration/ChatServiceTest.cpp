@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/net/ChatClient.h"
+#include "tests/integration/DatagramFlood.h"
 #include "tests/integration/ProcessHarness.h"
 
 using namespace engine::net;
@@ -158,4 +159,23 @@ TEST(ChatService, ChannelRequestFloodIsCut)
     ASSERT_TRUE(marker);
     EXPECT_LT(a.subscribed.size() + a.unsubscribed.size(), 60u) << "a flood is not answered request by request";
     EXPECT_FALSE(a.disconnected);
+}
+
+TEST(ChatService, EmptyDatagramFloodLeavesChattersServed)
+{
+    ServerProcess server("chat");
+    // About 20,000 empty datagrams a second for as long as the chatters need.
+    testing_support::DatagramFlood flood(server.Port(), 20000);
+    Chatter a, b;
+    auto pump = [&] { a.client.Service(0); b.client.Service(0); };
+    ASSERT_TRUE(a.client.Connect(server.Address(), "pomtaro-chat", "1.0.5", "neko01", SignedTicket("neko01")));
+    ASSERT_TRUE(b.client.Connect(server.Address(), "pomtaro-chat", "1.0.5", "neko02", SignedTicket("neko02")));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.connected && b.connected; }));
+    a.client.Subscribe({"c"});
+    b.client.Subscribe({"c"});
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.subscribed.size() == 1 && b.subscribed.size() == 1; }));
+    ASSERT_TRUE(a.client.PublishMessage("c", "hello"));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return !b.got.empty(); }));
+    EXPECT_EQ(b.got[0].text, "hello");
+    EXPECT_GT(flood.Sent(), 0u);
 }

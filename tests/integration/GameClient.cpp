@@ -110,9 +110,12 @@ void GameClient::Run(std::map<std::string, std::string> settings)
         }
         for (auto& job : jobs) job();
         if (_fastForward <= 0 && std::chrono::steady_clock::now() < next) continue;  // a job came between frames
+        const bool fast = _fastForward > 0;
         engine.Step(kFrame);
-        if (_fastForward > 0) _fastForward -= kFrame;
-        next = std::max(next + kPace, std::chrono::steady_clock::now());
+        if (fast) _fastForward -= kFrame;
+        // Fast frames keep no pace: the paced frames go on from now, not after the skipped time
+        // (a fast-forward of 30 s would otherwise leave the client silent, and dropped, for 15 s).
+        next = fast ? std::chrono::steady_clock::now() : std::max(next + kPace, std::chrono::steady_clock::now());
     }
 }
 

@@ -162,3 +162,22 @@ TEST(TicketRevocation, AnExpiredSessionsTicketIsRevoked)
     EXPECT_GE(SecondsUntilClosed(s, 30), 0) << "nothing keeps the web session alive";
     ExpectRefused(servers, *servers.room, "neko02", ticket);
 }
+
+TEST(TicketRevocation, AGameMasterMadeOrdinaryLosesTheTicketThatStillSaysGameMaster)
+{
+    GameServers servers;
+    std::string cookie = RawLogin(*servers.web, "gm02", "pw-gm");
+    ASSERT_EQ(servers.web->Admin({"gm", "gm02", "on"}), 0);
+    const std::string ticket = RawTicket(*servers.web, cookie);
+    ASSERT_NE(ticket.find(":1:"), std::string::npos) << "the ticket names the game master";
+    Sessions s(servers, "gm02", ticket);
+    ASSERT_TRUE(BothOpen(s));
+
+    ASSERT_EQ(servers.web->Admin({"gm", "gm02", "off"}), 0);
+    EXPECT_GE(SecondsUntilClosed(s), 0);
+    ExpectRefused(servers, *servers.room, "gm02", ticket);
+    const std::string fresh = RawTicket(*servers.web, cookie);
+    EXPECT_NE(fresh.find(":0:"), std::string::npos) << fresh;
+    Sessions again(servers, "gm02", fresh);
+    EXPECT_TRUE(BothOpen(again));
+}

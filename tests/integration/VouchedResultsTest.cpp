@@ -1,6 +1,7 @@
 // Battle results as the room service saw them: a death message it relays moves both
-// records by the rating rule; what a client claims on its own changes nothing and is shown
-// to operators.
+// records by the rating rule, and a device's own figures for it are kept only within a few
+// points of the rule's; what a client claims on its own changes nothing and is shown to
+// operators.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -112,11 +113,15 @@ TEST(VouchedResults, ARelayedDeathMovesBothRecordsOncePerLife)
     EXPECT_TRUE(Eventually(pump, [&] { return Record(*servers.web, "kuro01") == std::vector<int64_t>{0, 2, 1484, 5}; }));
     EXPECT_EQ(Record(*servers.web, "aka01"), (std::vector<int64_t>{1, 0, 1516, 26}));
 
-    // The killer's honest claim matches what was witnessed; the victim's claim of a win does not.
+    // The killer's honest claim matches what was witnessed. The victim's device saw the
+    // killer a point apart (two deaths that raced): its rate is kept, a point from the rule's.
+    // Its claim of a win answers nothing.
     EXPECT_EQ(Claim(*servers.web, akaCookie, true, 1516, 26), "ok");
-    EXPECT_EQ(Claim(*servers.web, kuroCookie, false, 1484, 5), "ok");
+    EXPECT_EQ(Claim(*servers.web, kuroCookie, false, 1483, 5), "ok");
     EXPECT_EQ(Claim(*servers.web, kuroCookie, true, 1500, 100), "ok");
+    EXPECT_TRUE(Eventually(pump, [&] { return Record(*servers.web, "kuro01") == std::vector<int64_t>{0, 2, 1483, 5}; }));
     ASSERT_TRUE(Listed(*servers.web, "kuro01: "));
     EXPECT_EQ(Suspects(*servers.web).find("aka01:"), std::string::npos);
-    EXPECT_EQ(Record(*servers.web, "kuro01"), (std::vector<int64_t>{0, 2, 1484, 5}));
+    EXPECT_EQ(Record(*servers.web, "kuro01"), (std::vector<int64_t>{0, 2, 1483, 5}));
+    EXPECT_EQ(Record(*servers.web, "aka01"), (std::vector<int64_t>{1, 0, 1516, 26}));
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Each real-time attack of pomtaro-flood against a fresh pomtaro-server room or chat (max_ccu
 # 50, as an operator's small test server), one after the other, with the honest players
-# measured beside it and the server's memory and CPU sampled.
+# measured beside it and the server's memory and CPU sampled, and the datagrams the kernel
+# dropped for full receive buffers (counted machine-wide, from /proc/net/snmp). "idle" runs
+# no flood: the server's CPU time and threads over IDLE_SECONDS with nobody connected.
 #   tools/flood/realtime.sh [BUILD_DIR] [SCENARIO...]
-#   scenarios: room-quiet room-empty room-unticketed room-one-ticket
-#              chat-quiet chat-empty chat-unticketed chat-one-ticket (default: all)
-#   env: SECONDS_EACH (20), SERVER_CPUS (0), CLIENT_CPUS (1,2), DATA_PARENT ($TMPDIR),
+#   scenarios: room-quiet room-empty room-unticketed room-one-ticket room-idle
+#              chat-quiet chat-empty chat-unticketed chat-one-ticket chat-idle (default: all but idle)
+#   env: SECONDS_EACH (20), EMPTY_RATE (20000), IDLE_SECONDS (60), SERVER_CPUS (0),
+#        CLIENT_CPUS (1,2), DATA_PARENT ($TMPDIR),
 #        SERVER (the pomtaro-server to attack; default: the build's)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,9 +19,29 @@ scenarios=("$@")
 [ ${#scenarios[@]} -gt 0 ] ||
   scenarios=(room-quiet room-empty room-unticketed room-one-ticket chat-quiet chat-empty chat-unticketed chat-one-ticket)
 seconds="${SECONDS_EACH:-20}"
+empty_rate="${EMPTY_RATE:-20000}"
+idle_seconds="${IDLE_SECONDS:-60}"
 server_cpus="${SERVER_CPUS:-0}"
 client_cpus="${CLIENT_CPUS:-1,2}"
 server="${SERVER:-$build/server/pomtaro-server}"
+
+udp_counters() {  # InErrors RcvbufErrors, machine-wide
+  awk '$1 == "Udp:" && $2 ~ /^[0-9]/ {print $4, $6}' /proc/net/snmp
+}
+drop_difference() {  # before: InErrors RcvbufErrors; after: the same
+  echo "$(($3 - $1)) UDP receive errors, $(($4 - $2)) of them for full receive buffers (whole machine)"
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+idle() {  # pid: CPU time and threads while nobody is connected
+  local before after
+  sleep 2
+  before="$(cpu_ticks "$1")"
+  sleep "$idle_seconds"
+  after="$(cpu_ticks "$1")"
+  awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$idle_seconds" \
+    'BEGIN {printf "  idle %d s: %.2f s of CPU (%.2f %% of a core)\n", s, t / hz, 100 * t / hz / s}'
+  echo "  threads: $(awk '$1 == "Threads:" {print $2}' "/proc/$1/status")"
+}
 
 run() {  # name, service, flood arguments...
   local name="$1" service="$2"
@@ -35,8 +58,16 @@ run() {  # name, service, flood arguments...
     echo "server did not start"; cat "$data/server.err"; kill "$pid" 2>/dev/null; rm -rf "$data"; return 1
   fi
   echo "== $name"
-  taskset -c "$client_cpus" "$build/tools/pomtaro-flood" "$service" --target "127.0.0.1:$port" \
-    --seconds "$seconds" --server-pid "$pid" "$@" || echo "(pomtaro-flood failed)"
+  if [ "${1:-}" = idle ]; then
+    idle "$pid"
+  else
+    local drops_before
+    drops_before="$(udp_counters)"
+    taskset -c "$client_cpus" "$build/tools/pomtaro-flood" "$service" --target "127.0.0.1:$port" \
+      --seconds "$seconds" --server-pid "$pid" "$@" || echo "(pomtaro-flood failed)"
+    # shellcheck disable=SC2086
+    echo "  kernel: $(drop_difference $drops_before $(udp_counters))"
+  fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   rm -rf "$data"
@@ -46,7 +77,8 @@ for s in "${scenarios[@]}"; do
   service="${s%%-*}"
   case "${s#*-}" in
     quiet) run "$s" "$service" ;;
-    empty) run "$s" "$service" --empty 20000 ;;
+    empty) run "$s" "$service" --empty "$empty_rate" ;;
+    idle) run "$s" "$service" idle ;;
     unticketed) run "$s" "$service" --unticketed 60 --reconnect 5 ;;
     one-ticket) run "$s" "$service" --one-ticket 60 ;;
     *) echo "unknown scenario $s"; exit 2 ;;

@@ -1,12 +1,15 @@
-// pomtaro-bench relay --rooms R --seconds S [--threads T]
+// pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]
 // R rooms of 16 simulated members over real ENet on loopback: each member sends its
 // transform to the others 8 times a second and a shot to all every 2 seconds. The same
 // traffic runs first through a bare ENet fan-out loop (the floor), then through the room
 // service; for each it prints how long the members took to join, delivered calls/s,
 // send-to-delivery delay and server CPU. Joining that takes longer than --join-timeout
-// fails the run with what was reached.
+// fails the run with what was reached. --server-cpu gives the server's thread one CPU of its
+// own and the members the other CPUs the process may use, so that thousands of simulated
+// members cannot starve the loop that is measured.
 #include <enet/enet.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -77,6 +80,40 @@ struct Histogram {
     }
 };
 
+// Where the server's thread and the members' threads run; -1: wherever the kernel likes.
+struct Pinning {
+    int serverCpu = -1;
+    cpu_set_t members{};
+
+    // The server on serverCpu, the members on the other CPUs of the process.
+    static std::optional<Pinning> For(int serverCpu)
+    {
+        Pinning p;
+        p.serverCpu = serverCpu;
+        if (serverCpu < 0) return p;
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        if (sched_getaffinity(0, sizeof all, &all) != 0 || serverCpu >= CPU_SETSIZE || !CPU_ISSET(serverCpu, &all) ||
+            CPU_COUNT(&all) < 2)
+            return std::nullopt;
+        p.members = all;
+        CPU_CLR(serverCpu, &p.members);
+        return p;
+    }
+    void Server(std::thread& t) const
+    {
+        if (serverCpu < 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(serverCpu, &one);
+        pthread_setaffinity_np(t.native_handle(), sizeof one, &one);
+    }
+    void Member(std::thread& t) const
+    {
+        if (serverCpu >= 0) pthread_setaffinity_np(t.native_handle(), sizeof members, &members);
+    }
+};
+
 // The shared run clock: members send from `start`, deliveries count inside [from, to).
 struct Window {
     std::atomic<bool> go{false}, stop{false}, failed{false};
@@ -97,22 +134,25 @@ struct Result {
 
 // ---- the floor: a bare ENet fan-out loop ----
 
-// One ENet host holds 4095 peers; more members get more hosts, each on a port of its own,
-// and a room's members all use the same one.
+// One ENet host holds 4095 peers; more rooms get more hosts, each on a port of its own, and
+// a room's members all use the same one (room r: host r % hosts).
 class FloorServer {
 public:
     ~FloorServer()
     {
         for (ENetHost* h : _hosts) enet_host_destroy(h);
     }
-    std::vector<int> Open(int peers)
+    std::vector<int> Open(int rooms)
     {
+        constexpr int kRoomsPerHost = 4095 / kMembers;
+        const int hosts = (rooms + kRoomsPerHost - 1) / kRoomsPerHost;
+        const int roomsEach = (rooms + hosts - 1) / hosts;
         std::vector<int> ports;
-        for (int left = peers; left > 0; left -= 4095) {
+        for (int i = 0; i < hosts; ++i) {
             ENetAddress a{};
             a.host = ENET_HOST_ANY;
             a.port = 0;
-            ENetHost* h = enet_host_create(&a, static_cast<size_t>(std::min(left, 4095)), 2, 0, 0);
+            ENetHost* h = enet_host_create(&a, static_cast<size_t>(roomsEach * kMembers), 2, 0, 0);
             enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, server::kSocketBufferBytes);
             enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, server::kSocketBufferBytes);
             ENetAddress bound{};
@@ -329,7 +369,7 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
     }
 }
 
-Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeout)
+Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeout, const Pinning& pinning)
 {
     int peers = rooms * kMembers;
     std::unique_ptr<FloorServer> floorServer;
@@ -338,7 +378,7 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
     std::thread serverThread;
     if (floor) {
         floorServer = std::make_unique<FloorServer>();
-        ports = floorServer->Open(peers + 64);
+        ports = floorServer->Open(rooms);
         serverThread = std::thread([&] {
             pthread_setname_np(pthread_self(), "floor-server");
             floorServer->Run();
@@ -356,6 +396,7 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
             roomService->Run();
         });
     }
+    pinning.Server(serverThread);
     std::vector<std::string> addresses;
     for (int port : ports) addresses.push_back("127.0.0.1:" + std::to_string(port));
     // The size of one relayed transform call, so both paths carry the same bytes.
@@ -377,8 +418,10 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
     const double joinStart = NowS();
     const double joinCpu0 = ThreadCpu(serverThread.native_handle());
     w.joinDeadline = joinStart + joinTimeout;
-    for (int t = 0; t < threads; ++t)
+    for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] { RunMembers(groups[t], floor, addresses, w, roomReady, stats[t], floorSize); });
+        pinning.Member(workers.back());
+    }
     while (w.ready < threads && !w.failed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     res.joinSeconds = NowS() - joinStart;
     res.joinCpu = ThreadCpu(serverThread.native_handle()) - joinCpu0;
@@ -449,7 +492,7 @@ void Print(const char* name, const Result& r, double seconds)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S]\n");
+    std::fprintf(stderr, "usage: pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]\n");
     return 2;
 }
 
@@ -474,6 +517,7 @@ int main(int argc, char** argv)
     if (argc < 2 || std::strcmp(argv[1], "relay") != 0) return Usage();
     int rooms = 10, threads = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
     double seconds = 5, joinTimeout = 60;
+    int serverCpu = -1;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return Usage();
@@ -481,6 +525,7 @@ int main(int argc, char** argv)
         else if (a == "--seconds") seconds = std::atof(argv[++i]);
         else if (a == "--threads") threads = std::atoi(argv[++i]);
         else if (a == "--join-timeout") joinTimeout = std::atof(argv[++i]);
+        else if (a == "--server-cpu") serverCpu = std::atoi(argv[++i]);
         else return Usage();
     }
     const int maxRooms = (server::kMaxUsers - 16) / kMembers;
@@ -488,14 +533,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rooms must be 1..%d, seconds > 0, threads >= 1, join-timeout > 0\n", maxRooms);
         return 2;
     }
+    const auto pinning = Pinning::For(serverCpu);
+    if (!pinning) {
+        std::fprintf(stderr, "relay: --server-cpu %d is not one of the CPUs this process may use, or no CPU is left for the members\n",
+                     serverCpu);
+        return 2;
+    }
     if (!EnoughDescriptors(rooms * kMembers)) return 1;
     common::Log::SetQuiet(true);
     if (enet_initialize() != 0) return 1;
     std::printf("relay: %d rooms x %d members, %.0f s, %d client threads; transform 8/s to others, shot every 2 s to all\n",
                 rooms, kMembers, seconds, threads);
-    Result f = Run(true, rooms, seconds, threads, joinTimeout);
+    if (serverCpu >= 0)
+        std::printf("relay: the server's thread alone on CPU %d, the members on %d others\n", serverCpu,
+                    CPU_COUNT(&pinning->members));
+    Result f = Run(true, rooms, seconds, threads, joinTimeout, *pinning);
     Print("enet floor", f, seconds);
-    Result r = Run(false, rooms, seconds, threads, joinTimeout);
+    Result r = Run(false, rooms, seconds, threads, joinTimeout, *pinning);
     Print("room service", r, seconds);
     if (!f.joined || !r.joined) return 1;
     double perF = f.relayed ? f.serverCpu / f.relayed : 0, perR = r.relayed ? r.serverCpu / r.relayed : 0;

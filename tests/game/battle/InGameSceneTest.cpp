@@ -13,6 +13,7 @@
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
 #include "game/foundation/MySceneManager.h"
+#include "game/hud/Gauge.h"
 #include "game/hud/InGameUI.h"
 #include "game/hud/IngameItemCount.h"
 #include "game/ui/FaceImage.h"
@@ -197,6 +198,27 @@ TEST_F(BattleScene, TheHudCaptionAndTheExitQuestion)
     ASSERT_GT(FramesUntil([&] { return ask->GetMode() == Popup::PopMode::Main; }, 60), 0);
     ask->ButtonPushYES();
     EXPECT_FALSE(engine::net::RoomNetwork::Client().InRoom());
+}
+
+TEST_F(BattleScene, TheHudLifeGaugeShowsTheLocalTanksLife)
+{
+    Gauge* gauge = InGameUI::GetPlayerHPGauge();
+    ASSERT_NE(gauge, nullptr);
+    engine.Step(kFrame);
+    EXPECT_EQ(gauge->_text->text, "1000/1000");
+    const float full = gauge->_gauge->Size().x;
+    ASSERT_GT(full, 0);
+
+    // Out of the safe zone, a hit shows at once in the number and the bar.
+    me->SetForcePosAngle({10, 0, 10}, 0);
+    ASSERT_GT(FramesUntil([&] { return !me->IsOnSafetyZone(); }, 30), 0);
+    me->OnDamage(1, 300);
+    ASSERT_EQ(me->GetHP(), 700);
+    // The gauge draws what the tank fed it the frame before; by then a point may have come back.
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+    EXPECT_TRUE(gauge->_text->text == "700/1000" || gauge->_text->text == "701/1000") << gauge->_text->text;
+    EXPECT_NEAR(gauge->_gauge->Size().x, full * 0.7f, full * 0.002f);
 }
 
 TEST_F(BattleScene, TheItemCountersFollowTheLocalTank)

@@ -96,6 +96,9 @@ TEST_F(TankFixture, SpecialFireSendsEveryShotOfTheVolleyWithOneNumber)
     Frames(1);
     input->OnPushExAttackButton();
     EXPECT_EQ(Flying(Shot::TripleRocket).size(), 3u) << "the special stock is empty";
+    // It comes back one volley every twenty seconds.
+    int frames = FramesUntil([&] { return me->GetExAttackCount() == 1; }, 30 * 25);
+    EXPECT_NEAR(frames * kFrame, 20.0f, 2.5f * kFrame);
 
     // A normal shot is made on this device even with nobody near to send it to.
     input->OnPushFireButton();
