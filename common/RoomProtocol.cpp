@@ -73,19 +73,17 @@ std::vector<uint8_t> EncodePlayerPropertiesChanged(const PropertiesChanged& m)
 }
 std::vector<uint8_t> Encode(const CallDelivered& m) { return WriteMessage(Kind::CallDelivered, m); }
 std::vector<uint8_t> EncodeLeftRoom() { return WriteMessage(Kind::LeftRoom); }
-
-std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const CallRequest& request, const uint8_t* bytes,
-                                                    size_t size)
+std::vector<uint8_t> Encode(const CallsDelivered& m) { return WriteMessage(Kind::CallsDelivered, m); }
+std::vector<uint8_t> Encode(const CallEntry& m)
 {
-    // Both messages end with the arguments, whose count is one byte: the delivered call's
-    // other fields are written anew, the arguments' bytes copied from the request.
-    static const size_t t_requestArgsAt = Encode(CallRequest{}).size() - 1;
-    if (size < t_requestArgsAt + 1 || bytes[0] != static_cast<uint8_t>(Kind::Call)) return {};
-    auto out = Encode(CallDelivered{sender, request.method, request.target, {}});
-    if (out.empty()) return {};
-    out.pop_back();
-    out.insert(out.end(), bytes + t_requestArgsAt, bytes + size);
-    return out;
+    FieldWriter w;
+    Fields(w, const_cast<CallEntry&>(m));  // the writer only reads it
+    return w.Finish();
+}
+
+CallEntry Stamped(int16_t sender, CallRequest request)
+{
+    return {{sender, request.method, request.target, std::move(request.args)}};
 }
 
 std::optional<Kind> PeekKind(const uint8_t* data, size_t size) { return PeekMessageKind<Kind>(data, size); }
@@ -162,6 +160,11 @@ std::optional<PropertiesChanged> DecodePropertiesChanged(const uint8_t* data, si
 std::optional<CallDelivered> DecodeCallDelivered(const uint8_t* data, size_t size)
 {
     return ReadMessage<CallDelivered>(Kind::CallDelivered, data, size);
+}
+
+std::optional<CallsDelivered> DecodeCallsDelivered(const uint8_t* data, size_t size)
+{
+    return ReadMessage<CallsDelivered>(Kind::CallsDelivered, data, size);
 }
 
 }  // namespace common::room

@@ -46,6 +46,7 @@ enum class Kind : uint8_t {
     CallDelivered = 74,
     LeftRoom = 75,
     RoomListChanged = 76,
+    CallsDelivered = 77,
 };
 
 // Why a connection or a join was refused. Sent as a byte, also as ENet's disconnect data.
@@ -118,7 +119,7 @@ template <class IO> void Fields(IO& io, CallRequest& m)
     io(m.method);
     io(m.target, CallTarget::Player);
     io(m.targetPlayer);
-    io(m.args);  // args last: the relay copies them
+    io(m.args);
 }
 
 struct Welcome {
@@ -222,7 +223,32 @@ template <class IO> void Fields(IO& io, CallDelivered& m)
     io(m.sender);
     io(m.method);
     io(m.target, CallTarget::Player);
-    io(m.args);  // args last, as in the request
+    io(m.args);
+}
+
+// One call in a CallsDelivered: the sender and method as varints, then the arguments as the
+// call table declares them, without tags or count. A method outside the table, arguments of
+// other types and a number above the players' range do not decode.
+struct CallEntry : CallDelivered {};
+template <class IO> void Fields(IO& io, CallEntry& m)
+{
+    io.Varint(m.sender, static_cast<int16_t>(kMaxPlayerNumber));
+    io.Varint(m.method, static_cast<uint16_t>(0xFFFF));
+    io(m.target, CallTarget::Player);
+    const RemoteCall* call = RemoteCallAt(m.method);
+    io.Require(call != nullptr);
+    if (call) io.Untagged(m.args, call->arguments);
+}
+inline constexpr size_t kMaxCallEntries = 1024;
+
+// Calls relayed to one receiver: a reliable one alone, or superseded ones gathered over a
+// short interval; entries up to the end of the packet.
+struct CallsDelivered {
+    std::vector<CallEntry> calls;
+};
+template <class IO> void Fields(IO& io, CallsDelivered& m)
+{
+    io.UntilEnd(m.calls, kMaxCallEntries);
 }
 
 // Encoders: one packet each, the kind byte first.
@@ -246,6 +272,9 @@ std::vector<uint8_t> EncodeRoomPropertiesChanged(const PropertyMap& props);
 std::vector<uint8_t> EncodePlayerPropertiesChanged(const PropertiesChanged& m);
 std::vector<uint8_t> Encode(const CallDelivered& m);
 std::vector<uint8_t> EncodeLeftRoom();
+std::vector<uint8_t> Encode(const CallsDelivered& m);
+// One entry's bytes: a CallsDelivered is its kind byte and then entries, back to back.
+std::vector<uint8_t> Encode(const CallEntry& m);
 
 // The kind byte of a packet, or none for an empty one.
 std::optional<Kind> PeekKind(const uint8_t* data, size_t size);
@@ -265,9 +294,8 @@ std::optional<Member> DecodePlayerEntered(const uint8_t* data, size_t size);
 std::optional<int16_t> DecodeNumber(const uint8_t* data, size_t size);  // PlayerLeft, MasterChanged
 std::optional<PropertiesChanged> DecodePropertiesChanged(const uint8_t* data, size_t size);
 std::optional<CallDelivered> DecodeCallDelivered(const uint8_t* data, size_t size);
+std::optional<CallsDelivered> DecodeCallsDelivered(const uint8_t* data, size_t size);
 
-// The relay's form: the delivered call built from a request packet that decoded cleanly
-// (as `request`), copying its argument bytes instead of encoding them again.
-std::vector<uint8_t> EncodeCallDeliveredFromRequest(int16_t sender, const CallRequest& request, const uint8_t* bytes,
-                                                    size_t size);
+// The relay's form of a request that decoded cleanly: the same call, stamped with its sender.
+CallEntry Stamped(int16_t sender, CallRequest request);
 }  // namespace common::room

@@ -64,6 +64,15 @@ void WireWriter::F32(float v)
     U32(bits);
 }
 
+void WireWriter::Varint(uint32_t v)
+{
+    while (v >= 0x80) {
+        U8(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    U8(static_cast<uint8_t>(v));
+}
+
 void WireWriter::Count(size_t n, size_t max)
 {
     if (n > max) _ok = false;
@@ -89,6 +98,11 @@ void WireWriter::Strings(const std::vector<std::string>& list)
 void WireWriter::TypedValue(const Value& v)
 {
     U8(static_cast<uint8_t>(v.index()));
+    BareValue(v);
+}
+
+void WireWriter::BareValue(const Value& v)
+{
     std::visit(
         [this](const auto& x) {
             using T = std::decay_t<decltype(x)>;
@@ -207,6 +221,23 @@ bool WireReader::Bool(bool& v)
     return true;
 }
 
+bool WireReader::Varint(uint32_t& v, uint32_t max)
+{
+    uint64_t value = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        uint8_t b;
+        if (!U8(b)) return false;
+        value |= static_cast<uint64_t>(b & 0x7F) << shift;
+        if (!(b & 0x80)) {
+            if (b == 0 && shift > 0) return false;  // a longer form than needed
+            if (value > max) return false;
+            v = static_cast<uint32_t>(value);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool WireReader::Count(size_t& n, size_t max, size_t minEntryBytes)
 {
     uint16_t c;
@@ -249,8 +280,12 @@ template <class T> bool WireReader::Array(std::vector<T>& out, bool (WireReader:
 bool WireReader::TypedValue(Value& v)
 {
     uint8_t tag;
-    if (!U8(tag)) return false;
-    switch (static_cast<ValueType>(tag)) {
+    return U8(tag) && BareValue(v, static_cast<ValueType>(tag));
+}
+
+bool WireReader::BareValue(Value& v, ValueType type)
+{
+    switch (type) {
     case ValueType::Int16: { int16_t x; if (!I16(x)) return false; v = x; return true; }
     case ValueType::Int32: { int32_t x; if (!I32(x)) return false; v = x; return true; }
     case ValueType::Int64: { int64_t x; if (!I64(x)) return false; v = x; return true; }

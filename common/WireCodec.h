@@ -45,10 +45,14 @@ public:
     void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
     void F32(float v);
     void Bool(bool v) { U8(v ? 1 : 0); }
+    // Seven bits a byte, low first: small numbers take one byte.
+    void Varint(uint32_t v);
     // Longer than the limit marks the writer failed (the message must not be sent).
     void String(std::string_view s);
     void Strings(const std::vector<std::string>& list);
     void TypedValue(const Value& v);
+    // The value without its type tag, for fields whose type both sides already know.
+    void BareValue(const Value& v);
     void Values(const ValueList& values);
     void Properties(const PropertyMap& props);
 
@@ -76,10 +80,12 @@ public:
     bool I64(int64_t& v);
     bool F32(float& v);  // non-finite values are refused
     bool Bool(bool& v);  // only 0 or 1
+    bool Varint(uint32_t& v, uint32_t max);  // refuses longer forms than the value needs
     bool String(std::string& s, size_t max = WireLimits::kMaxString);  // valid UTF-8 only
     bool Strings(std::vector<std::string>& list, size_t maxCount = WireLimits::kMaxList,
                  size_t maxEach = WireLimits::kMaxString);
     bool TypedValue(Value& v);
+    bool BareValue(Value& v, ValueType type);
     bool Values(ValueList& values);
     bool Properties(PropertyMap& props);
     // A count followed by that many entries; refuses counts the remaining bytes cannot hold.

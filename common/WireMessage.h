@@ -23,6 +23,7 @@ template <class T> inline constexpr bool kIsEnum = std::is_enum_v<T>;
 class FieldWriter {
 public:
     template <class Kind> explicit FieldWriter(Kind kind) { _w.U8(static_cast<uint8_t>(kind)); }
+    FieldWriter() = default;  // a record on its own, to be joined to others later
 
     void operator()(const uint8_t& v) { _w.U8(v); }
     void operator()(const uint16_t& v) { _w.U16(v); }
@@ -62,8 +63,29 @@ public:
         _w.U16(static_cast<uint16_t>(std::min<size_t>(v.size(), 0xFFFF)));
         for (const auto& e : v) (*this)(e);
     }
+    // Records up to the end of the message, at least one, no count.
+    template <class T> void UntilEnd(const std::vector<T>& v, size_t maxCount)
+    {
+        Require(!v.empty() && v.size() <= maxCount);
+        for (const auto& e : v) (*this)(e);
+    }
     // A list carried as one typed value (an array of its element type).
     template <class T> void AsValue(const std::vector<T>& v) { _w.TypedValue(Value(v)); }
+    // A number from 0 to `max` in as few bytes as it needs.
+    template <class I> void Varint(const I& v, I max)
+    {
+        Require(v >= 0 && v <= max);
+        _w.Varint(static_cast<uint32_t>(v));
+    }
+    // Values whose types both sides know (from the call table): no count, no type tags.
+    void Untagged(const ValueList& v, const std::vector<ValueType>& types)
+    {
+        Require(v.size() == types.size());
+        for (size_t i = 0; i < v.size() && i < types.size(); ++i) {
+            Require(TypeOf(v[i]) == types[i]);
+            _w.BareValue(v[i]);
+        }
+    }
     // A rule between fields; broken, the message is not built.
     void Require(bool holds) { _ok = _ok && holds; }
 
@@ -109,6 +131,30 @@ public:
         if (!_ok) return;
         v.resize(n);
         for (size_t i = 0; i < n && _ok; ++i) (*this)(v[i]);
+    }
+    template <class T> void UntilEnd(std::vector<T>& v, size_t maxCount)
+    {
+        v.clear();
+        Require(!_r.AtEnd());
+        while (_ok && !_r.AtEnd()) {
+            Require(v.size() < maxCount);
+            if (!_ok) return;
+            (*this)(v.emplace_back());
+        }
+    }
+    template <class I> void Varint(I& v, I max)
+    {
+        Read([&] {
+            uint32_t x = 0;
+            if (!_r.Varint(x, static_cast<uint32_t>(max))) return false;
+            v = static_cast<I>(x);
+            return true;
+        });
+    }
+    void Untagged(ValueList& v, const std::vector<ValueType>& types)
+    {
+        v.resize(types.size());
+        for (size_t i = 0; i < types.size(); ++i) Read([&] { return _r.BareValue(v[i], types[i]); });
     }
     template <class T> void AsValue(std::vector<T>& v)
     {

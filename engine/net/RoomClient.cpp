@@ -378,15 +378,31 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
     case Kind::PlayerPropertiesChanged:
     case Kind::CallDelivered:
         if (_state != State::InRoom) return;  // a late event of a room already left
-        if (_running && _roomQueue.empty()) {
-            DispatchRoomEvent(std::vector<uint8_t>(data, data + size));
-        } else {
-            if (_roomQueue.size() >= 65536) return malformed();
-            _roomQueue.emplace_back(data, data + size);
+        return RoomEvent(std::vector<uint8_t>(data, data + size));
+    case Kind::CallsDelivered: {
+        if (_state != State::InRoom) return;
+        auto batch = room::DecodeCallsDelivered(data, size);
+        if (!batch) return malformed();
+        // Each entry is a room event of its own, as if it had come alone.
+        for (auto& c : batch->calls) {
+            if (_state != State::InRoom) return;
+            if (_running && _roomQueue.empty()) DeliverCall(c.sender, c.method, c.target, c.args);
+            else RoomEvent(room::Encode(static_cast<const room::CallDelivered&>(c)));
         }
         return;
+    }
     default: return malformed();
     }
+}
+
+void RoomClient::RoomEvent(std::vector<uint8_t> packet)
+{
+    if (_running && _roomQueue.empty()) return DispatchRoomEvent(packet);
+    if (_roomQueue.size() >= 65536) {
+        common::Log::Warning("room service sent more room events than a paused client keeps; disconnecting");
+        return Lost();
+    }
+    _roomQueue.push_back(std::move(packet));
 }
 
 void RoomClient::DispatchRoomEvent(const std::vector<uint8_t>& packet)

@@ -138,6 +138,8 @@ public:
 private:
     void OnEvent(const NetTransport::Event& e);
     void OnPacket(const uint8_t* data, size_t size);
+    // Runs a room event now, or queues it while paused or behind others.
+    void RoomEvent(std::vector<uint8_t> packet);
     void DispatchRoomEvent(const std::vector<uint8_t>& packet);
     void DeliverCall(int16_t sender, int method, common::CallTarget target, const common::ValueList& args);
     void ResetRoom();

@@ -174,6 +174,8 @@ public:
     void AddDeadCount();
     void AddRateByOthePlayerKill(int16_t otherPlayerRate);
     void SubRateByMyPlaterDead(int16_t killerPlayerRate);
+    // The local tank's death without a killer, told to the web API like any own death.
+    void ReportDeathWithoutKiller();
     void UpdatePlayerUIRate(int16_t rate);
     // A rating step: 16 plus 4 % of the difference, none when it is negative or the
     // difference exceeds 400.
@@ -212,6 +214,10 @@ public:
     Ref<GameObject> _shotPos;
     Ref<GameObject> _objectsParent;
     Ref<GameObject> _collisionParent;
+
+private:
+    // The rate and points as they are now, to the web API after a kill or an own death.
+    void ReportBattle(bool isWin);
 
 protected:
     // Local tank, per state.

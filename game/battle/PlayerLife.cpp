@@ -310,8 +310,7 @@ void Player::AddRateByOthePlayerKill(int16_t otherPlayerRate)
     UpdatePlayerUIRate(static_cast<int16_t>(_sendPlayerRate->Value()));
     if (!_isPlayable) return;
     InGameScene::SetSafezoneFlag(false);
-    NetworkManager::UpdateBattle(true, static_cast<int16_t>(_sendPlayerRate->Value()),
-                                 static_cast<int32_t>(_userData ? _userData->player_point : 0));
+    ReportBattle(true);
     int limit = RoomScene::GetCurrentRoomRate();
     if (limit != -1 && limit < GetPlayerRate()) {
         PopupManager::OpenPopup("レート制限をオーバーしたため、\nルームから退出しました。", Popup::PopButtonType::OK, 0);
@@ -329,7 +328,18 @@ void Player::SubRateByMyPlaterDead(int16_t killerPlayerRate)
     _sendPlayerRate->SetValue(SaturateRate(int64_t(_sendPlayerRate->Value()) - loss));
     UpdatePlayerUIRate(static_cast<int16_t>(_sendPlayerRate->Value()));
     if (!_isPlayable) return;
-    NetworkManager::UpdateBattle(false, static_cast<int16_t>(_sendPlayerRate->Value()),
+    ReportBattle(false);
+}
+
+void Player::ReportDeathWithoutKiller()
+{
+    // No rate or points move, but the device counted the death: so must the record.
+    if (_isPlayable) ReportBattle(false);
+}
+
+void Player::ReportBattle(bool isWin)
+{
+    NetworkManager::UpdateBattle(isWin, static_cast<int16_t>(_sendPlayerRate->Value()),
                                  static_cast<int32_t>(_userData ? _userData->player_point : 0));
 }
 

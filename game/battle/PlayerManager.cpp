@@ -321,6 +321,7 @@ void PlayerManager::OnDead(int16_t targetRealtimePlayerID, int16_t killerPlayerI
     victim->AddDeadCount();
     using Feed = IngameBottomInfo::eInfoType;
     if (!killer) {
+        victim->ReportDeathWithoutKiller();
         IngameBottomInfo::AddInfo(Feed::Kill, "[" + victim->GetPlayerNameAndLoginID() + "] が自滅した！");
         return;
     }

@@ -32,6 +32,7 @@ RoomService::RoomService(const common::Settings& settings)
       _deadCall(common::FindRemoteCall("RPCDead")),
       _respawnCall(common::FindRemoteCall("RPCRespawn")),
       _link(settings, "room", _net),
+      _batches(_net, settings.GetInt("delivery_batch_ms") / 1000.0),
       _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); })
@@ -234,12 +235,15 @@ void RoomService::RemoveFromRoom(Client& c)
     Room* r = c.room;
     if (!r) return;
     c.room = nullptr;
+    _batches.Drop(c.peer);
     r->members.erase(std::remove(r->members.begin(), r->members.end(), &c), r->members.end());
     _lobby.Changed(r->version, r->name, EnetServerHost::Now());
     if (r->members.empty()) {
         _rooms.erase(r->key);
         return;
     }
+    // Calls the leaver sent before it left go ahead of the news that it left.
+    for (Client* m : r->members) _batches.Flush(m->peer);
     SendToRoom(*r, room::EncodePlayerLeft(c.number));
     if (r->master == c.number) {
         r->master = r->members.front()->number;  // the lowest remaining number
@@ -337,10 +341,26 @@ void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
         break;
     }
     if (to.empty()) return;
-    EnetServerHost::Fanout packet(_net, room::EncodeCallDeliveredFromRequest(c.number, *req, data, size),
-                                  common::RemoteCallAt(req->method)->reliable);
-    for (Client* m : to) packet.To(m->peer);
+    Deliver(c, *req, to);
+}
+
+void RoomService::Deliver(const Client& sender, room::CallRequest& request, const std::vector<Client*>& to)
+{
     _deliveries += to.size();
+    const bool reliable = common::RemoteCallAt(request.method)->reliable;
+    const auto entry = room::Encode(room::Stamped(sender.number, std::move(request)));
+    if (entry.empty()) return;  // the table was checked: never
+    if (reliable) {
+        // Sent at once, in order with the receiver's other reliable messages.
+        std::vector<uint8_t> packet(entry.size() + 1, static_cast<uint8_t>(Kind::CallsDelivered));
+        std::copy(entry.begin(), entry.end(), packet.begin() + 1);
+        EnetServerHost::Fanout fanout(_net, packet);
+        for (Client* m : to) fanout.To(m->peer);
+        return;
+    }
+    // Superseded calls (transforms) wait a moment to travel with the others due to the same receiver.
+    const double now = EnetServerHost::Now();
+    for (Client* m : to) _batches.Add(m->peer, entry, now);
 }
 
 void RoomService::Witness(Client& c, int method, const common::ValueList& args)
@@ -401,6 +421,7 @@ void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.
 
 void RoomService::OnTick(double now)
 {
+    _batches.FlushDue(now);
     RealtimeLink::Due due = _link.Tick(_accounts);
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
@@ -414,6 +435,6 @@ void RoomService::OnTick(double now)
     }
 }
 
-double RoomService::NextTimer() const { return _lobby.NextFlush(); }
+double RoomService::NextTimer() const { return std::min(_lobby.NextFlush(), _batches.NextFlush()); }
 
 }  // namespace server

@@ -14,6 +14,7 @@
 #include "common/Settings.h"
 #include "server/Service.h"
 #include "server/realtime/AccountSessions.h"
+#include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/LobbyDirectory.h"
 #include "server/realtime/RealtimeLink.h"
@@ -32,7 +33,7 @@ public:
     // Counters; safe to read from any thread.
     struct Stats {
         uint64_t relayed = 0;     // calls accepted
-        uint64_t deliveries = 0;  // call packets queued to members
+        uint64_t deliveries = 0;  // calls queued to members
         uint64_t dropped = 0;     // calls refused by the table or the rate limit
         uint64_t flooded = 0;
         uint64_t datagramsSent = 0, datagramsReceived = 0;
@@ -83,6 +84,7 @@ private:
     // and respawns. A death is witnessed once per life.
     void Witness(Client& c, int method, const common::ValueList& args);
     void DropRevoked(Client& c);
+    void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
@@ -104,6 +106,7 @@ private:
     std::string _appId, _ticketSecret;
     const int _deadCall, _respawnCall;
     RealtimeLink _link;
+    DeliveryBatches _batches;
 
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
     AccountSessions _accounts;

@@ -104,13 +104,18 @@ TEST(RoomProtocol, MessagesRoundTripAndRejectTrailingBytes)
     EXPECT_FALSE(room::DecodeJoined(bytes.data(), bytes.size()));
 
     // The relay's copy of a request decodes as the same call, stamped.
-    room::CallRequest req{7, CallTarget::Others, 0, {int16_t(4), int64_t(-9)}};
+    const auto transform = static_cast<uint16_t>(FindRemoteCall("RPCUpdateTransform"));
+    room::CallRequest req{transform, CallTarget::Others, 0, {int16_t(4), int64_t(-9)}};
     auto reqBytes = room::Encode(req);
-    auto delivered = room::EncodeCallDeliveredFromRequest(4, req, reqBytes.data(), reqBytes.size());
-    auto call = room::DecodeCallDelivered(delivered.data(), delivered.size());
-    ASSERT_TRUE(call);
+    auto request = room::DecodeCallRequest(reqBytes.data(), reqBytes.size());
+    ASSERT_TRUE(request);
+    auto delivered = room::Encode(room::CallsDelivered{{room::Stamped(4, *request)}});
+    auto batch = room::DecodeCallsDelivered(delivered.data(), delivered.size());
+    ASSERT_TRUE(batch);
+    ASSERT_EQ(batch->calls.size(), 1u);
+    const auto* call = &batch->calls[0];
     EXPECT_EQ(call->sender, 4);
-    EXPECT_EQ(call->method, 7);
+    EXPECT_EQ(call->method, transform);
     EXPECT_EQ(call->target, CallTarget::Others);
     EXPECT_EQ(call->args, req.args);
 

@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeProperties(data, size);
     if (auto m = DecodeCallRequest(data, size)) {
         same(Encode(*m));
-        auto relayed = EncodeCallDeliveredFromRequest(3, *m, data, size);
-        if (!DecodeCallDelivered(relayed.data(), relayed.size())) __builtin_trap();
-        common::CheckRemoteCall(m->method, m->target, m->args, 1, 2);
+        // What the relay passes on decodes again, whenever the table allows it.
+        if (common::CheckRemoteCall(m->method, m->target, m->args, 3, 2) == common::CallVerdict::Ok) {
+            auto relayed = Encode(CallsDelivered{{Stamped(3, *m)}});
+            if (!DecodeCallsDelivered(relayed.data(), relayed.size())) __builtin_trap();
+        }
     }
     DecodeWelcome(data, size);
     DecodeReason(data, size);
@@ -31,5 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeNumber(data, size);
     DecodePropertiesChanged(data, size);
     if (auto m = DecodeCallDelivered(data, size)) same(Encode(*m));
+    if (auto m = DecodeCallsDelivered(data, size)) {
+        same(Encode(*m));
+        for (const auto& c : m->calls) common::CheckRemoteCall(c.method, c.target, c.args, c.sender, 2);
+    }
     return 0;
 }

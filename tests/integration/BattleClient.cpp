@@ -57,10 +57,14 @@ void BattleClient::RegisterTestScenes()
 BattleClient::BattleClient(Options options) : _options(std::move(options))
 {
     RegisterTestScenes();
-    std::promise<void> started;
+    std::promise<void> started, finished;
     auto ready = started.get_future();
-    _thread = std::thread([this, &started] { Main(started); });
-    ready.get();
+    _finished = finished.get_future();
+    _thread = std::thread([this, &started, finished = std::move(finished)]() mutable {
+        Main(started);
+        finished.set_value();
+    });
+    Await(ready, "a client thread starting");
 }
 
 BattleClient::~BattleClient()
@@ -69,7 +73,7 @@ BattleClient::~BattleClient()
         std::lock_guard<std::mutex> lock(_mutex);
         _stop = true;
     }
-    _thread.join();
+    JoinWithin(_thread, _finished, "a battle client's thread stopping");
 }
 
 void BattleClient::Post(std::function<void()> job)

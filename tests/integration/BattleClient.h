@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/integration/Deadline.h"
+
 namespace engine {
 class ClientEngine;
 }
@@ -45,7 +47,7 @@ public:
         std::packaged_task<decltype(fn())()> task(std::move(fn));
         auto result = task.get_future();
         Post([&task] { task(); });
-        return result.get();
+        return Await(result, "a job on a battle client's thread");
     }
     // Polls done() between frames until it holds; false after the (generous) deadline.
     bool WaitFor(const std::function<bool()>& done, double seconds = 30);
@@ -69,6 +71,7 @@ private:
     std::mutex _mutex;
     std::deque<std::function<void()>> _jobs;
     bool _stop = false;
+    std::future<void> _finished;
     std::thread _thread;
 };
 

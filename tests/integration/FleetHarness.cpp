@@ -24,9 +24,12 @@ nlohmann::json StoredPlayer(const webapi_test::Server& web, const std::string& i
 FleetThread::FleetThread(const bots::BotOptions& options, std::map<std::string, std::string> settings)
     : _fleet(std::make_unique<bots::BotFleet>(options, std::move(settings)))
 {
-    _thread = std::thread([this] {
+    std::promise<void> finished;
+    _finished = finished.get_future();
+    _thread = std::thread([this, finished = std::move(finished)]() mutable {
         _fleet->Run({}, [this] { return _stop.load(); });
         _ended = true;
+        finished.set_value();
     });
 }
 
@@ -54,7 +57,7 @@ bool FleetThread::AllInBattle()
 void FleetThread::Finish()
 {
     _stop = true;
-    if (_thread.joinable()) _thread.join();
+    if (_thread.joinable()) JoinWithin(_thread, _finished, "the bot fleet stopping");
 }
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 // stored record of a player as pomtaro-admin prints it.
 #include <atomic>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<bots::BotFleet> _fleet;
     std::atomic<bool> _stop{false};
     std::atomic<bool> _ended{false};
+    std::future<void> _finished;
     std::thread _thread;
 };
 

@@ -62,13 +62,15 @@ GameClient::GameClient(std::map<std::string, std::string> settings, std::string 
         _ownDataDir = std::make_unique<TempDir>();
         _dataDir = _ownDataDir->Path();
     }
-    std::promise<void> started;
+    std::promise<void> started, finished;
     auto ready = started.get_future();
-    _thread = std::thread([this, settings = std::move(settings), &started]() mutable {
+    _finished = finished.get_future();
+    _thread = std::thread([this, settings = std::move(settings), &started, finished = std::move(finished)]() mutable {
         started.set_value();
         Run(std::move(settings));
+        finished.set_value();
     });
-    ready.get();
+    Await(ready, "a client thread starting");
     Do([] { return 0; });  // the engine exists once the first job has run
 }
 
@@ -79,7 +81,7 @@ GameClient::~GameClient()
         _stop = true;
     }
     _wake.notify_all();
-    _thread.join();
+    JoinWithin(_thread, _finished, "a game client's thread stopping");
 }
 
 void GameClient::Post(std::function<void()> job)

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/integration/Deadline.h"
 #include "tests/integration/ProcessHarness.h"
 
 namespace engine {
@@ -64,14 +65,14 @@ public:
 
     const std::string& DataDir() const { return _dataDir; }
 
-    // Runs f on the client's thread between two frames.
+    // Runs f on the client's thread between two frames (a client stuck in a frame ends the test).
     template <class F> auto Do(F&& f) -> decltype(f())
     {
         using R = decltype(f());
         auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(f));
         std::future<R> result = task->get_future();
         Post([task] { (*task)(); });
-        return result.get();
+        return Await(result, "a job on a game client's thread");
     }
     // Checks done() between frames until it holds; false after the deadline.
     bool WaitFor(std::function<bool()> done, double seconds = 30);
@@ -109,6 +110,7 @@ private:
     std::deque<std::function<void()>> _jobs;
     bool _stop = false;
     float _fastForward = 0;
+    std::future<void> _finished;
     std::thread _thread;
 };
 

@@ -42,6 +42,33 @@ bool FeedHas(const std::string& line)
     return false;
 }
 
+// This client's vote; null, and a failed check, once it has left the battle.
+IngameKickout* Vote()
+{
+    IngameKickout* k = IngameKickout::Instance();
+    EXPECT_TRUE(k) << "the client is no longer in the battle (scene " << Engine::Current().SceneName() << ")";
+    return k;
+}
+
+// Conditions to wait for, false on a client that has left the battle.
+bool Voting()
+{
+    IngameKickout* k = IngameKickout::Instance();
+    return k && k->IsVoting();
+}
+
+bool VoteOver()
+{
+    IngameKickout* k = IngameKickout::Instance();
+    return k && !k->IsVoting();
+}
+
+bool VotesIn(int n)
+{
+    IngameKickout* k = IngameKickout::Instance();
+    return k && k->GetVoteCount() >= n;
+}
+
 // Into the room through the lobby, and on into the battle.
 bool EnterVoteRoom(GameClient& c, bool create)
 {
@@ -85,11 +112,11 @@ TEST(KickOutVote, ARoomOfFourFailsTwiceThenVotesAMemberOut)
     // Four players at once, as they would come.
     std::vector<std::future<bool>> logins;
     for (int i = 0; i < 4; ++i) logins.push_back(std::async(std::launch::async, [&, i] { return all[i]->LogIn(ids[i], "pw-neko"); }));
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(logins[i].get()) << ids[i];
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(testing_support::Await(logins[i], "a login")) << ids[i];
     ASSERT_TRUE(EnterVoteRoom(a, true));
     std::vector<std::future<bool>> entries;
     for (int i = 1; i < 4; ++i) entries.push_back(std::async(std::launch::async, [&, i] { return EnterVoteRoom(*all[i], false); }));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(entries[i].get()) << ids[i + 1];
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(testing_support::Await(entries[i], "entering the room")) << ids[i + 1];
     for (GameClient* x : all) ASSERT_TRUE(x->WaitFor([] { return InGameObjectManager::GetPlayerCount() == 4; }));
     const int16_t target = Number(d);
     ASSERT_TRUE(a.Do([] { return engine::net::RoomNetwork::Client().IsMasterClient(); }));
@@ -100,50 +127,58 @@ TEST(KickOutVote, ARoomOfFourFailsTwiceThenVotesAMemberOut)
     b.Do([] {
         for (auto* row : Engine::Current().FindObjectsOfType<PopupNode_RoomPlayers>())
             EXPECT_EQ(row->_buttonKickout->interactable, row->_userNameText->text != "neko32@neko32") << row->_userNameText->text;
-        UiDriver::TopPopup()->ForceClose();
+        if (Popup* top = UiDriver::TopPopup()) top->ForceClose();
     });
 
     // 1: everybody answers, two for and two against: no majority of the votes either.
     ASSERT_TRUE(ProposeFromMemberList(b, "neko34@neko34"));
-    for (GameClient* x : all) ASSERT_TRUE(x->WaitFor([] { return IngameKickout::Instance()->IsVoting(); }));
+    for (GameClient* x : all) ASSERT_TRUE(x->WaitFor(Voting)) << x->Scene();
     c.Do([] {
-        EXPECT_EQ(UiDriver::Find("KickOutTarget")->GetComponent<engine::Text>()->text,
-                  "キック提案:neko32@neko32\nキック対象:neko34@neko34");
+        GameObject* shown = UiDriver::Find("KickOutTarget");
+        auto* text = shown ? shown->GetComponent<engine::Text>() : nullptr;
+        ASSERT_TRUE(text) << "no vote panel";
+        EXPECT_EQ(text->text, "キック提案:neko32@neko32\nキック対象:neko34@neko34");
     });
     b.Do([] { IngameKickout::RequestStartKickout(1); });
     ASSERT_TRUE(b.WaitPopup("現在キック投票開催中です。"));
     ASSERT_TRUE(b.ClosePopup());
     ASSERT_TRUE(a.Click("ButtonAgree"));
     ASSERT_TRUE(c.Click("ButtonDisagree"));
-    ASSERT_TRUE(c.WaitFor([] { return !IngameKickout::Instance()->IsVoting() || IngameKickout::Instance()->GetVoteCount() >= 3; }));
+    ASSERT_TRUE(c.WaitFor([] { return VoteOver() || VotesIn(3); }));
     for (GameClient* x : all) {
-        ASSERT_TRUE(x->WaitFor([] { return FeedHas("キックアウト投票が否決しました。"); }));
-        x->Do([] { EXPECT_FALSE(IngameKickout::Instance()->IsVoting()); });
+        ASSERT_TRUE(x->WaitFor([] { return FeedHas("キックアウト投票が否決しました。"); })) << x->Scene();
+        x->Do([] {
+            if (IngameKickout* k = Vote()) {
+                EXPECT_FALSE(k->IsVoting());
+            }
+        });
     }
 
     // 2: only the proposer and the target answer; at the time-out 1 is not more than 1.
     ASSERT_TRUE(ProposeFromMemberList(b, "neko34@neko34"));
-    ASSERT_TRUE(a.WaitFor([] { return IngameKickout::Instance()->GetVoteCount() == 2; }));
+    ASSERT_TRUE(a.WaitFor([] { return VotesIn(2) && !VotesIn(3); }));
     // A member votes once: the buttons are off after the vote, and a second vote sent anyway
     // (as a modified client would) is not counted.
     d.Do([] {
         EXPECT_FALSE(UiDriver::CanClick(UiDriver::Find("ButtonAgree")));
-        IngameKickout::Instance()->_realtimeView->RPC("RPCVote", common::CallTarget::All, {true});
+        if (IngameKickout* k = Vote()) k->_realtimeView->RPC("RPCVote", common::CallTarget::All, {true});
     });
     d.FastForward(1);
     for (GameClient* x : all)
         x->Do([] {
-            EXPECT_EQ(IngameKickout::Instance()->GetVoteCount(), 2);
-            EXPECT_EQ(IngameKickout::Instance()->GetAgreeCount(), 1);
+            IngameKickout* k = Vote();
+            if (!k) return;
+            EXPECT_EQ(k->GetVoteCount(), 2);
+            EXPECT_EQ(k->GetAgreeCount(), 1);
         });
     a.FastForward(IngameKickout::t_voteTime + 1);
-    for (GameClient* x : all) ASSERT_TRUE(x->WaitFor([] { return !IngameKickout::Instance()->IsVoting(); }));
+    for (GameClient* x : all) ASSERT_TRUE(x->WaitFor(VoteOver)) << x->Scene();
     d.Do([] { EXPECT_EQ(InGameObjectManager::GetPlayerCount(), 4); });
 
     // 3: three of four agree: out at once, before the time runs out.
     const float started = a.Do([] { return Time::GameTime(); });
     ASSERT_TRUE(ProposeFromMemberList(b, "neko34@neko34"));
-    ASSERT_TRUE(a.WaitFor([] { return IngameKickout::Instance()->IsVoting(); }));
+    ASSERT_TRUE(a.WaitFor(Voting));
     ASSERT_TRUE(a.Click("ButtonAgree"));
     ASSERT_TRUE(c.Click("ButtonAgree"));
     for (GameClient* x : {&a, &b, &c}) {

@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -43,21 +46,59 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     return out;
 }
 
+// The children still running, for KillChildren.
+std::mutex childrenMutex;
+std::set<pid_t> children;
+
+// Reaps a child, waiting at most `seconds` (forever when negative); false when it still runs.
+bool Reap(pid_t pid, int* status, double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        pid_t got = waitpid(pid, status, seconds < 0 ? 0 : WNOHANG);
+        if (got == pid || (got < 0 && errno != EINTR)) break;
+        if (seconds >= 0 && std::chrono::steady_clock::now() > deadline) return false;
+        if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::lock_guard<std::mutex> lock(childrenMutex);
+    children.erase(pid);
+    return true;
+}
+
+// Kills a child and reaps it.
+void KillAndReap(pid_t pid, int* status)
+{
+    kill(pid, SIGKILL);
+    Reap(pid, status, -1);
+}
+
 // Starts args[0]; stdin from stdinPath unless empty, stdout and stderr onto the given fds
-// when >= 0. Returns the pid, -1 when it could not start.
+// when >= 0. Returns the pid, -1 when it could not start. The child is killed when this
+// program ends, however it ends (a crash, a timeout's SIGKILL), so no server outlives its test.
 pid_t Spawn(std::vector<std::string> args, const Environment& env, const std::string& stdinPath, int outFd, int errFd)
 {
     std::vector<std::string> envStrings = ChildEnvironment(env);
     std::vector<char*> argv = Pointers(args), envp = Pointers(envStrings);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!stdinPath.empty()) posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
-    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    const pid_t parent = getpid();
+    // Between fork and exec only async-signal-safe calls: everything is prepared above.
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);  // the parent ended already
+        if (!stdinPath.empty()) {
+            int in = open(stdinPath.c_str(), O_RDONLY);
+            if (in < 0 || dup2(in, 0) < 0) _exit(127);
+        }
+        if (outFd >= 0 && dup2(outFd, 1) < 0) _exit(127);
+        if (errFd >= 0 && dup2(errFd, 2) < 0) _exit(127);
+        if (args[0].find('/') != std::string::npos) execve(argv[0], argv.data(), envp.data());
+        else execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (pid < 0) return -1;
+    std::lock_guard<std::mutex> lock(childrenMutex);
+    children.insert(pid);
+    return pid;
 }
 
 int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
@@ -101,7 +142,14 @@ std::string SignedTicket(const std::string& login, bool gameMaster)
     return common::SignTicket({login, gameMaster, now + 3600}, common::Settings().Get("ticket_secret"));
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& stdinPath, const Environment& env)
+void KillChildren()
+{
+    std::lock_guard<std::mutex> lock(childrenMutex);
+    for (pid_t pid : children) kill(pid, SIGKILL);
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& stdinPath, const Environment& env,
+                         double seconds)
 {
     std::string dir = (std::filesystem::temp_directory_path() / "pomtaro-run-XXXXXX").string();
     if (!mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
@@ -112,7 +160,13 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     if (out >= 0 && err >= 0) {
         pid_t pid = Spawn(args, env, stdinPath, out, err);
         int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid) run.exitCode = ExitCode(status);
+        if (pid > 0) {
+            if (!Reap(pid, &status, seconds)) {
+                KillAndReap(pid, &status);
+                std::fprintf(stderr, "%s: still running after %.0f s; killed\n", args[0].c_str(), seconds);
+            }
+            run.exitCode = ExitCode(status);
+        }
     }
     if (out >= 0) close(out);
     if (err >= 0) close(err);
@@ -155,7 +209,11 @@ void ServerProcess::Stop()
         kill(_pid, SIGTERM);
         kill(_pid, SIGCONT);
         int status = 0;
-        waitpid(_pid, &status, 0);
+        // A service that does not end on its own within this is killed: a test never waits on it.
+        if (!Reap(_pid, &status, 30)) {
+            std::fprintf(stderr, "server %d did not end on SIGTERM; killed\n", static_cast<int>(_pid));
+            KillAndReap(_pid, &status);
+        }
         _pid = -1;
     }
     if (_out >= 0) close(_out);
@@ -173,15 +231,14 @@ void ServerProcess::Thaw() { kill(_pid, SIGCONT); }
 
 void ServerProcess::Kill()
 {
-    kill(_pid, SIGKILL);
-    waitpid(_pid, nullptr, 0);
+    KillAndReap(_pid, nullptr);
     _pid = -1;
 }
 
 bool ServerProcess::Alive() const
 {
     int status = 0;
-    return _pid > 0 && waitpid(_pid, &status, WNOHANG) == 0;
+    return _pid > 0 && !Reap(_pid, &status, 0);
 }
 
 char ServerProcess::State() const

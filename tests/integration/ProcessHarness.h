@@ -1,7 +1,8 @@
 #pragma once
 // Real processes for the integration tests: a pomtaro-server service on port 0 whose port is
 // read back from its `listening <service> <port>` line, and a program run to its end with
-// its output captured. Children start with posix_spawn, never a shell.
+// its output captured. Children start without a shell and are killed when the test program
+// ends, however it ends.
 #include <sys/types.h>
 
 #include <chrono>
@@ -27,9 +28,12 @@ struct ProcessResult {
 };
 
 // Runs a program (looked up on PATH unless the name has a slash) to its end with stdin from
-// a file; stdout and stderr are captured.
+// a file; stdout and stderr are captured. One still running after `seconds` is killed.
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& stdinPath = "/dev/null",
-                         const Environment& env = {});
+                         const Environment& env = {}, double seconds = 120);
+
+// Kills every child this program started that is still running (a test that cannot go on).
+void KillChildren();
 
 class ServerProcess {
 public:

@@ -128,6 +128,25 @@ protected:
         return {a, b, c};
     }
 
+    // neko01 and neko02 in room "r", then neko03 speaking the protocol by hand, as number 3.
+    struct TwoAndRaw {
+        Member& a;
+        Member& b;
+        std::unique_ptr<RawRoomPeer> raw;
+    };
+    TwoAndRaw TwoAndARawPeer()
+    {
+        Member& a = Connected("neko01");
+        Member& b = Connected("neko02");
+        Room("r", {&a, &b});
+        auto raw = std::make_unique<RawRoomPeer>(server->Address(), "neko03");
+        auto pumpAll = [&] { Pump(); raw->Pump(); };
+        EXPECT_TRUE(PumpUntil(pumpAll, [&] { return raw->inLobby; }));
+        raw->JoinRoom("r");
+        EXPECT_TRUE(PumpUntil(pumpAll, [&] { return raw->number == 3 && a.entered.size() == 2 && b.entered.size() == 1; }));
+        return {a, b, std::move(raw)};
+    }
+
     std::unique_ptr<ServerProcess> server;
     std::vector<std::unique_ptr<Member>> members;
 };
@@ -303,14 +322,10 @@ TEST_F(RoomServiceTest, TargetsStampsAndProperties)
 TEST_F(RoomServiceTest, ForgedCallsAreDroppedAndFloodsCut)
 {
     StartServer({{"POMTARO_ROOM_CALL_RATE", "5"}});
-    Member& a = Connected("neko01");
-    Member& b = Connected("neko02");
-    Room("r", {&a, &b});
-    RawRoomPeer raw(server->Address(), "neko03");
+    auto [a, b, rawPeer] = TwoAndARawPeer();
+    if (HasFailure()) return;
+    RawRoomPeer& raw = *rawPeer;
     auto pumpAll = [&] { Pump(); raw.Pump(); };
-    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.inLobby; }));
-    raw.JoinRoom("r");
-    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return raw.number == 3 && a.entered.size() == 2; }));
 
     // A player message about tank 1, a master-only kick, a wrongly typed call; then one
     // honest call. Calls from one sender arrive in order, so once the honest one is in,
@@ -344,6 +359,39 @@ TEST_F(RoomServiceTest, ForgedCallsAreDroppedAndFloodsCut)
     for (auto& r : a.calls) transforms += r.method == "RPCUpdateTransform";
     EXPECT_GT(transforms, 0u);
     EXPECT_LT(transforms, 100u) << "a flood is cut, not relayed";
+}
+
+TEST_F(RoomServiceTest, BatchedTransformsArriveStampedAndForgedOnesDoNot)
+{
+    // A long gathering interval, so that the members' transforms share packets.
+    StartServer({{"POMTARO_DELIVERY_BATCH_MS", "300"}});
+    auto [a, b, rawPeer] = TwoAndARawPeer();
+    if (HasFailure()) return;
+    RawRoomPeer& raw = *rawPeer;
+
+    ASSERT_TRUE(b.client.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(2), int64_t(200)}));
+    raw.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(1), int64_t(666)});  // about a's tank
+    raw.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(2), int64_t(667)});  // about b's tank
+    raw.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(3), int64_t(300)});
+    // A reliable call goes its own way, at once.
+    ASSERT_TRUE(b.client.Call("RPCJump", CallTarget::All, {int16_t(2)}));
+    auto has = [](const Member& m, const std::string& method, int16_t sender, int64_t packed) {
+        for (auto& r : m.calls)
+            if (r.method == method && r.sender == sender && (packed < 0 || std::get<int64_t>(r.args[1]) == packed))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Until([&] {
+        raw.Pump();
+        return has(a, "RPCUpdateTransform", 2, 200) && has(a, "RPCUpdateTransform", 3, 300) &&
+               has(b, "RPCUpdateTransform", 3, 300) && has(a, "RPCJump", 2, -1);
+    }));
+    for (const Member* m : {&a, &b})
+        for (auto& r : m->calls)
+            if (r.method == "RPCUpdateTransform")
+                EXPECT_EQ(std::get<int16_t>(r.args[0]), r.sender) << "a transform about another's tank got through";
+    EXPECT_EQ(a.client.DroppedCalls(), 0u) << "the relay stops forged calls before they are batched";
+    EXPECT_FALSE(a.disconnected);
 }
 
 TEST_F(RoomServiceTest, SilentPeerTimesOutAndLeavesItsRoom)

@@ -10,7 +10,8 @@
 #     --separate   one process per service (webapi, room, chat) instead of `pomtaro-server all`
 #     --keep       keep the work folder (store, events, summary, the bots' logs) and say where
 #   env: POMTARO_BUILD_DIR (default build/)
-# The servers take no login or new-account caps per address: every bot comes from 127.0.0.1.
+# The servers take no per-address caps (logins, new accounts, connections): every bot comes
+# from 127.0.0.1.
 # Exit code 0 only when the bots ended well and every check held.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -26,7 +27,7 @@ while [ $# -gt 0 ]; do
     --separate) separate=1; shift ;;
     --keep) keep=1; shift ;;
     --) shift; bot_args=("$@"); break ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "botcheck: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -43,7 +44,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export POMTARO_WEBAPI_LOGINS_PER_MINUTE=0 POMTARO_WEBAPI_ACCOUNTS_PER_HOUR=0 POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0
+export POMTARO_WEBAPI_LOGINS_PER_MINUTE=0 POMTARO_WEBAPI_ACCOUNTS_PER_HOUR=0 POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0 \
+  POMTARO_MAX_PEERS_PER_ADDRESS=0
 data="$work/server"
 mkdir -p "$data"
 start() {  # name, pomtaro-server arguments...
@@ -111,7 +113,9 @@ if ! jq -e '.bots' "$work/summary.json" >/dev/null 2>&1; then
   exit 1
 fi
 # All bot processes: the longest wall time, CPU and peak memory added up.
-read -r wall user sys rss < <(awk '{ if ($1 > w) w = $1; u += $2; s += $3; m += $4 } END { print w, u, s, m }' "$work"/bots-*.time)
+# (time puts a line of its own before the figures when the program failed)
+read -r wall user sys rss < <(awk 'NF == 4 && $1 ~ /^[0-9.]+$/ { if ($1 > w) w = $1; u += $2; s += $3; m += $4 }
+  END { print w + 0, u + 0, s + 0, m + 0 }' "$work"/bots-*.time)
 jq -r --argjson wall "$wall" --argjson user "$user" --argjson sys "$sys" --argjson rss "$rss" --argjson p "$processes" '
   (.bots | length) as $n |
   "bots: \($n) in \($p) process(es), \($user + $sys) CPU s in \($wall) s (\(($user + $sys) / $n * 1000 | round / 1000) CPU s per bot, \(($user + $sys) / $wall * 100 | round) % of one core), peak memory \($rss / 1024 | round) MiB (\($rss / 1024 / $n * 10 | round / 10) MiB per bot)",

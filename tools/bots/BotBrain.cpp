@@ -1,5 +1,7 @@
 #include "tools/bots/BotBrain.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -7,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/debug/UiDriver.h"
 #include "game/hud/InGameUI.h"
 #include "game/online/RoomListNode.h"
@@ -233,9 +236,19 @@ void BotBrain::Lobby(float now)
             bestMembers = members;
         }
     }
-    if (best) {
+    if (best && !game::UiDriver::CanClick(best->GetGameObject())) {
+        ScrollTowards(best->GetGameObject());
+        _nextDecisionAt = now + 1.5f;
+    } else if (best) {
         engine::Ref<engine::GameObject> node = best->GetGameObject();
-        Queue("tap the room " + _plan.room, [this, node] { return _hands.Tap(node.Get()); });
+        // The list may be rebuilt or glide on meanwhile: then the next look chooses again.
+        Queue("tap the room " + _plan.room, [this, node] {
+            if (!node || !game::UiDriver::CanClick(node.Get())) {
+                _nextDecisionAt = 0;
+                return true;
+            }
+            return _hands.Tap(node.Get());
+        });
         _nextDecisionAt = now + 4;
     } else if (_plan.createsRoom || now - _sceneSince > 15) {
         Queue("tap the room creation button", [this] { return _hands.Tap("ButtonCreateRoom"); });
@@ -244,6 +257,34 @@ void BotBrain::Lobby(float now)
         Queue("refresh the room list", [this] { return _hands.Tap("ButtonRefresh"); });
         _nextDecisionAt = now + 2.5f;
     }
+}
+
+// A room below or above the visible part of the list: a finger drags the list towards it.
+void BotBrain::ScrollTowards(engine::GameObject* element)
+{
+    auto* scroll = element->GetComponentInParent<engine::ScrollRect>();
+    auto* target = element->GetComponent<engine::RectTransform>();
+    engine::RectTransform* view = scroll ? scroll->viewport.Get() : nullptr;
+    if (!view && scroll) view = scroll->GetGameObject()->GetComponent<engine::RectTransform>();
+    if (!view || !target) return;
+    auto centre = [](engine::RectTransform* r) {
+        engine::Vector3 c[4];
+        r->GetWorldCorners(c);
+        return std::pair{engine::Vector2{(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f}, std::abs(c[2].y - c[0].y)};
+    };
+    auto [from, height] = centre(view);
+    const float dy = std::clamp(from.y - centre(target).first.y, -0.4f * height, 0.4f * height);
+    auto moves = std::make_shared<int>(0);
+    constexpr int kMoves = 6;
+    Queue("drag the room list", [this, from, dy, moves] {
+        if (*moves == kMoves) {
+            _hands.Lift(BotHands::Finger::MainStick);
+            return true;
+        }
+        ++*moves;
+        _hands.Drag(BotHands::Finger::MainStick, from, {from.x, from.y + dy * *moves / kMoves});
+        return false;
+    });
 }
 
 void BotBrain::Battle(float now, BotPhase phase)

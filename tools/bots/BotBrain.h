@@ -45,6 +45,7 @@ private:
     void HandlePopup(game::Popup* popup, float now);
     void Login(float now);
     void Lobby(float now);
+    void ScrollTowards(engine::GameObject* element);
     void Battle(float now, BotPhase phase);
     void MaybeChat(float now);
     bool RunSteps(float now);

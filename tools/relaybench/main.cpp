@@ -400,7 +400,9 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
     std::vector<std::string> addresses;
     for (int port : ports) addresses.push_back("127.0.0.1:" + std::to_string(port));
     // The size of one relayed transform call, so both paths carry the same bytes.
-    size_t floorSize = common::room::Encode(common::room::CallDelivered{1, 0, common::CallTarget::Others, {int16_t(1), int64_t(1)}}).size();
+    size_t floorSize = common::room::Encode(common::room::CallsDelivered{{common::room::Stamped(
+                                                1, {0, common::CallTarget::Others, 0, {int16_t(1), int64_t(1)}})}})
+                           .size();
 
     Window w;
     std::vector<std::atomic<bool>> roomReady(static_cast<size_t>(rooms));

@@ -35,6 +35,20 @@ public:
     void Disconnect() override {}
 };
 
+// Member 2 of a room of three whose master is 1.
+void EnterRoomOfThree(RoomClient& client, std::deque<std::vector<uint8_t>>& inbox)
+{
+    ASSERT_TRUE(client.Connect("127.0.0.1:1", "app", "1", "t"));
+    inbox.push_back(room::Encode(room::Welcome{"me"}));
+    inbox.push_back(room::EncodeRoomList({}));
+    client.Service();
+    ASSERT_TRUE(client.CreateRoom("r", 16, {}, {}, ""));
+    room::Joined j{true, "r", 16, 2, 1, {}, {}, {{1, "a", {}}, {2, "me", {}}, {3, "c", {}}}};
+    inbox.push_back(room::Encode(j));
+    client.Service();
+    ASSERT_TRUE(client.InRoom());
+}
+
 }  // namespace
 
 TEST(RoomClientReceipt, CallsThatBreakTheTableAreDropped)
@@ -46,15 +60,8 @@ TEST(RoomClientReceipt, CallsThatBreakTheTableAreDropped)
     client.SetCallReceiver([&](const common::RemoteCall& c, const common::ValueList&) {
         got.push_back(std::string(c.name) + "/" + std::to_string(client.CurrentCallSender()));
     });
-    ASSERT_TRUE(client.Connect("127.0.0.1:1", "app", "1", "t"));
-    inbox.push_back(room::Encode(room::Welcome{"me"}));
-    inbox.push_back(room::EncodeRoomList({}));
-    client.Service();
-    ASSERT_TRUE(client.CreateRoom("r", 16, {}, {}, ""));
-    room::Joined j{true, "r", 16, 2, 1, {}, {}, {{1, "a", {}}, {2, "me", {}}, {3, "c", {}}}};
-    inbox.push_back(room::Encode(j));
-    client.Service();
-    ASSERT_TRUE(client.InRoom());
+    EnterRoomOfThree(client, inbox);
+    if (HasFatalFailure()) return;
 
     auto call = [](int16_t sender, const char* name, CallTarget t, common::ValueList args) {
         return room::Encode(room::CallDelivered{sender, static_cast<uint16_t>(common::FindRemoteCall(name)), t, args});
@@ -88,6 +95,55 @@ TEST(RoomClientReceipt, CallsThatBreakTheTableAreDropped)
 
     // A malformed service message ends the connection rather than being guessed at.
     inbox.push_back({static_cast<uint8_t>(room::Kind::CallDelivered), 1});
+    client.Service();
+    EXPECT_FALSE(client.IsConnected());
+    common::Log::SetThreadSink({});
+}
+
+TEST(RoomClientReceipt, BatchedCallsAreCheckedOneByOne)
+{
+    common::Log::SetThreadSink([](common::LogLevel, const std::string&) {});
+    std::deque<std::vector<uint8_t>> inbox;
+    RoomClient client(std::make_unique<ScriptedTransport>(&inbox));
+    std::vector<std::string> got;
+    client.SetCallReceiver([&](const common::RemoteCall& c, const common::ValueList& args) {
+        got.push_back(std::string(c.name) + "/" + std::to_string(client.CurrentCallSender()) + "/" +
+                      std::to_string(std::get<int64_t>(args[1])));
+    });
+    EnterRoomOfThree(client, inbox);
+    if (HasFatalFailure()) return;
+
+    const auto transform = static_cast<uint16_t>(common::FindRemoteCall("RPCUpdateTransform"));
+    auto entry = [&](int16_t sender, int16_t tank, int64_t packed) {
+        return room::CallEntry{sender, transform, CallTarget::Others, {tank, packed}};
+    };
+    inbox.push_back(room::Encode(room::CallsDelivered{{
+        entry(1, 1, 10),  // fine
+        entry(3, 1, 11),  // about someone else's tank
+        entry(9, 9, 12),  // not a member
+        entry(3, 3, 13),  // fine
+    }}));
+    client.Service();
+    EXPECT_EQ(got, (std::vector<std::string>{"RPCUpdateTransform/1/10", "RPCUpdateTransform/3/13"}));
+    EXPECT_EQ(client.DroppedCalls(), 2u);
+
+    // Paused, a batch's entries wait in order with the room's other events.
+    got.clear();
+    client.SetMessageQueueRunning(false);
+    inbox.push_back(room::Encode(room::CallsDelivered{{entry(3, 3, 20), entry(1, 1, 21)}}));
+    inbox.push_back(room::EncodePlayerLeft(3));
+    inbox.push_back(room::Encode(room::CallsDelivered{{entry(3, 3, 22), entry(1, 1, 23)}}));  // 3 has left
+    client.Service();
+    EXPECT_TRUE(got.empty());
+    client.SetMessageQueueRunning(true);
+    client.Service();
+    EXPECT_EQ(got, (std::vector<std::string>{"RPCUpdateTransform/3/20", "RPCUpdateTransform/1/21",
+                                             "RPCUpdateTransform/1/23"}));
+
+    // A batch that does not decode ends the connection.
+    auto bad = room::Encode(room::CallsDelivered{{entry(1, 1, 30)}});
+    bad.push_back(0);
+    inbox.push_back(bad);
     client.Service();
     EXPECT_FALSE(client.IsConnected());
     common::Log::SetThreadSink({});
