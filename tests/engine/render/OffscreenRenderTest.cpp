@@ -22,17 +22,42 @@
 
 using namespace engine;
 
-TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
+namespace {
+
+// Null (and why set) where there is no EGL device.
+std::unique_ptr<ClientEngine> SmallOffscreenClient(std::string& why)
 {
     EngineOptions eo;
     eo.screenWidth = 320;
     eo.screenHeight = 180;
-    std::unique_ptr<ClientEngine> client;
     try {
-        client = std::make_unique<ClientEngine>(std::move(eo), PlatformOptions{.display = DisplayMode::Offscreen});
+        return std::make_unique<ClientEngine>(std::move(eo), PlatformOptions{.display = DisplayMode::Offscreen});
     } catch (const std::runtime_error& e) {
-        GTEST_SKIP() << "no EGL device: " << e.what();
+        why = e.what();
+        return nullptr;
     }
+}
+
+// The next frame as PNG bytes, through a capture file.
+std::string CaptureNextFrame(ClientEngine& engine, const std::string& name)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("pomtaro-" + name + "-" + std::to_string(::getpid()) + ".png");
+    engine.Step(0.05f);
+    if (!ScreenCapture::CaptureScreenshot(path.string())) return {};
+    engine.Step(0.05f);
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
+{
+    std::string why;
+    std::unique_ptr<ClientEngine> client = SmallOffscreenClient(why);
+    if (!client) GTEST_SKIP() << "no EGL device: " << why;
     ClientEngine& engine = *client;
 
     GameObject* cam = GameObject::Create("Main Camera");
@@ -50,34 +75,22 @@ TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
     text->AddComponent<RectTransform>()->SetSizeDelta({600, 80});
     text->AddComponent<Text>()->text = "テスト";
 
-    const auto path = std::filesystem::temp_directory_path() / ("pomtaro-render-" + std::to_string(::getpid()) + ".png");
-    engine.Step(0.05f);
-    ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path.string()));
-    engine.Step(0.05f);
+    const std::string bytes = CaptureNextFrame(engine, "render");
 
     RenderSystem* rs = engine.Get<RenderSystem>();
     ASSERT_TRUE(rs->LastCaptureOk());
     // Shadow pass, two meshes, particles and the text.
     EXPECT_GE(rs->LastStats().drawCalls, 4);
     EXPECT_GE(rs->LastStats().uiDrawCalls, 1);
-    std::ifstream f(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 1000u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
-    std::filesystem::remove(path);
 }
 
 TEST(OffscreenRender, APillarsShadowFallsOnTheFloorAndNotBesideIt)
 {
-    EngineOptions eo;
-    eo.screenWidth = 320;
-    eo.screenHeight = 180;
-    std::unique_ptr<ClientEngine> client;
-    try {
-        client = std::make_unique<ClientEngine>(std::move(eo), PlatformOptions{.display = DisplayMode::Offscreen});
-    } catch (const std::runtime_error& e) {
-        GTEST_SKIP() << "no EGL device: " << e.what();
-    }
+    std::string why;
+    std::unique_ptr<ClientEngine> client = SmallOffscreenClient(why);
+    if (!client) GTEST_SKIP() << "no EGL device: " << why;
     ClientEngine& engine = *client;
 
     GameObject* cam = GameObject::Create("Main Camera");
@@ -91,13 +104,7 @@ TEST(OffscreenRender, APillarsShadowFallsOnTheFloorAndNotBesideIt)
     pillar->GetTransform()->SetPosition({0, 1, 0});
     pillar->GetTransform()->SetLocalScale({0.6f, 2, 0.6f});
 
-    const auto path = std::filesystem::temp_directory_path() / ("pomtaro-shadow-" + std::to_string(::getpid()) + ".png");
-    engine.Step(0.05f);
-    ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path.string()));
-    engine.Step(0.05f);
-    std::ifstream f(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
+    const std::string bytes = CaptureNextFrame(engine, "shadow");
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(DecodePng(bytes, w, h, rgba));
