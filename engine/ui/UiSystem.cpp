@@ -325,9 +325,14 @@ void UiSystem::BuildUi(UiDrawList& out)
             if (behind) continue;
             clip = false;
         }
+        Color tint = g->stateTint;
+        // Invisible touch areas are large; blending nothing still costs their pixels.
+        const float shownAlpha = tint.a * alpha;
+        if (std::none_of(vh.vertices.begin(), vh.vertices.end(),
+                         [&](const UIVertex& v) { return v.color.a * shownAlpha >= 0.5f / 255; }))
+            continue;
         const Texture* tex = g->MainTexture();
         uint32_t base = out.Begin(tex, clip, clipRect);
-        Color tint = g->stateTint;
         for (size_t i = 0; i < vh.vertices.size(); ++i) {
             const UIVertex& v = vh.vertices[i];
             Vector3 p = world ? projected[i] : m.MultiplyPoint3x4(v.position);
