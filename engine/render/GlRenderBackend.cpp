@@ -12,7 +12,9 @@ namespace engine {
 
 namespace {
 
-const char* kLitVs = R"(#version 300 es
+// The lit shader's body; each mesh program is it with a few of TEXTURED, LIT and SHADOWED
+// defined, so that a surface pays only for what it uses (software GL runs both sides of a branch).
+const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -26,15 +28,21 @@ out vec2 vUv;
 out vec4 vLightPos;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
+#ifdef LIT
     vNormal = mat3(uNormalMat) * aNormal;
+#endif
+#ifdef TEXTURED
     // Mesh coordinates have v = 0 at the bottom of the picture; textures are stored top row first.
     vec2 uv = aUv * uUvST.xy + uUvST.zw;
     vUv = vec2(uv.x, 1.0 - uv.y);
+#endif
+#ifdef SHADOWED
     vLightPos = uLightVP * w;
+#endif
     gl_Position = uViewProj * w;
 })";
 
-const char* kLitFs = R"(#version 300 es
+const char* kLitFs = R"(
 precision highp float;
 precision highp sampler2DShadow;
 uniform sampler2D uTex;
@@ -44,32 +52,36 @@ uniform vec3 uTowardLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEmission;
-uniform float uLit;
-uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform float uShadowBias;
-uniform float uTexel;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightPos;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(uTex, vUv) * uColor;
-    if (uLit < 0.5) { fragColor = base; return; }
+#else
+    vec4 base = uColor;
+#endif
+#ifndef LIT
+    fragColor = base;
+#else
     vec3 n = normalize(vNormal);
     float ndl = max(dot(n, uTowardLight), 0.0);
     float lightAmount = 1.0;
-    if (uShadowOn > 0.5 && ndl > 0.0) {
-        vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-        if (p.z < 1.0 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0) {
-            float bias = uShadowBias * (1.0 + 2.0 * (1.0 - ndl));
-            // Linear filtering of the comparison already blends four texels.
-            float s = texture(uShadow, vec3(p.xy, p.z - bias));
-            lightAmount = 1.0 - uShadowStrength * (1.0 - s);
-        }
-    }
+#ifdef SHADOWED
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    float bias = uShadowBias * (1.0 + 2.0 * (1.0 - ndl));
+    // Linear filtering of the comparison already blends four texels.
+    float s = texture(uShadow, vec3(p.xy, p.z - bias));
+    // Outside the map (or beyond its far side) nothing is shadowed.
+    vec3 inside = step(vec3(0.0), p) * step(p, vec3(1.0));
+    lightAmount = 1.0 - uShadowStrength * (1.0 - s) * inside.x * inside.y * inside.z;
+#endif
     vec3 c = base.rgb * (uAmbient + uLightColor * ndl * lightAmount) + uEmission;
     fragColor = vec4(c, base.a);
+#endif
 })";
 
 const char* kDepthVs = R"(#version 300 es
@@ -104,10 +116,14 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; })";
 
-GLuint Compile(GLenum type, const char* src, std::string& error)
+// Sources without a #version line get the version and the given defines in front.
+GLuint Compile(GLenum type, const char* src, const std::string& defines, std::string& error)
 {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {"#version 300 es\n", defines.c_str(), src};
+    bool versioned = std::strncmp(src, "#version", 8) == 0;
+    if (versioned) glShaderSource(s, 1, &src, nullptr);
+    else glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -121,11 +137,11 @@ GLuint Compile(GLenum type, const char* src, std::string& error)
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error)
+GLuint Link(const char* vs, const char* fs, std::string& error, const std::string& defines = {})
 {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -186,12 +202,20 @@ private:
     void DrawSprites(const std::vector<SpriteBatch>& batches, const Matrix4x4& viewProj);
     void Evict();
 
-    std::unique_ptr<SdlWindow> _window;
-    GLuint _lit = 0, _depth = 0, _flat = 0;
-    struct {
+    // One mesh program per combination of the variant bits.
+    enum Variant { kTextured = 1, kLit = 2, kShadowed = 4, kVariants = 8 };
+    struct MeshProgram {
+        GLuint id = 0;
         GLint model, normalMat, viewProj, lightVP, uvST, tex, shadow, color, towardLight, lightColor, ambient, emission,
-            lit, shadowOn, shadowStrength, shadowBias, texel;
-    } _litU{};
+            shadowStrength, shadowBias;
+    };
+    bool LinkMeshPrograms(std::string& error);
+    int VariantOf(const MeshDraw& d) const;
+    void UseMeshProgram(const MeshProgram& p, const Matrix4x4& viewProj, const SceneFrame& frame);
+
+    std::unique_ptr<SdlWindow> _window;
+    MeshProgram _mesh[kVariants];
+    GLuint _depth = 0, _flat = 0;
     GLint _depthModel = -1, _depthLightVP = -1;
     GLint _flatViewProj = -1, _flatTex = -1;
     GLuint _shadowTex = 0, _shadowFbo = 0;
@@ -222,21 +246,17 @@ GlRenderBackend::~GlRenderBackend()
     glDeleteVertexArrays(1, &_flatVao);
     glDeleteBuffers(1, &_flatVbo);
     glDeleteBuffers(1, &_flatIbo);
-    glDeleteProgram(_lit);
+    for (MeshProgram& p : _mesh) glDeleteProgram(p.id);
     glDeleteProgram(_depth);
     glDeleteProgram(_flat);
 }
 
 bool GlRenderBackend::Init(std::string& error)
 {
-    _lit = Link(kLitVs, kLitFs, error);
-    _depth = _lit ? Link(kDepthVs, kDepthFs, error) : 0;
+    if (!LinkMeshPrograms(error)) return false;
+    _depth = Link(kDepthVs, kDepthFs, error);
     _flat = _depth ? Link(kFlatVs, kFlatFs, error) : 0;
     if (!_flat) return false;
-    auto u = [&](const char* n) { return glGetUniformLocation(_lit, n); };
-    _litU = {u("uModel"), u("uNormalMat"), u("uViewProj"), u("uLightVP"), u("uUvST"), u("uTex"), u("uShadow"),
-             u("uColor"), u("uTowardLight"), u("uLightColor"), u("uAmbient"), u("uEmission"), u("uLit"),
-             u("uShadowOn"), u("uShadowStrength"), u("uShadowBias"), u("uTexel")};
     _depthModel = glGetUniformLocation(_depth, "uModel");
     _depthLightVP = glGetUniformLocation(_depth, "uLightVP");
     _flatViewProj = glGetUniformLocation(_flat, "uViewProj");
@@ -250,6 +270,63 @@ bool GlRenderBackend::Init(std::string& error)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _flatIbo);
     glBindVertexArray(0);
     return true;
+}
+
+bool GlRenderBackend::LinkMeshPrograms(std::string& error)
+{
+    for (int v = 0; v < kVariants; ++v) {
+        // Shadows only darken lit surfaces.
+        if ((v & kShadowed) && !(v & kLit)) continue;
+        std::string defines;
+        if (v & kTextured) defines += "#define TEXTURED\n";
+        if (v & kLit) defines += "#define LIT\n";
+        if (v & kShadowed) defines += "#define SHADOWED\n";
+        MeshProgram& p = _mesh[v];
+        p.id = Link(kLitVs, kLitFs, error, defines);
+        if (!p.id) return false;
+        auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.model = u("uModel");
+        p.normalMat = u("uNormalMat");
+        p.viewProj = u("uViewProj");
+        p.lightVP = u("uLightVP");
+        p.uvST = u("uUvST");
+        p.tex = u("uTex");
+        p.shadow = u("uShadow");
+        p.color = u("uColor");
+        p.towardLight = u("uTowardLight");
+        p.lightColor = u("uLightColor");
+        p.ambient = u("uAmbient");
+        p.emission = u("uEmission");
+        p.shadowStrength = u("uShadowStrength");
+        p.shadowBias = u("uShadowBias");
+    }
+    return true;
+}
+
+int GlRenderBackend::VariantOf(const MeshDraw& d) const
+{
+    const Material* m = d.material;
+    int v = m->mainTexture ? kTextured : 0;
+    if (m->lit) v |= kLit;
+    if (m->lit && _shadowValid && d.receiveShadows) v |= kShadowed;
+    return v;
+}
+
+void GlRenderBackend::UseMeshProgram(const MeshProgram& p, const Matrix4x4& viewProj, const SceneFrame& frame)
+{
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(p.lightVP, 1, GL_FALSE, _lightVP.m);
+    const LightDraw& l = frame.light;
+    Vector3 toward = l.present ? l.towardLight : Vector3{0, 1, 0};
+    float li = l.present ? l.intensity : 0;
+    glUniform3f(p.towardLight, toward.x, toward.y, toward.z);
+    glUniform3f(p.lightColor, l.color.r * li, l.color.g * li, l.color.b * li);
+    glUniform3f(p.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    glUniform1f(p.shadowStrength, l.shadowStrength);
+    glUniform1f(p.shadowBias, l.shadowBias);
+    glUniform1i(p.tex, 0);
+    glUniform1i(p.shadow, 1);
 }
 
 GpuMesh& GlRenderBackend::MeshFor(const Mesh* mesh)
@@ -353,7 +430,11 @@ void GlRenderBackend::DrawShadowPass(const SceneFrame& frame)
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    // The sides turned away from the light lie behind the ones facing it; only those are drawn,
+    // as in the main pass, which halves the pass's pixels.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(_depth);
@@ -375,39 +456,30 @@ void GlRenderBackend::DrawShadowPass(const SceneFrame& frame)
 void GlRenderBackend::DrawMeshes(const std::vector<MeshDraw>& draws, const Matrix4x4& viewProj, const SceneFrame& frame)
 {
     if (draws.empty()) return;
-    glUseProgram(_lit);
-    glUniformMatrix4fv(_litU.viewProj, 1, GL_FALSE, viewProj.m);
-    glUniformMatrix4fv(_litU.lightVP, 1, GL_FALSE, _lightVP.m);
-    const LightDraw& l = frame.light;
-    Vector3 toward = l.present ? l.towardLight : Vector3{0, 1, 0};
-    float li = l.present ? l.intensity : 0;
-    glUniform3f(_litU.towardLight, toward.x, toward.y, toward.z);
-    glUniform3f(_litU.lightColor, l.color.r * li, l.color.g * li, l.color.b * li);
-    glUniform3f(_litU.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-    glUniform1f(_litU.shadowStrength, l.shadowStrength);
-    glUniform1f(_litU.shadowBias, l.shadowBias);
-    glUniform1f(_litU.texel, _shadowSize > 0 ? 1.0f / _shadowSize : 0.0f);
-    glUniform1i(_litU.tex, 0);
-    glUniform1i(_litU.shadow, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _shadowValid ? _shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
+    const MeshProgram* program = nullptr;
     const Material* lastMaterial = nullptr;
     for (const MeshDraw& d : draws) {
         GpuMesh& g = MeshFor(d.mesh);
         const Material* m = d.material;
+        const MeshProgram& p = _mesh[VariantOf(d)];
+        if (&p != program) {
+            UseMeshProgram(p, viewProj, frame);
+            program = &p;
+            lastMaterial = nullptr;
+        }
         if (m != lastMaterial) {
-            glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture ? m->mainTexture.get() : nullptr));
-            glUniform4f(_litU.color, m->color.r, m->color.g, m->color.b, m->color.a);
-            glUniform4f(_litU.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
+            if (m->mainTexture) glBindTexture(GL_TEXTURE_2D, TextureFor(m->mainTexture.get()));
+            glUniform4f(p.color, m->color.r, m->color.g, m->color.b, m->color.a);
+            glUniform4f(p.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
                         m->mainTextureOffset.y);
-            glUniform3f(_litU.emission, m->emission.r, m->emission.g, m->emission.b);
-            glUniform1f(_litU.lit, m->lit ? 1.0f : 0.0f);
+            glUniform3f(p.emission, m->emission.r, m->emission.g, m->emission.b);
             lastMaterial = m;
         }
-        glUniform1f(_litU.shadowOn, _shadowValid && d.receiveShadows ? 1.0f : 0.0f);
-        glUniformMatrix4fv(_litU.model, 1, GL_FALSE, d.model.m);
-        glUniformMatrix4fv(_litU.normalMat, 1, GL_FALSE, d.normalMatrix.m);
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, d.model.m);
+        glUniformMatrix4fv(p.normalMat, 1, GL_FALSE, d.normalMatrix.m);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;

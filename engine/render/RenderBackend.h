@@ -63,7 +63,7 @@ struct LightDraw {
 struct SceneFrame {
     int width = 0, height = 0;
     Color ambient;
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
     LightDraw light;
     std::vector<CameraDraw> cameras;  // in drawing order
 };

@@ -7,8 +7,10 @@ namespace engine::RenderSettings {
 struct Values {
     Color ambientLight{0.38f, 0.40f, 0.46f, 1};
     bool shadows = true;         // the player's option; lights cast shadows only when set
-    float shadowDistance = 40;   // metres from the camera that shadows cover
-    int shadowMapSize = 2048;
+    // 30 m at 1024 texels is about 3 cm a texel: as sharp as the follow camera's pixels near
+    // the tank, at a quarter of the fill of a 2048 map.
+    float shadowDistance = 30;   // metres from the camera that shadows cover
+    int shadowMapSize = 1024;
 };
 
 Values& Current();

@@ -2,6 +2,7 @@
 // interface text, captured to PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PngDecoder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
@@ -20,17 +22,42 @@
 
 using namespace engine;
 
-TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
+namespace {
+
+// Null (and why set) where there is no EGL device.
+std::unique_ptr<ClientEngine> SmallOffscreenClient(std::string& why)
 {
     EngineOptions eo;
     eo.screenWidth = 320;
     eo.screenHeight = 180;
-    std::unique_ptr<ClientEngine> client;
     try {
-        client = std::make_unique<ClientEngine>(std::move(eo), PlatformOptions{.display = DisplayMode::Offscreen});
+        return std::make_unique<ClientEngine>(std::move(eo), PlatformOptions{.display = DisplayMode::Offscreen});
     } catch (const std::runtime_error& e) {
-        GTEST_SKIP() << "no EGL device: " << e.what();
+        why = e.what();
+        return nullptr;
     }
+}
+
+// The next frame as PNG bytes, through a capture file.
+std::string CaptureNextFrame(ClientEngine& engine, const std::string& name)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("pomtaro-" + name + "-" + std::to_string(::getpid()) + ".png");
+    engine.Step(0.05f);
+    if (!ScreenCapture::CaptureScreenshot(path.string())) return {};
+    engine.Step(0.05f);
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
+{
+    std::string why;
+    std::unique_ptr<ClientEngine> client = SmallOffscreenClient(why);
+    if (!client) GTEST_SKIP() << "no EGL device: " << why;
     ClientEngine& engine = *client;
 
     GameObject* cam = GameObject::Create("Main Camera");
@@ -48,21 +75,53 @@ TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
     text->AddComponent<RectTransform>()->SetSizeDelta({600, 80});
     text->AddComponent<Text>()->text = "テスト";
 
-    const auto path = std::filesystem::temp_directory_path() / ("pomtaro-render-" + std::to_string(::getpid()) + ".png");
-    engine.Step(0.05f);
-    ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path.string()));
-    engine.Step(0.05f);
+    const std::string bytes = CaptureNextFrame(engine, "render");
 
     RenderSystem* rs = engine.Get<RenderSystem>();
     ASSERT_TRUE(rs->LastCaptureOk());
     // Shadow pass, two meshes, particles and the text.
     EXPECT_GE(rs->LastStats().drawCalls, 4);
     EXPECT_GE(rs->LastStats().uiDrawCalls, 1);
-    std::ifstream f(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 1000u);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
-    std::filesystem::remove(path);
+}
+
+TEST(OffscreenRender, APillarsShadowFallsOnTheFloorAndNotBesideIt)
+{
+    std::string why;
+    std::unique_ptr<ClientEngine> client = SmallOffscreenClient(why);
+    if (!client) GTEST_SKIP() << "no EGL device: " << why;
+    ClientEngine& engine = *client;
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    Camera* camera = cam->AddComponent<Camera>();
+    cam->GetTransform()->SetPosition({0, 7, -5});
+    cam->GetTransform()->LookAt({0, 0, 1});
+    // Sunlight 45 degrees down towards +z: the pillar's shadow lies on the floor behind it.
+    GameObject::Create("Light")->AddComponent<Light>()->GetTransform()->SetEulerAngles({45, 0, 0});
+    MeshRenderer::CreatePrimitive(PrimitiveType::Plane, {0.8f, 0.8f, 0.8f, 1});
+    auto* pillar = MeshRenderer::CreatePrimitive(PrimitiveType::Box, {0.3f, 0.3f, 1, 1});
+    pillar->GetTransform()->SetPosition({0, 1, 0});
+    pillar->GetTransform()->SetLocalScale({0.6f, 2, 0.6f});
+
+    const std::string bytes = CaptureNextFrame(engine, "shadow");
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(DecodePng(bytes, w, h, rgba));
+    auto brightness = [&](Vector3 world) {
+        Vector3 s = camera->WorldToScreenPoint(world);
+        int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
+        EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << x << "," << y;
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return p[0] + p[1] + p[2];
+    };
+    const int shadowed = brightness({0, 0, 1.6f});
+    const int besideIt = brightness({1.8f, 0, 1.6f});
+    const int inFront = brightness({0, 0, -1.2f});
+    EXPECT_LT(shadowed, besideIt * 0.8) << shadowed << " vs " << besideIt;
+    EXPECT_NEAR(besideIt, inFront, 30);
 }
 
 TEST(OffscreenRender, HeadlessRefusesCapturesAndRunsEverythingElse)
