@@ -56,8 +56,8 @@ PlayerPlate BuildPlayerPlate(Transform* tank)
                                                    {1, 0.92f, 0.55f, 1}, TextAnchor::LowerLeft), 0.8f);
     for (engine::Text* t : {ui->_playerLoginID.Get(), ui->_playerRate.Get()}) t->horizontalOverflow = HorizontalWrapMode::Overflow;
 
-    // The badge stands left of the name lines.
-    plate.badgePos = SceneUi::CreateRect("BadgePos", r, {0.5f, 0.5f}, {-104, 14}, {52, 52});
+    // The badge stands left of the name lines, clear of their first character.
+    plate.badgePos = SceneUi::CreateRect("BadgePos", r, {0.5f, 0.5f}, {-124, 14}, {52, 52});
 
     // Life bar under the lines: a dark frame, the bar itself left-aligned in it.
     Image* base = SceneUi::CreateImage("HPGauge", r, {0.5f, 0.5f}, {0, -40}, {236, 16}, {0.05f, 0.05f, 0.08f, 0.8f},
