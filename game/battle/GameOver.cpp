@@ -9,7 +9,6 @@
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupPlayerInfo.h"
 #include "game/ui/RankBadge.h"
-#include "game/ui/RankingPopup.h"
 
 namespace game {
 
@@ -86,11 +85,8 @@ void GameOver::OnPushCharacterImage()
     if (!killer) return;
     auto user = killer->GetUserData();
     if (!user) return;
-    if (PopupPlayerInfo* info = PopupManager::OpenPopupPlayerInfo())
-        info->Setup(true, user->nickname, user->player_id, user->wincount, user->losecount, killer->GetPlayerRate(),
-                    static_cast<int16_t>(killer->GetCharacterType()),
-                    RankingPopup::GetRateRankingNumFromPlayerLoginID(user->player_id),
-                    RankingPopup::GetWinRankingNumFromPlayerLoginID(user->player_id));
+    PopupPlayerInfo::Open(true, user->nickname, user->player_id, user->wincount, user->losecount, killer->GetPlayerRate(),
+                          static_cast<int16_t>(killer->GetCharacterType()));
 }
 
 void GameOver::OnPushGameShare() { PostManager::PostGameShare(_rankingNum, _killCount, SimpleScreenShot::GetScreenShotPath()); }

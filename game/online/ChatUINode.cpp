@@ -6,7 +6,6 @@
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupPlayerInfo.h"
 #include "game/ui/RankBadge.h"
-#include "game/ui/RankingPopup.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
@@ -57,10 +56,8 @@ void ChatUINode::SetData(const ChatUINode* node)
 void ChatUINode::OnPushCharaImage()
 {
     if (_loginID.empty()) return;
-    if (PopupPlayerInfo* info = PopupManager::OpenPopupPlayerInfo())
-        info->Setup(_loginID != UserDataManager::GetCurrentLoginID(), _name, _loginID, _playerPoint, _lose, _rate, _charaType,
-                    RankingPopup::GetRateRankingNumFromPlayerLoginID(_loginID),
-                    RankingPopup::GetWinRankingNumFromPlayerLoginID(_loginID));
+    PopupPlayerInfo::Open(_loginID != UserDataManager::GetCurrentLoginID(), _name, _loginID, _playerPoint, _lose, _rate,
+                          _charaType);
 }
 
 void ChatUINode::Clear()

@@ -9,9 +9,21 @@
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupSendUserReport.h"
 #include "game/ui/RankBadge.h"
+#include "game/ui/RankingPopup.h"
 #include "game/web/MasterMode.h"
 
 namespace game {
+
+PopupPlayerInfo* PopupPlayerInfo::Open(bool isEnableReport, const std::string& playerName, const std::string& playerID,
+                                       uint32_t kill, uint32_t dead, int16_t rate, int16_t charaType)
+{
+    PopupPlayerInfo* info = PopupManager::OpenPopupPlayerInfo();
+    if (info)
+        info->Setup(isEnableReport, playerName, playerID, kill, dead, rate, charaType,
+                    RankingPopup::GetRateRankingNumFromPlayerLoginID(playerID),
+                    RankingPopup::GetWinRankingNumFromPlayerLoginID(playerID));
+    return info;
+}
 
 std::string PopupPlayerInfo::InfoText(uint32_t kill, uint32_t dead, int16_t rate)
 {

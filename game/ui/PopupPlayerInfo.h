@@ -36,6 +36,10 @@ public:
 
     void Setup(bool isEnableReport, const std::string& playerName, const std::string& playerID, uint32_t kill,
                uint32_t dead, int16_t rate, int16_t charaType, int rateRank, int winRank);
+    // Opens the card of a player with its places in both cached rankings; none when no
+    // popup manager is there.
+    static PopupPlayerInfo* Open(bool isEnableReport, const std::string& playerName, const std::string& playerID,
+                                 uint32_t kill, uint32_t dead, int16_t rate, int16_t charaType);
     void SetBadgeType(uint32_t playerPoint, int16_t rate);
     void SetCharacter(int16_t type);
     void OnPushUserReport();

@@ -9,7 +9,6 @@
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupPlayerInfo.h"
 #include "game/ui/RankBadge.h"
-#include "game/ui/RankingPopup.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
@@ -56,10 +55,8 @@ void PopupNode_RoomPlayers::PushNode()
     if (!PopupManager::Instance() || !_userData) return;
     SoundManager::PlaySE(SoundManager::SE_Type::Select);
     const UserData& u = *_userData;
-    if (PopupPlayerInfo* info = PopupManager::OpenPopupPlayerInfo())
-        info->Setup(u.player_id != UserDataManager::GetCurrentLoginID(), u.nickname, u.player_id, u.wincount, u.losecount,
-                    u.rate, u.chara_type, RankingPopup::GetRateRankingNumFromPlayerLoginID(u.player_id),
-                    RankingPopup::GetWinRankingNumFromPlayerLoginID(u.player_id));
+    PopupPlayerInfo::Open(u.player_id != UserDataManager::GetCurrentLoginID(), u.nickname, u.player_id, u.wincount,
+                          u.losecount, u.rate, u.chara_type);
 }
 
 void PopupNode_RoomPlayers::PushKick()

@@ -142,10 +142,7 @@ void PopupNode_Ranking::PushNode()
     if (!PopupManager::Instance() || !_userData) return;
     SoundManager::PlaySE(SoundManager::SE_Type::Select);
     const UserData& u = *_userData;
-    if (PopupPlayerInfo* info = PopupManager::OpenPopupPlayerInfo())
-        info->Setup(false, u.nickname, u.player_id, u.wincount, u.losecount, u.rate, u.chara_type,
-                    RankingPopup::GetRateRankingNumFromPlayerLoginID(u.player_id),
-                    RankingPopup::GetWinRankingNumFromPlayerLoginID(u.player_id));
+    PopupPlayerInfo::Open(false, u.nickname, u.player_id, u.wincount, u.losecount, u.rate, u.chara_type);
 }
 
 void PopupSelectRanking::OnPushRateRanking()
