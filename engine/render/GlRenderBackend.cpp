@@ -12,24 +12,34 @@ namespace engine {
 
 namespace {
 
-// The lit shader's body; each mesh program is it with a few of TEXTURED, LIT and SHADOWED
-// defined, so that a surface pays only for what it uses (software GL runs both sides of a branch).
+// The lit shader's body; each mesh program is it with a few of TEXTURED, LIT, SHADOWED and
+// COLORED defined, so that a surface pays only for what it uses (software GL runs both sides of
+// a branch).
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightVP;
 uniform vec4 uUvST;
-out vec3 vNormal;
+uniform vec3 uTowardLight;
+uniform float uShadowBias;
+out float vLight;
 out vec2 vUv;
-out vec4 vLightPos;
+out vec3 vShadowPos;
+out vec4 vColor;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
+#ifdef COLORED
+    vColor = aColor;
+#endif
 #ifdef LIT
-    vNormal = mat3(uNormalMat) * aNormal;
+    // The sun is a directional light: per vertex its term is exact on flat faces and smooth
+    // enough on the round ones, and pixels are where software GL spends its time.
+    vLight = max(dot(normalize(mat3(uNormalMat) * aNormal), uTowardLight), 0.0);
 #endif
 #ifdef TEXTURED
     // Mesh coordinates have v = 0 at the bottom of the picture; textures are stored top row first.
@@ -37,7 +47,9 @@ void main() {
     vUv = vec2(uv.x, 1.0 - uv.y);
 #endif
 #ifdef SHADOWED
-    vLightPos = uLightVP * w;
+    // The light's projection is orthographic, so its map position is linear across a triangle.
+    vec3 p = (uLightVP * w).xyz * 0.5 + 0.5;
+    vShadowPos = vec3(p.xy, p.z - uShadowBias * (1.0 + 2.0 * (1.0 - vLight)));
 #endif
     gl_Position = uViewProj * w;
 })";
@@ -48,15 +60,14 @@ precision highp sampler2DShadow;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform vec4 uColor;
-uniform vec3 uTowardLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEmission;
 uniform float uShadowStrength;
-uniform float uShadowBias;
-in vec3 vNormal;
+in float vLight;
 in vec2 vUv;
-in vec4 vLightPos;
+in vec3 vShadowPos;
+in vec4 vColor;
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
@@ -64,22 +75,21 @@ void main() {
 #else
     vec4 base = uColor;
 #endif
+#ifdef COLORED
+    base *= vColor;
+#endif
 #ifndef LIT
     fragColor = base;
 #else
-    vec3 n = normalize(vNormal);
-    float ndl = max(dot(n, uTowardLight), 0.0);
     float lightAmount = 1.0;
 #ifdef SHADOWED
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-    float bias = uShadowBias * (1.0 + 2.0 * (1.0 - ndl));
     // Linear filtering of the comparison already blends four texels.
-    float s = texture(uShadow, vec3(p.xy, p.z - bias));
+    float s = texture(uShadow, vShadowPos);
     // Outside the map (or beyond its far side) nothing is shadowed.
-    vec3 inside = step(vec3(0.0), p) * step(p, vec3(1.0));
+    vec3 inside = step(vec3(0.0), vShadowPos) * step(vShadowPos, vec3(1.0));
     lightAmount = 1.0 - uShadowStrength * (1.0 - s) * inside.x * inside.y * inside.z;
 #endif
-    vec3 c = base.rgb * (uAmbient + uLightColor * ndl * lightAmount) + uEmission;
+    vec3 c = base.rgb * (uAmbient + uLightColor * vLight * lightAmount) + uEmission;
     fragColor = vec4(c, base.a);
 #endif
 })";
@@ -203,7 +213,7 @@ private:
     void Evict();
 
     // One mesh program per combination of the variant bits.
-    enum Variant { kTextured = 1, kLit = 2, kShadowed = 4, kVariants = 8 };
+    enum Variant { kTextured = 1, kLit = 2, kShadowed = 4, kColored = 8, kVariants = 16 };
     struct MeshProgram {
         GLuint id = 0;
         GLint model, normalMat, viewProj, lightVP, uvST, tex, shadow, color, towardLight, lightColor, ambient, emission,
@@ -281,6 +291,7 @@ bool GlRenderBackend::LinkMeshPrograms(std::string& error)
         if (v & kTextured) defines += "#define TEXTURED\n";
         if (v & kLit) defines += "#define LIT\n";
         if (v & kShadowed) defines += "#define SHADOWED\n";
+        if (v & kColored) defines += "#define COLORED\n";
         MeshProgram& p = _mesh[v];
         p.id = Link(kLitVs, kLitFs, error, defines);
         if (!p.id) return false;
@@ -309,6 +320,7 @@ int GlRenderBackend::VariantOf(const MeshDraw& d) const
     int v = m->mainTexture ? kTextured : 0;
     if (m->lit) v |= kLit;
     if (m->lit && _shadowValid && d.receiveShadows) v |= kShadowed;
+    if (d.mesh->HasVertexColors()) v |= kColored;
     return v;
 }
 
@@ -352,6 +364,8 @@ GpuMesh& GlRenderBackend::MeshFor(const Mesh* mesh)
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, rgba)));
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(mesh->Indices().size());
     g.revision = mesh->Revision();

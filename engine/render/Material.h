@@ -20,6 +20,9 @@ public:
     bool lit = true;           // false: colour and texture as they are
     bool transparent = false;  // drawn after the opaque ones, blended, without depth writes
     Color emission = Color::Black();
+    // Opaque surfaces draw in rising order, near to far within one order. Big floors and the
+    // sky go after what stands on them, so that depth testing skips their hidden pixels.
+    int drawOrder = 0;
 };
 
 using MaterialRef = std::shared_ptr<Material>;

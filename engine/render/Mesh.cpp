@@ -97,7 +97,9 @@ void Mesh::Set(std::vector<MeshVertex> vertices, std::vector<uint32_t> indices)
     _vertices = std::move(vertices);
     _indices = std::move(indices);
     _min = _max = _vertices.empty() ? Vector3{} : _vertices[0].position;
+    _vertexColors = false;
     for (const MeshVertex& v : _vertices) {
+        _vertexColors |= v.rgba != 0xffffffffu;
         _min = {std::min(_min.x, v.position.x), std::min(_min.y, v.position.y), std::min(_min.z, v.position.z)};
         _max = {std::max(_max.x, v.position.x), std::max(_max.y, v.position.y), std::max(_max.z, v.position.z)};
     }

@@ -13,6 +13,7 @@ struct MeshVertex {
     Vector3 position;
     Vector3 normal;
     Vector2 uv;
+    uint32_t rgba = 0xffffffffu;  // bytes r, g, b, a in memory order; tints the material's colour
 };
 
 class Mesh {
@@ -26,6 +27,8 @@ public:
     const std::vector<uint32_t>& Indices() const { return _indices; }
     void Set(std::vector<MeshVertex> vertices, std::vector<uint32_t> indices);
     int TriangleCount() const { return static_cast<int>(_indices.size() / 3); }
+    // Whether any vertex has a colour other than white (drawn with the vertex colours then).
+    bool HasVertexColors() const { return _vertexColors; }
     // Local bounds.
     Vector3 BoundsMin() const { return _min; }
     Vector3 BoundsMax() const { return _max; }
@@ -36,6 +39,7 @@ private:
     std::vector<MeshVertex> _vertices;
     std::vector<uint32_t> _indices;
     Vector3 _min, _max;
+    bool _vertexColors = false;
     uint64_t _id;
     uint32_t _revision = 1;
 };

@@ -187,8 +187,10 @@ SceneFrame RenderSystem::GatherScene() const
         std::sort(cd.transparent.begin(), cd.transparent.end(),
                   [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
         // Opaque ones near to far, so that depth testing rejects hidden pixels early.
-        std::sort(cd.opaque.begin(), cd.opaque.end(),
-                  [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth < b.viewDepth; });
+        std::sort(cd.opaque.begin(), cd.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+            if (a.material->drawOrder != b.material->drawOrder) return a.material->drawOrder < b.material->drawOrder;
+            return a.viewDepth < b.viewDepth;
+        });
 
         Transform* ct = cam->GetTransform();
         Vector3 camRight = ct->Right(), camUp = ct->Up(), camPos = ct->Position();

@@ -3,19 +3,23 @@
 #include <cmath>
 
 #include "engine/render/Matrix4x4.h"
+#include "engine/render/UiDrawList.h"
 
 namespace game {
 
 using namespace engine;
 
-void MeshBatch::Add(const Mesh& mesh, Vector3 pos, Quaternion rot, Vector3 scale) { Append(mesh, pos, rot, scale, nullptr); }
+void MeshBatch::Add(const Mesh& mesh, Vector3 pos, Quaternion rot, Vector3 scale, Color tint)
+{
+    Append(mesh, pos, rot, scale, nullptr, PackColor(tint));
+}
 
 void MeshBatch::AddOwnUv(const Mesh& mesh, Vector3 pos, Quaternion rot, Vector3 scale, Vector2 uvScale)
 {
-    Append(mesh, pos, rot, scale, &uvScale);
+    Append(mesh, pos, rot, scale, &uvScale, PackColor(Color::White()));
 }
 
-void MeshBatch::Append(const Mesh& mesh, Vector3 pos, Quaternion rot, Vector3 scale, const Vector2* uvScale)
+void MeshBatch::Append(const Mesh& mesh, Vector3 pos, Quaternion rot, Vector3 scale, const Vector2* uvScale, uint32_t rgba)
 {
     const Matrix4x4 m = Matrix4x4::TRS(pos, rot, scale);
     const uint32_t base = static_cast<uint32_t>(_vertices.size());
@@ -28,7 +32,7 @@ void MeshBatch::Append(const Mesh& mesh, Vector3 pos, Quaternion rot, Vector3 sc
         Vector2 uv = ay >= ax && ay >= az ? Vector2{p.x, p.z} : az >= ax ? Vector2{p.x, p.y} : Vector2{p.z, p.y};
         if (uvScale) uv = {v.uv.x * uvScale->x, v.uv.y * uvScale->y};
         else uv = uv / _tile;
-        _vertices.push_back({p, n, uv});
+        _vertices.push_back({p, n, uv, rgba});
     }
     for (uint32_t i : mesh.Indices()) _indices.push_back(base + i);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Static level geometry merged into one mesh per material, so that a whole arena draws in a
-// handful of calls. Parts are placed by position, rotation and scale; their texture
-// coordinates come from where they stand in the world, so one texture tiles evenly across
-// walls and floors of every size.
+// Static geometry merged into one mesh per material, so that a whole arena (or one rigid
+// piece of a model) draws in one call. Parts are placed by position, rotation and scale,
+// each with a tint of its own kept in its vertices; their texture coordinates come from where
+// they stand, so one texture tiles evenly across walls and floors of every size.
 #include <vector>
 
 #include "engine/render/Mesh.h"
@@ -14,7 +14,8 @@ public:
     // World units per repeat of the texture.
     explicit MeshBatch(float tile = 2) : _tile(tile) {}
 
-    void Add(const engine::Mesh& mesh, engine::Vector3 pos, engine::Quaternion rot, engine::Vector3 scale);
+    void Add(const engine::Mesh& mesh, engine::Vector3 pos, engine::Quaternion rot, engine::Vector3 scale,
+             engine::Color tint = engine::Color::White());
     // Keeps the mesh's own texture coordinates, times uvScale (a picture that must span a face).
     void AddOwnUv(const engine::Mesh& mesh, engine::Vector3 pos, engine::Quaternion rot, engine::Vector3 scale,
                   engine::Vector2 uvScale);
@@ -24,7 +25,7 @@ public:
 
 private:
     void Append(const engine::Mesh& mesh, engine::Vector3 pos, engine::Quaternion rot, engine::Vector3 scale,
-                const engine::Vector2* uvScale);
+                const engine::Vector2* uvScale, uint32_t rgba);
     float _tile;
     std::vector<engine::MeshVertex> _vertices;
     std::vector<uint32_t> _indices;

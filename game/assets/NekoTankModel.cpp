@@ -2,9 +2,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "engine/anim/Animation.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/assets/MeshBatch.h"
 
 namespace game::NekoTankModel {
 
@@ -43,16 +45,68 @@ Transform* Node(const char* name, Transform* parent, Vector3 pos, Vector3 euler 
     return go->GetTransform();
 }
 
-MeshRenderer* Part(const char* name, PrimitiveType type, Color color, Transform* parent, Vector3 pos, Vector3 scale,
-                   Vector3 euler = {})
+// The model's four rigid pieces; each is one mesh with its parts' colours in the vertices,
+// so that a tank draws in four calls instead of one per part.
+struct Pieces {
+    MeshRef body, barrel, head, tail;
+};
+
+void Put(MeshBatch& piece, const MeshRef& shape, Color color, Vector3 pos, Vector3 scale, Vector3 euler = {})
 {
-    MeshRenderer* r = MeshRenderer::CreatePrimitive(type, color, parent);
-    r->GetGameObject()->SetName(name);
-    Transform* t = r->GetTransform();
-    t->SetLocalPosition(pos);
-    t->SetLocalScale(scale);
-    t->SetLocalEulerAngles(euler);
-    return r;
+    piece.Add(*shape, pos, Quaternion::Euler(euler), scale, color);
+}
+
+Pieces BuildPieces(const NekoColors& c)
+{
+    const MeshRef box = Primitives::Box(), cylinder = Primitives::Cylinder(16), cone = Primitives::Cone(16);
+    const MeshRef capsule = Primitives::Capsule(12);
+    // Small parts are a few pixels across at battle distance: coarse spheres look the same.
+    const MeshRef skull = Primitives::Sphere(24, 16), small = Primitives::Sphere(12, 8);
+    MeshBatch body, barrel, head, tail;
+
+    // Treads with their wheels, left and right.
+    for (float side : {-1.0f, 1.0f}) {
+        float x = side * 0.5f;
+        Put(body, box, kTread, {x, 0.21f, 0}, {0.3f, 0.42f, 1.45f});
+        for (float z : {-0.48f, 0.0f, 0.48f}) Put(body, cylinder, kWheel, {x + side * 0.16f, 0.21f, z}, {0.3f, 0.02f, 0.3f}, {0, 0, 90});
+    }
+    // Hull: a block with a sloped front and a rear deck.
+    Put(body, box, c.hull, {0, 0.5f, -0.05f}, {0.78f, 0.36f, 1.2f});
+    Put(body, box, c.hull, {0, 0.46f, 0.58f}, {0.76f, 0.3f, 0.3f}, {30, 0, 0});
+    Put(body, cylinder, c.accent, {0, 0.7f, 0.02f}, {0.72f, 0.04f, 0.72f});
+
+    Put(barrel, cylinder, kMetal, {0, 0, 0}, {0.16f, 0.3f, 0.16f}, {90, 0, 0});
+    Put(barrel, cylinder, c.accent, {0, 0, 0.28f}, {0.21f, 0.04f, 0.21f}, {90, 0, 0});
+
+    // The cat: round head with ears, eyes, snout and nose.
+    Put(head, skull, c.fur, {0, 0, 0}, {0.8f, 0.66f, 0.72f});
+    for (float side : {-1.0f, 1.0f}) {
+        Put(head, cone, c.fur, {side * 0.23f, 0.33f, -0.04f}, {0.26f, 0.3f, 0.14f}, {0, 0, -side * 18});
+        Put(head, cone, kPink, {side * 0.225f, 0.32f, 0.01f}, {0.15f, 0.2f, 0.06f}, {0, 0, -side * 18});
+        Put(head, small, c.eyes, {side * 0.16f, 0.06f, 0.31f}, {0.12f, 0.15f, 0.08f});
+    }
+    Put(head, small, kSnout, {0, -0.1f, 0.32f}, {0.26f, 0.16f, 0.12f});
+    Put(head, small, kPink, {0, -0.04f, 0.38f}, {0.07f, 0.05f, 0.05f});
+
+    Put(tail, capsule, c.fur, {0, 0.26f, 0}, {0.11f, 0.16f, 0.11f});
+    return {body.Build(), barrel.Build(), head.Build(), tail.Build()};
+}
+
+// Built once per cat (per thread, like the primitives) and shared by every tank of that cat.
+const Pieces& PiecesOf(int kind)
+{
+    thread_local std::array<std::optional<Pieces>, kKinds> cache;
+    auto& slot = cache[kind];
+    if (!slot) slot = BuildPieces(Colors(kind));
+    return *slot;
+}
+
+void Show(Transform* node, const char* name, const MeshRef& mesh)
+{
+    GameObject* go = GameObject::Create(name, node);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->material = std::make_shared<Material>();
 }
 
 void AddClips(engine::Animation& anim)
@@ -100,42 +154,13 @@ const NekoColors& Colors(int kind) { return t_colors[kind >= 0 && kind < kKinds 
 
 GameObject* Build(int kind, Transform* parent)
 {
-    const NekoColors& c = Colors(kind);
+    const Pieces& p = PiecesOf(kind >= 0 && kind < kKinds ? kind : 0);
     GameObject* root = GameObject::Create("Neko", parent);
     Transform* body = Node("Body", root->GetTransform(), {});
-
-    // Treads with their wheels, left and right.
-    for (float side : {-1.0f, 1.0f}) {
-        float x = side * 0.5f;
-        Part("Tread", PrimitiveType::Box, kTread, body, {x, 0.21f, 0}, {0.3f, 0.42f, 1.45f});
-        for (float z : {-0.48f, 0.0f, 0.48f})
-            Part("Wheel", PrimitiveType::Cylinder, kWheel, body, {x + side * 0.16f, 0.21f, z}, {0.3f, 0.02f, 0.3f},
-                 {0, 0, 90});
-    }
-    // Hull: a block with a sloped front and a rear deck.
-    Part("Hull", PrimitiveType::Box, c.hull, body, {0, 0.5f, -0.05f}, {0.78f, 0.36f, 1.2f});
-    Part("HullFront", PrimitiveType::Box, c.hull, body, {0, 0.46f, 0.58f}, {0.76f, 0.3f, 0.3f}, {30, 0, 0});
-    Part("Collar", PrimitiveType::Cylinder, c.accent, body, {0, 0.7f, 0.02f}, {0.72f, 0.04f, 0.72f});
-
-    Transform* barrel = Node("Barrel", body, kBarrel);
-    Part("Tube", PrimitiveType::Cylinder, kMetal, barrel, {0, 0, 0}, {0.16f, 0.3f, 0.16f}, {90, 0, 0});
-    Part("Tip", PrimitiveType::Cylinder, c.accent, barrel, {0, 0, 0.28f}, {0.21f, 0.04f, 0.21f}, {90, 0, 0});
-
-    // The cat: round head with ears, eyes, snout and nose.
-    Transform* head = Node("Head", body, kHead);
-    Part("Skull", PrimitiveType::Sphere, c.fur, head, {0, 0, 0}, {0.8f, 0.66f, 0.72f});
-    for (float side : {-1.0f, 1.0f}) {
-        Part("Ear", PrimitiveType::Cone, c.fur, head, {side * 0.23f, 0.33f, -0.04f}, {0.26f, 0.3f, 0.14f},
-             {0, 0, -side * 18});
-        Part("EarInner", PrimitiveType::Cone, kPink, head, {side * 0.225f, 0.32f, 0.01f}, {0.15f, 0.2f, 0.06f},
-             {0, 0, -side * 18});
-        Part("Eye", PrimitiveType::Sphere, c.eyes, head, {side * 0.16f, 0.06f, 0.31f}, {0.12f, 0.15f, 0.08f});
-    }
-    Part("Snout", PrimitiveType::Sphere, kSnout, head, {0, -0.1f, 0.32f}, {0.26f, 0.16f, 0.12f});
-    Part("Nose", PrimitiveType::Sphere, kPink, head, {0, -0.04f, 0.38f}, {0.07f, 0.05f, 0.05f});
-
-    Transform* tail = Node("Tail", body, kTail, kTailTilt);
-    Part("TailFur", PrimitiveType::Capsule, c.fur, tail, {0, 0.26f, 0}, {0.11f, 0.16f, 0.11f});
+    Show(body, "Hull", p.body);
+    Show(Node("Barrel", body, kBarrel), "Tube", p.barrel);
+    Show(Node("Head", body, kHead), "Skull", p.head);
+    Show(Node("Tail", body, kTail, kTailTilt), "TailFur", p.tail);
 
     auto* anim = root->AddComponent<engine::Animation>();
     AddClips(*anim);

@@ -62,8 +62,9 @@ void Block(Transform* parent, const char* name, MeshBatch& look, Vector3 centre,
     look.AddBox(centre, size, {tiltX, yaw, 0});
 }
 
+// drawOrder: floors after what stands on them (the plaza before the turf it lies on).
 void Show(Transform* parent, const char* name, const MeshBatch& batch, std::shared_ptr<const Texture> texture, Color tint,
-          bool castShadows = true, bool lit = true)
+          bool castShadows = true, int drawOrder = 0)
 {
     if (batch.Empty()) return;
     GameObject* go = GameObject::Create(name, parent);
@@ -71,20 +72,50 @@ void Show(Transform* parent, const char* name, const MeshBatch& batch, std::shar
     r->mesh = batch.Build();
     r->material = std::make_shared<Material>(tint);
     r->material->mainTexture = std::move(texture);
-    r->material->lit = lit;
+    r->material->drawOrder = drawOrder;
     r->castShadows = castShadows;
 }
 
-// The island's floor: an octagon of two crossing slabs and four diamonds at the corners.
+// An octagonal slab from y = bottom to y = 0: its top and its sides, each pixel of the top
+// drawn once (crossing boxes would draw the middle twice).
+MeshRef OctagonSlab(float half, float cut, float bottom)
+{
+    const float inner = half - cut;
+    const Vector2 corners[] = {{-inner, half}, {inner, half}, {half, inner}, {half, -inner},
+                               {inner, -half}, {-inner, -half}, {-half, -inner}, {-half, inner}};
+    std::vector<MeshVertex> v;
+    std::vector<uint32_t> idx;
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+        // Clockwise seen from the side the normal points to.
+        const Vector3 n = v[a].normal, cross = Vector3::Cross(v[b].position - v[a].position, v[c].position - v[a].position);
+        if (Vector3::Dot(cross, n) < 0) std::swap(b, c);
+        idx.insert(idx.end(), {a, b, c});
+    };
+    v.push_back({{0, 0, 0}, {0, 1, 0}, {}});
+    for (Vector2 c : corners) v.push_back({{c.x, 0, c.y}, {0, 1, 0}, {}});
+    for (uint32_t i = 0; i < 8; ++i) triangle(0, 1 + i, 1 + (i + 1) % 8);
+    for (int i = 0; i < 8; ++i) {
+        const Vector2 a = corners[i], b = corners[(i + 1) % 8];
+        const Vector3 out = Vector3{b.y - a.y, 0, a.x - b.x}.Normalized();
+        const uint32_t base = static_cast<uint32_t>(v.size());
+        for (Vector3 p : {Vector3{a.x, 0, a.y}, Vector3{b.x, 0, b.y}, Vector3{b.x, bottom, b.y}, Vector3{a.x, bottom, a.y}})
+            v.push_back({p, out, {}});
+        triangle(base, base + 1, base + 2);
+        triangle(base, base + 2, base + 3);
+    }
+    return std::make_shared<const Mesh>(std::move(v), std::move(idx));
+}
+
+// The island's floor: an octagon, solid as two crossing slabs and four diamonds at the corners.
 void Floor(Transform* root, Surfaces& s)
 {
     const float h = t_halfSize, inner = h - kCut;
-    Block(root, "FloorEastWest", s.turf, {0, -0.5f, 0}, {2 * h, 1, 2 * inner}, kGround);
-    Block(root, "FloorNorthSouth", s.turf, {0, -0.5f, 0}, {2 * inner, 1, 2 * h}, kGround);
+    Collider(root, "FloorEastWest", {0, -0.5f, 0}, {2 * h, 1, 2 * inner}, kGround);
+    Collider(root, "FloorNorthSouth", {0, -0.5f, 0}, {2 * inner, 1, 2 * h}, kGround);
     const float side = kCut * std::sqrt(2.0f);
     for (int sx : {-1, 1})
-        for (int sz : {-1, 1})
-            Block(root, "FloorCorner", s.turf, {sx * inner, -0.5f, sz * inner}, {side, 1, side}, kGround, 45);
+        for (int sz : {-1, 1}) Collider(root, "FloorCorner", {sx * inner, -0.5f, sz * inner}, {side, 1, side}, kGround, 45);
+    s.turf.Add(*OctagonSlab(h, kCut, -1), {}, Quaternion::Identity(), Vector3::One());
     // The cliff under the island narrows downwards (seen, not solid: a fallen tank falls on).
     float shrink = 0.6f, y = -1, depth = 2.5f;
     for (int level = 0; level < 5; ++level) {
@@ -175,6 +206,8 @@ void Sky(Transform* root, Surfaces& s)
     r->material = std::make_shared<Material>();
     r->material->mainTexture = ArenaTextures::Sky();
     r->material->lit = false;
+    // Behind everything: drawn last of the solid surfaces, only where nothing else is.
+    r->material->drawOrder = 3;
     r->castShadows = r->receiveShadows = false;
     // Mirrored, so that it shows its inside.
     sky->GetTransform()->SetLocalScale({-800, 800, 800});
@@ -282,10 +315,10 @@ Parts Build()
     Terraces(root, s);
     Gimmicks(root, s);
     Sky(root, s);
-    Show(root, "Turf", s.turf, ArenaTextures::Turf(), Color::White(), false);
-    Show(root, "Plaza", s.plaza, ArenaTextures::Plaza(), Color::White(), false);
+    Show(root, "Turf", s.turf, ArenaTextures::Turf(), Color::White(), false, 2);
+    Show(root, "Plaza", s.plaza, ArenaTextures::Plaza(), Color::White(), false, 1);
     Show(root, "Stone", s.stone, ArenaTextures::Stone(), Color::White());
-    Show(root, "Rock", s.rock, ArenaTextures::Rock(), Color::White(), false);
+    Show(root, "Rock", s.rock, ArenaTextures::Rock(), Color::White(), false, 2);
     Show(root, "Trunks", s.trunk, nullptr, {0.5f, 0.33f, 0.2f, 1});
     Show(root, "Leaves", s.leaves, nullptr, {0.3f, 0.62f, 0.28f, 1});
     Show(root, "Clouds", s.cloud, nullptr, {0.92f, 0.94f, 0.97f, 1}, false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -162,4 +163,83 @@ TEST(OffscreenRender, ADrawingClientAfterAHeadlessOneOnTheSameThreadDrawsItsGlyp
     }
     EXPECT_NE(glyph(*client).page, nullptr);
     EXPECT_GT(glyph(*client).advance, 0);
+}
+
+// One mesh, two halves in their own vertex colours: each half shows its colour times the
+// material's, and a mesh without colours keeps the material's alone.
+TEST(OffscreenRender, VertexColoursTintTheMaterialPerPart)
+{
+    std::string why;
+    std::unique_ptr<ClientEngine> client = SmallOffscreenClient(why);
+    if (!client) GTEST_SKIP() << "no EGL device: " << why;
+    ClientEngine& engine = *client;
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 0, 1};
+    cam->GetTransform()->SetPosition({0, 0, -3});
+    cam->GetTransform()->LookAt({0, 0, 0});
+    const MeshRef quad = Primitives::Quad();
+    std::vector<MeshVertex> v;
+    std::vector<uint32_t> idx;
+    const uint32_t red = 0xff0000ffu, blue = 0xffff0000u;  // bytes r g b a
+    for (float x0 : {-1.0f, 0.0f}) {
+        const uint32_t base = static_cast<uint32_t>(v.size());
+        for (const MeshVertex& q : quad->Vertices())
+            v.push_back({{q.position.x + x0 + 0.5f, q.position.y, 0}, q.normal, q.uv, x0 < 0 ? red : blue});
+        for (uint32_t i : quad->Indices()) idx.push_back(base + i);
+    }
+    auto mesh = std::make_shared<const Mesh>(v, idx);
+    ASSERT_TRUE(mesh->HasVertexColors());
+    EXPECT_FALSE(quad->HasVertexColors());
+    auto* r = GameObject::Create("Halves")->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->material = std::make_shared<Material>(Color{1, 1, 0.5f, 1});
+    r->material->lit = false;
+    auto* plain = MeshRenderer::CreatePrimitive(PrimitiveType::Quad, {0, 1, 0, 1});
+    plain->material->lit = false;
+    plain->GetTransform()->SetPosition({0, -1.1f, 0});
+    plain->GetTransform()->SetLocalScale({0.5f, 0.5f, 1});
+
+    const std::string bytes = CaptureNextFrame(engine, "colours");
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(DecodePng(bytes, w, h, rgba));
+    auto pixel = [&](Vector3 world) {
+        Vector3 s = camera->WorldToScreenPoint(world);
+        int x = std::clamp(static_cast<int>(s.x), 0, w - 1), y = std::clamp(h - 1 - static_cast<int>(s.y), 0, h - 1);
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel({-0.5f, 0, 0}), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel({0.5f, 0, 0}), (std::array<int, 3>{0, 0, 128}));
+    EXPECT_EQ(pixel({0, -1.1f, 0}), (std::array<int, 3>{0, 255, 0}));
+}
+
+// Solid surfaces draw by their order first, near to far within one order, so that a floor
+// or a sky given a later order never hides pixels that are drawn again on top of it.
+TEST(OffscreenRender, SolidSurfacesDrawByOrderThenNearToFar)
+{
+    ClientEngine engine;
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->AddComponent<Camera>();
+    cam->GetTransform()->SetPosition({0, 2, -10});
+    cam->GetTransform()->LookAt({0, 0, 0});
+    auto make = [](const char* name, Vector3 pos, int order) {
+        auto* r = MeshRenderer::CreatePrimitive(PrimitiveType::Box, Color::White());
+        r->GetGameObject()->SetName(name);
+        r->GetTransform()->SetPosition(pos);
+        r->material->drawOrder = order;
+        return r->material.get();
+    };
+    const Material* sky = make("sky", {0, 0, -8}, 3);
+    const Material* floor = make("floor", {0, 0, -7}, 2);
+    const Material* far = make("far", {0, 0, 6}, 0);
+    const Material* near = make("near", {0, 0, -4}, 0);
+
+    const SceneFrame f = engine.Get<RenderSystem>()->GatherScene();
+    ASSERT_EQ(f.cameras.size(), 1u);
+    std::vector<const Material*> order;
+    for (const MeshDraw& d : f.cameras[0].opaque) order.push_back(d.material);
+    EXPECT_EQ(order, (std::vector<const Material*>{near, far, floor, sky}));
 }
