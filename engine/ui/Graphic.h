@@ -64,8 +64,9 @@ public:
     virtual void ModifyMesh(VertexHelper& vh) = 0;
 };
 
-// Copies the vertices four times behind the original, shifted by the distance, in the
-// effect colour.
+// Four copies of the graphic behind the original, shifted diagonally by the distance, in the
+// effect colour. The four copies of a glyph or picture quad are drawn as one quad whose
+// picture is composed from them once (the same pixels at a quarter of the quads).
 class Outline : public BaseMeshEffect {
 public:
     Color effectColor{0, 0, 0, 0.5f};

@@ -322,8 +322,13 @@ Parts Build()
     Show(root, "Trunks", s.trunk, nullptr, {0.5f, 0.33f, 0.2f, 1});
     Show(root, "Leaves", s.leaves, nullptr, {0.3f, 0.62f, 0.28f, 1});
     Show(root, "Clouds", s.cloud, nullptr, {0.92f, 0.94f, 0.97f, 1}, false);
-    // Clouds glow a little of their own, so that their shaded side stays white.
-    if (Transform* clouds = root->Find("Clouds")) clouds->GetGameObject()->GetComponent<MeshRenderer>()->material->emission = {0.4f, 0.42f, 0.45f, 1};
+    // Clouds glow a little of their own, so that their shaded side stays white; they lie far
+    // outside the shadow map, so they skip its lookup.
+    if (Transform* clouds = root->Find("Clouds")) {
+        auto* r = clouds->GetGameObject()->GetComponent<MeshRenderer>();
+        r->material->emission = {0.4f, 0.42f, 0.45f, 1};
+        r->receiveShadows = false;
+    }
     SafeZone(root, parts);
     ItemBoxes(root, parts);
 

@@ -7,7 +7,9 @@
 //   LP_NUM_THREADS=2 build/tools/bench --benchmark_filter=Frame
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "common/Log.h"
 #include "engine/net/RoomClient.h"
@@ -96,6 +98,13 @@ void BuildRealBattle()
     }
 }
 
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 void RunFrame(benchmark::State& state, DisplayMode mode, void (*build)() = BuildBattleFrame)
 {
     std::unique_ptr<ClientEngine> client;
@@ -108,7 +117,11 @@ void RunFrame(benchmark::State& state, DisplayMode mode, void (*build)() = Build
     ClientEngine& engine = *client;
     build();
     engine.RunFrames(5, 1.0f / 30);  // glyphs rasterised, buffers made
+    // The work of all threads (the rasteriser's too) per frame: steadier than the wall clock
+    // on a shared machine, where neighbours' load stretches the frame but not its work.
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) engine.Step(1.0f / 30);
+    state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / std::max<double>(1, state.iterations());
     const RenderStats& s = engine.Get<RenderSystem>()->LastStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["ui_draw_calls"] = s.uiDrawCalls;

@@ -243,3 +243,63 @@ TEST(OffscreenRender, SolidSurfacesDrawByOrderThenNearToFar)
     for (const MeshDraw& d : f.cameras[0].opaque) order.push_back(d.material);
     EXPECT_EQ(order, (std::vector<const Material*>{near, far, floor, sky}));
 }
+
+// An outline's copies drawn as one composed quad per glyph give the pixels that four shifted
+// copies of the text in the outline colour, with the text on top, give.
+TEST(OffscreenRender, AComposedOutlineLooksLikeItsFourCopies)
+{
+    std::string why;
+    std::unique_ptr<ClientEngine> client = SmallOffscreenClient(why);
+    if (!client) GTEST_SKIP() << "no EGL device: " << why;
+    ClientEngine& engine = *client;
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->AddComponent<Camera>()->backgroundColor = {0.3f, 0.5f, 0.7f, 1};
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    // A canvas unit is a screen pixel, as for the name plates near the follow camera.
+    canvas->AddComponent<Canvas>()->referenceResolution = {320, 180};
+    auto text = [&](Vector2 at, Color c) {
+        GameObject* go = GameObject::Create("Text", canvas->GetTransform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->SetSizeDelta({300, 60});
+        rt->SetAnchoredPosition(at);
+        auto* t = go->AddComponent<Text>();
+        t->text = "ネコ戦車 Rate 1500";
+        t->fontSize = 26;
+        t->color = c;
+        return go;
+    };
+    for (Vector2 distance : {Vector2{1, -1}, Vector2{1.5f, -1.5f}}) {
+        const Color outline{0, 0, 0, 0.8f}, fill{1, 0.9f, 0.5f, 1};
+        GameObject* composed = text({0, 0}, fill);
+        auto* o = composed->AddComponent<Outline>();
+        o->effectColor = outline;
+        o->effectDistance = distance;
+        const std::string a = CaptureNextFrame(engine, "outline-composed");
+        composed->SetActive(false);
+        GameObject* plain = text({0, 0}, fill);
+        const std::string c = CaptureNextFrame(engine, "outline-none");
+        plain->SetActive(false);
+        std::vector<GameObject*> copies;
+        for (Vector2 s : {Vector2{distance.x, distance.y}, Vector2{distance.x, -distance.y}, Vector2{-distance.x, distance.y},
+                          Vector2{-distance.x, -distance.y}})
+            copies.push_back(text(s, outline));
+        copies.push_back(text({0, 0}, fill));
+        const std::string b = CaptureNextFrame(engine, "outline-copies");
+        for (GameObject* go : copies) go->SetActive(false);
+
+        int w = 0, h = 0;
+        std::vector<uint8_t> pa, pb, pc;
+        ASSERT_TRUE(DecodePng(a, w, h, pa));
+        ASSERT_TRUE(DecodePng(b, w, h, pb));
+        ASSERT_TRUE(DecodePng(c, w, h, pc));
+        ASSERT_TRUE(pa.size() == pb.size() && pa.size() == pc.size());
+        int worst = 0, outlined = 0;
+        for (size_t i = 0; i < pa.size(); ++i) {
+            worst = std::max(worst, std::abs(pa[i] - pb[i]));
+            if (std::abs(pa[i] - pc[i]) > 40) ++outlined;
+        }
+        EXPECT_LE(worst, 4) << "outline distance " << distance.x;
+        EXPECT_GT(outlined, 500) << "the outline is drawn";
+    }
+}
