@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "common/Log.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/SdlWindow.h"
 
 namespace engine {
@@ -240,11 +241,13 @@ private:
     std::unordered_map<uint64_t, GpuTexture> _textures;
     long _frame = 0;
     int _w = 0, _h = 0;
+    GLsync _inFlight = nullptr;
 };
 
 GlRenderBackend::~GlRenderBackend()
 {
     _window->MakeCurrent();
+    if (_inFlight) glDeleteSync(_inFlight);
     for (auto& [id, m] : _meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -672,8 +675,19 @@ bool GlRenderBackend::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h)
 
 void GlRenderBackend::Present()
 {
-    // Offscreen nothing paces the frames: finish each, so that a frame's time is its real cost.
-    if (_window->Offscreen()) glFinish();
+    // Offscreen nothing paces the frames. As a GPU-backed window does, one frame may still be
+    // drawing while the next is prepared: wait for the one before this, not for this one.
+    if (_window->Offscreen() && RenderSettings::Current().finishEachFrame) {
+        glFinish();
+    } else if (_window->Offscreen()) {
+        GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        if (_inFlight) {
+            glClientWaitSync(_inFlight, 0, GL_TIMEOUT_IGNORED);
+            glDeleteSync(_inFlight);
+        }
+        _inFlight = done;
+    }
     _window->Swap();
     _w = 0;
 }

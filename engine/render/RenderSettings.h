@@ -11,6 +11,9 @@ struct Values {
     // the tank, at a quarter of the fill of a 2048 map.
     float shadowDistance = 30;   // metres from the camera that shadows cover
     int shadowMapSize = 1024;
+    // Offscreen, one frame may still be drawing while the next is prepared, as in a window on
+    // a GPU; set, each frame is finished before the next starts (its whole cost, measured).
+    bool finishEachFrame = false;
 };
 
 Values& Current();

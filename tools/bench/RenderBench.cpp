@@ -18,6 +18,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "game/assets/UiSprites.h"
 #include "game/battle/InGameObjectManager.h"
@@ -137,6 +138,16 @@ BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMillisecond);
 
 void BM_BattleFrameOffscreen(benchmark::State& state) { RunFrame(state, DisplayMode::Offscreen, BuildRealBattle); }
 BENCHMARK(BM_BattleFrameOffscreen)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The same with each frame finished before the next starts: a frame's whole cost, as when
+// the driver's swap waits for the picture.
+void BM_BattleFrameOffscreenFinished(benchmark::State& state)
+{
+    RenderSettings::Current().finishEachFrame = true;
+    RunFrame(state, DisplayMode::Offscreen, BuildRealBattle);
+    RenderSettings::Current().finishEachFrame = false;
+}
+BENCHMARK(BM_BattleFrameOffscreenFinished)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void BM_BattleFrameHeadless(benchmark::State& state) { RunFrame(state, DisplayMode::Headless, BuildRealBattle); }
 BENCHMARK(BM_BattleFrameHeadless)->Unit(benchmark::kMillisecond);
