@@ -1,6 +1,7 @@
 #include "game/ClientRun.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,11 @@ namespace game {
 
 namespace {
 constexpr float kFixedDelta = 1.0f / 30.0f;
+
+// SIGTERM and SIGINT end the run as closing the window does. Without a window nothing reads
+// the quit event that SDL's own handlers turn them into, so ours come first.
+volatile std::sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int) { g_stopSignal = 1; }
 
 // Creates the directory if need be and writes a file into it.
 bool WritableDirectory(const std::string& dir, std::string& why)
@@ -57,6 +63,9 @@ int RunClient(const ClientOptions& options)
     po.display = options.headless ? DisplayMode::Headless : options.offscreen ? DisplayMode::Offscreen : DisplayMode::Window;
     po.fullscreen = options.fullscreen || eo.settings.GetInt("fullscreen") != 0;
     std::unique_ptr<ClientEngine> client;
+    // Before SDL starts: it keeps handlers that are already set.
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
     try {
         client = std::make_unique<ClientEngine>(std::move(eo), po);
     } catch (const std::runtime_error& e) {
@@ -101,7 +110,7 @@ int RunClient(const ClientOptions& options)
     const float stopTime = options.seconds.value_or(-1);
     auto done = [&] {
         const TimeState& t = engine.GetTime();
-        return (stopFrame >= 0 && t.frameCount >= stopFrame) || (stopTime >= 0 && t.time >= stopTime - 1e-4f);
+        return g_stopSignal || (stopFrame >= 0 && t.frameCount >= stopFrame) || (stopTime >= 0 && t.time >= stopTime - 1e-4f);
     };
     // The capture is written at the end of the frame it was asked for: ask before the last one.
     const std::string shot = options.screenshot.empty() ? "" : std::filesystem::absolute(options.screenshot).string();

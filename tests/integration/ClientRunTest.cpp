@@ -1,6 +1,7 @@
 // The real client binary: a bounded headless run ends in the login scene with the fade done.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,4 +49,19 @@ TEST(ClientRun, BadCommandLineExitsTwoWithAClearMessage)
         EXPECT_NE(run.err.find("usage: pomtaro"), std::string::npos);
         EXPECT_TRUE(run.out.empty());
     }
+}
+
+// A run without an end stops on SIGTERM or SIGINT as on closing the window: its status line
+// printed, exit code 0. Offscreen, SDL's own handlers used to swallow both.
+TEST(ClientRun, StopSignalsEndAnEndlessRunCleanly)
+{
+    const std::string data = ::testing::TempDir() + "/client-signal-data";
+    for (const char* mode : {"--headless", "--offscreen"})
+        for (int signal : {SIGTERM, SIGINT}) {
+            ProcessResult run = testing_support::RunProcessUntilSignalled(
+                {testing_support::BuiltProgram("game/pomtaro"), mode, "--fixed-step", "--data-dir", data}, 2, signal, 30);
+            EXPECT_EQ(run.exitCode, 0) << mode << " " << signal << ": " << run.err;
+            EXPECT_NE(run.out.find(R"({"scene":)"), std::string::npos) << mode << " " << signal;
+        }
+    std::filesystem::remove_all(data);
 }

@@ -148,8 +148,9 @@ void KillChildren()
     for (pid_t pid : children) kill(pid, SIGKILL);
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& stdinPath, const Environment& env,
-                         double seconds)
+namespace {
+ProcessResult Run(const std::vector<std::string>& args, const std::string& stdinPath, const Environment& env,
+                  double seconds, double signalAfter, int signal)
 {
     std::string dir = (std::filesystem::temp_directory_path() / "pomtaro-run-XXXXXX").string();
     if (!mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
@@ -161,7 +162,12 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
         pid_t pid = Spawn(args, env, stdinPath, out, err);
         int status = 0;
         if (pid > 0) {
-            if (!Reap(pid, &status, seconds)) {
+            bool ended = false;
+            if (signal) {
+                ended = Reap(pid, &status, signalAfter);
+                if (!ended) kill(pid, signal);
+            }
+            if (!ended && !Reap(pid, &status, seconds)) {
                 KillAndReap(pid, &status);
                 std::fprintf(stderr, "%s: still running after %.0f s; killed\n", args[0].c_str(), seconds);
             }
@@ -174,6 +180,19 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
     run.err = Slurp(errPath);
     std::filesystem::remove_all(dir);
     return run;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& stdinPath, const Environment& env,
+                         double seconds)
+{
+    return Run(args, stdinPath, env, seconds, 0, 0);
+}
+
+ProcessResult RunProcessUntilSignalled(const std::vector<std::string>& args, double after, int signal, double seconds)
+{
+    return Run(args, "/dev/null", {}, seconds, after, signal);
 }
 
 ServerProcess::ServerProcess(const std::string& service, const Environment& env,

@@ -31,6 +31,9 @@ struct ProcessResult {
 // a file; stdout and stderr are captured. One still running after `seconds` is killed.
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& stdinPath = "/dev/null",
                          const Environment& env = {}, double seconds = 120);
+// The same for a program that runs until told: `signal` reaches it after `after` seconds.
+ProcessResult RunProcessUntilSignalled(const std::vector<std::string>& args, double after, int signal,
+                                       double seconds = 60);
 
 // Kills every child this program started that is still running (a test that cannot go on).
 void KillChildren();
