@@ -1,25 +1,54 @@
 #include "game/assets/BattleModels.h"
 
 #include "engine/render/MeshRenderer.h"
+#include "game/assets/MeshBatch.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace game::BattleModels {
 
 using namespace engine;
 
-GameObject* Part(Transform* parent, PrimitiveType type, Look look, Vector3 localPos, Vector3 scale, Vector3 euler)
+namespace {
+void Dress(MeshRenderer& r, Look look, Color color)
 {
-    MeshRenderer* r = MeshRenderer::CreatePrimitive(type, {look.color.r, look.color.g, look.color.b, look.alpha}, parent);
-    Material& m = *r->material;
+    r.material->color = {color.r, color.g, color.b, look.alpha};
+    Material& m = *r.material;
     m.emission = {look.color.r * look.glow, look.color.g * look.glow, look.color.b * look.glow, 1};
     m.lit = !look.unlit;
     m.transparent = look.alpha < 1;
-    if (look.glow > 0 || m.transparent) r->castShadows = false;
+    if (look.glow > 0 || m.transparent) r.castShadows = false;
+}
+}  // namespace
+
+GameObject* Part(Transform* parent, PrimitiveType type, Look look, Vector3 localPos, Vector3 scale, Vector3 euler)
+{
+    MeshRenderer* r = MeshRenderer::CreatePrimitive(type, look.color, parent);
+    Dress(*r, look, look.color);
     Transform* t = r->GetTransform();
     t->SetLocalPosition(localPos);
     t->SetLocalScale(scale);
     t->SetLocalEulerAngles(euler);
     return r->GetGameObject();
+}
+
+MergedParts::MergedParts(Look look) : _look(look), _batch(std::make_unique<MeshBatch>()) {}
+MergedParts::~MergedParts() = default;
+
+void MergedParts::Add(PrimitiveType type, Color color, Vector3 localPos, Vector3 scale, Vector3 euler)
+{
+    // The parts of small models are a few pixels across: a coarser sphere looks the same.
+    const MeshRef mesh = type == PrimitiveType::Sphere ? Primitives::Sphere(12, 8) : Primitives::Get(type);
+    _batch->Add(*mesh, localPos, Quaternion::Euler(euler), scale, color);
+}
+
+GameObject* MergedParts::Build(Transform* parent, const char* name) const
+{
+    GameObject* go = GameObject::Create(name, parent);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = _batch->Build();
+    r->material = std::make_shared<Material>();
+    Dress(*r, _look, Color::White());
+    return go;
 }
 
 ParticleSystem* Particles(Transform* parent, const char* name, Vector3 localPos, const Emitter& e)

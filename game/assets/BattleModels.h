@@ -2,11 +2,17 @@
 // The small models of the battle built from primitives: the weapons (shared by the shots in
 // flight and the items that give them), the item looks and the box kinds. Each builder puts
 // its parts under the given parent, centred on its origin, facing +z.
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
 class ParticleSystem;
+}
+
+namespace game {
+class MeshBatch;
 }
 
 namespace game::BattleModels {
@@ -26,6 +32,21 @@ struct Look {
 };
 GameObject* Part(Transform* parent, PrimitiveType type, Look look, Vector3 localPos, Vector3 scale,
                  Vector3 euler = {0, 0, 0});
+
+// Parts that share a look's glow, lighting and opacity, merged into one mesh with their own
+// colours in its vertices: a model of many such parts draws in one call. (A glow's colour is
+// the look's, for all of them.)
+class MergedParts {
+public:
+    explicit MergedParts(Look look);
+    ~MergedParts();
+    void Add(PrimitiveType type, Color color, Vector3 localPos, Vector3 scale, Vector3 euler = {0, 0, 0});
+    GameObject* Build(Transform* parent, const char* name) const;
+
+private:
+    Look _look;
+    std::unique_ptr<MeshBatch> _batch;
+};
 
 // Particles of a look: a steady stream (rate), or one burst at each start (burst > 0).
 struct Emitter {
