@@ -52,19 +52,53 @@ std::string CaptureNextFrame(ClientEngine& engine, const std::string& name)
     return bytes;
 }
 
+// A decoded capture, read at the pixel under a point of the world.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    bool Decode(const std::string& png) { return DecodePng(png, w, h, rgba); }
+    std::array<int, 3> At(const Camera& camera, Vector3 world) const
+    {
+        Vector3 s = camera.WorldToScreenPoint(world);
+        int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
+        EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << x << "," << y;
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+// A small offscreen client with a main camera at `from` looking at `at`; skipped without EGL.
+class OffscreenFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        _client = SmallOffscreenClient(why);
+        if (!_client) GTEST_SKIP() << "no EGL device: " << why;
+    }
+    Camera* MainCamera(Vector3 from, Vector3 at, Color background)
+    {
+        GameObject* cam = GameObject::Create("Main Camera");
+        Camera* camera = cam->AddComponent<Camera>();
+        camera->backgroundColor = background;
+        cam->GetTransform()->SetPosition(from);
+        cam->GetTransform()->LookAt(at);
+        return camera;
+    }
+    ClientEngine& Engine() { return *_client; }
+
+private:
+    std::unique_ptr<ClientEngine> _client;
+};
+
 }  // namespace
 
-TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
+TEST_F(OffscreenFrame, DrawsAFrameAndWritesItAsPng)
 {
-    std::string why;
-    std::unique_ptr<ClientEngine> client = SmallOffscreenClient(why);
-    if (!client) GTEST_SKIP() << "no EGL device: " << why;
-    ClientEngine& engine = *client;
-
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->AddComponent<Camera>()->backgroundColor = {0.2f, 0.4f, 0.8f, 1};
-    cam->GetTransform()->SetPosition({0, 3, -6});
-    cam->GetTransform()->LookAt({0, 0, 0});
+    ClientEngine& engine = Engine();
+    MainCamera({0, 3, -6}, {0, 0, 0}, {0.2f, 0.4f, 0.8f, 1});
     GameObject::Create("Light")->AddComponent<Light>()->GetTransform()->SetEulerAngles({50, 30, 0});
     MeshRenderer::CreatePrimitive(PrimitiveType::Plane, {0.5f, 0.8f, 0.4f, 1});
     MeshRenderer::CreatePrimitive(PrimitiveType::Box, {1, 0.3f, 0.3f, 1})->GetTransform()->SetPosition({0, 0.5f, 0});
@@ -87,17 +121,10 @@ TEST(OffscreenRender, DrawsAFrameAndWritesItAsPng)
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
 }
 
-TEST(OffscreenRender, APillarsShadowFallsOnTheFloorAndNotBesideIt)
+TEST_F(OffscreenFrame, APillarsShadowFallsOnTheFloorAndNotBesideIt)
 {
-    std::string why;
-    std::unique_ptr<ClientEngine> client = SmallOffscreenClient(why);
-    if (!client) GTEST_SKIP() << "no EGL device: " << why;
-    ClientEngine& engine = *client;
-
-    GameObject* cam = GameObject::Create("Main Camera");
-    Camera* camera = cam->AddComponent<Camera>();
-    cam->GetTransform()->SetPosition({0, 7, -5});
-    cam->GetTransform()->LookAt({0, 0, 1});
+    ClientEngine& engine = Engine();
+    Camera* camera = MainCamera({0, 7, -5}, {0, 0, 1}, Color::Black());
     // Sunlight 45 degrees down towards +z: the pillar's shadow lies on the floor behind it.
     GameObject::Create("Light")->AddComponent<Light>()->GetTransform()->SetEulerAngles({45, 0, 0});
     MeshRenderer::CreatePrimitive(PrimitiveType::Plane, {0.8f, 0.8f, 0.8f, 1});
@@ -105,17 +132,10 @@ TEST(OffscreenRender, APillarsShadowFallsOnTheFloorAndNotBesideIt)
     pillar->GetTransform()->SetPosition({0, 1, 0});
     pillar->GetTransform()->SetLocalScale({0.6f, 2, 0.6f});
 
-    const std::string bytes = CaptureNextFrame(engine, "shadow");
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(DecodePng(bytes, w, h, rgba));
+    Picture picture;
+    ASSERT_TRUE(picture.Decode(CaptureNextFrame(engine, "shadow")));
     auto brightness = [&](Vector3 world) {
-        Vector3 s = camera->WorldToScreenPoint(world);
-        int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
-        EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << x << "," << y;
-        x = std::clamp(x, 0, w - 1);
-        y = std::clamp(y, 0, h - 1);
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        const auto p = picture.At(*camera, world);
         return p[0] + p[1] + p[2];
     };
     const int shadowed = brightness({0, 0, 1.6f});
@@ -167,18 +187,10 @@ TEST(OffscreenRender, ADrawingClientAfterAHeadlessOneOnTheSameThreadDrawsItsGlyp
 
 // One mesh, two halves in their own vertex colours: each half shows its colour times the
 // material's, and a mesh without colours keeps the material's alone.
-TEST(OffscreenRender, VertexColoursTintTheMaterialPerPart)
+TEST_F(OffscreenFrame, VertexColoursTintTheMaterialPerPart)
 {
-    std::string why;
-    std::unique_ptr<ClientEngine> client = SmallOffscreenClient(why);
-    if (!client) GTEST_SKIP() << "no EGL device: " << why;
-    ClientEngine& engine = *client;
-
-    GameObject* cam = GameObject::Create("Main Camera");
-    Camera* camera = cam->AddComponent<Camera>();
-    camera->backgroundColor = {0, 0, 0, 1};
-    cam->GetTransform()->SetPosition({0, 0, -3});
-    cam->GetTransform()->LookAt({0, 0, 0});
+    ClientEngine& engine = Engine();
+    Camera* camera = MainCamera({0, 0, -3}, {0, 0, 0}, Color::Black());
     const MeshRef quad = Primitives::Quad();
     std::vector<MeshVertex> v;
     std::vector<uint32_t> idx;
@@ -201,16 +213,9 @@ TEST(OffscreenRender, VertexColoursTintTheMaterialPerPart)
     plain->GetTransform()->SetPosition({0, -1.1f, 0});
     plain->GetTransform()->SetLocalScale({0.5f, 0.5f, 1});
 
-    const std::string bytes = CaptureNextFrame(engine, "colours");
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(DecodePng(bytes, w, h, rgba));
-    auto pixel = [&](Vector3 world) {
-        Vector3 s = camera->WorldToScreenPoint(world);
-        int x = std::clamp(static_cast<int>(s.x), 0, w - 1), y = std::clamp(h - 1 - static_cast<int>(s.y), 0, h - 1);
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-        return std::array<int, 3>{p[0], p[1], p[2]};
-    };
+    Picture picture;
+    ASSERT_TRUE(picture.Decode(CaptureNextFrame(engine, "colours")));
+    auto pixel = [&](Vector3 world) { return picture.At(*camera, world); };
     EXPECT_EQ(pixel({-0.5f, 0, 0}), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(pixel({0.5f, 0, 0}), (std::array<int, 3>{0, 0, 128}));
     EXPECT_EQ(pixel({0, -1.1f, 0}), (std::array<int, 3>{0, 255, 0}));
@@ -246,14 +251,10 @@ TEST(OffscreenRender, SolidSurfacesDrawByOrderThenNearToFar)
 
 // An outline's copies drawn as one composed quad per glyph give the pixels that four shifted
 // copies of the text in the outline colour, with the text on top, give.
-TEST(OffscreenRender, AComposedOutlineLooksLikeItsFourCopies)
+TEST_F(OffscreenFrame, AComposedOutlineLooksLikeItsFourCopies)
 {
-    std::string why;
-    std::unique_ptr<ClientEngine> client = SmallOffscreenClient(why);
-    if (!client) GTEST_SKIP() << "no EGL device: " << why;
-    ClientEngine& engine = *client;
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->AddComponent<Camera>()->backgroundColor = {0.3f, 0.5f, 0.7f, 1};
+    ClientEngine& engine = Engine();
+    MainCamera({0, 0, -10}, {0, 0, 0}, {0.3f, 0.5f, 0.7f, 1});
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<RectTransform>();
     // A canvas unit is a screen pixel, as for the name plates near the follow camera.
