@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "common/Log.h"
@@ -209,7 +210,7 @@ private:
     GLuint TextureFor(const Texture* tex);
     void EnsureShadowMap(int size);
     void DrawShadowPass(const SceneFrame& frame);
-    void DrawMeshes(const std::vector<MeshDraw>& draws, const Matrix4x4& viewProj, const SceneFrame& frame);
+    void DrawMeshes(std::span<const MeshDraw> draws, const Matrix4x4& viewProj, const SceneFrame& frame);
     void DrawSprites(const std::vector<SpriteBatch>& batches, const Matrix4x4& viewProj);
     void Evict();
 
@@ -470,7 +471,7 @@ void GlRenderBackend::DrawShadowPass(const SceneFrame& frame)
     _shadowValid = true;
 }
 
-void GlRenderBackend::DrawMeshes(const std::vector<MeshDraw>& draws, const Matrix4x4& viewProj, const SceneFrame& frame)
+void GlRenderBackend::DrawMeshes(std::span<const MeshDraw> draws, const Matrix4x4& viewProj, const SceneFrame& frame)
 {
     if (draws.empty()) return;
     glActiveTexture(GL_TEXTURE1);
@@ -579,7 +580,13 @@ void GlRenderBackend::DrawScene(const SceneFrame& frame)
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
-        DrawMeshes(cam.opaque, vp, frame);
+        // Software GL draws what it was given at a flush, on its own threads: sent in parts,
+        // the first part is drawn while the rest is sent (and the scene while the interface is).
+        const std::span<const MeshDraw> opaque(cam.opaque);
+        DrawMeshes(opaque.first(opaque.size() / 2), vp, frame);
+        glFlush();
+        DrawMeshes(opaque.subspan(opaque.size() / 2), vp, frame);
+        glFlush();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -590,6 +597,7 @@ void GlRenderBackend::DrawScene(const SceneFrame& frame)
     }
     glDisable(GL_SCISSOR_TEST);
     if (_frame % 120 == 0) Evict();
+    glFlush();
 }
 
 void GlRenderBackend::DrawUi(const UiDrawList& list)
