@@ -10,9 +10,9 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> g_nextMeshId{1};
+}  // namespace
 
-// Puts every triangle into clockwise-from-the-front order, judged by its vertex normals.
-void FixWinding(const std::vector<MeshVertex>& v, std::vector<uint32_t>& idx)
+void FaceOut(const std::vector<MeshVertex>& v, std::vector<uint32_t>& idx)
 {
     for (size_t i = 0; i + 2 < idx.size(); i += 3) {
         const Vector3 a = v[idx[i]].position, b = v[idx[i + 1]].position, c = v[idx[i + 2]].position;
@@ -20,6 +20,8 @@ void FixWinding(const std::vector<MeshVertex>& v, std::vector<uint32_t>& idx)
         if (Vector3::Dot(Vector3::Cross(b - a, c - a), n) < 0) std::swap(idx[i + 1], idx[i + 2]);
     }
 }
+
+namespace {
 
 struct Builder {
     std::vector<MeshVertex> v;
@@ -35,7 +37,7 @@ struct Builder {
     }
     MeshRef Build()
     {
-        FixWinding(v, i);
+        FaceOut(v, i);
         return std::make_shared<const Mesh>(std::move(v), std::move(i));
     }
 };

@@ -46,6 +46,9 @@ private:
 
 using MeshRef = std::shared_ptr<const Mesh>;
 
+// Puts every triangle into clockwise-from-the-front order, judged by its vertex normals.
+void FaceOut(const std::vector<MeshVertex>& vertices, std::vector<uint32_t>& indices);
+
 // Unit-sized primitives centred on the origin (the plane lies in y = 0, 10 x 10 units).
 // Each call with the same arguments returns the same shared mesh on this thread.
 enum class PrimitiveType { Box, Sphere, Cylinder, Cone, Capsule, Plane, Quad };

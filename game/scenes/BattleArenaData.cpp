@@ -85,12 +85,7 @@ MeshRef OctagonSlab(float half, float cut, float bottom)
                                {inner, -half}, {-inner, -half}, {-half, -inner}, {-half, inner}};
     std::vector<MeshVertex> v;
     std::vector<uint32_t> idx;
-    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
-        // Clockwise seen from the side the normal points to.
-        const Vector3 n = v[a].normal, cross = Vector3::Cross(v[b].position - v[a].position, v[c].position - v[a].position);
-        if (Vector3::Dot(cross, n) < 0) std::swap(b, c);
-        idx.insert(idx.end(), {a, b, c});
-    };
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) { idx.insert(idx.end(), {a, b, c}); };
     v.push_back({{0, 0, 0}, {0, 1, 0}, {}});
     for (Vector2 c : corners) v.push_back({{c.x, 0, c.y}, {0, 1, 0}, {}});
     for (uint32_t i = 0; i < 8; ++i) triangle(0, 1 + i, 1 + (i + 1) % 8);
@@ -103,6 +98,7 @@ MeshRef OctagonSlab(float half, float cut, float bottom)
         triangle(base, base + 1, base + 2);
         triangle(base, base + 2, base + 3);
     }
+    FaceOut(v, idx);
     return std::make_shared<const Mesh>(std::move(v), std::move(idx));
 }
 
