@@ -42,6 +42,19 @@ void MeshBatch::AddBox(Vector3 centre, Vector3 size, Vector3 euler)
     Add(*Primitives::Box(), centre, Quaternion::Euler(euler), size);
 }
 
+void MeshBatch::AddCoveredBox(Vector3 centre, Vector3 size, Vector3 euler)
+{
+    static const MeshRef sides = [] {
+        const MeshRef box = Primitives::Box();
+        std::vector<uint32_t> kept;
+        const auto& idx = box->Indices();
+        for (size_t i = 0; i + 2 < idx.size(); i += 3)
+            if (box->Vertices()[idx[i]].normal.y < 0.5f) kept.insert(kept.end(), {idx[i], idx[i + 1], idx[i + 2]});
+        return std::make_shared<const Mesh>(box->Vertices(), std::move(kept));
+    }();
+    Add(*sides, centre, Quaternion::Euler(euler), size);
+}
+
 MeshRef MeshBatch::Build() const { return std::make_shared<const Mesh>(_vertices, _indices); }
 
 }  // namespace game

@@ -20,6 +20,9 @@ public:
     void AddOwnUv(const engine::Mesh& mesh, engine::Vector3 pos, engine::Quaternion rot, engine::Vector3 scale,
                   engine::Vector2 uvScale);
     void AddBox(engine::Vector3 centre, engine::Vector3 size, engine::Vector3 euler = {0, 0, 0});
+    // A box whose top always lies under something at least as wide (a level of a cliff under
+    // the one above): the top is left out, as it is never seen and hidden pixels still cost.
+    void AddCoveredBox(engine::Vector3 centre, engine::Vector3 size, engine::Vector3 euler = {0, 0, 0});
     bool Empty() const { return _indices.empty(); }
     engine::MeshRef Build() const;
 

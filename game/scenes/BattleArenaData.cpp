@@ -117,10 +117,10 @@ void Floor(Transform* root, Surfaces& s)
     for (int level = 0; level < 5; ++level) {
         const float hh = h - shrink, ii = inner - shrink * 0.6f, sd = std::max(2.0f, kCut - shrink * 0.4f) * std::sqrt(2.0f);
         const float cy = y - depth * 0.5f;
-        s.rock.AddBox({0, cy, 0}, {2 * hh, depth, 2 * ii});
-        s.rock.AddBox({0, cy, 0}, {2 * ii, depth, 2 * hh});
+        s.rock.AddCoveredBox({0, cy, 0}, {2 * hh, depth, 2 * ii});
+        s.rock.AddCoveredBox({0, cy, 0}, {2 * ii, depth, 2 * hh});
         for (int sx : {-1, 1})
-            for (int sz : {-1, 1}) s.rock.AddBox({sx * ii, cy, sz * ii}, {sd, depth, sd}, {0, 45, 0});
+            for (int sz : {-1, 1}) s.rock.AddCoveredBox({sx * ii, cy, sz * ii}, {sd, depth, sd}, {0, 45, 0});
         y -= depth;
         shrink += 2 + level * 2.2f;
         depth += 1;
@@ -203,7 +203,7 @@ void Sky(Transform* root, Surfaces& s)
     r->material->mainTexture = ArenaTextures::Sky();
     r->material->lit = false;
     // Behind everything: drawn last of the solid surfaces, only where nothing else is.
-    r->material->drawOrder = 3;
+    r->material->drawOrder = 4;
     r->castShadows = r->receiveShadows = false;
     // Mirrored, so that it shows its inside.
     sky->GetTransform()->SetLocalScale({-800, 800, 800});
@@ -319,10 +319,12 @@ Parts Build()
     Show(root, "Leaves", s.leaves, nullptr, {0.3f, 0.62f, 0.28f, 1});
     Show(root, "Clouds", s.cloud, nullptr, {0.92f, 0.94f, 0.97f, 1}, false);
     // Clouds glow a little of their own, so that their shaded side stays white; they lie far
-    // outside the shadow map, so they skip its lookup.
+    // outside the shadow map, so they skip its lookup. Mostly the island hides them: they draw
+    // after it, just before the sky.
     if (Transform* clouds = root->Find("Clouds")) {
         auto* r = clouds->GetGameObject()->GetComponent<MeshRenderer>();
         r->material->emission = {0.4f, 0.42f, 0.45f, 1};
+        r->material->drawOrder = 3;
         r->receiveShadows = false;
     }
     SafeZone(root, parts);
