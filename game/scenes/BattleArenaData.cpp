@@ -3,6 +3,7 @@
 // about ten calls.
 #include "game/scenes/BattleArena.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -76,9 +77,10 @@ void Show(Transform* parent, const char* name, const MeshBatch& batch, std::shar
     r->castShadows = castShadows;
 }
 
-// An octagonal slab from y = bottom to y = 0: its top and its sides, each pixel of the top
-// drawn once (crossing boxes would draw the middle twice).
-MeshRef OctagonSlab(float half, float cut, float bottom)
+// An octagonal slab from y = bottom to y = 0: its sides, and its top around a round hole
+// that something opaque covers (the plaza), so that no pixel of the top is drawn twice or
+// drawn hidden.
+MeshRef OctagonSlab(float half, float cut, float bottom, Vector2 holeCentre, float holeRadius)
 {
     const float inner = half - cut;
     const Vector2 corners[] = {{-inner, half}, {inner, half}, {half, inner}, {half, -inner},
@@ -86,9 +88,43 @@ MeshRef OctagonSlab(float half, float cut, float bottom)
     std::vector<MeshVertex> v;
     std::vector<uint32_t> idx;
     auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) { idx.insert(idx.end(), {a, b, c}); };
-    v.push_back({{0, 0, 0}, {0, 1, 0}, {}});
-    for (Vector2 c : corners) v.push_back({{c.x, 0, c.y}, {0, 1, 0}, {}});
-    for (uint32_t i = 0; i < 8; ++i) triangle(0, 1 + i, 1 + (i + 1) % 8);
+
+    // The ring between the octagon and the hole: both rings go round the hole's centre by
+    // angle, and each step joins the vertex that comes next on either ring.
+    constexpr int kHoleSegments = 48;
+    auto turn = [&](Vector2 p) {
+        float a = std::atan2(p.y - holeCentre.y, p.x - holeCentre.x);
+        return a < 0 ? a + 2 * Mathf::PI : a;
+    };
+    std::vector<std::pair<float, uint32_t>> outer, hole;
+    for (Vector2 c : corners) {
+        outer.push_back({turn(c), static_cast<uint32_t>(v.size())});
+        v.push_back({{c.x, 0, c.y}, {0, 1, 0}, {}});
+    }
+    for (int i = 0; i < kHoleSegments; ++i) {
+        const float a = i * 2 * Mathf::PI / kHoleSegments;
+        const Vector2 p = holeCentre + Vector2{std::cos(a), std::sin(a)} * holeRadius;
+        hole.push_back({a, static_cast<uint32_t>(v.size())});
+        v.push_back({{p.x, 0, p.y}, {0, 1, 0}, {}});
+    }
+    std::sort(outer.begin(), outer.end());
+    // Both rings start at the octagon's first corner by angle and end there a turn later.
+    const float start = outer[0].first;
+    for (auto& h : hole) h.first = std::fmod(h.first - start + 4 * Mathf::PI, 2 * Mathf::PI);
+    for (auto& o : outer) o.first -= start;
+    std::sort(hole.begin(), hole.end());
+    outer.push_back({2 * Mathf::PI, outer[0].second});
+    hole.push_back({hole[0].first + 2 * Mathf::PI, hole[0].second});
+    for (size_t o = 0, h = 0; o + 1 < outer.size() || h + 1 < hole.size();) {
+        if (h + 1 == hole.size() || (o + 1 < outer.size() && outer[o + 1].first < hole[h + 1].first)) {
+            triangle(outer[o].second, outer[o + 1].second, hole[h].second);
+            ++o;
+        } else {
+            triangle(outer[o].second, hole[h].second, hole[h + 1].second);
+            ++h;
+        }
+    }
+
     for (int i = 0; i < 8; ++i) {
         const Vector2 a = corners[i], b = corners[(i + 1) % 8];
         const Vector3 out = Vector3{b.y - a.y, 0, a.x - b.x}.Normalized();
@@ -111,7 +147,10 @@ void Floor(Transform* root, Surfaces& s)
     const float side = kCut * std::sqrt(2.0f);
     for (int sx : {-1, 1})
         for (int sz : {-1, 1}) Collider(root, "FloorCorner", {sx * inner, -0.5f, sz * inner}, {side, 1, side}, kGround, 45);
-    s.turf.Add(*OctagonSlab(h, kCut, -1), {}, Quaternion::Identity(), Vector3::One());
+    // The plaza's flagstones are a 48-sided disc; the turf's hole lies inside its inner radius.
+    const Vector2 plazaCentre{-0.5f, -0.5f};
+    const float plazaRadius = 8;
+    s.turf.Add(*OctagonSlab(h, kCut, -1, plazaCentre, plazaRadius - 0.1f), {}, Quaternion::Identity(), Vector3::One());
     // The cliff under the island narrows downwards (seen, not solid: a fallen tank falls on).
     float shrink = 0.6f, y = -1, depth = 2.5f;
     for (int level = 0; level < 5; ++level) {
@@ -126,7 +165,8 @@ void Floor(Transform* root, Surfaces& s)
         depth += 1;
     }
     // The plaza around the spawn: flagstones laid on the turf.
-    s.plaza.Add(*Primitives::Cylinder(48), {-0.5f, 0.005f, -0.5f}, Quaternion::Identity(), {16, 0.01f, 16});
+    s.plaza.Add(*Primitives::Cylinder(48), {plazaCentre.x, 0.005f, plazaCentre.y}, Quaternion::Identity(),
+                {2 * plazaRadius, 0.01f, 2 * plazaRadius});
 }
 
 // Low walls on most edges; the east edge and the south-west corner are open.

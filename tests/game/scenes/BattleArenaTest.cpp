@@ -2,9 +2,14 @@
 // to fall from, everything far inside the packed transform's range, and the box places.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <vector>
+
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/ClientEngine.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/battle/GameDef.h"
 #include "game/battle/ItemBox.h"
 #include "game/scenes/BattleArena.h"
@@ -85,4 +90,56 @@ TEST_F(Arena, TenBoxPlacesUnderOneParentAndTheSafeZoneOnItsLayer)
     EXPECT_EQ(parts.safezoneCol->GetGameObject()->Layer(), LayerMask::NameToLayer(GameDef::t_layerSafety));
     EXPECT_TRUE(parts.safezoneCol->isTrigger);
     EXPECT_FALSE(parts.safezoneRed->ActiveSelf());
+}
+
+// Seen from above, each point of the floor shows one surface: the turf's top has a hole where
+// the plaza lies on it, and no part of either is laid twice (on software GL a hidden or doubled
+// layer of the floor costs as much as a visible one).
+TEST_F(Arena, EachPointOfTheFloorIsCoveredOnceByTurfOrPlaza)
+{
+    // The upward faces of a named surface at height y, as triangles in x and z.
+    auto tops = [&](const char* name, float y) {
+        std::vector<std::array<Vector2, 3>> tris;
+        for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+            if (r->GetGameObject()->Name() != name) continue;
+            const auto& v = r->mesh->Vertices();
+            const auto& ix = r->mesh->Indices();
+            for (size_t i = 0; i + 2 < ix.size(); i += 3) {
+                const MeshVertex &a = v[ix[i]], &b = v[ix[i + 1]], &c = v[ix[i + 2]];
+                if (a.normal.y < 0.9f || std::fabs(a.position.y - y) > 0.02f || std::fabs(b.position.y - y) > 0.02f ||
+                    std::fabs(c.position.y - y) > 0.02f)
+                    continue;
+                tris.push_back({Vector2{a.position.x, a.position.z}, {b.position.x, b.position.z}, {c.position.x, c.position.z}});
+            }
+        }
+        return tris;
+    };
+    auto count = [](const std::vector<std::array<Vector2, 3>>& tris, Vector2 p) {
+        int n = 0;
+        for (const auto& t : tris) {
+            float d[3];
+            for (int k = 0; k < 3; ++k) {
+                const Vector2 a = t[k], b = t[(k + 1) % 3];
+                d[k] = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            }
+            n += (d[0] > 0 && d[1] > 0 && d[2] > 0) || (d[0] < 0 && d[1] < 0 && d[2] < 0);
+        }
+        return n;
+    };
+    const auto turf = tops("Turf", 0), plaza = tops("Plaza", 0.01f);
+    ASSERT_FALSE(turf.empty());
+    ASSERT_FALSE(plaza.empty());
+    const float h = BattleArena::t_halfSize;
+    int checked = 0;
+    for (float x = -h + 0.37f; x < h; x += 0.71f)
+        for (float z = -h + 0.29f; z < h; z += 0.67f) {
+            if (std::fabs(x) + std::fabs(z) > 2 * h - 10.3f) continue;  // the cut corners
+            const float fromPlaza = Vector2{x + 0.5f, z + 0.5f}.Magnitude();
+            if (std::fabs(fromPlaza - 8) < 0.2f) continue;  // the plaza's rim, over the hole's edge
+            const int want = fromPlaza < 8 ? 0 : 1;
+            ASSERT_EQ(count(turf, {x, z}), want) << "turf at " << x << "," << z;
+            ASSERT_EQ(count(plaza, {x, z}), 1 - want) << "plaza at " << x << "," << z;
+            ++checked;
+        }
+    EXPECT_GT(checked, 5000);
 }
