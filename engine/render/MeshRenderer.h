@@ -13,6 +13,11 @@ public:
     MaterialRef material;  // null: white
     bool castShadows = true;
     bool receiveShadows = true;
+    // A coarser copy of the mesh, drawn where the object is small on screen (its bounding
+    // sphere under lodPixels in radius) and into the shadow map. Make it differ from the mesh
+    // by less than half a pixel at that size and by less than a shadow-map texel.
+    MeshRef lodMesh;
+    float lodPixels = 0;
 
     // The material's colour (animation clips drive it). A shared material changes everywhere.
     Color GetColor() const override { return material ? material->color : Color::White(); }

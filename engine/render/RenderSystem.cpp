@@ -117,10 +117,17 @@ SceneFrame RenderSystem::GatherScene() const
 
     std::vector<MeshDraw> all;
     std::vector<int> layers;
+    struct Coarse {
+        const Mesh* mesh;
+        float belowPixels;
+    };
+    std::vector<Coarse> coarse;
     for (MeshRenderer* r : e.FindObjectsOfType<MeshRenderer>()) {
         if (!r->Enabled() || !r->mesh || r->mesh->Indices().empty()) continue;
         all.push_back(MakeDraw(r));
         layers.push_back(r->GetGameObject()->Layer());
+        const bool hasLod = r->lodMesh && !r->lodMesh->Indices().empty();
+        coarse.push_back({hasLod ? r->lodMesh.get() : nullptr, r->lodPixels});
     }
 
     if (Light* light = Light::Main()) {
@@ -149,12 +156,15 @@ SceneFrame RenderSystem::GatherScene() const
             Matrix4x4 proj = Matrix4x4::Ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
                                               -lc.z - radius * 4, -lc.z + radius * 4);
             ld.lightViewProjection = proj * lightView;
-            for (const MeshDraw& d : all) {
+            for (size_t i = 0; i < all.size(); ++i) {
+                const MeshDraw& d = all[i];
                 if (!d.castShadows || d.material->transparent) continue;
                 Vector3 c;
                 float r;
                 Bounds(d, c, r);
-                if (InFrustum(ld.lightViewProjection, c, r)) ld.casters.push_back(d);
+                if (!InFrustum(ld.lightViewProjection, c, r)) continue;
+                ld.casters.push_back(d);
+                if (coarse[i].mesh) ld.casters.back().mesh = coarse[i].mesh;
             }
         }
     }
@@ -174,6 +184,8 @@ SceneFrame RenderSystem::GatherScene() const
         cd.clearFlags = static_cast<int>(cam->clearFlags);
         cd.background = cam->backgroundColor;
         Matrix4x4 vp = cd.projection * cd.view;
+        // Screen pixels per world unit of radius at one unit of depth.
+        const float pixelsPerUnit = cd.pixelRect.height * 0.5f / std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
         for (size_t i = 0; i < all.size(); ++i) {
             if (!LayerVisible(cam->cullingMask, layers[i])) continue;
             Vector3 c;
@@ -182,6 +194,8 @@ SceneFrame RenderSystem::GatherScene() const
             if (!InFrustum(vp, c, r)) continue;
             MeshDraw d = all[i];
             d.viewDepth = -cd.view.MultiplyPoint3x4(c).z;
+            if (coarse[i].mesh && r * pixelsPerUnit < coarse[i].belowPixels * std::max(d.viewDepth, cam->nearClip))
+                d.mesh = coarse[i].mesh;
             (d.material->transparent ? cd.transparent : cd.opaque).push_back(d);
         }
         std::sort(cd.transparent.begin(), cd.transparent.end(),

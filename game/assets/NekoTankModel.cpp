@@ -45,23 +45,40 @@ Transform* Node(const char* name, Transform* parent, Vector3 pos, Vector3 euler 
     return go->GetTransform();
 }
 
+// How finely the round parts are cut. A tank far from the camera, and every tank's shadow, use
+// the coarse cut: below the sizes in kCoarseBelowPixels its outline stays within half a pixel of
+// the fine one, and within a texel of the shadow map.
+struct Detail {
+    int skullSegments, skullRings, eyeSegments, eyeRings, snoutSegments, snoutRings, cylinderSegments, earSegments,
+        tailSegments;
+};
+constexpr Detail kFine{24, 16, 12, 8, 12, 8, 16, 16, 12};
+constexpr Detail kCoarse{16, 10, 6, 4, 8, 6, 8, 8, 8};
+
 // The model's four rigid pieces; each is one mesh with its parts' colours in the vertices,
 // so that a tank draws in four calls instead of one per part.
 struct Pieces {
     MeshRef body, barrel, head, tail;
 };
 
+// The radius of a piece's bounds on screen, in pixels, under which its coarse cut is drawn.
+struct PieceSizes {
+    float body, barrel, head, tail;
+};
+constexpr PieceSizes kCoarseBelowPixels{45, 17, 32, 20};
+
 void Put(MeshBatch& piece, const MeshRef& shape, Color color, Vector3 pos, Vector3 scale, Vector3 euler = {})
 {
     piece.Add(*shape, pos, Quaternion::Euler(euler), scale, color);
 }
 
-Pieces BuildPieces(const NekoColors& c)
+Pieces BuildPieces(const NekoColors& c, const Detail& d)
 {
-    const MeshRef box = Primitives::Box(), cylinder = Primitives::Cylinder(16), cone = Primitives::Cone(16);
-    const MeshRef capsule = Primitives::Capsule(12);
-    // Small parts are a few pixels across at battle distance: coarse spheres look the same.
-    const MeshRef skull = Primitives::Sphere(24, 16), small = Primitives::Sphere(12, 8);
+    const MeshRef box = Primitives::Box(), collar = Primitives::Cylinder(16);
+    const MeshRef cylinder = Primitives::Cylinder(d.cylinderSegments), cone = Primitives::Cone(d.earSegments);
+    const MeshRef capsule = Primitives::Capsule(d.tailSegments);
+    const MeshRef skull = Primitives::Sphere(d.skullSegments, d.skullRings);
+    const MeshRef eye = Primitives::Sphere(d.eyeSegments, d.eyeRings), snout = Primitives::Sphere(d.snoutSegments, d.snoutRings);
     MeshBatch body, barrel, head, tail;
 
     // Treads with their wheels, left and right.
@@ -73,7 +90,7 @@ Pieces BuildPieces(const NekoColors& c)
     // Hull: a block with a sloped front and a rear deck.
     Put(body, box, c.hull, {0, 0.5f, -0.05f}, {0.78f, 0.36f, 1.2f});
     Put(body, box, c.hull, {0, 0.46f, 0.58f}, {0.76f, 0.3f, 0.3f}, {30, 0, 0});
-    Put(body, cylinder, c.accent, {0, 0.7f, 0.02f}, {0.72f, 0.04f, 0.72f});
+    Put(body, collar, c.accent, {0, 0.7f, 0.02f}, {0.72f, 0.04f, 0.72f});
 
     Put(barrel, cylinder, kMetal, {0, 0, 0}, {0.16f, 0.3f, 0.16f}, {90, 0, 0});
     Put(barrel, cylinder, c.accent, {0, 0, 0.28f}, {0.21f, 0.04f, 0.21f}, {90, 0, 0});
@@ -83,29 +100,35 @@ Pieces BuildPieces(const NekoColors& c)
     for (float side : {-1.0f, 1.0f}) {
         Put(head, cone, c.fur, {side * 0.23f, 0.33f, -0.04f}, {0.26f, 0.3f, 0.14f}, {0, 0, -side * 18});
         Put(head, cone, kPink, {side * 0.225f, 0.32f, 0.01f}, {0.15f, 0.2f, 0.06f}, {0, 0, -side * 18});
-        Put(head, small, c.eyes, {side * 0.16f, 0.06f, 0.31f}, {0.12f, 0.15f, 0.08f});
+        Put(head, eye, c.eyes, {side * 0.16f, 0.06f, 0.31f}, {0.12f, 0.15f, 0.08f});
     }
-    Put(head, small, kSnout, {0, -0.1f, 0.32f}, {0.26f, 0.16f, 0.12f});
-    Put(head, small, kPink, {0, -0.04f, 0.38f}, {0.07f, 0.05f, 0.05f});
+    Put(head, snout, kSnout, {0, -0.1f, 0.32f}, {0.26f, 0.16f, 0.12f});
+    Put(head, eye, kPink, {0, -0.04f, 0.38f}, {0.07f, 0.05f, 0.05f});
 
     Put(tail, capsule, c.fur, {0, 0.26f, 0}, {0.11f, 0.16f, 0.11f});
     return {body.Build(), barrel.Build(), head.Build(), tail.Build()};
 }
 
+struct CatPieces {
+    Pieces fine, coarse;
+};
+
 // Built once per cat (per thread, like the primitives) and shared by every tank of that cat.
-const Pieces& PiecesOf(int kind)
+const CatPieces& PiecesOf(int kind)
 {
-    thread_local std::array<std::optional<Pieces>, kKinds> cache;
+    thread_local std::array<std::optional<CatPieces>, kKinds> cache;
     auto& slot = cache[kind];
-    if (!slot) slot = BuildPieces(Colors(kind));
+    if (!slot) slot = CatPieces{BuildPieces(Colors(kind), kFine), BuildPieces(Colors(kind), kCoarse)};
     return *slot;
 }
 
-void Show(Transform* node, const char* name, const MeshRef& mesh)
+void Show(Transform* node, const char* name, const MeshRef& mesh, const MeshRef& coarse, float coarseBelowPixels)
 {
     GameObject* go = GameObject::Create(name, node);
     auto* r = go->AddComponent<MeshRenderer>();
     r->mesh = mesh;
+    r->lodMesh = coarse;
+    r->lodPixels = coarseBelowPixels;
     r->material = std::make_shared<Material>();
 }
 
@@ -154,13 +177,14 @@ const NekoColors& Colors(int kind) { return t_colors[kind >= 0 && kind < kKinds 
 
 GameObject* Build(int kind, Transform* parent)
 {
-    const Pieces& p = PiecesOf(kind >= 0 && kind < kKinds ? kind : 0);
+    const CatPieces& p = PiecesOf(kind >= 0 && kind < kKinds ? kind : 0);
+    const PieceSizes& px = kCoarseBelowPixels;
     GameObject* root = GameObject::Create("Neko", parent);
     Transform* body = Node("Body", root->GetTransform(), {});
-    Show(body, "Hull", p.body);
-    Show(Node("Barrel", body, kBarrel), "Tube", p.barrel);
-    Show(Node("Head", body, kHead), "Skull", p.head);
-    Show(Node("Tail", body, kTail, kTailTilt), "TailFur", p.tail);
+    Show(body, "Hull", p.fine.body, p.coarse.body, px.body);
+    Show(Node("Barrel", body, kBarrel), "Tube", p.fine.barrel, p.coarse.barrel, px.barrel);
+    Show(Node("Head", body, kHead), "Skull", p.fine.head, p.coarse.head, px.head);
+    Show(Node("Tail", body, kTail, kTailTilt), "TailFur", p.fine.tail, p.coarse.tail, px.tail);
 
     auto* anim = root->AddComponent<engine::Animation>();
     AddClips(*anim);

@@ -249,6 +249,37 @@ TEST(OffscreenRender, SolidSurfacesDrawByOrderThenNearToFar)
     EXPECT_EQ(order, (std::vector<const Material*>{near, far, floor, sky}));
 }
 
+// An object with a coarse copy of its mesh shows it only where it is small on screen, and
+// always casts its shadow with it.
+TEST(OffscreenRender, TheCoarseMeshDrawsWhereTheObjectIsSmallAndIntoTheShadowMap)
+{
+    ClientEngine engine;
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->AddComponent<Camera>();
+    cam->GetTransform()->SetPosition({0, 0, 0});
+    cam->GetTransform()->LookAt({0, 0, 1});
+    GameObject::Create("Light")->AddComponent<Light>()->GetTransform()->SetEulerAngles({50, 30, 0});
+    const MeshRef fine = Primitives::Sphere(24, 16), coarse = Primitives::Sphere(8, 6);
+    auto ball = [&](float z) {
+        auto* r = MeshRenderer::CreatePrimitive(PrimitiveType::Sphere, Color::White());
+        r->mesh = fine;
+        r->lodMesh = coarse;
+        r->lodPixels = 20;
+        r->GetTransform()->SetPosition({0, 0, z});
+    };
+    ball(4);
+    ball(200);
+
+    const SceneFrame f = engine.Get<RenderSystem>()->GatherScene();
+    ASSERT_EQ(f.cameras.size(), 1u);
+    const auto& drawn = f.cameras[0].opaque;
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].mesh, fine.get()) << "near: large on screen";
+    EXPECT_EQ(drawn[1].mesh, coarse.get()) << "far: a few pixels across";
+    ASSERT_FALSE(f.light.casters.empty());
+    for (const MeshDraw& d : f.light.casters) EXPECT_EQ(d.mesh, coarse.get());
+}
+
 // An outline's copies drawn as one composed quad per glyph give the pixels that four shifted
 // copies of the text in the outline colour, with the text on top, give.
 TEST_F(OffscreenFrame, AComposedOutlineLooksLikeItsFourCopies)
