@@ -49,7 +49,8 @@ Transform* Node(const char* name, Transform* parent, Vector3 pos, Vector3 euler 
 // the coarse cut: below the sizes in kCoarseBelowPixels its outline stays within half a pixel of
 // the fine one, and within a texel of the shadow map.
 struct Detail {
-    int skullSegments, skullRings, eyeSegments, eyeRings, snoutSegments, snoutRings, cylinderSegments, earSegments,
+    // small: the eyes and the nose; cylinder: the wheels and the barrel.
+    int skullSegments, skullRings, smallSegments, smallRings, snoutSegments, snoutRings, cylinderSegments, earSegments,
         tailSegments;
 };
 constexpr Detail kFine{24, 16, 12, 8, 12, 8, 16, 16, 12};
@@ -78,7 +79,7 @@ Pieces BuildPieces(const NekoColors& c, const Detail& d)
     const MeshRef cylinder = Primitives::Cylinder(d.cylinderSegments), cone = Primitives::Cone(d.earSegments);
     const MeshRef capsule = Primitives::Capsule(d.tailSegments);
     const MeshRef skull = Primitives::Sphere(d.skullSegments, d.skullRings);
-    const MeshRef eye = Primitives::Sphere(d.eyeSegments, d.eyeRings), snout = Primitives::Sphere(d.snoutSegments, d.snoutRings);
+    const MeshRef small = Primitives::Sphere(d.smallSegments, d.smallRings), snout = Primitives::Sphere(d.snoutSegments, d.snoutRings);
     MeshBatch body, barrel, head, tail;
 
     // Treads with their wheels, left and right.
@@ -100,10 +101,10 @@ Pieces BuildPieces(const NekoColors& c, const Detail& d)
     for (float side : {-1.0f, 1.0f}) {
         Put(head, cone, c.fur, {side * 0.23f, 0.33f, -0.04f}, {0.26f, 0.3f, 0.14f}, {0, 0, -side * 18});
         Put(head, cone, kPink, {side * 0.225f, 0.32f, 0.01f}, {0.15f, 0.2f, 0.06f}, {0, 0, -side * 18});
-        Put(head, eye, c.eyes, {side * 0.16f, 0.06f, 0.31f}, {0.12f, 0.15f, 0.08f});
+        Put(head, small, c.eyes, {side * 0.16f, 0.06f, 0.31f}, {0.12f, 0.15f, 0.08f});
     }
     Put(head, snout, kSnout, {0, -0.1f, 0.32f}, {0.26f, 0.16f, 0.12f});
-    Put(head, eye, kPink, {0, -0.04f, 0.38f}, {0.07f, 0.05f, 0.05f});
+    Put(head, small, kPink, {0, -0.04f, 0.38f}, {0.07f, 0.05f, 0.05f});
 
     Put(tail, capsule, c.fur, {0, 0.26f, 0}, {0.11f, 0.16f, 0.11f});
     return {body.Build(), barrel.Build(), head.Build(), tail.Build()};

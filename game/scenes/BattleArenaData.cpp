@@ -90,8 +90,9 @@ MeshRef OctagonSlab(float half, float cut, float bottom, Vector2 holeCentre, flo
     auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) { idx.insert(idx.end(), {a, b, c}); };
 
     // The ring between the octagon and the hole: both rings go round the hole's centre by
-    // angle, and each step joins the vertex that comes next on either ring.
-    constexpr int kHoleSegments = 48;
+    // angle, and each step joins the vertex that comes next on either ring. Few sides keep the
+    // triangles few and wide (software GL shades the blocks along a shared edge twice).
+    constexpr int kHoleSegments = 16;
     auto turn = [&](Vector2 p) {
         float a = std::atan2(p.y - holeCentre.y, p.x - holeCentre.x);
         return a < 0 ? a + 2 * Mathf::PI : a;
@@ -147,7 +148,7 @@ void Floor(Transform* root, Surfaces& s)
     const float side = kCut * std::sqrt(2.0f);
     for (int sx : {-1, 1})
         for (int sz : {-1, 1}) Collider(root, "FloorCorner", {sx * inner, -0.5f, sz * inner}, {side, 1, side}, kGround, 45);
-    // The plaza's flagstones are a 48-sided disc; the turf's hole lies inside its inner radius.
+    // The plaza's flagstones are a 48-sided disc; the turf's hole (16 sides) lies inside it.
     const Vector2 plazaCentre{-0.5f, -0.5f};
     const float plazaRadius = 8;
     s.turf.Add(*OctagonSlab(h, kCut, -1, plazaCentre, plazaRadius - 0.1f), {}, Quaternion::Identity(), Vector3::One());

@@ -135,7 +135,7 @@ TEST_F(Arena, EachPointOfTheFloorIsCoveredOnceByTurfOrPlaza)
         for (float z = -h + 0.29f; z < h; z += 0.67f) {
             if (std::fabs(x) + std::fabs(z) > 2 * h - 10.3f) continue;  // the cut corners
             const float fromPlaza = Vector2{x + 0.5f, z + 0.5f}.Magnitude();
-            if (std::fabs(fromPlaza - 8) < 0.2f) continue;  // the plaza's rim, over the hole's edge
+            if (std::fabs(fromPlaza - 8) < 0.3f) continue;  // the plaza's rim, over the hole's edge
             const int want = fromPlaza < 8 ? 0 : 1;
             ASSERT_EQ(count(turf, {x, z}), want) << "turf at " << x << "," << z;
             ASSERT_EQ(count(plaza, {x, z}), 1 - want) << "plaza at " << x << "," << z;
