@@ -139,6 +139,42 @@ MeshRef OctagonSlab(float half, float cut, float bottom, Vector2 holeCentre, flo
     return std::make_shared<const Mesh>(std::move(v), std::move(idx));
 }
 
+// A flat disc of unit diameter at y = 0 with its rim down to y = -1, cut like the cylinder
+// primitive (the same corners), its top in wide triangles: every other corner is cut off, then
+// every other of the rest, and so on. A fan from the centre would give every triangle a long
+// edge, and software GL shades the blocks along a shared edge twice.
+MeshRef FlatDisc(int segments)
+{
+    std::vector<MeshVertex> v;
+    std::vector<uint32_t> idx;
+    std::vector<uint32_t> ring;
+    for (int s = 0; s < segments; ++s) {
+        const float a = 2 * Mathf::PI * s / segments;
+        ring.push_back(static_cast<uint32_t>(v.size()));
+        v.push_back({{0.5f * std::cos(a), 0, 0.5f * std::sin(a)}, {0, 1, 0}, {}});
+    }
+    while (ring.size() >= 3) {
+        std::vector<uint32_t> kept;
+        for (size_t i = 0; i < ring.size(); i += 2) {
+            kept.push_back(ring[i]);
+            if (i + 1 < ring.size()) idx.insert(idx.end(), {ring[i], ring[i + 1], ring[(i + 2) % ring.size()]});
+        }
+        if (ring.size() == 3) break;
+        ring = std::move(kept);
+    }
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = 2 * Mathf::PI * s / segments, a1 = 2 * Mathf::PI * (s + 1) / segments;
+        const Vector3 n{std::cos((a0 + a1) * 0.5f), 0, std::sin((a0 + a1) * 0.5f)};
+        const uint32_t base = static_cast<uint32_t>(v.size());
+        for (Vector3 p : {Vector3{0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)}, Vector3{0.5f * std::cos(a1), 0, 0.5f * std::sin(a1)},
+                          Vector3{0.5f * std::cos(a1), -1, 0.5f * std::sin(a1)}, Vector3{0.5f * std::cos(a0), -1, 0.5f * std::sin(a0)}})
+            v.push_back({p, n, {}});
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    FaceOut(v, idx);
+    return std::make_shared<const Mesh>(std::move(v), std::move(idx));
+}
+
 // The island's floor: an octagon, solid as two crossing slabs and four diamonds at the corners.
 void Floor(Transform* root, Surfaces& s)
 {
@@ -166,8 +202,8 @@ void Floor(Transform* root, Surfaces& s)
         depth += 1;
     }
     // The plaza around the spawn: flagstones laid on the turf.
-    s.plaza.Add(*Primitives::Cylinder(48), {plazaCentre.x, 0.005f, plazaCentre.y}, Quaternion::Identity(),
-                {2 * plazaRadius, 0.01f, 2 * plazaRadius});
+    s.plaza.Add(*FlatDisc(48), {plazaCentre.x, 0.015f, plazaCentre.y}, Quaternion::Identity(),
+                {2 * plazaRadius, 0.02f, 2 * plazaRadius});
 }
 
 // Low walls on most edges; the east edge and the south-west corner are open.
