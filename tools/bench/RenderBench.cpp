@@ -110,7 +110,8 @@ void RunFrame(benchmark::State& state, DisplayMode mode, void (*build)() = Build
 {
     std::unique_ptr<ClientEngine> client;
     try {
-        client = std::make_unique<ClientEngine>(EngineOptions{}, PlatformOptions{.display = mode});
+        // Seeded: the sparring tanks drive the same way in every run, so that runs compare.
+        client = std::make_unique<ClientEngine>(EngineOptions{.randomSeed = 1}, PlatformOptions{.display = mode});
     } catch (const std::runtime_error& e) {
         state.SkipWithError(e.what());
         return;
