@@ -108,10 +108,12 @@ double ProcessCpuMs()
 
 void RunFrame(benchmark::State& state, DisplayMode mode, void (*build)() = BuildBattleFrame)
 {
+    // Seeded: the sparring tanks drive the same way in every run, so that runs compare.
+    EngineOptions options;
+    options.randomSeed = 1;
     std::unique_ptr<ClientEngine> client;
     try {
-        // Seeded: the sparring tanks drive the same way in every run, so that runs compare.
-        client = std::make_unique<ClientEngine>(EngineOptions{.randomSeed = 1}, PlatformOptions{.display = mode});
+        client = std::make_unique<ClientEngine>(options, PlatformOptions{.display = mode});
     } catch (const std::runtime_error& e) {
         state.SkipWithError(e.what());
         return;
