@@ -13,11 +13,10 @@
 #include "common/RoomProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
-#include "server/realtime/AccountSessions.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/LobbyDirectory.h"
-#include "server/realtime/RealtimeLink.h"
+#include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
 
 namespace server {
@@ -103,13 +102,11 @@ private:
     EnetServerHost _net;
     EnetServerHost::Options _hostOptions;
     double _callRate = 0;
-    std::string _appId, _ticketSecret;
     const int _deadCall, _respawnCall;
-    RealtimeLink _link;
+    TicketedSessions _sessions;
     DeliveryBatches _batches;
 
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
-    AccountSessions _accounts;
     std::map<std::string, std::unique_ptr<Room>> _rooms;
     LobbyDirectory _lobby;
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
