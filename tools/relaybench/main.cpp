@@ -385,6 +385,7 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
         });
     } else {
         common::Settings s;
+        s.Set("link_url", "");  // the load has no web API behind it
         s.Set("max_ccu", std::to_string(peers + 16));
         s.Set("peer_timeout", "30");
         s.Set("hello_timeout", "30");
