@@ -11,6 +11,7 @@ using chat::Kind;
 using chat::Reason;
 
 namespace {
+constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
 constexpr double kChannelRequestRate = 2;  // subscribes and unsubscribes per second per user
 constexpr double kChannelRequestBurst = 10;
 }  // namespace
@@ -52,7 +53,12 @@ void ChatService::OnTick(double)
             HandleHello(*it->second, hello.data(), hello.size());
 }
 
-void ChatService::Run() { _net.Run(*this); }
+void ChatService::Run()
+{
+    _net.Run(*this);
+    // Every peer hears why at once, instead of at its own time-out.
+    _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
+}
 
 void ChatService::OnConnected(PeerId peer)
 {

@@ -12,6 +12,7 @@ using room::Kind;
 using room::Reason;
 
 namespace {
+constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
 
 constexpr double kRequestRate = 10;  // room and property requests per second per member
 constexpr double kRequestBurst = 20;
@@ -48,7 +49,12 @@ void RoomService::Stop()
     _sessions.Stop();
 }
 
-void RoomService::Run() { _net.Run(*this); }
+void RoomService::Run()
+{
+    _net.Run(*this);
+    // Every peer hears why at once, instead of at its own time-out.
+    _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
+}
 
 RoomService::Stats RoomService::GetStats() const
 {
