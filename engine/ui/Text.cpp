@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/Utf16.h"
+#include "common/PlainText.h"
+#include "common/Utf8.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -13,26 +14,6 @@
 namespace engine {
 
 namespace {
-
-std::u32string DecodeUtf8(const std::string& s)
-{
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        int len = 1;
-        if (c < 0x80) cp = c;
-        else if ((c >> 5) == 6 && i + 1 < s.size()) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
-        else if ((c >> 4) == 14 && i + 2 < s.size()) { cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); len = 3; }
-        else if ((c >> 3) == 30 && i + 3 < s.size()) {
-            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-            len = 4;
-        }
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
-}
 
 bool ParseColor(const std::string& v, Color& out)
 {
@@ -72,7 +53,7 @@ void Text::Awake()
 
 std::vector<Text::Run> Text::Parse(const std::string& text, bool rich, int baseSize)
 {
-    std::u32string s = DecodeUtf8(text);
+    std::u32string s = common::utf8::Decode(text);
     std::vector<Run> out;
     std::vector<Color> colors;
     std::vector<int> sizes;
@@ -108,18 +89,9 @@ std::vector<Text::Run> Text::Parse(const std::string& text, bool rich, int baseS
 
 std::string Text::StripTags(const std::string& rich)
 {
-    std::u16string units;
-    for (const Run& r : Parse(rich, true, 1)) {
-        char32_t cp = r.cp;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return common::ToUtf8(units);
+    std::u32string cps;
+    for (const Run& r : Parse(rich, true, 1)) cps.push_back(r.cp);
+    return common::utf8::Encode(cps);
 }
 
 float Text::PixelScale() const
@@ -157,11 +129,13 @@ std::vector<Text::Line> Text::Layout(float maxWidth)
             continue;
         }
         if (r.cp == U'\r') continue;
+        // What is not text shows as the replacement mark, never as nothing.
+        const char32_t cp = common::IsControlCharacter(r.cp, true) ? common::utf8::kReplacement : r.cp;
         int pixelSize = std::max(1, static_cast<int>(std::lround(r.size * px)));
         Font* font = Font::Get(file, pixelSize);
         if (!font) continue;
         float scale = static_cast<float>(r.size) / pixelSize;
-        const Glyph& g = font->GetGlyph(r.cp);
+        const Glyph& g = font->GetGlyph(cp);
         float adv = g.advance * scale;
         Line* line = &lines.back();
         if (maxWidth > 0 && line->width + adv > maxWidth && !line->glyphs.empty()) {
