@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -187,10 +188,22 @@ float Text::PreferredHeight()
     return h;
 }
 
-const Texture* Text::MainTexture() const { return _lastPage ? _lastPage : UiAtlas::WhitePage(); }
+const Texture* Text::MainTexture() const { return _firstPage ? _firstPage : UiAtlas::WhitePage(); }
 
 void Text::PopulateMesh(VertexHelper& vh)
 {
+    std::vector<VertexHelper> pages;
+    PopulatePages(pages);
+    if (pages.empty()) return;
+    vh.texture = pages[0].texture;
+    vh.vertices = std::move(pages[0].vertices);
+    vh.indices = std::move(pages[0].indices);
+}
+
+void Text::PopulatePages(std::vector<VertexHelper>& pages)
+{
+    pages.clear();
+    _firstPage = nullptr;
     RectTransform* rt = GetRectTransform();
     if (!rt || text.empty()) return;
     Rect r = rt->GetRect();
@@ -211,16 +224,21 @@ void Text::PopulateMesh(VertexHelper& vh)
         for (const Placed& p : l.glyphs) {
             const Glyph& g = *p.glyph;
             if (!g.page) continue;
-            _lastPage = g.page;
+            auto page = std::find_if(pages.begin(), pages.end(), [&](const VertexHelper& v) { return v.texture == g.page; });
+            if (page == pages.end()) {
+                page = pages.emplace(pages.end());
+                page->texture = g.page;
+            }
             Color c = p.tinted ? Color{p.color.r, p.color.g, p.color.b, p.color.a * color.a} : color;
             // The glyph's strip starts at its font's ascent above the baseline, y downwards.
             float stripTop = baseline + p.ascent;
             float gx = x0 + p.x + g.x * p.scale;
             float gTop = stripTop - g.y * p.scale;
-            vh.AddQuad({gx, gTop - g.h * p.scale, g.w * p.scale, g.h * p.scale}, g.uv, c);
+            page->AddQuad({gx, gTop - g.h * p.scale, g.w * p.scale, g.h * p.scale}, g.uv, c);
         }
         y -= l.height;
     }
+    if (!pages.empty()) _firstPage = pages[0].texture;
 }
 
 }  // namespace engine
