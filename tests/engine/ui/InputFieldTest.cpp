@@ -268,3 +268,41 @@ TEST_F(TwoFieldsFixture, WhileAFieldHasTheFocusTheGameReadsNoKeys)
     Frame();
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::J)) << "the keys are the game's again";
 }
+
+TEST_F(FieldFixture, ALongTextScrollsSoThatTheCaretStaysInsideTheField)
+{
+    const float room = field->textComponent->GetRectTransform()->GetRect().width;
+    auto shownWidth = [&] {
+        engine::Text& t = *field->textComponent;
+        return t.PreferredWidth();
+    };
+    Click();
+    // 42 characters, wider than the field by far.
+    const std::string line = "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれ";
+    input->InjectText(line);
+    Frame();
+    ASSERT_EQ(field->Text(), line);
+    const std::string end = Shown();
+    EXPECT_LE(shownWidth(), room + 1) << end;
+    EXPECT_NE(end.find("れ|"), std::string::npos) << "the newest character and the caret are in view: " << end;
+    EXPECT_EQ(end.find("あ"), std::string::npos) << end;
+
+    // Home brings the start into view, with the caret.
+    Keys({KeyCode::Home});
+    Frame();
+    EXPECT_EQ(Shown().rfind("|あいう", 0), 0u) << Shown();
+
+    // Deleting from the end scrolls back once the rest fits.
+    Keys({KeyCode::End});
+    for (int i = 0; i < 36; ++i) Keys({KeyCode::Backspace});
+    Frame();
+    EXPECT_EQ(field->Text(), "あいうえおか");
+    EXPECT_EQ(Shown().rfind("あいうえおか", 0), 0u) << Shown();
+
+    // Without the focus it shows from the start.
+    input->InjectText("きくけこさしすせそたちつてとなにぬねのはひふへほまみむめも");
+    Frame();
+    field->DeactivateInputField();
+    Frame();
+    EXPECT_EQ(Shown().rfind("あいう", 0), 0u) << Shown();
+}
