@@ -8,6 +8,7 @@
 #include "common/VisibleText.h"
 #include "server/webapi/HouseAds.h"
 #include "server/webapi/Replies.h"
+#include "server/webapi/ReportAddress.h"
 #include "server/webapi/SqliteStore.h"
 #include "server/webapi/TimeText.h"
 
@@ -171,8 +172,8 @@ Reply WebApiHandlers::UserReport(Call& call)
     r.reporterId = call.user.uniqueId;
     r.reporterLogin = call.user.loginId;
     r.title = call.Text("title");
-    r.content = call.Text("content");
     r.address = call.request.remoteAddress;
+    r.content = WithSeenAddress(call.Text("content"), r.address);
     r.createdAt = call.now;
     return FromStatus(_store.AddReport(r));
 }
