@@ -79,14 +79,14 @@ Reply WebApiHandlers::Login(Call& call)
 {
     const std::string& id = call.Text("userid");
     const std::string& pw = call.Text("password");
-    if (_throttle.Blocked(id, call.now)) return Word(kErrorIdPw);
+    const std::string& address = call.request.remoteAddress;
+    if (_throttle.Blocked(id, address, call.now)) return Word(kErrorIdPw);
 
     UserRecord user;
     bool created = false;
     StoreStatus found = _store.FindUser(id, user);
     if (found == StoreStatus::Failed) return Word(kErrorDb);
     // Every path below hashes once; an address past its share is refused before the queue.
-    const std::string& address = call.request.remoteAddress;
     const double now = NowSeconds();
     if (!_addressLimits.TakePasswordCheck(address, now)) return Word(kError);
     if (found == StoreStatus::NotFound) {
@@ -108,7 +108,7 @@ Reply WebApiHandlers::Login(Call& call)
             }))
             return Word(kError);
         if (!ok) {
-            _throttle.Failed(id, call.now);
+            _throttle.Failed(id, address, call.now);
             return Word(kErrorIdPw);
         }
         if (user.banUntil > call.now) return Reply{BanNotice(user.banUntil), ""};

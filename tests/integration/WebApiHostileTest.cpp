@@ -100,6 +100,23 @@ TEST(WebApiHostile, TenFailedLoginsLockTheId)
     EXPECT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=tama01&password=right&" + kKey).body, "newIDcreate");
 }
 
+TEST(WebApiHostile, AStrangersWrongPasswordsNeverLockTheOwnerOut)
+{
+    Server server(std::map<std::string, std::string>{{"webapi_logins_per_minute", "0"}});
+    auto login = [&](const char* pw, const char* from) {
+        return Post(server.Port(), "/Pomtaro/login.php", std::string("userid=neko02&password=") + pw + "&" + kKey, "",
+                    from)
+            .body;
+    };
+    std::string made;
+    const std::string cookie = RawLogin(server, "neko02", "right", &made);
+    ASSERT_EQ(made, "newIDcreate");
+    ASSERT_EQ(Post(server.Port(), "/Pomtaro/logout.php", kKey, cookie).body, "ok");
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(login("wrong", "127.0.0.66"), "error_idpw");
+    EXPECT_EQ(login("right", "127.0.0.66"), "error_idpw") << "the guessing address is locked out";
+    EXPECT_EQ(login("right", "127.0.0.1"), "ok") << "the owner, from its own address, is not";
+}
+
 TEST(WebApiHostile, PasswordWorkAndNewAccountsAreLimitedPerAddress)
 {
     // Six password checks a minute in bursts of one: the second login from one address is
