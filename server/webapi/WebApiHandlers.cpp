@@ -63,6 +63,7 @@ WebApiHandlers::WebApiHandlers(const common::Settings& settings, Store& store, T
       _judge(judge),
       _vouchResults(settings.GetInt("vouch_results") == 1),
       _addressLimits(settings.GetInt("webapi_logins_per_minute"), settings.GetInt("webapi_accounts_per_hour")),
+      _reportQuota(settings.GetInt("webapi_reports_per_hour"), settings.GetInt("webapi_report_bytes_per_hour")),
       _sessionTimeout(std::max(1, settings.GetInt("session_timeout")))
 {
     _passwordCost.opsLimit = static_cast<unsigned long long>(std::max(1, settings.GetInt("pwhash_opslimit")));
@@ -174,6 +175,10 @@ Reply WebApiHandlers::UserReport(Call& call)
     r.content = call.Text("content");
     r.address = call.request.remoteAddress;
     r.createdAt = call.now;
+    const auto verdict = _reportQuota.Take(r.reporterLogin, r.address, r.title.size() + r.content.size(), call.now);
+    if (verdict == ReportQuota::Verdict::FirstRefused)
+        common::Log::Warning("webapi: reports from " + r.reporterLogin + " refused for the rest of the hour");
+    if (verdict != ReportQuota::Verdict::Taken) return Word(kError);
     return FromStatus(_store.AddReport(r));
 }
 
