@@ -23,6 +23,7 @@ RoomService::RoomService(const common::Settings& settings)
     : _settings(settings),
       _deadCall(common::FindRemoteCall("RPCDead")),
       _respawnCall(common::FindRemoteCall("RPCRespawn")),
+      _kickCall(common::FindRemoteCall("RPCExecKickOut")),
       _sessions(settings, "room", settings.Get("room_app_id"), _net,
                 {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
                  RefusalFor(Reason::BadTicket)}),
@@ -199,6 +200,7 @@ void RoomService::Handle(Client& c, room::JoinRoom& req)
     if (static_cast<int>(r.members.size()) >= r.capacity || r.nextNumber > room::kMaxPlayerNumber)
         return fail(Reason::Full);
     if (!r.password.empty() && !common::SameSecretText(req.password, r.password)) return fail(Reason::WrongPassword);
+    if (r.kicked.count(c.name)) return fail(Reason::Closed);
     Enter(c, r, false);
 }
 
@@ -323,8 +325,11 @@ void RoomService::Handle(Client& c, room::CallRequest& req)
                 if (m->number == req.targetPlayer) to.push_back(m);
         break;
     }
-    if (to.empty()) return;
-    Deliver(c, req, to);
+    const int method = req.method;
+    const common::ValueList args = method == _kickCall ? req.args : common::ValueList{};
+    if (!to.empty()) Deliver(c, req, to);
+    // After the call itself, so that every device hears of the kick before the member leaves.
+    CarryOutKick(c, method, args);
 }
 
 void RoomService::Deliver(const Client& sender, room::CallRequest& request, const std::vector<Client*>& to)

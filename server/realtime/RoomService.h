@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -64,6 +65,7 @@ private:
         int nextNumber = 1;
         int16_t master = 0;
         std::vector<Client*> members;  // in number order
+        std::set<std::string> kicked;  // login IDs the master kicked out: they may not return
     };
 
     void OnConnected(PeerId peer) override;
@@ -83,6 +85,8 @@ private:
     // What the relay sees of a battle: deaths (with the killer the victim's device names)
     // and respawns. A death is witnessed once per life.
     void Witness(Client& c, int method, const common::ValueList& args);
+    // The master's kick is the service's to carry out, whatever the kicked device does.
+    void CarryOutKick(const Client& master, int method, const common::ValueList& args);
     void DropRevoked(Client& c);
     void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
 
@@ -103,7 +107,7 @@ private:
     EnetServerHost _net;
     EnetServerHost::Options _hostOptions;
     double _callRate = 0;
-    const int _deadCall, _respawnCall;
+    const int _deadCall, _respawnCall, _kickCall;
     TicketedSessions _sessions;
     DeliveryBatches _batches;
 
