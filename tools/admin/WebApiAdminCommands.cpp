@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "server/webapi/Replies.h"
-#include "server/webapi/SqliteStore.h"
+#include "server/webapi/Store.h"
 #include "server/webapi/TimeText.h"
 #include "tools/admin/WebApiStore.h"
 
@@ -58,7 +58,7 @@ int RunGameMaster(const common::Settings& settings, const std::vector<std::strin
     std::optional<bool> on;
     if (args.size() != 2 || !(on = OnOff(args[1]))) return Usage("gm LOGIN_ID on|off");
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetGameMaster(args[0], *on), args[0] + (*on ? " is a game master" : " is no game master"));
+    return Report(store->SetGameMaster(args[0], *on), args[0] + (*on ? " is a game master" : " is no game master"));
 }
 
 int RunCampaign(const common::Settings& settings, const std::vector<std::string>& args)
@@ -84,7 +84,7 @@ int RunCampaign(const common::Settings& settings, const std::vector<std::string>
         text = *normal;
     }
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetText(kTextCampaign, text), "campaign: " + text);
+    return Report(store->SetText(kTextCampaign, text), "campaign: " + text);
 }
 
 int RunVersion(const common::Settings& settings, const std::vector<std::string>& args)
@@ -98,7 +98,7 @@ int RunVersion(const common::Settings& settings, const std::vector<std::string>&
         return 1;
     }
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetText(kTextVersion, v), "version: " + v);
+    return Report(store->SetText(kTextVersion, v), "version: " + v);
 }
 
 int RunMaintenance(const common::Settings& settings, const std::vector<std::string>& args)
@@ -106,7 +106,7 @@ int RunMaintenance(const common::Settings& settings, const std::vector<std::stri
     std::optional<bool> on;
     if (args.size() != 1 || !(on = OnOff(args[0]))) return Usage("maintenance on|off");
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetText(kTextMaintenance, *on ? "1" : "0"), *on ? "maintenance on" : "maintenance off");
+    return Report(store->SetText(kTextMaintenance, *on ? "1" : "0"), *on ? "maintenance on" : "maintenance off");
 }
 
 int RunReports(const common::Settings& settings, const std::vector<std::string>& args)
@@ -114,7 +114,7 @@ int RunReports(const common::Settings& settings, const std::vector<std::string>&
     int limit = 20;
     if (int refused = CountArgument("reports", args, limit)) return refused;
     auto store = OpenWebApiStore(settings);
-    for (const auto& r : store.ListReports(limit)) {
+    for (const auto& r : store->ListReports(limit)) {
         std::cout << "#" << r.id << " " << FormatLocalTime(r.createdAt) << " from " << r.reporterLogin << " ("
                   << r.address << ")\n"
                   << "  " << r.title << "\n";
@@ -129,7 +129,7 @@ int RunSuspects(const common::Settings& settings, const std::vector<std::string>
     int limit = 20;
     if (int refused = CountArgument("suspects", args, limit)) return refused;
     auto store = OpenWebApiStore(settings);
-    for (const auto& s : store.ListSuspects(limit))
+    for (const auto& s : store->ListSuspects(limit))
         std::cout << s.loginId << ": " << s.refused << " claims no kill or death answered, " << s.rateOff
                   << " with another rate, " << s.pointsOver << " with more points; claimed up to rate " << s.maxRate
                   << " and " << s.maxPoints << " points; last " << FormatLocalTime(s.lastAt) << "\n";
@@ -145,14 +145,14 @@ int RunBan(const common::Settings& settings, const std::vector<std::string>& arg
         return 1;
     }
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetBan(args[0], *until, "pomtaro-admin"), args[0] + " banned until " + args[1]);
+    return Report(store->SetBan(args[0], *until, "pomtaro-admin"), args[0] + " banned until " + args[1]);
 }
 
 int RunUnban(const common::Settings& settings, const std::vector<std::string>& args)
 {
     if (args.size() != 1) return Usage("unban LOGIN_ID");
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetBan(args[0], 0, "pomtaro-admin"), args[0] + " unbanned");
+    return Report(store->SetBan(args[0], 0, "pomtaro-admin"), args[0] + " unbanned");
 }
 
 }  // namespace admin
