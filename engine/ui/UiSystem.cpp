@@ -230,22 +230,28 @@ void UiSystem::BeginFrame()
             }
         }
         InputField* f = _focus.Get();
-        if (f && f->_focused) EditFocused(*f, input->TextEvents());
+        const bool hadFocus = f && f->_focused;
+        if (hadFocus) EditFocused(input->TextEvents());
         // Typing is on while a field has the focus, however the focus was lost.
         f = _focus.Get();
         const bool typing = f && f->_focused && f->IsActiveAndEnabled();
-        if (typing != input->TextInputActive()) {
+        if (typing != input->TextInputActive() || (typing && f != _typingInto.Get())) {
             auto* rt = typing ? f->GetGameObject()->GetComponent<RectTransform>() : nullptr;
             input->SetTextInput(typing, rt ? ScreenRect(*rt) : Rect{});
         }
+        _typingInto = typing ? f : nullptr;
+        // A key that edited a field, or that came while one had the focus, moves nothing else.
+        input->SetKeysTakenByText(hadFocus || typing);
     }
 }
 
-void UiSystem::EditFocused(InputField& f, const std::vector<InputEvent>& events)
+void UiSystem::EditFocused(const std::vector<InputEvent>& events)
 {
-    Ref<InputField> field(&f);
+    const InputSystem* input = Input::System();
     for (const InputEvent& e : events) {
-        if (!field || !field->_focused) return;  // a handler may have ended the edit
+        // The focus may move (Tab, a submit handler) or end: the rest goes where it is now.
+        InputField* field = _focus.Get();
+        if (!field || !field->_focused) return;
         switch (e.kind) {
         case InputEvent::Kind::Text: field->Type(e.text); break;
         case InputEvent::Kind::Composition: field->SetComposition(e.text); break;
@@ -259,6 +265,12 @@ void UiSystem::EditFocused(InputField& f, const std::vector<InputEvent>& events)
             case KeyCode::RightArrow: field->MoveCaret(1); break;
             case KeyCode::Home: field->MoveCaretToStart(); break;
             case KeyCode::End: field->MoveCaretToEnd(); break;
+            case KeyCode::Escape: field->DeactivateInputField(); break;
+            case KeyCode::Tab: {
+                const bool back = input && (input->GetKey(KeyCode::LeftShift) || input->GetKey(KeyCode::RightShift));
+                if (InputField* next = NextField(field, back ? -1 : 1)) next->ActivateInputField();
+                break;
+            }
             case KeyCode::Return:
                 if (!e.repeat) field->Submit();
                 break;
@@ -270,6 +282,29 @@ void UiSystem::EditFocused(InputField& f, const std::vector<InputEvent>& events)
     }
 }
 
+InputField* UiSystem::NextField(InputField* from, int step) const
+{
+    // The fields a tap could reach now (not covered by a popup), in reading order.
+    std::vector<std::pair<Rect, InputField*>> fields;
+    for (InputField* f : Engine::Current().FindObjectsOfType<InputField>()) {
+        auto* rt = f->GetGameObject()->GetComponent<RectTransform>();
+        if (!f->interactable || !f->IsActiveAndEnabled() || !rt) continue;
+        const Rect r = ScreenRect(*rt);
+        Graphic* hit = Raycast({r.x + r.width / 2, r.y + r.height / 2});
+        if (hit && FindHandler<IPointerClickHandler>(hit->GetGameObject()) == f->GetGameObject()) fields.push_back({r, f});
+    }
+    if (fields.empty()) return nullptr;
+    std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) {
+        const float ta = a.first.y + a.first.height, tb = b.first.y + b.first.height;
+        return ta != tb ? ta > tb : a.first.x < b.first.x;
+    });
+    const int n = static_cast<int>(fields.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (fields[i].second == from) at = i;
+    if (at < 0) return fields[step > 0 ? 0 : n - 1].second;
+    return fields[((at + step) % n + n) % n].second;
+}
 
 void UiSystem::BuildUi(UiDrawList& out)
 {
