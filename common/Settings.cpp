@@ -36,6 +36,10 @@ const std::vector<SettingInfo>& AllSettings()
         {"app_version", "1.0.0", "the app's version text; clients of different versions never meet", false},
         {"data_dir", "", "persistent data directory (empty: ~/.local/share/pomtaro/server for the services and "
                          "pomtaro-admin, .../pomtaro/client for the game; XDG_DATA_HOME moves both)", false},
+        {"store_url", "", "the web API's store: empty for SQLite in the data directory, or postgresql://USER@HOST:PORT/DB "
+                          "(libpq's URI forms; ?host=/socket/dir for a Unix socket)", true},
+        {"store_connections", "16", "PostgreSQL connections one web API node keeps (a quarter of them write)", false,
+         IntRange{2, 1024}},
         {"webapi_port", "7700", "web API HTTP port (0 picks a free one)", false, kPort},
         {"room_port", "7701", "room service UDP port (0 picks a free one)", false, kPort},
         {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false, kPort},

@@ -7,12 +7,12 @@ namespace server {
 
 void RoomService::CarryOutKick(const Client& master, int method, const common::ValueList& args)
 {
-    if (method != _kickCall || !master.room || args.empty()) return;
-    const auto* number = std::get_if<int16_t>(&args[0]);
-    if (!number || *number == master.number) return;
+    if (method != common::rpc::ExecKickOut::kIndex || !master.room) return;
+    const auto kick = common::rpc::From<common::rpc::ExecKickOut>(args);
+    if (!kick || kick->targetRealtimePlayerID == master.number) return;
     Room& r = *master.room;
     for (Client* m : r.members) {
-        if (m->number != *number) continue;
+        if (m->number != kick->targetRealtimePlayerID) continue;
         r.kicked.insert(m->name);
         common::Log::Info("room: " + master.name + " kicked " + m->name + " out of " + r.name);
         // The kicked device is not told it left: it runs the kick call it was sent first,

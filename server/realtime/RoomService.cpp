@@ -21,9 +21,6 @@ constexpr double kRequestBurst = 20;
 
 RoomService::RoomService(const common::Settings& settings)
     : _settings(settings),
-      _deadCall(common::FindRemoteCall("RPCDead")),
-      _respawnCall(common::FindRemoteCall("RPCRespawn")),
-      _kickCall(common::FindRemoteCall("RPCExecKickOut")),
       _sessions(settings, "room", settings.Get("room_app_id"), _net,
                 {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
                  RefusalFor(Reason::BadTicket)}),
@@ -326,7 +323,7 @@ void RoomService::Handle(Client& c, room::CallRequest& req)
         break;
     }
     const int method = req.method;
-    const common::ValueList args = method == _kickCall ? req.args : common::ValueList{};
+    const common::ValueList args = method == common::rpc::ExecKickOut::kIndex ? req.args : common::ValueList{};
     if (!to.empty()) Deliver(c, req, to);
     // After the call itself, so that every device hears of the kick before the member leaves.
     CarryOutKick(c, method, args);
@@ -353,12 +350,14 @@ void RoomService::Deliver(const Client& sender, room::CallRequest& request, cons
 
 void RoomService::Witness(Client& c, int method, const common::ValueList& args)
 {
-    if (method == _respawnCall) c.dead = false;
-    if (method != _deadCall || c.dead) return;
+    if (method == common::rpc::Respawn::kIndex) c.dead = false;
+    if (method != common::rpc::Dead::kIndex || c.dead) return;
+    const auto dead = common::rpc::From<common::rpc::Dead>(args);
+    if (!dead) return;  // checked against the table before: never
     // Every device counts this death, and the killer's gets the kill, when the killer's
     // number is another member's; the relay counts it the same way, once per life.
     c.dead = true;
-    const int16_t killerNumber = std::get<int16_t>(args[1]);
+    const int16_t killerNumber = dead->killerPlayerID;
     const Client* killer = nullptr;
     for (const Client* m : c.room->members)
         if (m->number == killerNumber && m != &c) killer = m;

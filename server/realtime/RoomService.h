@@ -107,7 +107,6 @@ private:
     EnetServerHost _net;
     EnetServerHost::Options _hostOptions;
     double _callRate = 0;
-    const int _deadCall, _respawnCall, _kickCall;
     TicketedSessions _sessions;
     DeliveryBatches _batches;
 
