@@ -13,6 +13,7 @@
 #include "game/online/RoomScene.h"
 #include "game/save/SaveDataManager.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/PopupRoomPlayers.h"
 #include "game/ui/UserReport.h"
 #include "game/web/UserDataManager.h"
 
@@ -36,6 +37,7 @@ void SetInteractable(const Ref<Button>& b, bool on)
 void IngameKickout::Awake()
 {
     SingletonMonoBehaviour::Awake();
+    RoomMembers::t_startKickVote = &RequestStartKickout;
     if (Instance() != this) return;
     engine::RegisterTypedMethod(this, "RPCStartKickVote", &IngameKickout::RPCStartKickVote);
     engine::RegisterTypedMethod(this, "RPCVote", &IngameKickout::RPCVote);
