@@ -36,6 +36,10 @@ const std::vector<SettingInfo>& AllSettings()
         {"app_version", "1.0.0", "the app's version text; clients of different versions never meet", false},
         {"data_dir", "", "persistent data directory (empty: ~/.local/share/pomtaro/server for the services and "
                          "pomtaro-admin, .../pomtaro/client for the game; XDG_DATA_HOME moves both)", false},
+        {"store_url", "", "the web API's store: empty for SQLite in the data directory, or postgresql://USER@HOST:PORT/DB "
+                          "(libpq's URI forms; ?host=/socket/dir for a Unix socket)", true},
+        {"store_connections", "16", "PostgreSQL connections one web API node keeps (a quarter of them write)", false,
+         IntRange{2, 1024}},
         {"webapi_port", "7700", "web API HTTP port (0 picks a free one)", false, kPort},
         {"room_port", "7701", "room service UDP port (0 picks a free one)", false, kPort},
         {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false, kPort},
@@ -57,6 +61,11 @@ const std::vector<SettingInfo>& AllSettings()
          false, IntRange{0, 1000000}},
         {"webapi_accounts_per_hour", "30", "new accounts one address may create an hour (0: no cap)", false,
          IntRange{0, 1000000}},
+        {"webapi_reports_per_hour", "20", "player reports one account, and one address, may send an hour (0: no cap)",
+         false, IntRange{0, 1000000}},
+        {"webapi_report_bytes_per_hour", "4194304",
+         "bytes of player reports one account, and one address, may send an hour (0: no cap)", false,
+         IntRange{0, 1000000000}},
         {"webapi_login_threads", "2", "web API threads that hash passwords (logins wait for them)", false, IntRange{1, 64}},
         {"pwhash_opslimit", "2", "Argon2id passes per password hash", false, IntRange{1, 100}},
         {"pwhash_memlimit_kib", "19456", "Argon2id memory per password hash, KiB (19 MiB with 2 passes: the OWASP baseline)", false, IntRange{8, 4194304}},

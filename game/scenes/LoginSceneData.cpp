@@ -89,6 +89,9 @@ void RegisterLoginScene()
         login->onClick.AddListener(pushLogin);
         SceneUi::OnClick(share, scene, &LoginScene::ButtonShare);
         pw->onSubmit = [pushLogin](const std::string&) { pushLogin(); };  // Enter in the password logs in
+        id->onSubmit = [next = Ref<InputField>(pw)](const std::string&) {      // Enter in the ID goes on to it
+            if (InputField* f = next.Get()) f->ActivateInputField();
+        };
     });
 }
 
