@@ -42,6 +42,9 @@ TEST_P(WebApiHostile, BrokenFormsOversizedBodiesAndBinaryFieldsChangeNothing)
         {"updateNickName.php", kKey + "&nickname=a&nickname=b", "error"},
         {"updateNickName.php", kKey + "&nickname=%E3%85%A4%E2%80%8B", "error"},  // a filler and a zero-width space
         {"updateNickName.php", kKey + "&nickname=%E2%80%AE%E2%81%A6", "error"},  // bidirectional controls alone
+        {"updateNickName.php", kKey + "&nickname=%E2%A0%80", "error"},             // a braille blank
+        {"updateNickName.php", kKey + "&nickname=%CC%81%CC%81", "error"},          // combining marks alone
+        {"updateNickName.php", kKey + "&nickname=ad%E2%80%8Bmin", "error"},        // a zero-width space inside
         {"updateNickName.php", "the_key=wrong&nickname=a", "key"},
         {"updateNickName.php", "nickname=a", "key"},
         {"updateAfterTheBattle.php", kKey + "&iswin=2&set_rate=1500&set_playerPoint=1", "error"},
