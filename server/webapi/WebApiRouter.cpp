@@ -126,6 +126,7 @@ std::optional<Reply> WebApiRouter::CheckSession(const HttpRequest& request, Call
     switch (_store.TouchSession(token, call.now, _handlers.SessionTimeout(), call.session)) {
     case SessionState::Unknown: return Reply{kSessionTimeoutUid, ""};
     case SessionState::Expired: return Reply{kSessionTimeout, ""};
+    case SessionState::Failed: return Reply{kErrorDb, ""};
     case SessionState::Live: break;
     }
     switch (_store.FindUser(call.session.uniqueId, call.user)) {
