@@ -11,8 +11,8 @@
 #include "engine/net/ChatClient.h"
 #include "tests/integration/GameClient.h"
 #include "tests/integration/RawRoomPeer.h"
-#include "tests/integration/WebApiTestServer.h"
 #include "tests/integration/StoreBackends.h"
+#include "tests/integration/WebApiTestServer.h"
 
 using namespace testing_support;
 using webapi_test::Post;
@@ -29,7 +29,7 @@ constexpr double kDeadline = 10;
 class Chatter : public engine::net::ChatListener {
 public:
     Chatter(const std::string& address, const std::string& login, const std::string& ticket)
-        : client(this, engine::net::NetTransport::CreateEnet(10000))
+        : client(this, engine::net::Transport::CreateEnet(10000))
     {
         client.Connect(address, "pomtaro-chat", kVersion, login, ticket);
     }
