@@ -74,6 +74,17 @@ const std::vector<SettingInfo>& AllSettings()
         {"hello_timeout", "5", "seconds a new real-time peer has to show a valid ticket", false, IntRange{1, 3600}},
         {"max_peers_per_address", "16", "real-time connections one address may hold at once (0: no cap)", false,
          IntRange{0, 1000000}},
+        {"max_pending_per_address", "8",
+         "real-time connections one address may hold before it has shown a ticket (0: no cap; none either when "
+         "max_peers_per_address is 0)",
+         false, IntRange{0, 1000000}},
+        {"silent_peer_timeout_ms", "1000",
+         "milliseconds a new real-time peer may stay silent before it is let go (it has sent no hello)", false,
+         IntRange{50, 3600000}},
+        {"handshakes_per_address", "20",
+         "new real-time connections one address may start a second, in bursts of max_peers_per_address (0: no "
+         "budget; none either when max_peers_per_address is 0)",
+         false, IntRange{0, 1000000}},
         {"lobby_interval_ms", "1000", "milliseconds over which the room service gathers room list changes for the lobby",
          false, IntRange{0, 600000}},
         {"delivery_batch_ms", "30",
