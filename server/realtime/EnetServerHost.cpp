@@ -38,7 +38,7 @@ constexpr int kPeersPlannedPerHost = 3000;
 constexpr int kRefusalHeadroom = 64;
 // Room in the peer table for handshakes under way (a peer is taken from ENet's table at the
 // first connect datagram), so that half-open ones from many addresses leave some for others.
-constexpr int kHandshakeHeadroom = 512;
+constexpr int kHandshakeHeadroom = 1024;
 // A refused peer that does not acknowledge its refusal is let go after this.
 constexpr enet_uint32 kRefusedTimeoutMs = 2000;
 // What is due to a peer within one tick leaves in one datagram instead of one per call:
