@@ -8,7 +8,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/ui/InputField.h"
 #include "game/audio/SoundManager.h"
 #include "game/debug/UiDriver.h"
@@ -241,7 +241,7 @@ TEST_P(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
     c.Do([] {
         EXPECT_FALSE(NetworkManager::IsLogin());
         EXPECT_FALSE(UserDataManager::GetCurrentUserData()) << "the record was dropped";
-        EXPECT_FALSE(engine::net::RoomNetwork::Client().IsConnected());
+        EXPECT_FALSE(engine::net::RoomConnection::Client().IsConnected());
     });
     ASSERT_TRUE(c.ClosePopup());
     ASSERT_TRUE(c.WaitLoginMain());
