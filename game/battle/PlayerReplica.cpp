@@ -215,17 +215,17 @@ void Player::RPCJoinSync(int64_t data, int16_t rate, int16_t maxHP, int16_t hp, 
     _currentEulerAngle = {0, angle, 0};
     GetTransform()->SetEulerAngles(_currentEulerAngle);
     _isOnSafetyZone = isOnSafety;
-    if (_userData) {
-        _userData->rate = rate;
-        _userData->wincount = wincount;
-        _userData->losecount = losecount;
-        _sendPlayerRate->SetValue(rate);
+    if (_rating.Record()) {
+        _rating.Record()->rate = rate;
+        _rating.Record()->wincount = wincount;
+        _rating.Record()->losecount = losecount;
+        _rating.SetSentRate(rate);
     }
     _baseParam.HP->SetValue(hp);
     _baseParam.MaxHP->SetValue(maxHP);
     _lifeChargeRate->SetValue(lifeChargeRate);
     _moveSpeed = moveSpeed;
-    _currentKillCount = killCount;
+    _rating.SetKillCount(killCount);
 }
 
 void Player::RPCChangeState(int16_t stateID, int64_t data)
