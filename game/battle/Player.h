@@ -17,6 +17,7 @@
 #include "game/battle/PlayerCharacter.h"
 #include "game/battle/PlayerItems.h"
 #include "game/battle/PlayerRating.h"
+#include "game/battle/ReplicaFollow.h"
 #include "game/battle/ShotManager.h"
 #include "game/foundation/StateMachine.h"
 #include "game/web/UserData.h"
@@ -251,6 +252,9 @@ protected:
     void UpdateDeadStateOther();
     bool UpdateMoveOtherPlayer();
     bool UpdateMoveOtherPlayerJump();
+    float ReplicaSpeed() const;
+    // Turns the tank as a follow step says; true when the step moved it.
+    bool TakeFollowStep(const ReplicaFollow::Step& step);
     void UpdateOtherPlayerCollision();
     void UpdateOtherPlayerParticle();
     void UpdateDeadState();
