@@ -17,6 +17,7 @@
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/LobbyDirectory.h"
+#include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
 
@@ -114,6 +115,8 @@ private:
     std::map<std::string, std::unique_ptr<Room>> _rooms;
     LobbyDirectory _lobby;
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
+    int _inRooms = 0;  // members of any room
+    RealtimeFigures _figures;
 };
 
 }  // namespace server
