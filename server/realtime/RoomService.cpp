@@ -30,8 +30,8 @@ bool SameSecret(const std::string& a, const std::string& b)
 RoomService::RoomService(const common::Settings& settings)
     : _settings(settings),
       _deadCall(common::FindRemoteCall("RPCDead")),
-      _respawnCall(common::FindRemoteCall("RPCRespawn")),
       _link(settings, "room", _net),
+      _kills(KillWitness::From(settings)),
       _batches(_net, settings.GetInt("delivery_batch_ms") / 1000.0),
       _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
@@ -212,7 +212,7 @@ void RoomService::Enter(Client& c, Room& r, bool created)
 {
     c.room = &r;
     c.number = static_cast<int16_t>(r.nextNumber++);
-    c.dead = false;
+    c.life = KillWitness::Life(EnetServerHost::Now());
     r.members.push_back(&c);
     if (r.members.size() == 1) r.master = c.number;
 
@@ -365,16 +365,15 @@ void RoomService::Deliver(const Client& sender, room::CallRequest& request, cons
 
 void RoomService::Witness(Client& c, int method, const common::ValueList& args)
 {
-    if (method == _respawnCall) c.dead = false;
-    if (method != _deadCall || c.dead) return;
-    // Every device counts this death, and the killer's gets the kill, when the killer's
-    // number is another member's; the relay counts it the same way, once per life.
-    c.dead = true;
-    const int16_t killerNumber = std::get<int16_t>(args[1]);
+    // Every device counts a death, and the killer's gets the kill, when the killer's number
+    // is another member's; the relay reports it once per life, a kill only when plausible.
     const Client* killer = nullptr;
-    for (const Client* m : c.room->members)
-        if (m->number == killerNumber && m != &c) killer = m;
-    _link.Report({"", c.room->name, killer ? killer->name : "", c.name, EnetServerHost::UnixSeconds()});
+    if (method == _deadCall)
+        for (const Client* m : c.room->members)
+            if (m->number == std::get<int16_t>(args[1]) && m != &c) killer = m;
+    auto death = _kills.Saw(c.life, c.name, method, args, killer ? &killer->life : nullptr, killer ? killer->name : "",
+                            EnetServerHost::Now());
+    if (death) _link.Report({"", c.room->name, death->killer, c.name, EnetServerHost::UnixSeconds(), death->counted});
 }
 
 void RoomService::DropRevoked(Client& c)

@@ -16,6 +16,7 @@
 #include "server/realtime/AccountSessions.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/KillWitness.h"
 #include "server/realtime/LobbyDirectory.h"
 #include "server/realtime/RealtimeLink.h"
 #include "server/realtime/TokenBucket.h"
@@ -52,7 +53,7 @@ private:
         common::PropertyMap properties;
         Room* room = nullptr;
         int16_t number = 0;
-        bool dead = false;  // as its own death and respawn messages said, since it entered
+        KillWitness::Life life;  // as its own calls told, since it entered
         TokenBucket calls;
         TokenBucket requests;  // everything but calls: rooms, properties
         bool refusalLogged = false;
@@ -80,8 +81,8 @@ private:
     void HandlePlayerProperties(Client& c, const uint8_t* data, size_t size);
     void HandleRoomProperties(Client& c, const uint8_t* data, size_t size);
     void HandleCall(Client& c, const uint8_t* data, size_t size);
-    // What the relay sees of a battle: deaths (with the killer the victim's device names)
-    // and respawns. A death is witnessed once per life.
+    // What the relay sees of a battle: deaths (with the killer the victim's device names),
+    // shots, places and respawns. A death is witnessed once per life.
     void Witness(Client& c, int method, const common::ValueList& args);
     void DropRevoked(Client& c);
     void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
@@ -104,8 +105,9 @@ private:
     EnetServerHost::Options _hostOptions;
     double _callRate = 0;
     std::string _appId, _ticketSecret;
-    const int _deadCall, _respawnCall;
+    const int _deadCall;
     RealtimeLink _link;
+    KillWitness _kills;
     DeliveryBatches _batches;
 
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;

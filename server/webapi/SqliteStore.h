@@ -61,6 +61,8 @@ public:
                                uint32_t toPoints) override;
     StoreStatus AddSuspicion(const std::vector<SuspectRecord>& records) override;
     std::vector<SuspectRecord> ListSuspects(int limit) override;
+    StoreStatus AddFarmedKills(const std::vector<WitnessedKillRecord>& kills) override;
+    std::vector<FarmedPairRecord> ListFarmedPairs(int limit) override;
 
     // Counters for tests and benchmarks.
     long BatchesCommitted() const;
