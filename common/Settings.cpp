@@ -84,6 +84,12 @@ const std::vector<SettingInfo>& AllSettings()
          false},
         {"link_poll_ms", "200", "milliseconds between a real-time service's questions to the web API", false,
          IntRange{20, 10000}},
+        {"room_password_tries", "5", "wrong room passwords one account may try a minute, on any connection (0: no cap)",
+         false, IntRange{0, 1000000}},
+        {"room_password_room_tries", "20",
+         "wrong passwords one room takes a minute; past them, accounts that failed on it are refused unchecked (0: no "
+         "cap)",
+         false, IntRange{0, 1000000}},
         {"kill_min_alive_ms", "1000",
          "milliseconds a tank must have lived since it entered or respawned for its death to be a kill", false,
          IntRange{0, 600000}},

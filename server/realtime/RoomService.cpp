@@ -32,6 +32,7 @@ RoomService::RoomService(const common::Settings& settings)
       _deadCall(common::FindRemoteCall("RPCDead")),
       _link(settings, "room", _net),
       _kills(KillWitness::From(settings)),
+      _guesses(PasswordGuesses::From(settings)),
       _batches(_net, settings.GetInt("delivery_batch_ms") / 1000.0),
       _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
@@ -204,7 +205,9 @@ void RoomService::HandleJoin(Client& c, const uint8_t* data, size_t size)
     Room& r = *it->second;
     if (static_cast<int>(r.members.size()) >= r.capacity || r.nextNumber > room::kMaxPlayerNumber)
         return fail(Reason::Full);
-    if (!r.password.empty() && !SameSecret(req->password, r.password)) return fail(Reason::WrongPassword);
+    if (!r.password.empty() &&
+        !_guesses.Allows(c.name, r.key, SameSecret(req->password, r.password), EnetServerHost::Now()))
+        return fail(Reason::WrongPassword);
     Enter(c, r, false);
 }
 

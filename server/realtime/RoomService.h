@@ -18,6 +18,7 @@
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/KillWitness.h"
 #include "server/realtime/LobbyDirectory.h"
+#include "server/realtime/PasswordGuesses.h"
 #include "server/realtime/RealtimeLink.h"
 #include "server/realtime/TokenBucket.h"
 
@@ -108,6 +109,7 @@ private:
     const int _deadCall;
     RealtimeLink _link;
     KillWitness _kills;
+    PasswordGuesses _guesses;
     DeliveryBatches _batches;
 
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;

@@ -601,3 +601,49 @@ TEST_F(RoomServiceTest, OnlyAGameMastersLoginMakesTheMasterToolsItems)
     for (auto& r : a.calls) spawns += r.method == "RPCMasterModeSpawnRequest";
     EXPECT_EQ(spawns, 1u) << "only the game master's request reaches the master client";
 }
+
+TEST_F(RoomServiceTest, WrongRoomPasswordsAreLimitedPerAccountAcrossConnectionsAndTheRightOneStillWorks)
+{
+    StartServer({{"POMTARO_ROOM_PASSWORD_TRIES", "3"}});
+    Member& owner = Connected("neko01");
+    ASSERT_TRUE(owner.client.CreateRoom("vault", 16, {}, {}, "secret"));
+    ASSERT_TRUE(Until([&] { return owner.client.InRoom(); }));
+    auto join = [&](Member& m, const std::string& pw) {
+        m.joinFailure.reset();
+        EXPECT_TRUE(m.client.JoinRoom("vault", pw));
+        EXPECT_TRUE(Until([&] { return m.joinFailure.has_value() || m.client.InRoom(); }));
+        return m.client.InRoom();
+    };
+    for (int i = 0; i < 3; ++i) {
+        // A fresh connection for every guess gains nothing.
+        Member& guesser = Connected("guess01");
+        EXPECT_FALSE(join(guesser, "guess" + std::to_string(i)));
+        EXPECT_EQ(*guesser.joinFailure, RoomReason::WrongPassword);
+        guesser.client.Disconnect();
+    }
+    Member& again = Connected("guess01");
+    EXPECT_FALSE(join(again, "secret")) << "past the account's share, not even the right one is checked";
+    EXPECT_EQ(*again.joinFailure, RoomReason::WrongPassword);
+    EXPECT_TRUE(join(Connected("neko02"), "secret")) << "another account that knows it gets in";
+}
+
+TEST_F(RoomServiceTest, ARoomGuessedAtByManyAccountsStillLetsInWhoKnowsThePassword)
+{
+    StartServer({{"POMTARO_ROOM_PASSWORD_ROOM_TRIES", "3"}});
+    Member& owner = Connected("neko01");
+    ASSERT_TRUE(owner.client.CreateRoom("vault", 16, {}, {}, "secret"));
+    ASSERT_TRUE(Until([&] { return owner.client.InRoom(); }));
+    auto join = [&](Member& m, const std::string& pw) {
+        m.joinFailure.reset();
+        EXPECT_TRUE(m.client.JoinRoom("vault", pw));
+        EXPECT_TRUE(Until([&] { return m.joinFailure.has_value() || m.client.InRoom(); }));
+        return m.client.InRoom();
+    };
+    std::vector<Member*> guessers;
+    for (int i = 0; i < 3; ++i) {
+        guessers.push_back(&Connected("guess0" + std::to_string(i)));
+        EXPECT_FALSE(join(*guessers.back(), "wrong"));
+    }
+    EXPECT_FALSE(join(*guessers[0], "secret")) << "the room's share is spent for who failed on it";
+    EXPECT_TRUE(join(Connected("neko02"), "secret"));
+}
