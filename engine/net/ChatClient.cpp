@@ -7,8 +7,8 @@ namespace engine::net {
 namespace chat = common::chat;
 using chat::Kind;
 
-ChatClient::ChatClient(ChatListener* listener, std::unique_ptr<NetTransport> transport)
-    : _listener(listener), _transport(transport ? std::move(transport) : NetTransport::CreateNull())
+ChatClient::ChatClient(ChatListener* listener, std::unique_ptr<Transport> transport)
+    : _listener(listener), _transport(transport ? std::move(transport) : Transport::CreateNull())
 {
 }
 
@@ -42,7 +42,7 @@ bool ChatClient::Subscribe(const std::vector<std::string>& channels)
     if (!CanChat() || channels.empty() || channels.size() > chat::kMaxChannels) return false;
     for (const auto& c : channels)
         if (c.empty() || c.size() > chat::kMaxChannelName) return false;
-    _transport->Send(chat::EncodeChannels(Kind::Subscribe, channels));
+    _transport->Send(chat::Encode(chat::Subscribe{channels}));
     return true;
 }
 
@@ -51,7 +51,7 @@ bool ChatClient::Unsubscribe(const std::vector<std::string>& channels)
     if (!CanChat() || channels.empty() || channels.size() > chat::kMaxChannels) return false;
     for (const auto& c : channels)
         if (c.size() > chat::kMaxChannelName) return false;
-    _transport->Send(chat::EncodeChannels(Kind::Unsubscribe, channels));
+    _transport->Send(chat::Encode(chat::Unsubscribe{channels}));
     return true;
 }
 
@@ -71,7 +71,7 @@ void ChatClient::Service(int timeoutMs)
         if (_listener) _listener->OnDisconnected();
     }
     if (_state != State::Disconnected)
-        _transport->Service(timeoutMs, [this](const NetTransport::Event& e) { OnEvent(e); });
+        _transport->Service(timeoutMs, [this](const Transport::Event& e) { OnEvent(e); });
 }
 
 void ChatClient::Lost(bool fromRemote, ChatReason reason)
@@ -84,14 +84,14 @@ void ChatClient::Lost(bool fromRemote, ChatReason reason)
     else if (fromRemote) _listener->OnConnectFailed(reason);
 }
 
-void ChatClient::OnEvent(const NetTransport::Event& e)
+void ChatClient::OnEvent(const Transport::Event& e)
 {
     switch (e.type) {
-    case NetTransport::EventType::Connected:
+    case Transport::EventType::Connected:
         _transport->Send(chat::Encode(chat::Hello{_appId, _version, _userId, _ticket}));
         break;
-    case NetTransport::EventType::Disconnected: Lost(true, static_cast<ChatReason>(e.data)); break;
-    case NetTransport::EventType::Received:
+    case Transport::EventType::Disconnected: Lost(true, static_cast<ChatReason>(e.data)); break;
+    case Transport::EventType::Received:
         if (_state != State::Disconnected) OnPacket(e.bytes, e.size);
         break;
     }
@@ -99,42 +99,37 @@ void ChatClient::OnEvent(const NetTransport::Event& e)
 
 void ChatClient::OnPacket(const uint8_t* data, size_t size)
 {
-    auto kind = chat::PeekKind(data, size);
     auto malformed = [this] {
         common::Log::Warning("chat service sent a malformed message; disconnecting");
         Lost(true, ChatReason::BadRequest);
     };
-    if (!kind) return malformed();
-    switch (*kind) {
-    case Kind::Welcome:
-        if (!chat::DecodeWelcome(data, size) || _state != State::Connecting) return malformed();
-        _state = State::Connected;
-        if (_listener) _listener->OnConnected();
-        return;
-    case Kind::Refused: {
-        auto r = chat::DecodeRefused(data, size);
-        return Lost(true, r ? *r : ChatReason::BadRequest);
+    auto notice = common::DecodeOneOf<chat::Notice>(data, size);
+    if (!notice) {
+        // A refusal that does not decode still ends the connection, for no reason given.
+        if (size > 0 && data[0] == static_cast<uint8_t>(Kind::Refused)) return Lost(true, ChatReason::BadRequest);
+        return malformed();
     }
-    case Kind::Subscribed: {
-        auto s = chat::DecodeSubscribed(data, size);
-        if (!s || _state != State::Connected) return malformed();
-        if (_listener) _listener->OnSubscribed(s->channels, s->results);
-        return;
-    }
-    case Kind::Unsubscribed: {
-        auto s = chat::DecodeChannels(Kind::Unsubscribed, data, size);
-        if (!s || _state != State::Connected) return malformed();
-        if (_listener) _listener->OnUnsubscribed(*s);
-        return;
-    }
-    case Kind::Message: {
-        auto m = chat::DecodeMessage(data, size);
-        if (!m || _state != State::Connected) return malformed();
-        if (_listener) _listener->OnGetMessages(m->channel, {m->sender}, {m->text}, {m->senderIsGameMaster});
-        return;
-    }
-    default: return malformed();
-    }
+    std::visit(common::Handlers{
+                   [&](chat::Welcome&) {
+                       if (_state != State::Connecting) return malformed();
+                       _state = State::Connected;
+                       if (_listener) _listener->OnConnected();
+                   },
+                   [&](chat::Refused& r) { Lost(true, r.reason); },
+                   [&](chat::Subscribed& s) {
+                       if (_state != State::Connected) return malformed();
+                       if (_listener) _listener->OnSubscribed(s.channels, s.results);
+                   },
+                   [&](chat::Unsubscribed& s) {
+                       if (_state != State::Connected) return malformed();
+                       if (_listener) _listener->OnUnsubscribed(s.channels);
+                   },
+                   [&](chat::Message& m) {
+                       if (_state != State::Connected) return malformed();
+                       if (_listener) _listener->OnGetMessages(m.channel, {m.sender}, {m.text}, {m.senderIsGameMaster});
+                   },
+               },
+               *notice);
 }
 
 }  // namespace engine::net

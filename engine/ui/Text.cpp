@@ -1,38 +1,21 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "common/Utf16.h"
+#include "common/PlainText.h"
+#include "common/Utf8.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/LineBreak.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
 
 namespace {
-
-std::u32string DecodeUtf8(const std::string& s)
-{
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        int len = 1;
-        if (c < 0x80) cp = c;
-        else if ((c >> 5) == 6 && i + 1 < s.size()) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
-        else if ((c >> 4) == 14 && i + 2 < s.size()) { cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); len = 3; }
-        else if ((c >> 3) == 30 && i + 3 < s.size()) {
-            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-            len = 4;
-        }
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
-}
 
 bool ParseColor(const std::string& v, Color& out)
 {
@@ -60,8 +43,6 @@ bool ParseColor(const std::string& v, Color& out)
     return false;
 }
 
-bool IsBreakableAfter(char32_t cp) { return cp == U' ' || cp >= 0x2E80; }
-
 }  // namespace
 
 void Text::Awake()
@@ -72,7 +53,7 @@ void Text::Awake()
 
 std::vector<Text::Run> Text::Parse(const std::string& text, bool rich, int baseSize)
 {
-    std::u32string s = DecodeUtf8(text);
+    std::u32string s = common::utf8::Decode(text);
     std::vector<Run> out;
     std::vector<Color> colors;
     std::vector<int> sizes;
@@ -108,18 +89,9 @@ std::vector<Text::Run> Text::Parse(const std::string& text, bool rich, int baseS
 
 std::string Text::StripTags(const std::string& rich)
 {
-    std::u16string units;
-    for (const Run& r : Parse(rich, true, 1)) {
-        char32_t cp = r.cp;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return common::ToUtf8(units);
+    std::u32string cps;
+    for (const Run& r : Parse(rich, true, 1)) cps.push_back(r.cp);
+    return common::utf8::Encode(cps);
 }
 
 float Text::PixelScale() const
@@ -145,56 +117,90 @@ std::vector<Text::Line> Text::Layout(float maxWidth)
         if (l.height <= 0) l.height = lastSizeLine * 1.15f * lineSpacing, l.ascent = lastSizeLine * 0.88f;
     };
     std::vector<Run> runs = Parse(text, supportRichText, fontSize);
-    size_t breakAt = 0;  // glyph index after which the current line may break
-    bool hasBreak = false;
-    float breakWidth = 0;
+    // Where the current line may break: the glyph that would start the next line.
+    struct Chance {
+        size_t at;
+        float width;  // of the line before it
+        LineBreak::Chance kind;
+    };
+    std::vector<Chance> chances;
+    char32_t before = 0, beforeThat = 0;  // the characters before this one, 0 at a line's start
     for (size_t i = 0; i < runs.size(); ++i) {
         const Run& r = runs[i];
         if (r.cp == U'\n') {
             finishLine(lines.back());
             lines.emplace_back();
-            hasBreak = false;
+            chances.clear();
+            before = beforeThat = 0;
             continue;
         }
         if (r.cp == U'\r') continue;
+        // What is not text shows as the replacement mark, never as nothing.
+        const char32_t cp = common::IsControlCharacter(r.cp, true) ? common::utf8::kReplacement : r.cp;
         int pixelSize = std::max(1, static_cast<int>(std::lround(r.size * px)));
         Font* font = Font::Get(file, pixelSize);
         if (!font) continue;
         float scale = static_cast<float>(r.size) / pixelSize;
-        const Glyph& g = font->GetGlyph(r.cp);
+        const Glyph& g = font->GetGlyph(cp);
         float adv = g.advance * scale;
         Line* line = &lines.back();
+        const char32_t next = i + 1 < runs.size() ? runs[i + 1].cp : 0;
+        const LineBreak::Chance here =
+            line->glyphs.empty() ? LineBreak::Chance::None : LineBreak::Between(beforeThat, before, cp, next);
+        if (here != LineBreak::Chance::None) chances.push_back({line->glyphs.size(), line->width, here});
         if (maxWidth > 0 && line->width + adv > maxWidth && !line->glyphs.empty()) {
-            // Break at the last chance on this line, or just before this glyph.
-            Line next;
-            if (hasBreak && !(r.cp >= 0x2E80) && breakAt < line->glyphs.size()) {
-                next.glyphs.assign(line->glyphs.begin() + breakAt, line->glyphs.end());
-                line->glyphs.resize(breakAt);
-                line->width = breakWidth;
-                float shift = next.glyphs.empty() ? 0 : next.glyphs.front().x;
-                for (Placed& p : next.glyphs) p.x -= shift;
-                next.width = 0;
-                for (Placed& p : next.glyphs) next.width = std::max(next.width, p.x + p.glyph->advance * p.scale);
+            // At a space; else at the line's best chance (the last of the best), or (with
+            // none) just before this glyph, taking the one before along when this one may
+            // not start a line.
+            size_t at = line->glyphs.size();
+            float width = line->width;
+            if (cp != U' ') {
+                const Chance* best = nullptr;
+                for (const Chance& c : chances)
+                    if (!best || c.kind >= best->kind) best = &c;
+                if (best) at = best->at, width = best->width;
+                else if (line->glyphs.size() >= 2) at = line->glyphs.size() - 1, width = line->glyphs.back().x;
             }
+            Line next;
+            next.glyphs.assign(line->glyphs.begin() + at, line->glyphs.end());
+            line->glyphs.resize(at);
+            line->width = width;
+            for (Placed& p : next.glyphs) p.x -= width;
+            next.width = 0;
+            for (Placed& p : next.glyphs) next.width = std::max(next.width, p.x + p.glyph->advance * p.scale);
+            std::vector<Chance> kept;
+            for (const Chance& c : chances)
+                if (c.at > at) kept.push_back({c.at - at, c.width - width, c.kind});
+            chances = std::move(kept);
             finishLine(*line);
             lines.push_back(std::move(next));
             line = &lines.back();
-            hasBreak = false;
-            if (r.cp == U' ' && line->glyphs.empty()) continue;  // no space at a line start
+            if (cp == U' ' && line->glyphs.empty()) {  // no space at a line start
+                beforeThat = before, before = cp;
+                continue;
+            }
         }
-        line->glyphs.push_back({&g, line->width, r.color, r.tinted, scale, font->Ascent() * scale});
+        line->glyphs.push_back({&g, cp, line->width, r.color, r.tinted, scale, font->Ascent() * scale});
         line->width += adv;
         line->height = std::max(line->height, font->LineHeight() * scale * lineSpacing);
         line->ascent = std::max(line->ascent, font->Ascent() * scale);
         lastSizeLine = static_cast<float>(r.size);
-        if (IsBreakableAfter(r.cp)) {
-            hasBreak = true;
-            breakAt = line->glyphs.size();
-            breakWidth = line->width;
-        }
+        beforeThat = before, before = cp;
     }
     finishLine(lines.back());
     return lines;
+}
+
+std::vector<std::u32string> Text::WrappedLines()
+{
+    RectTransform* rt = GetRectTransform();
+    float maxW = horizontalOverflow == HorizontalWrapMode::Wrap && rt ? rt->GetRect().width : 0;
+    std::vector<std::u32string> out;
+    for (const Line& l : Layout(maxW)) {
+        out.emplace_back();
+        for (const Placed& p : l.glyphs) out.back().push_back(p.cp);
+    }
+    return out;
 }
 
 float Text::PreferredWidth()
@@ -213,10 +219,22 @@ float Text::PreferredHeight()
     return h;
 }
 
-const Texture* Text::MainTexture() const { return _lastPage ? _lastPage : UiAtlas::WhitePage(); }
+const Texture* Text::MainTexture() const { return _firstPage ? _firstPage : UiAtlas::WhitePage(); }
 
 void Text::PopulateMesh(VertexHelper& vh)
 {
+    std::vector<VertexHelper> pages;
+    PopulatePages(pages);
+    if (pages.empty()) return;
+    vh.texture = pages[0].texture;
+    vh.vertices = std::move(pages[0].vertices);
+    vh.indices = std::move(pages[0].indices);
+}
+
+void Text::PopulatePages(std::vector<VertexHelper>& pages)
+{
+    pages.clear();
+    _firstPage = nullptr;
     RectTransform* rt = GetRectTransform();
     if (!rt || text.empty()) return;
     Rect r = rt->GetRect();
@@ -237,16 +255,21 @@ void Text::PopulateMesh(VertexHelper& vh)
         for (const Placed& p : l.glyphs) {
             const Glyph& g = *p.glyph;
             if (!g.page) continue;
-            _lastPage = g.page;
+            auto page = std::find_if(pages.begin(), pages.end(), [&](const VertexHelper& v) { return v.texture == g.page; });
+            if (page == pages.end()) {
+                page = pages.emplace(pages.end());
+                page->texture = g.page;
+            }
             Color c = p.tinted ? Color{p.color.r, p.color.g, p.color.b, p.color.a * color.a} : color;
             // The glyph's strip starts at its font's ascent above the baseline, y downwards.
             float stripTop = baseline + p.ascent;
             float gx = x0 + p.x + g.x * p.scale;
             float gTop = stripTop - g.y * p.scale;
-            vh.AddQuad({gx, gTop - g.h * p.scale, g.w * p.scale, g.h * p.scale}, g.uv, c);
+            page->AddQuad({gx, gTop - g.h * p.scale, g.w * p.scale, g.h * p.scale}, g.uv, c);
         }
         y -= l.height;
     }
+    if (!pages.empty()) _firstPage = pages[0].texture;
 }
 
 }  // namespace engine

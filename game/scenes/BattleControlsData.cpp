@@ -3,8 +3,8 @@
 #include "engine/ui/EventTrigger.h"
 #include "game/assets/UiSprites.h"
 #include "game/battle/MainGameInput.h"
-#include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/scenes/BattleControlsData.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

@@ -4,8 +4,9 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/assets/UiSprites.h"
 #include "game/online/ChatUIManagement.h"
-#include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/scenes/ChatPanelData.h"
+#include "game/scenes/KickOutVoteData.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

@@ -12,10 +12,16 @@
 #include "game/battle/IngameCamera.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/scenes/BattleArena.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/BattleHudData.h"
+#include "game/scenes/BattleTankData.h"
+#include "game/scenes/ChatPanelData.h"
+#include "game/scenes/InGameSceneData.h"
+#include "game/scenes/LobbyPopupTemplates.h"
+#include "game/scenes/MasterModeData.h"
+#include "game/scenes/ShareAdsData.h"
 #include "game/share/SimpleScreenShot.h"
 #include "game/ui/PopupManager.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

@@ -3,11 +3,11 @@
 #include "engine/core/Registry.h"
 #include "game/online/ChatUINode.h"
 #include "game/online/RoomListNode.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/LobbyTemplateData.h"
 #include "game/assets/UiSprites.h"
-#include "game/scenes/SceneUi.h"
 #include "game/ui/FaceImage.h"
 #include "game/ui/PopupRoomPlayers.h"
+#include "game/ui/SceneUi.h"
 #include "game/ui/TextGradation.h"
 
 namespace game {

@@ -3,8 +3,14 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "game/assets/UiSprites.h"
-#include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/scenes/LobbyPopupTemplates.h"
+#include "game/scenes/LoginSceneData.h"
+#include "game/scenes/SceneBackdrop.h"
+#include "game/scenes/ShareAdsData.h"
+#include "game/ui/PopupChangeNickName.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/RankingPopup.h"
+#include "game/ui/SceneUi.h"
 #include "game/web/LoginScene.h"
 
 namespace game {
@@ -66,6 +72,15 @@ void RegisterLoginScene()
             s._idInputField = id;
             s._pwInputField = pw;
             s._textVersion = version;
+            s._keepRanking = [](const std::string& json, bool byRate) {
+                RankingPopup::SetRankingDataFromJsonString(json, byRate ? RankingPopup::eRankingType::Rate
+                                                                        : RankingPopup::eRankingType::Win);
+            };
+            s._askNickName = [] {
+                PopupChangeNickName* nick = PopupManager::OpenPopupChangeNickName();
+                if (nick) nick->SetShowNameChangeFlag(false);
+                return PopupManager::WhenClosed(nick);
+            };
         });
         Ref<LoginScene> self(scene);
         auto pushLogin = [self] {
@@ -74,6 +89,9 @@ void RegisterLoginScene()
         login->onClick.AddListener(pushLogin);
         SceneUi::OnClick(share, scene, &LoginScene::ButtonShare);
         pw->onSubmit = [pushLogin](const std::string&) { pushLogin(); };  // Enter in the password logs in
+        id->onSubmit = [next = Ref<InputField>(pw)](const std::string&) {      // Enter in the ID goes on to it
+            if (InputField* f = next.Get()) f->ActivateInputField();
+        };
     });
 }
 

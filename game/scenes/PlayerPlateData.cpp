@@ -4,8 +4,8 @@
 #include "game/assets/UiSprites.h"
 #include "game/hud/Gauge.h"
 #include "game/hud/PlayerUI.h"
-#include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/scenes/PlayerPlateData.h"
+#include "game/ui/SceneUi.h"
 #include "game/ui/TextGradation.h"
 
 namespace game {

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/core/Registry.h"
-#include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/scenes/PopupTemplateData.h"
 #include "game/ui/Popup.h"
+#include "game/ui/SceneUi.h"
 
 namespace game::PopupTemplateKit {
 

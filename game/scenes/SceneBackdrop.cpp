@@ -1,8 +1,8 @@
 // The sky, clouds and grass behind the login and lobby screens.
 #include "game/assets/FaceSprites.h"
 #include "game/assets/UiSprites.h"
-#include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/scenes/SceneBackdrop.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/Log.h"
-#include "common/Ticket.h"
 
 namespace server {
 
@@ -12,35 +11,38 @@ using chat::Kind;
 using chat::Reason;
 
 namespace {
+constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
 constexpr double kChannelRequestRate = 2;  // subscribes and unsubscribes per second per user
 constexpr double kChannelRequestBurst = 10;
 }  // namespace
 
-ChatService::ChatService(const common::Settings& settings) : _settings(settings), _link(settings, "chat", _net)
+ChatService::ChatService(const common::Settings& settings)
+    : _settings(settings),
+      _sessions(settings, "chat", settings.Get("chat_app_id"), _net,
+                {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
+                 RefusalFor(Reason::WrongUser)})
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _publishRate = std::max(0.01, _settings.GetDouble("chat_publish_rate") / 60.0);
-    _appId = _settings.Get("chat_app_id");
-    _ticketSecret = _settings.Get("ticket_secret");
 }
 
 int ChatService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
-    _link.Start();
+    _sessions.Start();
     return bound;
 }
 
 void ChatService::Stop()
 {
     _net.Stop();
-    _link.Stop();
+    _sessions.Stop();
 }
 
 void ChatService::OnTick(double)
 {
-    RealtimeLink::Due due = _link.Tick(_accounts);
+    RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) {
             common::Log::Info("chat: " + it->second->loginId + "'s ticket was revoked; session ended");
@@ -51,7 +53,12 @@ void ChatService::OnTick(double)
             HandleHello(*it->second, hello.data(), hello.size());
 }
 
-void ChatService::Run() { _net.Run(*this); }
+void ChatService::Run()
+{
+    _net.Run(*this);
+    // Every peer hears why at once, instead of at its own time-out.
+    _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
+}
 
 void ChatService::OnConnected(PeerId peer)
 {
@@ -66,13 +73,13 @@ void ChatService::OnDisconnected(PeerId peer)
     if (it == _clients.end()) return;
     auto channels = it->second->channels;
     for (const auto& k : channels) Leave(*it->second, k);
-    _accounts.Release(it->second->loginId, peer);
+    _sessions.Release(it->second->loginId, peer);
     _clients.erase(it);
 }
 
 EnetServerHost::Refusal ChatService::RefusalFor(Reason reason)
 {
-    return {chat::EncodeRefused(reason), static_cast<uint32_t>(reason)};
+    return {chat::Encode(chat::Refused{reason}), static_cast<uint32_t>(reason)};
 }
 
 void ChatService::Refuse(Client& c, Reason reason)
@@ -97,55 +104,49 @@ void ChatService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;
     Client& c = *it->second;
-    auto kind = chat::PeekKind(data, size);
+    auto kind = common::PeekMessageKind<Kind>(data, size);
     if (!c.welcomed) {
         if (kind == Kind::Hello) return HandleHello(c, data, size);
         return Refuse(c, Reason::BadRequest);
     }
-    if (kind == Kind::Subscribe || kind == Kind::Unsubscribe) {
+    if ((kind == Kind::Subscribe || kind == Kind::Unsubscribe) && !c.channelRequests.Take(EnetServerHost::Now())) {
         // Each one is answered, so a flood of them is cut before it costs an answer.
-        if (!c.channelRequests.Take(EnetServerHost::Now())) {
-            if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " changes channels too fast; requests dropped");
-            c.floodLogged = true;
-            return;
-        }
-        return kind == Kind::Subscribe ? HandleSubscribe(c, data, size) : HandleUnsubscribe(c, data, size);
+        if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " changes channels too fast; requests dropped");
+        c.floodLogged = true;
+        return;
     }
-    if (kind == Kind::Publish) return HandlePublish(c, data, size);
-    common::Log::Warning("chat: dropping " + c.loginId + ": unexpected message");
-    Refuse(c, Reason::BadRequest);
+    auto request = common::DecodeOneOf<chat::Request>(data, size);
+    if (!request) {
+        if (!common::IsOneOf<chat::Request>(data, size))
+            common::Log::Warning("chat: dropping " + c.loginId + ": unexpected message");
+        return Refuse(c, Reason::BadRequest);
+    }
+    std::visit([&](auto& req) { Handle(c, req); }, *request);
 }
 
 void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
-    if (_link.Hold(c.peer, data, size, _accounts)) return;  // until the service knows the bans
-    auto hello = chat::DecodeHello(data, size);
-    if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
-    if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
-    auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
-    if (!ticket || _accounts.Revoked(ticket->loginId, ticket->expiresAt)) return Refuse(c, Reason::BadTicket);
-    if (ticket->loginId != hello->userId) return Refuse(c, Reason::WrongUser);
-    // One live session per account: the newer replaces the older, whose seat it takes.
-    if (auto older = _accounts.HolderOtherThan(ticket->loginId, c.peer)) {
-        if (auto it = _clients.find(*older); it != _clients.end()) Refuse(*it->second, Reason::Replaced);
-    }
-    if (!_net.Admit(c.peer)) return;  // refused: the service is full
-    _accounts.Hold(ticket->loginId, c.peer, ticket->expiresAt);
+    if (_sessions.Hold(c.peer, data, size)) return;  // until the service knows the bans
+    auto hello = chat::Decode<chat::Hello>(data, size);
+    std::optional<TicketedSessions::Claim> claim;
+    if (hello && !hello->version.empty()) claim = TicketedSessions::Claim{hello->appId, hello->ticket, hello->userId};
+    auto ticket = _sessions.Admit(c.peer, claim, [this](PeerId older) {
+        if (auto it = _clients.find(older); it != _clients.end()) Refuse(*it->second, Reason::Replaced);
+    });
+    if (!ticket) return;
     c.welcomed = true;
     c.loginId = ticket->loginId;
     c.gameMaster = ticket->gameMaster;
     c.version = hello->version;
     c.publishes = TokenBucket(_publishRate, 3, EnetServerHost::Now());
     c.channelRequests = TokenBucket(kChannelRequestRate, kChannelRequestBurst, EnetServerHost::Now());
-    _net.Send(c.peer, chat::EncodeWelcome());
+    _net.Send(c.peer, chat::Encode(chat::Welcome{}));
 }
 
-void ChatService::HandleSubscribe(Client& c, const uint8_t* data, size_t size)
+void ChatService::Handle(Client& c, chat::Subscribe& req)
 {
-    auto channels = chat::DecodeChannels(Kind::Subscribe, data, size);
-    if (!channels) return Refuse(c, Reason::BadRequest);
     chat::Subscribed reply;
-    for (const auto& name : *channels) {
+    for (const auto& name : req.channels) {
         std::string key = Key(c, name);
         bool ok = !name.empty() && (c.channels.count(key) || c.channels.size() < chat::kMaxChannels);
         if (ok) {
@@ -158,26 +159,22 @@ void ChatService::HandleSubscribe(Client& c, const uint8_t* data, size_t size)
     _net.Send(c.peer, chat::Encode(reply));
 }
 
-void ChatService::HandleUnsubscribe(Client& c, const uint8_t* data, size_t size)
+void ChatService::Handle(Client& c, chat::Unsubscribe& req)
 {
-    auto channels = chat::DecodeChannels(Kind::Unsubscribe, data, size);
-    if (!channels) return Refuse(c, Reason::BadRequest);
-    for (const auto& name : *channels) Leave(c, Key(c, name));
-    _net.Send(c.peer, chat::EncodeChannels(Kind::Unsubscribed, *channels));
+    for (const auto& name : req.channels) Leave(c, Key(c, name));
+    _net.Send(c.peer, chat::Encode(chat::Unsubscribed{std::move(req.channels)}));
 }
 
-void ChatService::HandlePublish(Client& c, const uint8_t* data, size_t size)
+void ChatService::Handle(Client& c, chat::Publish& req)
 {
-    auto pub = chat::DecodePublish(data, size);
-    if (!pub) return Refuse(c, Reason::BadRequest);
-    auto it = _channels.find(Key(c, pub->channel));
+    auto it = _channels.find(Key(c, req.channel));
     if (it == _channels.end() || !it->second.count(&c)) return;  // only into channels one holds
     if (!c.publishes.Take(EnetServerHost::Now())) {
         if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " publishes too fast; texts dropped");
         c.floodLogged = true;
         return;
     }
-    chat::Message m{pub->channel, c.loginId, c.gameMaster, std::move(pub->text)};
+    chat::Message m{req.channel, c.loginId, c.gameMaster, std::move(req.text)};
     EnetServerHost::Fanout packet(_net, chat::Encode(m));
     for (Client* to : it->second) packet.To(to->peer);
 }

@@ -10,9 +10,8 @@
 #include "common/ChatProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
-#include "server/realtime/AccountSessions.h"
 #include "server/realtime/EnetServerHost.h"
-#include "server/realtime/RealtimeLink.h"
+#include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
 
 namespace server {
@@ -41,9 +40,10 @@ private:
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
     void HandleHello(Client& c, const uint8_t* data, size_t size);
-    void HandleSubscribe(Client& c, const uint8_t* data, size_t size);
-    void HandleUnsubscribe(Client& c, const uint8_t* data, size_t size);
-    void HandlePublish(Client& c, const uint8_t* data, size_t size);
+    // One per request a welcomed client may send (common::chat::Request).
+    void Handle(Client& c, common::chat::Subscribe& req);
+    void Handle(Client& c, common::chat::Unsubscribe& req);
+    void Handle(Client& c, common::chat::Publish& req);
     static EnetServerHost::Refusal RefusalFor(common::chat::Reason reason);
     void Refuse(Client& c, common::chat::Reason reason);
     void Leave(Client& c, const std::string& key);
@@ -53,10 +53,8 @@ private:
     EnetServerHost _net;
     EnetServerHost::Options _hostOptions;
     double _publishRate = 0;
-    std::string _appId, _ticketSecret;
-    RealtimeLink _link;
+    TicketedSessions _sessions;
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
-    AccountSessions _accounts;
     std::map<std::string, std::set<Client*>> _channels;
 };
 

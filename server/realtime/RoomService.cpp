@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/Hmac.h"
 #include "common/Log.h"
-#include "common/Ticket.h"
 
 namespace server {
 
@@ -12,25 +12,18 @@ using room::Kind;
 using room::Reason;
 
 namespace {
+constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
 
 constexpr double kRequestRate = 10;  // room and property requests per second per member
 constexpr double kRequestBurst = 20;
-
-// Compares without an early exit, so the time taken says nothing about the password.
-bool SameSecret(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    unsigned diff = 0;
-    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
 
 }  // namespace
 
 RoomService::RoomService(const common::Settings& settings)
     : _settings(settings),
-      _deadCall(common::FindRemoteCall("RPCDead")),
-      _link(settings, "room", _net),
+      _sessions(settings, "room", settings.Get("room_app_id"), _net,
+                {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
+                 RefusalFor(Reason::BadTicket)}),
       _kills(KillWitness::From(settings)),
       _guesses(PasswordGuesses::From(settings)),
       _batches(_net, settings.GetInt("delivery_batch_ms") / 1000.0),
@@ -41,24 +34,27 @@ RoomService::RoomService(const common::Settings& settings)
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _callRate = std::max(1.0, _settings.GetDouble("room_call_rate"));
-    _appId = _settings.Get("room_app_id");
-    _ticketSecret = _settings.Get("ticket_secret");
 }
 
 int RoomService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
-    _link.Start();
+    _sessions.Start();
     return bound;
 }
 
 void RoomService::Stop()
 {
     _net.Stop();
-    _link.Stop();
+    _sessions.Stop();
 }
 
-void RoomService::Run() { _net.Run(*this); }
+void RoomService::Run()
+{
+    _net.Run(*this);
+    // Every peer hears why at once, instead of at its own time-out.
+    _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
+}
 
 RoomService::Stats RoomService::GetStats() const
 {
@@ -81,13 +77,13 @@ void RoomService::OnDisconnected(PeerId peer)
     if (it == _clients.end()) return;
     Client& c = *it->second;
     RemoveFromRoom(c);
-    _accounts.Release(c.name, peer);
+    _sessions.Release(c.name, peer);
     _clients.erase(it);
 }
 
 EnetServerHost::Refusal RoomService::RefusalFor(Reason reason)
 {
-    return {room::EncodeRefused(reason), static_cast<uint32_t>(reason)};
+    return {room::Encode(room::Refused{reason}), static_cast<uint32_t>(reason)};
 }
 
 void RoomService::Refuse(Client& c, Reason reason)
@@ -114,7 +110,7 @@ void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;
     Client& c = *it->second;
-    auto kind = room::PeekKind(data, size);
+    auto kind = common::PeekMessageKind<Kind>(data, size);
     if (!kind) return Drop(c, "empty packet");
     if (!c.welcomed) {
         if (*kind == Kind::Hello) return HandleHello(c, data, size);
@@ -127,34 +123,35 @@ void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
         ++_dropped;
         return;
     }
-    switch (*kind) {
-    case Kind::Call: return HandleCall(c, data, size);
-    case Kind::CreateRoom: return HandleCreate(c, data, size);
-    case Kind::JoinRoom: return HandleJoin(c, data, size);
-    case Kind::LeaveRoom: return HandleLeave(c);
-    case Kind::SetPlayerProperties: return HandlePlayerProperties(c, data, size);
-    case Kind::SetRoomProperties: return HandleRoomProperties(c, data, size);
-    default: return Drop(c, "unexpected message");
+    if (*kind == Kind::Call) {
+        if (!c.room) return;
+        if (!c.calls.Take(EnetServerHost::Now())) {
+            ++_flooded;
+            ++_dropped;
+            return;  // a flood is cut here, never relayed
+        }
     }
+    auto request = common::DecodeOneOf<room::Request>(data, size);
+    if (!request) {
+        if (!common::IsOneOf<room::Request>(data, size)) return Drop(c, "unexpected message");
+        return Drop(c, ("malformed request of kind " + std::to_string(data[0])).c_str());
+    }
+    std::visit([&](auto& req) { Handle(c, req); }, *request);
 }
 
 void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
-    if (_link.Hold(c.peer, data, size, _accounts)) return;  // until the service knows the bans
-    auto hello = room::DecodeHello(data, size);
-    if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
-    if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
-    auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
-    if (!ticket || _accounts.Revoked(ticket->loginId, ticket->expiresAt)) return Refuse(c, Reason::BadTicket);
-    // One live session per account: the newer replaces the older, whose seat it takes.
-    if (auto older = _accounts.HolderOtherThan(ticket->loginId, c.peer)) {
-        if (auto it = _clients.find(*older); it != _clients.end()) {
+    if (_sessions.Hold(c.peer, data, size)) return;  // until the service knows the bans
+    auto hello = room::Decode<room::Hello>(data, size);
+    std::optional<TicketedSessions::Claim> claim;
+    if (hello && !hello->version.empty()) claim = TicketedSessions::Claim{hello->appId, hello->ticket, std::nullopt};
+    auto ticket = _sessions.Admit(c.peer, claim, [this](PeerId older) {
+        if (auto it = _clients.find(older); it != _clients.end()) {
             RemoveFromRoom(*it->second);
             Refuse(*it->second, Reason::Replaced);
         }
-    }
-    if (!_net.Admit(c.peer)) return;  // refused: the service is full
-    _accounts.Hold(ticket->loginId, c.peer, ticket->expiresAt);
+    });
+    if (!ticket) return;
     c.welcomed = true;
     c.name = ticket->loginId;
     c.gameMaster = ticket->gameMaster;
@@ -169,45 +166,42 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     PushLobbyTo(c);
 }
 
-void RoomService::HandleCreate(Client& c, const uint8_t* data, size_t size)
+void RoomService::Handle(Client& c, room::CreateRoom& req)
 {
-    auto req = room::DecodeCreateRoom(data, size);
-    if (!req) return Drop(c, "malformed create");
     auto fail = [&](Reason r) { _net.Send(c.peer, room::Encode(room::JoinFailed{true, r})); };
     if (c.room) return fail(Reason::AlreadyInRoom);
-    if (req->name.empty()) return fail(Reason::BadRequest);
-    std::string key = RoomKey(c.version, req->name);
+    if (req.name.empty()) return fail(Reason::BadRequest);
+    std::string key = RoomKey(c.version, req.name);
     if (_rooms.count(key)) return fail(Reason::NameTaken);
     auto r = std::make_unique<Room>();
     r->key = key;
-    r->name = req->name;
+    r->name = req.name;
     r->version = c.version;
-    r->password = req->password;
-    r->capacity = req->capacity == 0 ? room::kMaxCapacity : req->capacity;
-    r->properties = std::move(req->properties);
+    r->password = req.password;
+    r->capacity = req.capacity == 0 ? room::kMaxCapacity : req.capacity;
+    r->properties = std::move(req.properties);
     // The lock marker is the service's to write: "" or the fixed marker, never the password.
     if (!r->password.empty() || r->properties.count(room::kPasswordKey))
         r->properties[room::kPasswordKey] = std::string(r->password.empty() ? "" : room::kPasswordMarker);
-    r->lobbyKeys = std::move(req->lobbyKeys);
+    r->lobbyKeys = std::move(req.lobbyKeys);
     Room& ref = *r;
     _rooms.emplace(key, std::move(r));
     Enter(c, ref, true);
 }
 
-void RoomService::HandleJoin(Client& c, const uint8_t* data, size_t size)
+void RoomService::Handle(Client& c, room::JoinRoom& req)
 {
-    auto req = room::DecodeJoinRoom(data, size);
-    if (!req) return Drop(c, "malformed join");
     auto fail = [&](Reason r) { _net.Send(c.peer, room::Encode(room::JoinFailed{false, r})); };
     if (c.room) return fail(Reason::AlreadyInRoom);
-    auto it = _rooms.find(RoomKey(c.version, req->name));
+    auto it = _rooms.find(RoomKey(c.version, req.name));
     if (it == _rooms.end()) return fail(Reason::NotFound);
     Room& r = *it->second;
     if (static_cast<int>(r.members.size()) >= r.capacity || r.nextNumber > room::kMaxPlayerNumber)
         return fail(Reason::Full);
     if (!r.password.empty() &&
-        !_guesses.Allows(c.name, r.key, SameSecret(req->password, r.password), EnetServerHost::Now()))
+        !_guesses.Allows(c.name, r.key, common::SameSecretText(req.password, r.password), EnetServerHost::Now()))
         return fail(Reason::WrongPassword);
+    if (r.kicked.count(c.name)) return fail(Reason::Closed);
     Enter(c, r, false);
 }
 
@@ -229,7 +223,7 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     joined.lobbyKeys = r.lobbyKeys;
     for (Client* m : r.members) joined.members.push_back({m->number, m->name, m->properties, m->gameMaster});
     _net.Send(c.peer, room::Encode(joined));
-    SendToRoom(r, room::EncodePlayerEntered({c.number, c.name, c.properties, c.gameMaster}), &c);
+    SendToRoom(r, room::Encode(room::PlayerEntered{{c.number, c.name, c.properties, c.gameMaster}}), &c);
     _lobby.Changed(r.version, r.name, EnetServerHost::Now());
 }
 
@@ -247,46 +241,43 @@ void RoomService::RemoveFromRoom(Client& c)
     }
     // Calls the leaver sent before it left go ahead of the news that it left.
     for (Client* m : r->members) _batches.Flush(m->peer);
-    SendToRoom(*r, room::EncodePlayerLeft(c.number));
+    SendToRoom(*r, room::Encode(room::PlayerLeft{c.number}));
     if (r->master == c.number) {
         r->master = r->members.front()->number;  // the lowest remaining number
-        SendToRoom(*r, room::EncodeMasterChanged(r->master));
+        SendToRoom(*r, room::Encode(room::MasterChanged{r->master}));
     }
 }
 
-void RoomService::HandleLeave(Client& c)
+void RoomService::Handle(Client& c, room::LeaveRoom&)
 {
     if (!c.room) return;
     RemoveFromRoom(c);
-    _net.Send(c.peer, room::EncodeLeftRoom());
+    _net.Send(c.peer, room::Encode(room::LeftRoom{}));
     PushLobbyTo(c);
 }
 
-void RoomService::HandlePlayerProperties(Client& c, const uint8_t* data, size_t size)
+void RoomService::Handle(Client& c, room::SetPlayerProperties& req)
 {
-    auto props = room::DecodeProperties(data, size);
-    if (!props) return Drop(c, "malformed player properties");
-    c.properties = std::move(*props);
+    c.properties = std::move(req.properties);
     StampLoginId(c);
-    if (c.room) SendToRoom(*c.room, room::EncodePlayerPropertiesChanged({c.number, c.properties}));
+    if (c.room) SendToRoom(*c.room, room::Encode(room::PlayerPropertiesChanged{c.number, c.properties}));
 }
 
-void RoomService::HandleRoomProperties(Client& c, const uint8_t* data, size_t size)
+void RoomService::Handle(Client& c, room::SetRoomProperties& req)
 {
-    auto props = room::DecodeProperties(data, size);
-    if (!props) return Drop(c, "malformed room properties");
     if (!c.room) return;
+    common::PropertyMap& props = req.properties;
     Room& r = *c.room;
-    props->erase(room::kPasswordKey);  // the lock marker follows the password only
+    props.erase(room::kPasswordKey);  // the lock marker follows the password only
     bool visible = false, refused = false;
-    for (auto it = props->begin(); it != props->end();) {
+    for (auto it = props.begin(); it != props.end();) {
         const bool listed = std::find(r.lobbyKeys.begin(), r.lobbyKeys.end(), it->first) != r.lobbyKeys.end();
         // What the lobby shows of a room is the master's to change.
         const bool master = r.master == c.number;
         const bool fits = r.properties.size() < common::WireLimits::kMaxProperties || r.properties.count(it->first);
         refused |= listed && !master;
         if ((listed && !master) || !fits) {
-            it = props->erase(it);  // members hear only of what the room now holds
+            it = props.erase(it);  // members hear only of what the room now holds
             continue;
         }
         r.properties[it->first] = it->second;
@@ -297,23 +288,15 @@ void RoomService::HandleRoomProperties(Client& c, const uint8_t* data, size_t si
         c.refusalLogged = true;
         common::Log::Warning("room: " + c.name + " is not the master; lobby-visible properties left as they were");
     }
-    if (props->empty()) return;
-    SendToRoom(r, room::EncodeRoomPropertiesChanged(*props));
+    if (props.empty()) return;
+    SendToRoom(r, room::Encode(room::RoomPropertiesChanged{props}));
     if (visible) _lobby.Changed(r.version, r.name, EnetServerHost::Now());
 }
 
-void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
+void RoomService::Handle(Client& c, room::CallRequest& req)
 {
-    if (!c.room) return;
-    Room& r = *c.room;
-    if (!c.calls.Take(EnetServerHost::Now())) {
-        ++_flooded;
-        ++_dropped;
-        return;  // a flood is cut here, never relayed
-    }
-    auto req = room::DecodeCallRequest(data, size);
-    if (!req) return Drop(c, "malformed call");
-    auto verdict = common::CheckRemoteCall(req->method, req->target, req->args, c.number, r.master, c.gameMaster);
+    Room& r = *c.room;  // a call is let through to here only from a member
+    auto verdict = common::CheckRemoteCall(req.method, req.target, req.args, c.number, r.master, c.gameMaster);
     if (verdict != common::CallVerdict::Ok) {
         ++_dropped;
         if (!c.refusalLogged) {
@@ -323,10 +306,10 @@ void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
         return;  // the sender is not told why
     }
     ++_relayed;
-    Witness(c, req->method, req->args);
+    Witness(c, req.method, req.args);
     // The sender runs its own share at once; only the others' copies travel.
     std::vector<Client*> to;
-    switch (req->target) {
+    switch (req.target) {
     case common::CallTarget::All:
     case common::CallTarget::Others:
         for (Client* m : r.members)
@@ -338,13 +321,16 @@ void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
                 if (m->number == r.master) to.push_back(m);
         break;
     case common::CallTarget::Player:
-        if (req->targetPlayer != c.number)
+        if (req.targetPlayer != c.number)
             for (Client* m : r.members)
-                if (m->number == req->targetPlayer) to.push_back(m);
+                if (m->number == req.targetPlayer) to.push_back(m);
         break;
     }
-    if (to.empty()) return;
-    Deliver(c, *req, to);
+    const int method = req.method;
+    const common::ValueList args = method == common::rpc::ExecKickOut::kIndex ? req.args : common::ValueList{};
+    if (!to.empty()) Deliver(c, req, to);
+    // After the call itself, so that every device hears of the kick before the member leaves.
+    CarryOutKick(c, method, args);
 }
 
 void RoomService::Deliver(const Client& sender, room::CallRequest& request, const std::vector<Client*>& to)
@@ -371,12 +357,13 @@ void RoomService::Witness(Client& c, int method, const common::ValueList& args)
     // Every device counts a death, and the killer's gets the kill, when the killer's number
     // is another member's; the relay reports it once per life, a kill only when plausible.
     const Client* killer = nullptr;
-    if (method == _deadCall)
-        for (const Client* m : c.room->members)
-            if (m->number == std::get<int16_t>(args[1]) && m != &c) killer = m;
+    if (method == common::rpc::Dead::kIndex)
+        if (const auto dead = common::rpc::From<common::rpc::Dead>(args))
+            for (const Client* m : c.room->members)
+                if (m->number == dead->killerPlayerID && m != &c) killer = m;
     auto death = _kills.Saw(c.life, c.name, method, args, killer ? &killer->life : nullptr, killer ? killer->name : "",
                             EnetServerHost::Now());
-    if (death) _link.Report({"", c.room->name, death->killer, c.name, EnetServerHost::UnixSeconds(), death->counted});
+    if (death) _sessions.Report({"", c.room->name, death->killer, c.name, EnetServerHost::UnixSeconds(), death->counted});
 }
 
 void RoomService::DropRevoked(Client& c)
@@ -424,7 +411,7 @@ void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.
 void RoomService::OnTick(double now)
 {
     _batches.FlushDue(now);
-    RealtimeLink::Due due = _link.Tick(_accounts);
+    RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
     for (const auto& [peer, hello] : due.hellos)

@@ -3,101 +3,61 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 
-#include "common/Log.h"
 #include "server/webapi/SqliteConnection.h"
-#include "server/webapi/SqliteReadLease.h"
+#include "server/webapi/StoreSchema.h"
 
 namespace server::webapi {
 
 namespace {
 
-// Small enough that a batch commits in well under a millisecond, large enough that 64
-// waiting writers fit in one.
-constexpr size_t kMaxBatch = 256;
-constexpr size_t kMaxQueue = 4096;
-
-const char* const kSchema = R"(
-CREATE TABLE IF NOT EXISTS users(
-  unique_id INTEGER PRIMARY KEY AUTOINCREMENT,
-  player_id TEXT NOT NULL UNIQUE,
-  pw_hash TEXT NOT NULL,
-  nickname TEXT NOT NULL,
-  todohuken TEXT NOT NULL DEFAULT '',
-  player_point INTEGER NOT NULL DEFAULT 0,
-  chara_hash INTEGER NOT NULL DEFAULT -1,
-  chara_type INTEGER NOT NULL DEFAULT 0,
-  rate INTEGER NOT NULL DEFAULT 1500,
-  wincount INTEGER NOT NULL DEFAULT 0,
-  losecount INTEGER NOT NULL DEFAULT 0,
-  is_gm INTEGER NOT NULL DEFAULT 0,
-  ban_until INTEGER NOT NULL DEFAULT 0,
-  ban_by TEXT NOT NULL DEFAULT '',
-  created_at INTEGER NOT NULL,
-  nickname_changed_at INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX IF NOT EXISTS users_rate ON users(rate DESC, wincount DESC);
-CREATE INDEX IF NOT EXISTS users_wins ON users(wincount DESC, rate DESC);
-CREATE TABLE IF NOT EXISTS reports(
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  reporter_id INTEGER NOT NULL,
-  reporter_login TEXT NOT NULL,
-  title TEXT NOT NULL,
-  content TEXT NOT NULL,
-  address TEXT NOT NULL,
-  created_at INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS campaign_entries(
-  campaign_id INTEGER NOT NULL,
-  unique_id INTEGER NOT NULL,
-  player_id TEXT NOT NULL,
-  twitter_id TEXT NOT NULL,
-  created_at INTEGER NOT NULL,
-  PRIMARY KEY(campaign_id, unique_id));
-CREATE TABLE IF NOT EXISTS texts(
-  key TEXT PRIMARY KEY,
-  value TEXT NOT NULL);
-)";
-
-#define USER_SELECT                                                                                  \
-    "SELECT unique_id, player_id, pw_hash, nickname, todohuken, player_point, chara_hash, chara_type, " \
-    "rate, wincount, losecount, is_gm, ban_until FROM users "
-
-UserRecord ReadUser(const Statement& st)
+std::string OpenDataDir(const std::string& dataDir)
 {
-    UserRecord u;
-    u.uniqueId = static_cast<int32_t>(st.Int(0));
-    u.loginId = st.Text(1);
-    u.passwordHash = st.Text(2);
-    u.nickname = st.Text(3);
-    u.todohuken = st.Text(4);
-    u.playerPoint = static_cast<uint32_t>(st.Int(5));
-    u.charaHash = static_cast<int32_t>(st.Int(6));
-    u.charaType = static_cast<int16_t>(st.Int(7));
-    u.rate = static_cast<int16_t>(st.Int(8));
-    u.winCount = static_cast<uint32_t>(st.Int(9));
-    u.loseCount = static_cast<uint32_t>(st.Int(10));
-    u.gameMaster = st.Int(11) == 1;
-    u.banUntil = st.Int(12);
-    return u;
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    if (dataDir.empty()) throw std::runtime_error("the web API needs a data directory (--data-dir)");
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    return SqliteStore::DatabaseFile(dataDir);
 }
 
-// Columns added after the first stores were made: a store from before gets them empty.
-bool AddMissingColumns(SqliteConnection& c)
+// Each entry is one schema version (PRAGMA user_version); a new one goes at the end and an
+// old one never changes. Version 1 is what the stores made before versions held, so it
+// only adds what such a store may lack.
+bool (*const kMigrations[])(SqliteConnection&) = {
+    [](SqliteConnection& c) {
+        return SqliteAccounts::Prepare(c) && SqliteSessions::Prepare(c) && SqliteTrust::Prepare(c);
+    },
+};
+constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
+
+int SchemaVersion(SqliteConnection& c)
 {
-    bool hasNicknameTime = false;
-    auto st = c.Prepare("PRAGMA table_info(users)");
-    while (st.Step() == SQLITE_ROW)
-        if (st.Text(1) == "nickname_changed_at") hasNicknameTime = true;
-    return hasNicknameTime || c.Exec("ALTER TABLE users ADD COLUMN nickname_changed_at INTEGER NOT NULL DEFAULT 0");
+    auto st = c.Prepare("PRAGMA user_version");
+    return st.Step() == SQLITE_ROW ? static_cast<int>(st.Int(0)) : 0;
 }
 
-StoreStatus DoneOrFailed(int rc, const SqliteConnection& c)
+void Migrate(SqliteConnection& c)
 {
-    if (rc == SQLITE_DONE) return c.Changes() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
-    return StoreStatus::Failed;
+    if (!c.Exec("BEGIN IMMEDIATE")) throw std::runtime_error("cannot open the store: " + c.Error());
+    const int found = SchemaVersion(c);
+    try {
+        RefuseNewerStore(found, kSchemaVersion);
+    } catch (...) {
+        c.Exec("ROLLBACK");
+        throw;
+    }
+    for (int v = found + 1; v <= kSchemaVersion; ++v) {
+        const std::string mark = "PRAGMA user_version = " + std::to_string(v);
+        if (!kMigrations[v - 1](c) || !c.Exec(mark.c_str())) {
+            const std::string error = c.Error();
+            c.Exec("ROLLBACK");
+            throw std::runtime_error("cannot migrate the store to version " + std::to_string(v) + ": " + error);
+        }
+    }
+    if (!c.Exec("COMMIT")) throw std::runtime_error("cannot migrate the store: " + c.Error());
 }
 
 }  // namespace
@@ -107,347 +67,14 @@ std::string SqliteStore::DatabaseFile(const std::string& dataDir)
     return (std::filesystem::path(dataDir) / "pomtaro.db").string();
 }
 
-SqliteStore::SqliteStore(const std::string& dataDir, int readConnections) : _readersMax(std::max(1, readConnections))
+SqliteStoreFile::SqliteStoreFile(const std::string& dataDir, int readConnections)
+    : _database(OpenDataDir(dataDir), readConnections, Migrate)
 {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-    if (dataDir.empty()) throw std::runtime_error("the web API needs a data directory (--data-dir)");
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    _path = DatabaseFile(dataDir);
-    _writer = std::make_unique<SqliteConnection>(_path);
-    if (!_writer->Exec(kSchema) || !AddMissingColumns(*_writer))
-        throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
-    if (!_writer->Exec(SessionSchema()) || !_writer->Exec(TrustSchema()))
-        throw std::runtime_error(std::string("cannot create the tables: ") + sqlite3_errmsg(_writer->Handle()));
-    _writerThread = std::thread([this] { WriterLoop(); });
 }
 
-SqliteStore::~SqliteStore()
+SqliteStore::SqliteStore(const std::string& dataDir, int readConnections)
+    : SqliteStoreFile(dataDir, readConnections), SqliteAccounts(_database), SqliteSessions(_database), SqliteTrust(_database)
 {
-    {
-        std::lock_guard lock(_queueMutex);
-        _stopping = true;
-    }
-    _queueReady.notify_all();
-    _queueSpace.notify_all();
-    if (_writerThread.joinable()) _writerThread.join();
-}
-
-long SqliteStore::BatchesCommitted() const
-{
-    std::lock_guard lock(const_cast<std::mutex&>(_queueMutex));
-    return _batches;
-}
-
-SqliteStore::ReadLease SqliteStore::Lease()
-{
-    std::unique_lock lock(_readMutex);
-    for (;;) {
-        if (!_readers.empty()) {
-            auto conn = std::move(_readers.back());
-            _readers.pop_back();
-            return ReadLease(*this, std::move(conn));
-        }
-        if (_readersOpen < _readersMax) {
-            ++_readersOpen;
-            lock.unlock();
-            try {
-                return ReadLease(*this, std::make_unique<SqliteConnection>(_path));
-            } catch (...) {
-                std::lock_guard again(_readMutex);
-                --_readersOpen;
-                throw;
-            }
-        }
-        _readFree.wait(lock);
-    }
-}
-
-StoreStatus SqliteStore::Write(WriteJob job)
-{
-    auto pending = std::make_unique<PendingWrite>();
-    pending->job = std::move(job);
-    auto result = pending->done.get_future();
-    {
-        std::unique_lock lock(_queueMutex);
-        _queueSpace.wait(lock, [&] { return _queue.size() < kMaxQueue || _stopping; });
-        if (_stopping) return StoreStatus::Failed;
-        _queue.push_back(std::move(pending));
-    }
-    _queueReady.notify_one();
-    return result.get();
-}
-
-void SqliteStore::WriterLoop()
-{
-    std::vector<std::unique_ptr<PendingWrite>> batch;
-    for (;;) {
-        {
-            std::unique_lock lock(_queueMutex);
-            _queueReady.wait(lock, [&] { return !_queue.empty() || _stopping; });
-            if (_queue.empty() && _stopping) return;
-            size_t n = std::min(_queue.size(), kMaxBatch);
-            batch.assign(std::make_move_iterator(_queue.begin()), std::make_move_iterator(_queue.begin() + n));
-            _queue.erase(_queue.begin(), _queue.begin() + n);
-        }
-        _queueSpace.notify_all();
-        RunBatch(batch);
-        batch.clear();
-    }
-}
-
-void SqliteStore::RunBatch(std::vector<std::unique_ptr<PendingWrite>>& batch)
-{
-    std::vector<StoreStatus> results(batch.size(), StoreStatus::Failed);
-    if (_writer->Exec("BEGIN IMMEDIATE")) {
-        for (size_t i = 0; i < batch.size(); ++i) {
-            try {
-                results[i] = batch[i]->job(*_writer);
-            } catch (const std::exception& e) {
-                common::Log::Error(std::string("store write failed: ") + e.what());
-                results[i] = StoreStatus::Failed;
-            }
-        }
-        if (!_writer->Exec("COMMIT")) {
-            common::Log::Error(std::string("store commit failed: ") + sqlite3_errmsg(_writer->Handle()));
-            _writer->Exec("ROLLBACK");
-            for (auto& r : results) r = StoreStatus::Failed;
-        }
-    } else {
-        common::Log::Error(std::string("store cannot begin: ") + sqlite3_errmsg(_writer->Handle()));
-    }
-    {
-        std::lock_guard lock(_queueMutex);
-        ++_batches;
-    }
-    for (size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(results[i]);
-}
-
-template <class Key>
-StoreStatus SqliteStore::FindUserWhere(const char* sql, const Key& key, UserRecord& out)
-{
-    try {
-        auto c = Lease();
-        auto st = c->Prepare(sql);
-        st.Bind(key);
-        int rc = st.Step();
-        if (rc == SQLITE_ROW) {
-            out = ReadUser(st);
-            return StoreStatus::Ok;
-        }
-        return rc == SQLITE_DONE ? StoreStatus::NotFound : StoreStatus::Failed;
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-        return StoreStatus::Failed;
-    }
-}
-
-StoreStatus SqliteStore::FindUser(const std::string& loginId, UserRecord& out)
-{
-    return FindUserWhere(USER_SELECT "WHERE player_id = ?", loginId, out);
-}
-
-StoreStatus SqliteStore::FindUser(int32_t uniqueId, UserRecord& out)
-{
-    return FindUserWhere(USER_SELECT "WHERE unique_id = ?", uniqueId, out);
-}
-
-StoreStatus SqliteStore::CreateUser(const std::string& loginId, const std::string& passwordHash, UserRecord& out)
-{
-    UserRecord made;
-    StoreStatus s = Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("INSERT INTO users(player_id, pw_hash, nickname, created_at) VALUES(?, ?, ?, ?)");
-        st.Bind(loginId).Bind(passwordHash).Bind(loginId).Bind(static_cast<int64_t>(std::time(nullptr)));
-        int rc = st.Step();
-        if (rc == SQLITE_CONSTRAINT) return StoreStatus::Exists;
-        if (rc != SQLITE_DONE) return StoreStatus::Failed;
-        made.uniqueId = static_cast<int32_t>(c.LastInsertId());
-        return StoreStatus::Ok;
-    });
-    if (s == StoreStatus::Ok) {
-        made.loginId = loginId;
-        made.passwordHash = passwordHash;
-        made.nickname = loginId;
-        out = made;
-    }
-    return s;
-}
-
-template <class Value>
-StoreStatus SqliteStore::UpdateUser(const char* sql, const Value& value, int32_t uniqueId)
-{
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare(sql);
-        st.Bind(value).Bind(uniqueId);
-        return DoneOrFailed(st.Step(), c);
-    });
-}
-
-StoreStatus SqliteStore::SetPasswordHash(int32_t uniqueId, const std::string& passwordHash)
-{
-    return UpdateUser("UPDATE users SET pw_hash = ? WHERE unique_id = ?", passwordHash, uniqueId);
-}
-
-StoreStatus SqliteStore::ApplyBattle(int32_t uniqueId, const BattleResult& r)
-{
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare(
-            "UPDATE users SET wincount = MIN(wincount + ?, 4294967295), losecount = MIN(losecount + ?, 4294967295), "
-            "rate = ?, player_point = ? WHERE unique_id = ?");
-        st.Bind(r.win ? 1 : 0).Bind(r.win ? 0 : 1).Bind(r.rate).Bind(static_cast<int64_t>(r.playerPoint)).Bind(uniqueId);
-        return DoneOrFailed(st.Step(), c);
-    });
-}
-
-StoreStatus SqliteStore::SetNickname(int32_t uniqueId, const std::string& nickname, int64_t now, int64_t minInterval)
-{
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare(
-            "UPDATE users SET nickname = ?, nickname_changed_at = ? WHERE unique_id = ? AND "
-            "(nickname_changed_at = 0 OR nickname_changed_at + ? <= ?)");
-        st.Bind(nickname).Bind(now).Bind(uniqueId).Bind(minInterval).Bind(now);
-        StoreStatus s = DoneOrFailed(st.Step(), c);
-        if (s != StoreStatus::NotFound) return s;
-        // Nothing changed: too soon, or no such account.
-        auto exists = c.Prepare("SELECT 1 FROM users WHERE unique_id = ?");
-        exists.Bind(uniqueId);
-        return exists.Step() == SQLITE_ROW ? StoreStatus::TooSoon : StoreStatus::NotFound;
-    });
-}
-
-StoreStatus SqliteStore::SetCharaType(int32_t uniqueId, int16_t charaType)
-{
-    return UpdateUser("UPDATE users SET chara_type = ? WHERE unique_id = ?", charaType, uniqueId);
-}
-
-StoreStatus SqliteStore::SetCharaHash(int32_t uniqueId, int32_t charaHash)
-{
-    return UpdateUser("UPDATE users SET chara_hash = ? WHERE unique_id = ?", charaHash, uniqueId);
-}
-
-StoreStatus SqliteStore::SetTodohuken(int32_t uniqueId, const std::string& todohuken)
-{
-    return UpdateUser("UPDATE users SET todohuken = ? WHERE unique_id = ?", todohuken, uniqueId);
-}
-
-StoreStatus SqliteStore::SetGameMaster(const std::string& loginId, bool gameMaster)
-{
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET is_gm = ? WHERE player_id = ?");
-        st.Bind(gameMaster ? 1 : 0).Bind(loginId);
-        StoreStatus s = DoneOrFailed(st.Step(), c);
-        // Tickets name the game master; the ones that still do are void.
-        if (s == StoreStatus::Ok && !gameMaster) s = InsertRevocation(c, loginId, std::time(nullptr));
-        return s;
-    });
-}
-
-StoreStatus SqliteStore::SetBan(const std::string& loginId, int64_t until, const std::string& by)
-{
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("UPDATE users SET ban_until = ?, ban_by = ? WHERE player_id = ?");
-        st.Bind(until).Bind(by).Bind(loginId);
-        StoreStatus s = DoneOrFailed(st.Step(), c);
-        const int64_t now = std::time(nullptr);
-        if (s == StoreStatus::Ok && until > now) s = InsertRevocation(c, loginId, now);
-        return s;
-    });
-}
-
-StoreStatus SqliteStore::AddReport(const ReportRecord& r)
-{
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare(
-            "INSERT INTO reports(reporter_id, reporter_login, title, content, address, created_at) "
-            "VALUES(?, ?, ?, ?, ?, ?)");
-        st.Bind(r.reporterId).Bind(r.reporterLogin).Bind(r.title).Bind(r.content).Bind(r.address).Bind(r.createdAt);
-        return st.Step() == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
-    });
-}
-
-void SqliteStore::ReadRows(const char* sql, const std::function<void(Statement&)>& bind,
-                           const std::function<void(const Statement&)>& row)
-{
-    try {
-        auto c = Lease();
-        auto st = c->Prepare(sql);
-        bind(st);
-        while (st.Step() == SQLITE_ROW) row(st);
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-    }
-}
-
-std::vector<ReportRecord> SqliteStore::ListReports(int limit)
-{
-    std::vector<ReportRecord> out;
-    ReadRows(
-        "SELECT id, reporter_id, reporter_login, title, content, address, created_at FROM reports "
-        "ORDER BY id DESC LIMIT ?",
-        [&](Statement& st) { st.Bind(limit); },
-        [&](const Statement& st) {
-            ReportRecord r;
-            r.id = st.Int(0);
-            r.reporterId = static_cast<int32_t>(st.Int(1));
-            r.reporterLogin = st.Text(2);
-            r.title = st.Text(3);
-            r.content = st.Text(4);
-            r.address = st.Text(5);
-            r.createdAt = st.Int(6);
-            out.push_back(std::move(r));
-        });
-    return out;
-}
-
-StoreStatus SqliteStore::AddCampaignEntry(int32_t campaignId, int32_t uniqueId, const std::string& loginId,
-                                          const std::string& twitterId)
-{
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare(
-            "INSERT INTO campaign_entries(campaign_id, unique_id, player_id, twitter_id, created_at) "
-            "VALUES(?, ?, ?, ?, ?) ON CONFLICT(campaign_id, unique_id) DO UPDATE SET "
-            "twitter_id = excluded.twitter_id, created_at = excluded.created_at");
-        st.Bind(campaignId).Bind(uniqueId).Bind(loginId).Bind(twitterId).Bind(static_cast<int64_t>(std::time(nullptr)));
-        return st.Step() == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
-    });
-}
-
-std::vector<UserRecord> SqliteStore::Ranking(RankingOrder order, int limit, int64_t now)
-{
-    std::vector<UserRecord> out;
-    try {
-        auto c = Lease();
-        auto st = c->Prepare(order == RankingOrder::Rate
-                                 ? USER_SELECT "WHERE ban_until <= ? ORDER BY rate DESC, wincount DESC, unique_id LIMIT ?"
-                                 : USER_SELECT "WHERE ban_until <= ? ORDER BY wincount DESC, rate DESC, unique_id LIMIT ?");
-        st.Bind(now).Bind(limit);
-        while (st.Step() == SQLITE_ROW) out.push_back(ReadUser(st));
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-    }
-    return out;
-}
-
-std::string SqliteStore::GetText(const std::string& key)
-{
-    try {
-        auto c = Lease();
-        auto st = c->Prepare("SELECT value FROM texts WHERE key = ?");
-        st.Bind(key);
-        if (st.Step() == SQLITE_ROW) return st.Text(0);
-    } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
-    }
-    return "";
-}
-
-StoreStatus SqliteStore::SetText(const std::string& key, const std::string& value)
-{
-    return Write([&](SqliteConnection& c) {
-        auto st = c.Prepare("INSERT INTO texts(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-        st.Bind(key).Bind(value);
-        return st.Step() == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
-    });
 }
 
 }  // namespace server::webapi

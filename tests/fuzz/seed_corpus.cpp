@@ -49,14 +49,14 @@ std::vector<Bytes> RoomMessages()
     return {room::Encode(room::Hello{"pomtaro-room", "1.0.5", "ticket", kProperties}),
             room::Encode(room::CreateRoom{"部屋", 16, kProperties, {"p", "r"}, "pw"}),
             room::Encode(room::JoinRoom{"部屋", "pw"}),
-            room::EncodeSetPlayerProperties(kProperties),
+            room::Encode(room::SetPlayerProperties{kProperties}),
             room::Encode(call),
             room::Encode(room::Welcome{"me"}),
-            room::EncodeRoomList({{"部屋", 1, 16, kProperties}}),
+            room::Encode(room::RoomList{{{"部屋", 1, 16, kProperties}}}),
             room::Encode(joined),
-            room::EncodePlayerEntered({3, "b", kProperties, false}),
-            room::EncodePlayerLeft(3),
-            room::EncodeMasterChanged(2),
+            room::Encode(room::PlayerEntered{{3, "b", kProperties, false}}),
+            room::Encode(room::PlayerLeft{3}),
+            room::Encode(room::MasterChanged{2}),
             room::Encode(delivered)};
 }
 
@@ -79,9 +79,9 @@ void Chat(Seeds& s)
     namespace chat = common::chat;
     auto& seeds = s["fuzz_chat_messages"];
     seeds.push_back(chat::Encode(chat::Hello{"pomtaro-chat", "1.0.5", "neko01", "ticket"}));
-    seeds.push_back(chat::EncodeChannels(chat::Kind::Subscribe, {"lobby1", "room:部屋"}));
+    seeds.push_back(chat::Encode(chat::Subscribe{{"lobby1", "room:部屋"}}));
     seeds.push_back(chat::Encode(chat::Publish{"lobby1", "こんにちは"}));
-    seeds.push_back(chat::EncodeWelcome());
+    seeds.push_back(chat::Encode(chat::Welcome{}));
     const std::string text = game::ChatMessageParser::Parse("ねこ", "neko01", "こんにちは", 1500, 3, 2, 1, 1500, 0);
     s["fuzz_chat_text"].push_back(Text(text));
     s["fuzz_chat_text"].push_back(Text(game::ChatMessageParser::Parse("gm", "gm01", "l:x\r\nr:1", 0, 0, -1, 0, 0, 1)));

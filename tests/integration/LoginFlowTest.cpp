@@ -7,10 +7,11 @@
 #include <fstream>
 
 #include "engine/audio/AudioBackend.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/input/Input.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/ui/InputField.h"
-#include "game/debug/UiDriver.h"
 #include "game/audio/SoundManager.h"
+#include "game/debug/UiDriver.h"
 #include "game/online/RoomScene.h"
 #include "game/save/SaveDataManager.h"
 #include "game/web/LoginScene.h"
@@ -18,6 +19,7 @@
 #include "game/web/UserDataManager.h"
 #include "tests/integration/GameClient.h"
 #include "tests/integration/ProcessHarness.h"
+#include "tests/integration/StoreBackends.h"
 #include "tests/integration/WebApiTestServer.h"
 
 using namespace game;
@@ -57,7 +59,11 @@ const char* const kCannotConnect =
 
 }  // namespace
 
-TEST(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
+// Every test here runs on both stores.
+class LoginFlow : public webapi_test::OnBothStores {};
+POMTARO_ON_BOTH_STORES(LoginFlow);
+
+TEST_P(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
 {
     GameServers servers;
     testing_support::TempDir device;
@@ -120,7 +126,7 @@ TEST(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
     });
 }
 
-TEST(LoginFlow, EachRefusalShowsItsPopupAndTheFormStaysUsable)
+TEST_P(LoginFlow, EachRefusalShowsItsPopupAndTheFormStaysUsable)
 {
     GameServers servers;
     webapi_test::Server& web = *servers.web;
@@ -169,7 +175,7 @@ TEST(LoginFlow, EachRefusalShowsItsPopupAndTheFormStaysUsable)
     ASSERT_TRUE(c.WaitPopup("IDの新規作成を行いました。"));
 }
 
-TEST(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerReportsEveryDownload)
+TEST_P(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerReportsEveryDownload)
 {
     GameServers servers;
     ASSERT_EQ(servers.web->Admin({"version", "1.1.0"}), 0);
@@ -197,7 +203,7 @@ TEST(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerReportsEveryDownload)
     EXPECT_EQ(c.LoginState(), "Main");
 }
 
-TEST(LoginFlow, TheTenthVisitAsksForARatingOnce)
+TEST_P(LoginFlow, TheTenthVisitAsksForARatingOnce)
 {
     GameServers servers;
     ASSERT_NO_FATAL_FAILURE(MakeAccount(*servers.web, "neko06", "right-pw"));
@@ -223,7 +229,7 @@ TEST(LoginFlow, TheTenthVisitAsksForARatingOnce)
     }
 }
 
-TEST(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
+TEST_P(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
 {
     GameServers servers;
     GameClient c(servers.ClientSettings());
@@ -235,8 +241,44 @@ TEST(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
     c.Do([] {
         EXPECT_FALSE(NetworkManager::IsLogin());
         EXPECT_FALSE(UserDataManager::GetCurrentUserData()) << "the record was dropped";
-        EXPECT_FALSE(engine::net::RoomNetwork::Client().IsConnected());
+        EXPECT_FALSE(engine::net::RoomConnection::Client().IsConnected());
     });
     ASSERT_TRUE(c.ClosePopup());
     ASSERT_TRUE(c.WaitLoginMain());
+}
+
+TEST_P(LoginFlow, TabAndEnterMoveFromTheIdToThePasswordAndEnterLogsIn)
+{
+    GameServers servers;
+    GameClient c(servers.ClientSettings());
+    ASSERT_TRUE(c.WaitLoginMain());
+    auto key = [](engine::KeyCode k) {
+        engine::InputSystem* input = engine::Input::System();
+        input->InjectKeyDown(k);
+        input->InjectKeyUp(k);
+    };
+    // A player's keyboard: the ID, Tab, the password, all before the next frame.
+    ASSERT_TRUE(c.Click("InputID"));
+    c.Do([&] {
+        engine::Input::System()->InjectText("neko08");
+        key(engine::KeyCode::Tab);
+        engine::Input::System()->InjectText("pass1234");
+    });
+    ASSERT_TRUE(c.WaitFor([] { return FieldText("InputPW") == "pass1234"; }));
+    EXPECT_EQ(c.Do([] { return FieldText("InputID"); }), "neko08");
+
+    // Enter in the ID goes on to the password; Enter there logs in.
+    c.Do([] {
+        UiDriver::Find("InputID")->GetComponent<InputField>()->SetText("");
+        UiDriver::Find("InputPW")->GetComponent<InputField>()->SetText("");
+    });
+    ASSERT_TRUE(c.Click("InputID"));
+    c.Do([&] {
+        engine::Input::System()->InjectText("neko08");
+        key(engine::KeyCode::Return);
+        engine::Input::System()->InjectText("pw-neko");
+        key(engine::KeyCode::Return);
+    });
+    ASSERT_TRUE(c.WaitPopup("IDの新規作成を行いました。"));
+    EXPECT_NE(c.Popups().back().find("ID:neko08\nPW:pw-neko"), std::string::npos) << c.Popups().back();
 }

@@ -8,8 +8,8 @@
 #include "engine/net/RoomClient.h"
 #include "tests/integration/DatagramFlood.h"
 #include "tests/integration/ProcessHarness.h"
-#include "tools/flood/ProcessUsage.h"
 #include "tests/integration/RawRoomPeer.h"
+#include "tools/flood/ProcessUsage.h"
 
 using namespace engine::net;
 using common::CallTarget;
@@ -32,7 +32,7 @@ struct Received {
 
 class Member : public RoomListener {
 public:
-    Member() : client(NetTransport::CreateEnet(10000))
+    Member() : client(Transport::CreateEnet(10000))
     {
         client.AddListener(this);
         client.SetCallReceiver([this](const common::RemoteCall& c, const ValueList& a) {
@@ -100,6 +100,14 @@ protected:
             if (!m->silent) m->client.Service(0);
     }
     template <class F> bool Until(F&& f) { return PumpUntil([this] { Pump(); }, f); }
+    // Asks to join the room "vault"; whether the member got in.
+    bool JoinVault(Member& m, const std::string& password)
+    {
+        m.joinFailure.reset();
+        EXPECT_TRUE(m.client.JoinRoom("vault", password));
+        EXPECT_TRUE(Until([&] { return m.joinFailure.has_value() || m.client.InRoom(); }));
+        return m.client.InRoom();
+    }
 
     // a creates, the others join, in order.
     void Room(const std::string& name, std::vector<Member*> who, int capacity = 16)
@@ -451,15 +459,15 @@ namespace {
 
 // A peer that connects and never says hello.
 struct Unticketed {
-    explicit Unticketed(const std::string& address) : t(NetTransport::CreateEnet(10000)) { t->Connect(address); }
+    explicit Unticketed(const std::string& address) : t(Transport::CreateEnet(10000)) { t->Connect(address); }
     void Pump()
     {
-        t->Service(0, [this](const NetTransport::Event& e) {
-            if (e.type == NetTransport::EventType::Connected) connected = true;
-            if (e.type == NetTransport::EventType::Disconnected) dropped = static_cast<RoomReason>(e.data);
+        t->Service(0, [this](const Transport::Event& e) {
+            if (e.type == Transport::EventType::Connected) connected = true;
+            if (e.type == Transport::EventType::Disconnected) dropped = static_cast<RoomReason>(e.data);
         });
     }
-    std::unique_ptr<NetTransport> t;
+    std::unique_ptr<Transport> t;
     bool connected = false;
     std::optional<RoomReason> dropped;
 };
@@ -602,29 +610,49 @@ TEST_F(RoomServiceTest, OnlyAGameMastersLoginMakesTheMasterToolsItems)
     EXPECT_EQ(spawns, 1u) << "only the game master's request reaches the master client";
 }
 
+TEST_F(RoomServiceTest, AMemberTheMasterKicksIsRemovedAndMayNotReturnWhateverItsDeviceDoes)
+{
+    StartServer();
+    auto [a, b, rawPeer] = TwoAndARawPeer();
+    if (HasFailure()) return;
+    RawRoomPeer& kicked = *rawPeer;  // a device that ignores the kick
+    auto pumpAll = [&] { Pump(); kicked.Pump(); };
+
+    ASSERT_TRUE(a.client.Call("RPCExecKickOut", CallTarget::All, {int16_t(3)}));
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return b.calls.size() == 1 && !b.left.empty() && !a.left.empty(); }));
+    EXPECT_EQ(b.calls[0].method, "RPCExecKickOut") << "every device hears of the kick before the member leaves";
+    EXPECT_EQ(b.left[0], 3);
+
+    // What it still sends reaches nobody; it cannot come back into that room, only elsewhere.
+    for (int i = 0; i < 5; ++i) kicked.Call("RPCJump", CallTarget::All, {int16_t(3)});
+    kicked.JoinRoom("r");
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return kicked.joinFailed.has_value(); }));
+    EXPECT_EQ(*kicked.joinFailed, common::room::Reason::Closed);
+    ASSERT_TRUE(a.client.Call("RPCJump", CallTarget::All, {int16_t(1)}));
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return b.calls.size() == 2; }));
+    EXPECT_EQ(b.calls[1].method, "RPCJump");
+    EXPECT_EQ(b.calls[1].sender, 1) << "none of the kicked member's calls was relayed";
+    kicked.CreateRoom("別の部屋");
+    EXPECT_TRUE(PumpUntil(pumpAll, [&] { return kicked.number == 1; }));
+}
+
 TEST_F(RoomServiceTest, WrongRoomPasswordsAreLimitedPerAccountAcrossConnectionsAndTheRightOneStillWorks)
 {
     StartServer({{"POMTARO_ROOM_PASSWORD_TRIES", "3"}});
     Member& owner = Connected("neko01");
     ASSERT_TRUE(owner.client.CreateRoom("vault", 16, {}, {}, "secret"));
     ASSERT_TRUE(Until([&] { return owner.client.InRoom(); }));
-    auto join = [&](Member& m, const std::string& pw) {
-        m.joinFailure.reset();
-        EXPECT_TRUE(m.client.JoinRoom("vault", pw));
-        EXPECT_TRUE(Until([&] { return m.joinFailure.has_value() || m.client.InRoom(); }));
-        return m.client.InRoom();
-    };
     for (int i = 0; i < 3; ++i) {
         // A fresh connection for every guess gains nothing.
         Member& guesser = Connected("guess01");
-        EXPECT_FALSE(join(guesser, "guess" + std::to_string(i)));
+        EXPECT_FALSE(JoinVault(guesser, "guess" + std::to_string(i)));
         EXPECT_EQ(*guesser.joinFailure, RoomReason::WrongPassword);
         guesser.client.Disconnect();
     }
     Member& again = Connected("guess01");
-    EXPECT_FALSE(join(again, "secret")) << "past the account's share, not even the right one is checked";
+    EXPECT_FALSE(JoinVault(again, "secret")) << "past the account's share, not even the right one is checked";
     EXPECT_EQ(*again.joinFailure, RoomReason::WrongPassword);
-    EXPECT_TRUE(join(Connected("neko02"), "secret")) << "another account that knows it gets in";
+    EXPECT_TRUE(JoinVault(Connected("neko02"), "secret")) << "another account that knows it gets in";
 }
 
 TEST_F(RoomServiceTest, ARoomGuessedAtByManyAccountsStillLetsInWhoKnowsThePassword)
@@ -633,17 +661,11 @@ TEST_F(RoomServiceTest, ARoomGuessedAtByManyAccountsStillLetsInWhoKnowsThePasswo
     Member& owner = Connected("neko01");
     ASSERT_TRUE(owner.client.CreateRoom("vault", 16, {}, {}, "secret"));
     ASSERT_TRUE(Until([&] { return owner.client.InRoom(); }));
-    auto join = [&](Member& m, const std::string& pw) {
-        m.joinFailure.reset();
-        EXPECT_TRUE(m.client.JoinRoom("vault", pw));
-        EXPECT_TRUE(Until([&] { return m.joinFailure.has_value() || m.client.InRoom(); }));
-        return m.client.InRoom();
-    };
     std::vector<Member*> guessers;
     for (int i = 0; i < 3; ++i) {
         guessers.push_back(&Connected("guess0" + std::to_string(i)));
-        EXPECT_FALSE(join(*guessers.back(), "wrong"));
+        EXPECT_FALSE(JoinVault(*guessers.back(), "wrong"));
     }
-    EXPECT_FALSE(join(*guessers[0], "secret")) << "the room's share is spent for who failed on it";
-    EXPECT_TRUE(join(Connected("neko02"), "secret"));
+    EXPECT_FALSE(JoinVault(*guessers[0], "secret")) << "the room's share is spent for who failed on it";
+    EXPECT_TRUE(JoinVault(Connected("neko02"), "secret"));
 }

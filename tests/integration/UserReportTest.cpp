@@ -14,6 +14,7 @@
 #include "game/ui/PopupSendUserReport.h"
 #include "tests/integration/GameClient.h"
 #include "tests/integration/WebApiTestServer.h"
+#include "tests/integration/StoreBackends.h"
 
 using namespace game;
 using testing_support::GameClient;
@@ -57,7 +58,11 @@ size_t Count(const std::string& text, const std::string& piece)
 
 }  // namespace
 
-TEST(UserReport, TheReportCarriesTheRoomTheTextAndTheLogOnce)
+// Every test here runs on both stores.
+class UserReport : public webapi_test::OnBothStores {};
+POMTARO_ON_BOTH_STORES(UserReport);
+
+TEST_P(UserReport, TheReportCarriesTheRoomTheTextAndTheLogOnce)
 {
     GameServers servers;
     GameClient a(servers.ClientSettings()), b(servers.ClientSettings());
@@ -92,7 +97,8 @@ TEST(UserReport, TheReportCarriesTheRoomTheTextAndTheLogOnce)
     std::string reports;
     ASSERT_TRUE(a.WaitFor([&] { return (reports = Reports(*servers.web)).find("neko42@neko42") != std::string::npos; }));
     EXPECT_EQ(Count(reports, "【ポムタロウ通報】neko41@neko41からの通報 Target:neko42@neko42\n"), 1u) << reports;
-    EXPECT_NE(reports.find("From   : neko41@neko41 IP:"), std::string::npos) << reports;
+    // The address the web API saw, not what the device's interface says.
+    EXPECT_NE(reports.find("From   : neko41@neko41 IP:127.0.0.1\n"), std::string::npos) << reports;
     EXPECT_NE(reports.find("\nTarget : neko42@neko42\nChannel:1\nRoomName:Lobby\n\n通報文--------\n\n" + std::string(150, 'x') +
                            std::string(50, 'y') + "\n\n通報文ここまで--------\n\n\n以下ログ--------\n\n"),
               std::string::npos)
@@ -101,7 +107,7 @@ TEST(UserReport, TheReportCarriesTheRoomTheTextAndTheLogOnce)
     EXPECT_NE(reports.find("\nひどい言葉\n"), std::string::npos);
 }
 
-TEST(UserReport, AFullLogOfTheLongestTextsStillFitsTheWebApi)
+TEST_P(UserReport, AFullLogOfTheLongestTextsStillFitsTheWebApi)
 {
     GameServers servers;
     GameClient a(servers.ClientSettings());

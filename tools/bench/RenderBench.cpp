@@ -25,8 +25,9 @@
 #include "game/battle/MainGameInput.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
+#include "game/scenes/BattleControlsData.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ namespace flood {
 namespace {
 
 namespace call = common::web_call;
-using engine::net::NetTransport;
+using engine::net::Transport;
 using engine::net::RoomClient;
 
 const std::string kVersion = "flood";
@@ -127,7 +127,7 @@ public:
 
 // A member of the room service with its account's real ticket.
 struct Member {
-    Member(const Options& o, Account& a) : client(NetTransport::CreateEnet(10000))
+    Member(const Options& o, Account& a) : client(Transport::CreateEnet(10000))
     {
         client.AddListener(&outcome);
         client.Connect(o.roomHost + ":" + std::to_string(o.roomPort), o.appId, kVersion, a.Ticket());
@@ -240,19 +240,19 @@ int Guess(const Options& o, const std::atomic<bool>& stop)
     double found = -1;
     int guess = 0;
     while (!stop && Seconds() - start < o.seconds && found < 0) {
-        auto t = NetTransport::CreateEnet(10000);
+        auto t = Transport::CreateEnet(10000);
         t->Connect(o.roomHost + ":" + std::to_string(o.roomPort));
         ++connections;
         bool welcomed = false, gone = false;
         int asked = 0, answers = 0;
         const double opened = Seconds();
         while (!gone && answers < 20 && Seconds() - opened < kTimeout && found < 0) {
-            t->Service(1, [&](const NetTransport::Event& e) {
-                if (e.type == NetTransport::EventType::Connected)
+            t->Service(1, [&](const Transport::Event& e) {
+                if (e.type == Transport::EventType::Connected)
                     t->Send(common::room::Encode(common::room::Hello{o.appId, kVersion, ticket, {}}));
-                if (e.type == NetTransport::EventType::Disconnected) gone = true;
-                if (e.type != NetTransport::EventType::Received) return;
-                auto kind = common::room::PeekKind(e.bytes, e.size);
+                if (e.type == Transport::EventType::Disconnected) gone = true;
+                if (e.type != Transport::EventType::Received) return;
+                auto kind = common::PeekMessageKind<common::room::Kind>(e.bytes, e.size);
                 if (kind == common::room::Kind::Welcome) welcomed = true;
                 if (kind == common::room::Kind::JoinFailed) ++answers, ++answered;
                 if (kind == common::room::Kind::Joined) found = Seconds() - start;

@@ -34,7 +34,7 @@ std::string Tickets::For(const std::string& login) const
 
 RoomExchange::RoomExchange(const std::string& address, const std::string& appId, const std::string& version,
                            const Tickets& t)
-    : _sender(engine::net::NetTransport::CreateEnet(10000)), _receiver(engine::net::NetTransport::CreateEnet(10000))
+    : _sender(engine::net::Transport::CreateEnet(10000)), _receiver(engine::net::Transport::CreateEnet(10000))
 {
     _sender.Connect(address, appId, version, t.For("honest-sender"));
     _receiver.Connect(address, appId, version, t.For("honest-receiver"));
