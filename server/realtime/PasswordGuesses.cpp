@@ -39,9 +39,9 @@ bool PasswordGuesses::Allows(const std::string& account, const std::string& room
     if (_perAccount > 0 && static_cast<int>(mine.times.size()) >= _perAccount) return false;
     if (_perRoom > 0 && static_cast<int>(there.times.size()) >= _perRoom && there.accounts.count(account)) return false;
     if (right) return true;
-    mine.times.push_back(now);
-    if (_perRoom <= 0 || static_cast<int>(there.times.size()) < _perRoom) there.times.push_back(now);
-    there.accounts[account] = now;
+    if (_perAccount > 0) mine.times.push_back(now);
+    if (_perRoom > 0 && static_cast<int>(there.times.size()) < _perRoom) there.times.push_back(now);
+    if (_perRoom > 0) there.accounts[account] = now;
     return false;
 }
 
