@@ -222,14 +222,18 @@ int Guess(const Options& o, const std::atomic<bool>& stop)
     if (!host.Until([&] { return host.client.InRoom(); })) return 1;
 
     LatencyStats friendJoins;
+    int friendUnconnected = 0, friendRefused = 0;  // read after the loop ends
     std::atomic<bool> guessed{false};
     std::thread friendLoop([&] {
         while (!stop && !guessed) {
             Member f(o, friendly);
             const double t = Seconds();
-            bool ok = f.Until([&] { return f.client.InLobby(); });
-            ok = ok && f.client.JoinRoom(room, password) && f.Until([&] { return f.client.InRoom() || f.outcome.joinFailures; });
-            friendJoins.Add(ok && f.client.InRoom(), Seconds() - t);
+            const bool connected = f.Until([&] { return f.client.InLobby(); });
+            if (connected && f.client.JoinRoom(room, password))
+                f.Until([&] { return f.client.InRoom() || f.outcome.joinFailures; });
+            friendJoins.Add(f.client.InRoom(), Seconds() - t);
+            if (!connected) ++friendUnconnected;
+            else if (!f.client.InRoom()) ++friendRefused;
             f.client.Disconnect();
             SleepUntil(t + 2);
         }
@@ -247,6 +251,7 @@ int Guess(const Options& o, const std::atomic<bool>& stop)
         int asked = 0, answers = 0;
         const double opened = Seconds();
         while (!gone && answers < 20 && Seconds() - opened < kTimeout && found < 0) {
+            host.client.Service(0);  // the room lives while its owner does
             t->Service(1, [&](const Transport::Event& e) {
                 if (e.type == Transport::EventType::Connected)
                     t->Send(common::room::Encode(common::room::Hello{o.appId, kVersion, ticket, {}}));
@@ -272,7 +277,9 @@ int Guess(const Options& o, const std::atomic<bool>& stop)
                 answered / took);
     if (found >= 0) std::printf("  the right password (guess %d) let the guesser in after %.1f s\n", o.rightAt, found);
     else std::printf("  the right password (guess %d) never let the guesser in\n", o.rightAt);
-    std::printf("  %s\n", friendJoins.Summary("honest joins with the right password").c_str());
+    std::printf("  %s; failed: %d not connected in %.0f s, %d refused\n",
+                friendJoins.Summary("honest joins with the right password").c_str(), friendUnconnected, kTimeout,
+                friendRefused);
     return 0;
 }
 
