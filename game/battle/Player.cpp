@@ -15,6 +15,7 @@
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/IngameCamera.h"
 #include "game/battle/MainGameInput.h"
+#include "game/battle/PlayerControl.h"
 #include "game/battle/PlayerManager.h"
 #include "game/foundation/Common.h"
 #include "game/hud/EffectManager.h"
@@ -267,15 +268,8 @@ void Player::MoveFromInput()
     Vector3 step;
     IngameCamera* camera = IngameCamera::Instance();
     if (m.Magnitude() != 0 && camera) {
-        Vector3 front = camera->GetFront(), right = camera->GetRight();
-        front.y = right.y = 0;
-        front = front.Normalized();
-        right = right.Normalized();
-        Vector3 input = Vector3{m.x, 0, m.y}.Normalized();
-        Vector3 dir = front * input.z + right * input.x;
-        float factor = _isTurbo ? t_turboSpeedRate->Value() : m.Magnitude();
-        float d = _moveSpeed * Time::DeltaTime();
-        step = Vector3{dir.x * d, 0, dir.z * d} * factor;
+        step = PlayerControl::MoveStep(m, camera->GetFront(), camera->GetRight(), _isTurbo, _moveSpeed,
+                                       t_turboSpeedRate->Value(), Time::DeltaTime());
         RotateFromVec(step);
     }
     _position += step;
@@ -333,33 +327,14 @@ void Player::SetEnablePlayerObjectAll(bool active)
 void Player::UpdateMinePlayerStates()
 {
     const float dt = Time::DeltaTime();
-    auto recharge = [dt, this](ISecureValue<int32_t>& count, const ISecureValue<int32_t>& max,
-                               ISecureValue<float>& timer, float upTime) {
-        if (count.Value() < max.Value()) {
-            timer.SetValue(timer.Value() + dt * _attackChargeRate->Value());
-            if (timer.Value() >= upTime) {
-                timer.SetValue(0);
-                count.SetValue(count.Value() + 1);
-            }
-        } else {
-            count.SetValue(max.Value());
-            timer.SetValue(0);
-        }
-    };
-    recharge(*_currentAttackCount, *_maxAttackCount, *_attackCountTimer, t_attackCountUpTime->Value());
-    recharge(*_currentExAttackCount, *_maxExAttackCount, *_attackExCountTimer, t_exAttackCountUpTime->Value());
-
-    if (_isTurbo) {
-        float left = _currentTurboTime->Value() - dt;
-        if (left < 0) {
-            left = 0;
-            SoundManager::PlaySE(SE::ButtonNG);
-            PlayerManager::RequestRPCSetDisableTurbo(_realtimePlayerID);
-        }
-        _currentTurboTime->SetValue(left);
-    } else {
-        _currentTurboTime->SetValue(
-            std::min(_currentTurboTime->Value() + dt * _turboChargeRate->Value(), _maxTurboTime->Value()));
+    const float rate = _attackChargeRate->Value();
+    PlayerControl::Recharge(*_currentAttackCount, *_maxAttackCount, *_attackCountTimer, t_attackCountUpTime->Value(), rate,
+                            dt);
+    PlayerControl::Recharge(*_currentExAttackCount, *_maxExAttackCount, *_attackExCountTimer,
+                            t_exAttackCountUpTime->Value(), rate, dt);
+    if (PlayerControl::RunTurbo(*_currentTurboTime, *_maxTurboTime, _turboChargeRate->Value(), _isTurbo, dt)) {
+        SoundManager::PlaySE(SE::ButtonNG);
+        PlayerManager::RequestRPCSetDisableTurbo(_realtimePlayerID);
     }
 }
 

@@ -8,17 +8,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "game/audio/SoundManager.h"
 #include <vector>
 
+#include "game/audio/SoundManager.h"
+
 #include "game/battle/IngameObject.h"
-#include "game/battle/ItemManager.h"
 #include "game/battle/PlayerCharacter.h"
 #include "game/battle/PlayerItems.h"
 #include "game/battle/PlayerRating.h"
 #include "game/battle/ReplicaFollow.h"
 #include "game/battle/ShotManager.h"
+#include "game/foundation/ItemType.h"
 #include "game/foundation/StateMachine.h"
 #include "game/web/UserData.h"
 
@@ -35,7 +35,7 @@ class PlayerUI;
 class Player : public IngameObject {
 public:
     enum class eState { Wait = 0, Move = 1, Jump = 2, Attack = 3, Dead = 4 };
-    using eItemType = ItemManager::eItemType;
+    using eItemType = ItemType;
     using eShotType = ShotManager::eShotType;
 
     static constexpr const char* t_playerAnimWait = "NekoBasicWait";

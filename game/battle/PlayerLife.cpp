@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/InGameScene.h"
+#include "game/battle/ItemManager.h"
 #include "game/foundation/RoomPlace.h"
 #include "game/hud/IngameRanking.h"
 #include "game/ui/PopupManager.h"

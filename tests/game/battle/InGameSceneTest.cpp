@@ -10,6 +10,7 @@
 #include "game/battle/GameOver.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/InGameScene.h"
+#include "game/battle/ItemManager.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
 #include "game/foundation/MySceneManager.h"
