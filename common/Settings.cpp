@@ -58,6 +58,8 @@ const std::vector<SettingInfo>& AllSettings()
          IntRange{1, 3600}},
         {"webapi_max_connections", "16384", "open web API connections in all; more are closed at once", false,
          IntRange{16, 1000000}},
+        {"webapi_trusted_proxies", "",
+         "addresses of proxies (nginx) whose X-Forwarded-For names the client to the per-address limits on logins, accounts and reports", false},
         {"webapi_connections_per_address", "64", "open web API connections from one address (0: no cap; behind a proxy, 0)",
          false, IntRange{0, 1000000}},
         {"webapi_logins_per_minute", "120", "password checks one address may ask for a minute, in bursts of a sixth (0: no cap)",

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "server/webapi/ClaimJudge.h"
+#include "server/webapi/ForwardedFor.h"
 #include "server/webapi/HttpServer.h"
 #include "server/webapi/ServiceLinkEndpoint.h"
 #include "server/webapi/StoreUrl.h"
@@ -38,6 +39,7 @@ WebApiService::WebApiService(const common::Settings& settings, std::unique_ptr<S
     _handlers = std::make_unique<WebApiHandlers>(settings, *_store, *_revocations, *_judge);
     _router = std::make_unique<WebApiRouter>(*_handlers, *_store, settings.Get("client_key"));
     _figures = std::make_unique<WebApiFigures>();
+    _forwardedFor = std::make_unique<ForwardedFor>(settings.Get("webapi_trusted_proxies"));
 }
 
 WebApiService::~WebApiService()
@@ -79,7 +81,14 @@ int WebApiService::Start(int port)
             const auto start = std::chrono::steady_clock::now();
             auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
             try {
-                HttpResponse response = Answer(request);
+                HttpResponse response;
+                if (auto client = _forwardedFor->ClientOf(request)) {
+                    HttpRequest forwarded = request;
+                    forwarded.remoteAddress = std::move(*client);
+                    response = Answer(forwarded);
+                } else {
+                    response = Answer(request);
+                }
                 _figures->Count(request, response, seconds());
                 return response;
             } catch (...) {
