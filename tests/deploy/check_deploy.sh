@@ -7,7 +7,7 @@ set -uo pipefail
 root=$1
 server=$2
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+trap 'rm -rf "$tmp"' EXIT  # replaced below, once there are servers to stop
 fail=0
 report() { echo "deploy: $1"; fail=1; }
 
@@ -50,6 +50,61 @@ http {
 }
 CONF
 out=$(nginx -t -q -p "$tmp" -c "$tmp/nginx.conf" 2>&1) || report "nginx -t:"$'\n'"$out"
+
+# And the site serves: nginx on free loopback ports in the prefix, in front of a web API node
+# started here, the upstream's nodes all pointed at it.
+chmod 0755 "$tmp"  # nginx's workers read the static files as nobody
+mkdir -p "$tmp/data" "$tmp/www/app"
+echo "the app's page" >"$tmp/www/app/index.html"
+chmod -R a+rX "$tmp/www"
+"$server" webapi --port 0 --data-dir "$tmp/data" >"$tmp/webapi.out" 2>"$tmp/webapi.err" &
+webapi=$!
+stop() {
+  [ -n "$nginx" ] && kill "$nginx" 2>/dev/null
+  kill "$webapi" 2>/dev/null
+  wait 2>/dev/null
+  sleep 0.2
+  rm -rf "$tmp"
+}
+trap stop EXIT
+port="" nginx=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/^listening webapi //p' "$tmp/webapi.out")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || report "the web API did not start: $(cat "$tmp/webapi.err")"
+started=0
+for _ in 1 2 3 4 5; do
+  http=$((20000 + RANDOM % 20000)) https=$((40000 + RANDOM % 20000))
+  sed -E -e "s#^( *server) [0-9.]+:[0-9]+ (.*)#\1 127.0.0.1:$port \2#" \
+    -e "s#^( *)listen 80;#\1listen 127.0.0.1:$http;#; s#^( *)listen 443 ssl http2;#\1listen 127.0.0.1:$https ssl http2;#" \
+    -e '/listen \[::\]/d' -e "s#^( *root) .*#\1 $tmp/www;#" "$tmp/site.conf" >"$tmp/live.conf"
+  sed "s#$tmp/site.conf#$tmp/live.conf#" "$tmp/nginx.conf" >"$tmp/nginx-live.conf"
+  # In the foreground of a child of ours, so that it is ours to stop and to reap.
+  nginx -q -p "$tmp" -c "$tmp/nginx-live.conf" -g 'daemon off;' 2>"$tmp/nginx.err" &
+  nginx=$!
+  for _ in $(seq 50); do
+    kill -0 "$nginx" 2>/dev/null || break
+    [ "$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$http/")" != 000 ] && started=1 && break
+    sleep 0.1
+  done
+  [ $started -eq 1 ] && break
+  wait "$nginx" 2>/dev/null
+  nginx=""
+done
+if [ $started -eq 1 ]; then
+  get() { curl -sk -o "$tmp/reply" -w '%{http_code}' --resolve "game.example.org:$1:127.0.0.1" "$2"; }
+  site="https://game.example.org:$https"
+  [ "$(get "$https" "$site/Pomtaro/currentVersion.txt")" = 200 ] && grep -qE '^[0-9]+(\.[0-9]+)*$' "$tmp/reply" ||
+    report "the web API does not answer through nginx: $(cat "$tmp/reply")"
+  [ "$(get "$https" "$site/app/")" = 200 ] && grep -q "the app's page" "$tmp/reply" ||
+    report "nginx does not serve the static files"
+  [ "$(get "$https" "$site/link/sync")" = 404 ] || report "nginx lets the link through"
+  [ "$(get "$http" "http://game.example.org:$http/Pomtaro/login.php")" = 301 ] || report "plain HTTP is not sent to HTTPS"
+else
+  report "nginx does not start with the site: $(cat "$tmp/nginx.err")"
+fi
 
 [ $fail -eq 0 ] && echo "deploy: units and site check"
 exit $fail
