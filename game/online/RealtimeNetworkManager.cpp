@@ -334,9 +334,12 @@ void RealtimeNetworkManager::LostConnection()
 {
     // Run here at once (application pause): the disconnect's own callback must not run it again.
     _swallowRoomDisconnect = RoomNetwork::Client().IsConnected();
+    // A web session already ended on purpose (the options' log-out, a refusal that logged
+    // out) dropped this connection itself: that is no news for the login scene.
+    const bool unexpected = !NetworkManager::Instance() || NetworkManager::IsLogin();
     ForceRealtimeDisconnect();
     LogoutWebSession();
-    LoginScene::SetDisconnectFlag(true);
+    if (unexpected) LoginScene::SetDisconnectFlag(true);
     if (auto* scenes = MySceneManager::Instance()) scenes->LoadScene(MySceneManager::Scene::Login, 0.5f);
 }
 

@@ -20,6 +20,19 @@
 namespace game {
 
 thread_local bool LoginScene::t_isDisconnectGame = false;
+thread_local std::string LoginScene::t_banNotice;
+
+void LoginScene::ShowBanNotice(const std::string& text)
+{
+    LoginScene* self = Instance();
+    if (!self || !self->_noticesShown) {
+        t_banNotice = text;
+        return;
+    }
+    // Already at the login: the ban says more than the lost connection it caused.
+    if (Popup* shown = self->_popup.Get(); shown && !shown->IsClose()) shown->ForceClose();
+    self->_popup = Message(text);
+}
 
 namespace {
 
@@ -65,10 +78,14 @@ void LoginScene::Start()
     }
     SoundManager::PlayBGM(SoundManager::BGM_Type::Lobby, 1, 0, false, true);
     AdMobManager::ShowBanner(false);
-    if (t_isDisconnectGame) {
+    if (!t_banNotice.empty()) {
+        _popup = Message(t_banNotice);
+    } else if (t_isDisconnectGame) {
         _popup = Message("サーバーとの接続が切れました。");
-        t_isDisconnectGame = false;
     }
+    t_banNotice.clear();
+    t_isDisconnectGame = false;
+    _noticesShown = true;
     NetworkManager::ClearSessionID();
     if (engine::Text* version = _textVersion.Get()) version->text = "Version " + Application::Version();
     _state.ChangeState(State::PopWait);

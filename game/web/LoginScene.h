@@ -32,6 +32,9 @@ public:
     // Per client.
     static thread_local bool t_isDisconnectGame;
     static void SetDisconnectFlag(bool flag) { t_isDisconnectGame = flag; }
+    // A ban learnt from any reply: the login scene shows it (now, or when it opens) in place
+    // of the lost-connection notice, until the player closes it.
+    static void ShowBanNotice(const std::string& text);
 
     static constexpr int t_minInputLength = 3;
     static constexpr int t_maxInputLength = 16;
@@ -70,8 +73,11 @@ private:
     void ShowLoginError();
     static Popup* Message(const std::string& text);
 
+    static thread_local std::string t_banNotice;
+
     Ref<Popup> _popup;
     Ref<Popup> _showPopup;
+    bool _noticesShown = false;  // Start has shown what was waiting
     bool _isNewIDCreate = false;
     StateMachine<State> _state;
 };

@@ -9,6 +9,7 @@
 #include "game/foundation/Common.h"
 #include "game/online/RealtimeNetworkManager.h"
 #include "game/ui/PopupManager.h"
+#include "game/web/LoginScene.h"
 #include "game/web/Networking.h"
 
 namespace game {
@@ -262,7 +263,9 @@ void NetworkManager::CompleteSendData(const WebRequest& done)
         Logout(true);
     } else if (_lastWWWStr.find(kBanNotice) != std::string::npos) {
         _lastError = ErrorType::BAN;
-        OpenMessage(GetBanMessage(_lastWWWStr));
+        // The dropped room connection takes the player to the login a moment later: the
+        // notice is shown there, where it stays until closed.
+        LoginScene::ShowBanNotice(GetBanMessage(_lastWWWStr));
         Logout(true);
     } else if (done.IsPost()) {
         CaptureCookie(done.ResponseHeaders(), _cookie);

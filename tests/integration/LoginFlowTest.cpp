@@ -104,6 +104,9 @@ TEST(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
         ASSERT_TRUE(c.Click("ButtonLogOut"));
         ASSERT_TRUE(c.WaitFor([] { return Engine::Current().SceneName() == "login" && LoginScene::Instance(); }));
         c.Do([] { EXPECT_FALSE(NetworkManager::IsLogin()); });
+        // A log-out asked for is no lost connection: the form comes with no notice.
+        ASSERT_TRUE(c.WaitFor([] { return LoginScene::Instance()->GetState() != LoginScene::State::PopWait; }));
+        EXPECT_TRUE(c.Popups().empty()) << testing::PrintToString(c.Popups());
     }
     // The same device again: the form is filled from the save file and no notice comes.
     GameClient again(servers.ClientSettings(), dataDir);
