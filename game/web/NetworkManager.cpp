@@ -161,12 +161,18 @@ void NetworkManager::UpdateSessionTime() { Send(common::web_call::UpdateSessionT
 
 void NetworkManager::Logout(bool isRealtimeKill)
 {
+    if (EndWebSession() && isRealtimeKill) RealtimeNetworkManager::ForceRealtimeDisconnect();
+}
+
+std::shared_ptr<WebRequest> NetworkManager::EndWebSession()
+{
     auto* m = Instance();
-    if (!m || !m->_isLogin) return;
-    m->SendData(m->Build(common::web_call::Logout));  // built now, with the session's cookie
-    if (isRealtimeKill) RealtimeNetworkManager::ForceRealtimeDisconnect();
+    if (!m || !m->_isLogin) return nullptr;
+    auto request = m->Build(common::web_call::Logout);  // built now, with the session's cookie
+    m->SendData(request);
     m->_cookie.clear();
     m->_isLogin = false;
+    return request;
 }
 
 std::string NetworkManager::GetAppURL()
