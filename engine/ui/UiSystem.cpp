@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/ui/Font.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -9,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Matrix4x4.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -305,9 +308,11 @@ InputField* UiSystem::NextField(InputField* from, int step) const
 
 void UiSystem::BuildUi(UiDrawList& out)
 {
+    // Before any text is laid out: nothing drawn yet points at the glyphs this may drop.
+    Font::BeginFrame();
     LayoutAll();
     std::vector<Graphic*> order = DrawOrder();
-    VertexHelper vh;
+    std::vector<VertexHelper> pages;
     size_t batchesBefore = out.Batches().size();
     Camera* cam = Camera::Main();
     std::vector<Vector3> projected;
@@ -317,11 +322,15 @@ void UiSystem::BuildUi(UiDrawList& out)
         Canvas* canvas = Canvas::Of(g->GetTransform());
         const bool world = canvas && canvas->IsWorldSpace();
         if (world && !cam) continue;
-        vh.Clear();
-        g->PopulateMesh(vh);
-        for (auto& c : g->GetGameObject()->Components())
-            if (auto* fx = dynamic_cast<BaseMeshEffect*>(c.get()); fx && fx->IsActiveAndEnabled()) fx->ModifyMesh(vh);
-        if (vh.indices.empty()) continue;
+        for (VertexHelper& vh : pages) vh.Clear();
+        g->PopulatePages(pages);
+        bool any = false;
+        for (VertexHelper& vh : pages) {
+            for (auto& c : g->GetGameObject()->Components())
+                if (auto* fx = dynamic_cast<BaseMeshEffect*>(c.get()); fx && fx->IsActiveAndEnabled()) fx->ModifyMesh(vh);
+            any = any || !vh.indices.empty();
+        }
+        if (!any) continue;
 
         // Alpha of the canvas groups above, and the clip of the masks above.
         float alpha = 1;
@@ -348,33 +357,35 @@ void UiSystem::BuildUi(UiDrawList& out)
         if (alpha <= 0.001f) continue;
         Transform* t = g->GetTransform();
         Matrix4x4 m = Matrix4x4::TRS(t->Position(), t->Rotation(), t->LossyScale());
-        if (world) {
-            // Through the camera onto the screen; a panel reaching behind the camera is not drawn.
-            projected.clear();
-            bool behind = false;
-            for (const UIVertex& v : vh.vertices) {
-                Vector3 s = cam->WorldToScreenPoint(m.MultiplyPoint3x4(v.position));
-                behind = behind || s.z < cam->nearClip;
-                projected.push_back(s);
-            }
-            if (behind) continue;
-            clip = false;
-        }
+        if (world) clip = false;
         Color tint = g->stateTint;
         // Invisible touch areas are large; blending nothing still costs their pixels.
         const float shownAlpha = tint.a * alpha;
-        if (std::none_of(vh.vertices.begin(), vh.vertices.end(),
-                         [&](const UIVertex& v) { return v.color.a * shownAlpha >= 0.5f / 255; }))
-            continue;
-        const Texture* tex = g->MainTexture();
-        uint32_t base = out.Begin(tex, clip, clipRect);
-        for (size_t i = 0; i < vh.vertices.size(); ++i) {
-            const UIVertex& v = vh.vertices[i];
-            Vector3 p = world ? projected[i] : m.MultiplyPoint3x4(v.position);
-            Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * alpha};
-            out.AddVertex(p.x, p.y, v.uv.x, v.uv.y, PackColor(c));
+        for (const VertexHelper& vh : pages) {
+            if (vh.indices.empty()) continue;
+            if (world) {
+                // Through the camera onto the screen; a panel reaching behind the camera is not drawn.
+                projected.clear();
+                bool behind = false;
+                for (const UIVertex& v : vh.vertices) {
+                    Vector3 s = cam->WorldToScreenPoint(m.MultiplyPoint3x4(v.position));
+                    behind = behind || s.z < cam->nearClip;
+                    projected.push_back(s);
+                }
+                if (behind) break;
+            }
+            if (std::none_of(vh.vertices.begin(), vh.vertices.end(),
+                             [&](const UIVertex& v) { return v.color.a * shownAlpha >= 0.5f / 255; }))
+                continue;
+            uint32_t base = out.Begin(vh.texture ? vh.texture : g->MainTexture(), clip, clipRect);
+            for (size_t i = 0; i < vh.vertices.size(); ++i) {
+                const UIVertex& v = vh.vertices[i];
+                Vector3 p = world ? projected[i] : m.MultiplyPoint3x4(v.position);
+                Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * alpha};
+                out.AddVertex(p.x, p.y, v.uv.x, v.uv.y, PackColor(c));
+            }
+            for (uint32_t i : vh.indices) out.AddIndex(base + i);
         }
-        for (uint32_t i : vh.indices) out.AddIndex(base + i);
     }
     _lastBatches = static_cast<int>(out.Batches().size() - batchesBefore);
 }

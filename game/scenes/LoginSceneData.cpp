@@ -3,7 +3,10 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "game/assets/UiSprites.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/LobbyPopupTemplates.h"
+#include "game/scenes/LoginSceneData.h"
+#include "game/scenes/SceneBackdrop.h"
+#include "game/scenes/ShareAdsData.h"
 #include "game/scenes/SceneUi.h"
 #include "game/web/LoginScene.h"
 

@@ -9,7 +9,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle/MainGameInput.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/BattleControlsData.h"
 #include "game/scenes/SceneUi.h"
 
 using namespace game;
