@@ -16,6 +16,7 @@
 #include "game/battle/IngameCamera.h"
 #include "game/battle/MainGameInput.h"
 #include "game/battle/PlayerManager.h"
+#include "game/battle/SpawnPoint.h"
 #include "game/foundation/Common.h"
 #include "game/hud/EffectManager.h"
 #include "game/hud/Gauge.h"
@@ -84,7 +85,8 @@ void Player::Start()
         MainGameInput::SetTurboButtonOnPushDelegate(self, "OnPushTurboButton");
         MainGameInput::SetTurboButtonOnReleaseDelegate(self, "OnReleaseTurboButton");
         if (auto record = UserDataManager::GetCurrentUserData()) _userData = record;
-        SetForcePosAngle({float(Random::RangeInt(-3, 3)), 0, float(Random::RangeInt(-3, 3))}, 0);
+        SetForcePosAngle(SpawnPoint::ChooseForTank(this), 0);
+        _spawnCheckLeft = t_spawnCheckTime;
         SyncTransForm();
     } else {
         _enableGroudCheck = false;
@@ -210,7 +212,20 @@ void Player::UpdateWaitStateMine()
         ChangeAnimation(t_playerAnimWait, true);
         _state.NextStep();
     }
-    if (!(MainGameInput::GetMoveVec() == Vector3::Zero())) ChangeState(eState::Move);
+    KeepSpawnPointFree();
+    if (!(MainGameInput::GetMoveVec() == Vector3::Zero())) {
+        _spawnCheckLeft = 0;
+        ChangeState(eState::Move);
+    }
+}
+
+void Player::KeepSpawnPointFree()
+{
+    if (_spawnCheckLeft <= 0) return;
+    _spawnCheckLeft -= Time::DeltaTime();
+    if (!SpawnPoint::IsTaken(SpawnPoint::OtherTanks(this), _position)) return;
+    SetForcePosAngle(SpawnPoint::ChooseForTank(this), _angleY);
+    SyncTransForm();
 }
 
 void Player::UpdateMoveStateMine()
