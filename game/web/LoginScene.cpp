@@ -4,6 +4,7 @@
 
 #include "common/Utf16.h"
 #include "engine/core/Application.h"
+#include "engine/core/Time.h"
 #include "game/audio/SoundManager.h"
 #include "game/foundation/Common.h"
 #include "game/foundation/MySceneManager.h"
@@ -110,21 +111,55 @@ void LoginScene::UpdatePopWait()
     if (!_popup || _popup->IsClose()) _state.ChangeState(State::GetRankingData);
 }
 
+// A start-up download that failed on the way (no answer, a refused or broken connection)
+// is sent again after a growing pause: a server still starting, or a busy machine, answers
+// the next try.
+void LoginScene::Download(void (*send)())
+{
+    _download = send;
+    _downloadTries = 1;
+    _retryWait = 0;
+    send();
+}
+
+bool LoginScene::RetryingDownload()
+{
+    if (!_download || NetworkManager::LastError() != Err::WWWError || _downloadTries >= t_downloadTries) return false;
+    _retryWait += Time::DeltaTime();
+    if (_retryWait < t_firstRetryDelay * float(1 << (_downloadTries - 1))) return true;
+    _retryWait = 0;
+    ++_downloadTries;
+    _download();
+    return true;
+}
+
+// Still no answer after every try: the server cannot be reached. One popup says so, and the
+// other downloads are not tried (each would only fail the same way); the login may be tried.
+bool LoginScene::Unreachable()
+{
+    _download = nullptr;
+    if (NetworkManager::LastError() != Err::WWWError) return false;
+    Message("サーバーに接続できませんでした。\n通信環境を確認して、\nしばらくしてからお試し下さい。");
+    _state.ChangeState(State::Main);
+    return true;
+}
+
 // The three downloads report their failures and carry on: none of them blocks the login.
 void LoginScene::UpdateGetRankingData()
 {
     if (!NetworkManager::Instance()) return _state.ChangeState(State::Main);
     switch (_state.CurrentStep()) {
     case 0:
-        NetworkManager::GetRateRankingData();
+        Download(&NetworkManager::GetRateRankingData);
         _state.NextStep();
         break;
     case 2:
-        NetworkManager::GetWinRankingData();
+        Download(&NetworkManager::GetWinRankingData);
         _state.NextStep();
         break;
     default:
-        if (NetworkManager::IsBusy()) return;
+        if (NetworkManager::IsBusy() || RetryingDownload()) return;
+        if (Unreachable()) return;
         if (NetworkManager::LastError() != Err::None) Message("ランキングデータ取得失敗");
         else
             RankingPopup::SetRankingDataFromJsonString(NetworkManager::LastWWWStr(), _state.CurrentStep() == 1
@@ -140,10 +175,11 @@ void LoginScene::UpdateGetCampaignData()
 {
     if (!NetworkManager::Instance()) return _state.ChangeState(State::Main);
     if (_state.CurrentStep() == 0) {
-        NetworkManager::GetCampaignData();
+        Download(&NetworkManager::GetCampaignData);
         return _state.NextStep();
     }
-    if (NetworkManager::IsBusy()) return;
+    if (NetworkManager::IsBusy() || RetryingDownload()) return;
+    if (Unreachable()) return;
     if (NetworkManager::LastError() != Err::None) Message("キャンペーンデータ取得失敗\nネットワークエラー");
     else if (!CampaignManager::SetCurrentCampaignDataFromJson(NetworkManager::LastWWWStr()))
         Message("キャンペーンデータ取得失敗\nパースエラー");
@@ -154,10 +190,11 @@ void LoginScene::UpdateGetVersionData()
 {
     if (!NetworkManager::Instance()) return _state.ChangeState(State::Main);
     if (_state.CurrentStep() == 0) {
-        NetworkManager::GetVersionData();
+        Download(&NetworkManager::GetVersionData);
         return _state.NextStep();
     }
-    if (NetworkManager::IsBusy()) return;
+    if (NetworkManager::IsBusy() || RetryingDownload()) return;
+    if (Unreachable()) return;
     if (NetworkManager::LastError() != Err::None) {
         Message("バージョンデータ取得失敗");
     } else {

@@ -39,6 +39,9 @@ public:
     static constexpr int t_minInputLength = 3;
     static constexpr int t_maxInputLength = 16;
     static constexpr int t_evaluationLoginCount = 10;
+    // A start-up download is tried this often, waiting 1, 2, 4 s between tries.
+    static constexpr int t_downloadTries = 4;
+    static constexpr float t_firstRetryDelay = 1;
 
     // Scene data.
     Ref<InputField> _idInputField;
@@ -71,6 +74,9 @@ private:
     void UpdateWaitLogin();
     void UpdateGetUserData();
     void ShowLoginError();
+    void Download(void (*send)());
+    bool RetryingDownload();
+    bool Unreachable();
     static Popup* Message(const std::string& text);
 
     static thread_local std::string t_banNotice;
@@ -78,6 +84,9 @@ private:
     Ref<Popup> _popup;
     Ref<Popup> _showPopup;
     bool _noticesShown = false;  // Start has shown what was waiting
+    void (*_download)() = nullptr;  // the start-up download in flight, to send again
+    int _downloadTries = 0;
+    float _retryWait = 0;
     bool _isNewIDCreate = false;
     StateMachine<State> _state;
 };
