@@ -110,6 +110,10 @@ void Ranking(RankingPopup* p)
     p->_titleText = body->Find("Text")->GetGameObject()->GetComponent<engine::Text>();
     p->_rankingTimeStampText = Line("TimeStamp", body, {0.5f, 1}, {0, -92}, {840, 28}, 20, kMutedInk, TextAnchor::MiddleCenter);
     p->_contentParent = ScrollList(body, "RankingScroll", {0, -116}, {860, 440}, 6);
+    engine::Text* empty = Line("RankingEmpty", body, {0.5f, 0.5f}, {0, -10}, {840, 100}, 28, kMutedInk, TextAnchor::MiddleCenter);
+    empty->text = "まだランキングに載っているプレイヤーはいません。";
+    empty->GetGameObject()->SetActive(false);
+    p->_emptyText = empty;
 }
 
 void SelectRanking(PopupSelectRanking* p)

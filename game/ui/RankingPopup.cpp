@@ -75,6 +75,7 @@ void RankingPopup::CreateRankingNode()
     const std::shared_ptr<RankingData> data = Cache(_rankingType);
     if (!data) return;  // stays empty until closed
     if (engine::Text* t = _titleText.Get()) t->text = _rankingType == eRankingType::Rate ? "レートランキング" : "キル数ランキング";
+    if (engine::Text* t = _emptyText.Get()) t->GetGameObject()->SetActive(data->user_datas.empty());
     RectTransform* parent = _contentParent.Get();
     if (parent && ObjectTemplates::Exists(_rankingNodePrefab)) {
         if (engine::Text* t = _rankingTimeStampText.Get()) t->text = "ランキング更新日時:" + data->time_stamp;

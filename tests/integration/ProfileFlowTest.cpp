@@ -216,3 +216,21 @@ TEST(ProfileFlow, ACardRefreshesItsRankingPlacesAndFitsThemInside)
         }
     });
 }
+
+TEST(ProfileFlow, AnEmptyRankingSaysThatNobodyIsRankedYet)
+{
+    GameServers servers;
+    GameClient c(servers.ClientSettings());
+    ASSERT_TRUE(c.LogIn("neko01", "pw-neko"));
+    ASSERT_TRUE(c.Click("ButtonRanking"));
+    ASSERT_TRUE(c.Click("ButtonWinRanking"));
+    ASSERT_TRUE(c.WaitPopup("キル数ランキング"));
+    ASSERT_TRUE(c.WaitFor([] { return RankingPopup::t_winRankingData != nullptr; }));
+    c.Do([] {
+        const bool empty = RankingPopup::t_winRankingData->user_datas.empty();
+        ASSERT_TRUE(empty) << "a fresh server ranks nobody";
+        GameObject* note = UiDriver::Find("RankingEmpty");
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->GetComponent<engine::Text>()->text, "まだランキングに載っているプレイヤーはいません。");
+    });
+}
