@@ -100,10 +100,12 @@ void RankingPopup::CreateRankingNode()
     _state.ChangeState(State::Main);
 }
 
-void PopupNode_Ranking::Awake()
+void PopupNode_Ranking::Awake() { CreateFace(); }
+
+void PopupNode_Ranking::CreateFace()
 {
     RectTransform* parent = _characterParent.Get();
-    if (!parent || !ObjectTemplates::Exists(_characterPefab)) return;
+    if (_faceImage || !parent || !ObjectTemplates::Exists(_characterPefab)) return;
     if (GameObject* face = ObjectTemplates::Instantiate(_characterPefab, parent->GetTransform())) {
         Common::SetParent2D(face->GetTransform(), parent->GetTransform(), true);
         _faceImage = face->GetComponent<FaceImage>();
@@ -128,6 +130,7 @@ void PopupNode_Ranking::SetData(int rankingNum, const UserData& userdata, Rankin
 
 void PopupNode_Ranking::SetCharacter(int16_t type)
 {
+    CreateFace();  // a row filled in before its first frame has not woken yet
     if (FaceImage* f = _faceImage.Get()) f->SetSprite(type);
 }
 

@@ -78,6 +78,7 @@ public:
     void PushNode();
 
     void Awake() override;
+    void CreateFace();
 };
 
 class PopupSelectRanking : public Popup {
