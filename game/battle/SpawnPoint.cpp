@@ -61,7 +61,13 @@ std::vector<Vector3> OtherTanks(const Player* self)
     return out;
 }
 
-Vector3 ChooseForTank(const Player* self) { return Choose(OtherTanks(self), GameRandom); }
+Vector3 ChooseForTank(const Player* self)
+{
+    // The first draw is the one a lone tank always made, so that a seeded run spawns where it did.
+    const std::vector<Vector3> others = OtherTanks(self);
+    const Vector3 first{float(engine::Random::RangeInt(kLow, kHigh)), 0, float(engine::Random::RangeInt(kLow, kHigh))};
+    return IsTaken(others, first) ? Choose(others, GameRandom) : first;
+}
 
 }  // namespace SpawnPoint
 
