@@ -223,7 +223,12 @@ void Player::KeepSpawnPointFree()
 {
     if (_spawnCheckLeft <= 0) return;
     _spawnCheckLeft -= Time::DeltaTime();
-    if (!SpawnPoint::IsTaken(SpawnPoint::OtherTanks(this), _position)) return;
+    // Only a tank that was in the room first holds its point: a newer one (a higher number,
+    // numbers are never reused) moves for nobody, and has not yet been seen where it stands.
+    std::vector<Vector3> earlier;
+    for (Player* p : InGameObjectManager::GetPlayerList())
+        if (p && p != this && !p->IsDead() && p->GetRealtimePlayerID() < _realtimePlayerID) earlier.push_back(p->GetPosition());
+    if (!SpawnPoint::IsTaken(earlier, _position)) return;
     SetForcePosAngle(SpawnPoint::ChooseForTank(this), _angleY);
     SyncTransForm();
 }
@@ -404,11 +409,11 @@ void Player::UpdatePlayerUI()
         plate->SetPlayerLoginID(GetPlayerLoginID());
         _isUpdateUI = false;
     }
-    if (!_isPlayable && InGameObjectManager::GetMyPlayer()) {
-        bool near = _toMyPlayerSqrLength <= 2500;
-        GameObject* go = plate->GetGameObject();
-        if (go->ActiveSelf() != near) go->SetActive(near);
-    }
+    // A dead tank is hidden, and its plate with it; a far one's plate is left out.
+    GameObject* go = plate->GetGameObject();
+    bool shown = !IsDead();
+    if (!_isPlayable && InGameObjectManager::GetMyPlayer()) shown = shown && _toMyPlayerSqrLength <= 2500;
+    if (go->ActiveSelf() != shown) go->SetActive(shown);
 }
 
 void Player::OnPushJumpButton()
