@@ -36,6 +36,10 @@ const std::vector<SettingInfo>& AllSettings()
         {"app_version", "1.0.0", "the app's version text; clients of different versions never meet", false},
         {"data_dir", "", "persistent data directory (empty: ~/.local/share/pomtaro/server for the services and "
                          "pomtaro-admin, .../pomtaro/client for the game; XDG_DATA_HOME moves both)", false},
+        {"store_url", "", "the web API's store: empty for SQLite in the data directory, or postgresql://USER@HOST:PORT/DB "
+                          "(libpq's URI forms; ?host=/socket/dir for a Unix socket)", true},
+        {"store_connections", "16", "PostgreSQL connections one web API node keeps (one writes, in batches; the rest read)", false,
+         IntRange{2, 1024}},
         {"webapi_port", "7700", "web API HTTP port (0 picks a free one)", false, kPort},
         {"room_port", "7701", "room service UDP port (0 picks a free one)", false, kPort},
         {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false, kPort},
@@ -70,6 +74,17 @@ const std::vector<SettingInfo>& AllSettings()
         {"hello_timeout", "5", "seconds a new real-time peer has to show a valid ticket", false, IntRange{1, 3600}},
         {"max_peers_per_address", "16", "real-time connections one address may hold at once (0: no cap)", false,
          IntRange{0, 1000000}},
+        {"max_pending_per_address", "8",
+         "real-time connections one address may hold before it has shown a ticket (0: no cap; none either when "
+         "max_peers_per_address is 0)",
+         false, IntRange{0, 1000000}},
+        {"silent_peer_timeout_ms", "1000",
+         "milliseconds a new real-time peer may stay silent before it is let go (it has sent no hello)", false,
+         IntRange{50, 3600000}},
+        {"handshakes_per_address", "20",
+         "new real-time connections one address may start a second, in bursts of max_peers_per_address (0: no "
+         "budget; none either when max_peers_per_address is 0)",
+         false, IntRange{0, 1000000}},
         {"lobby_interval_ms", "1000", "milliseconds over which the room service gathers room list changes for the lobby",
          false, IntRange{0, 600000}},
         {"delivery_batch_ms", "30",

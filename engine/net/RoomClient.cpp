@@ -9,8 +9,8 @@ namespace engine::net {
 namespace room = common::room;
 using room::Kind;
 
-RoomClient::RoomClient(std::unique_ptr<NetTransport> transport)
-    : _transport(transport ? std::move(transport) : NetTransport::CreateNull())
+RoomClient::RoomClient(std::unique_ptr<Transport> transport)
+    : _transport(transport ? std::move(transport) : Transport::CreateNull())
 {
 }
 
@@ -172,11 +172,17 @@ const RoomPlayer* RoomClient::FindPlayer(int number) const
 bool RoomClient::Call(std::string_view method, common::CallTarget target, const common::ValueList& args,
                       int16_t targetPlayer)
 {
+    return CallAt(common::FindRemoteCall(method), target, args, targetPlayer);
+}
+
+bool RoomClient::CallAt(int index, common::CallTarget target, const common::ValueList& args, int16_t targetPlayer)
+{
     if (!InRoom()) return false;
-    int index = common::FindRemoteCall(method);
     auto verdict = common::CheckRemoteCall(index, target, args, _localNumber, _masterNumber, IsGameMaster(_localNumber));
     if (verdict != common::CallVerdict::Ok) {
-        common::Log::Warning("call " + std::string(method) + " not sent: " + common::CallVerdictName(verdict));
+        const common::RemoteCall* call = common::RemoteCallAt(index);
+        common::Log::Warning(std::string("call ") + (call ? call->name : "(unknown)") + " not sent: " +
+                             common::CallVerdictName(verdict));
         return false;
     }
     bool local = target == common::CallTarget::All ||
@@ -197,6 +203,8 @@ void RoomClient::DeliverCall(int16_t sender, int method, common::CallTarget targ
 {
     auto verdict = common::CheckRemoteCall(method, target, args, sender, _masterNumber, IsGameMaster(sender));
     if (verdict == common::CallVerdict::Ok && !FindPlayer(sender)) verdict = common::CallVerdict::ForgedSender;
+    if (verdict == common::CallVerdict::Ok && !common::ArgumentsInRange(*common::RemoteCallAt(method), args))
+        verdict = common::CallVerdict::OutOfRange;
     if (verdict != common::CallVerdict::Ok) {
         ++_droppedCalls;
         if (_loggedSenders.insert(sender).second)
@@ -234,7 +242,7 @@ void RoomClient::Service(int timeoutMs)
         return;
     }
     if (_state != State::Disconnected)
-        _transport->Service(timeoutMs, [this](const NetTransport::Event& e) { OnEvent(e); });
+        _transport->Service(timeoutMs, [this](const Transport::Event& e) { OnEvent(e); });
     while (_running && !_roomQueue.empty() && InRoom()) {
         auto packet = std::move(_roomQueue.front());
         _roomQueue.pop_front();
@@ -255,13 +263,13 @@ void RoomClient::Lost()
     if (wasWelcomed) Notify([](RoomListener& l) { l.OnDisconnected(); });
 }
 
-void RoomClient::OnEvent(const NetTransport::Event& e)
+void RoomClient::OnEvent(const Transport::Event& e)
 {
     switch (e.type) {
-    case NetTransport::EventType::Connected:
+    case Transport::EventType::Connected:
         _transport->Send(room::Encode(room::Hello{_appId, _version, _ticket, _localProperties}));
         break;
-    case NetTransport::EventType::Disconnected: {
+    case Transport::EventType::Disconnected: {
         auto reason = static_cast<RoomReason>(e.data);
         bool wasWelcomed = _welcomed;
         Lost();
@@ -271,7 +279,7 @@ void RoomClient::OnEvent(const NetTransport::Event& e)
         }
         break;
     }
-    case NetTransport::EventType::Received:
+    case Transport::EventType::Received:
         if (_state != State::Disconnected) OnPacket(e.bytes, e.size);
         break;
     }

@@ -2,7 +2,7 @@
 // The room-service client library: connect, the default lobby and its room list, create
 // and enter rooms, member and room properties, and remote calls checked against the call
 // table on the way out and again on receipt. Nothing happens between Service() calls; the
-// engine's RoomNetwork pumps it once per frame, tools may pump it themselves.
+// engine's RoomConnection pumps it once per frame, tools may pump it themselves.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/RoomProtocol.h"
-#include "engine/net/NetTransport.h"
+#include "engine/net/Transport.h"
 
 namespace engine::net {
 
@@ -63,7 +63,7 @@ public:
     using CallReceiver = std::function<void(const common::RemoteCall&, const common::ValueList&)>;
 
     // Without a transport the client has no network.
-    explicit RoomClient(std::unique_ptr<NetTransport> transport);
+    explicit RoomClient(std::unique_ptr<Transport> transport);
     ~RoomClient();
     RoomClient(const RoomClient&) = delete;
     RoomClient& operator=(const RoomClient&) = delete;
@@ -99,11 +99,23 @@ public:
     const PropertyMap& LocalPlayerProperties() const { return _localProperties; }
     bool SetRoomProperties(const PropertyMap& properties);
 
-    // A call by method name. Refused (false, logged) unless the table allows it from this
-    // member. Target All also runs here at once, as do MasterClient on the master and
-    // Player addressed to oneself.
+    // A call, to its table target (targetPlayer for Player): Send(rpc::Shoot{...}). Refused
+    // (false, logged) unless the table allows it from this member. Target All also runs here
+    // at once, as do MasterClient on the master and Player addressed to oneself.
+    template <class Call> bool Send(const Call& call, int16_t targetPlayer = -1)
+    {
+        return CallAt(Call::kIndex, Call::kTarget, common::rpc::Values(call), targetPlayer);
+    }
+    // The same by method name and values, for tools and tests.
     bool Call(std::string_view method, common::CallTarget target, const common::ValueList& args,
               int16_t targetPlayer = -1);
+    bool CallAt(int index, common::CallTarget target, const common::ValueList& args, int16_t targetPlayer = -1);
+    // Runs a call here as if delivered now, from the sender of the delivery under way (none
+    // outside one): the checks of a received call, then the receiver. By its table index.
+    void ReceiveAt(int index, common::CallTarget target, const common::ValueList& args)
+    {
+        DeliverCall(_currentSender, index, target, args);
+    }
     void SetCallReceiver(CallReceiver receiver) { _receiver = std::move(receiver); }
     // The stamped sender of the call being delivered; -1 outside a delivery.
     int16_t CurrentCallSender() const { return _currentSender; }
@@ -136,7 +148,7 @@ public:
     uint64_t DroppedCalls() const { return _droppedCalls; }
 
 private:
-    void OnEvent(const NetTransport::Event& e);
+    void OnEvent(const Transport::Event& e);
     void OnPacket(const uint8_t* data, size_t size);
     // Runs a room event now, or queues it while paused or behind others.
     void RoomEvent(std::vector<uint8_t> packet);
@@ -149,7 +161,7 @@ private:
     void EndOffline();
     template <class F> void Notify(F&& f);
 
-    std::unique_ptr<NetTransport> _transport;
+    std::unique_ptr<Transport> _transport;
     State _state = State::Disconnected;
     bool _inLobby = false;
     bool _welcomed = false;

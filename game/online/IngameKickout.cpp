@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "common/Log.h"
-#include "engine/core/MethodBinding.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
@@ -13,18 +12,19 @@
 #include "game/online/RoomScene.h"
 #include "game/save/SaveDataManager.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/PopupRoomPlayers.h"
 #include "game/ui/UserReport.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
 
-using common::CallTarget;
-using engine::net::RoomNetwork;
+namespace rpc = common::rpc;
+using engine::net::RoomConnection;
 using engine::net::RoomView;
 
 namespace {
 
-bool IsMaster() { return RoomNetwork::Client().IsMasterClient(); }
+bool IsMaster() { return RoomConnection::Client().IsMasterClient(); }
 
 void SetInteractable(const Ref<Button>& b, bool on)
 {
@@ -36,11 +36,13 @@ void SetInteractable(const Ref<Button>& b, bool on)
 void IngameKickout::Awake()
 {
     SingletonMonoBehaviour::Awake();
+    RoomMembers::t_startKickVote = &RequestStartKickout;
     if (Instance() != this) return;
-    engine::RegisterTypedMethod(this, "RPCStartKickVote", &IngameKickout::RPCStartKickVote);
-    engine::RegisterTypedMethod(this, "RPCVote", &IngameKickout::RPCVote);
-    engine::RegisterTypedMethod(this, "RPCExecKickOut", &IngameKickout::RPCExecKickOut);
-    engine::RegisterTypedMethod(this, "RPCEndVote", &IngameKickout::RPCEndVote);
+    using engine::net::ReceiveCall;
+    ReceiveCall<rpc::StartKickVote>(this, &IngameKickout::RPCStartKickVote);
+    ReceiveCall<rpc::Vote>(this, &IngameKickout::RPCVote);
+    ReceiveCall<rpc::ExecKickOut>(this, &IngameKickout::RPCExecKickOut);
+    ReceiveCall<rpc::EndVote>(this, &IngameKickout::RPCEndVote);
     if (GameObject* panel = _kickOutUI.Get()) panel->SetActive(false);
 }
 
@@ -53,7 +55,7 @@ void IngameKickout::RequestStartKickout(int16_t targetRealtimePlayerID)
         return;
     }
     if (RoomView* view = self->_realtimeView.Get())
-        view->RPC("RPCStartKickVote", CallTarget::All, {InGameObjectManager::GetMyRealtimePlayerID(), targetRealtimePlayerID});
+        view->Send(rpc::StartKickVote{InGameObjectManager::GetMyRealtimePlayerID(), targetRealtimePlayerID});
     self->SendVoteStartReport(targetRealtimePlayerID);
 }
 
@@ -65,7 +67,7 @@ void IngameKickout::Vote(bool isAgree)
     if (!IsVoting()) return;
     SetInteractable(_buttonAgree, false);
     SetInteractable(_buttonDiagree, false);
-    if (RoomView* view = _realtimeView.Get()) view->RPC("RPCVote", CallTarget::All, {isAgree});
+    if (RoomView* view = _realtimeView.Get()) view->Send(rpc::Vote{isAgree});
 }
 
 void IngameKickout::RPCStartKickVote(int16_t requestPlayerID, int16_t targetRealtimePlayerID)
@@ -107,7 +109,7 @@ void IngameKickout::RPCVote(bool isAgree)
     const int members = InGameObjectManager::GetPlayerCount();
     if (_voteCount->Value() == members) _voteTime->SetValue(0);
     if (_agreeCount->Value() > static_cast<int>(members * 0.5))
-        if (RoomView* view = _realtimeView.Get()) view->RPC("RPCExecKickOut", CallTarget::All, {GetTargetRealtimePlayerID()});
+        if (RoomView* view = _realtimeView.Get()) view->Send(rpc::ExecKickOut{GetTargetRealtimePlayerID()});
 }
 
 void IngameKickout::Update()
@@ -128,9 +130,9 @@ void IngameKickout::UpdateWaitVote()
     if (IsMaster()) {
         RoomView* view = _realtimeView.Get();
         if (view && _agreeCount->Value() > static_cast<int>(_voteCount->Value() * 0.5))
-            view->RPC("RPCExecKickOut", CallTarget::All, {target});
+            view->Send(rpc::ExecKickOut{target});
         else if (view)
-            view->RPC("RPCEndVote", CallTarget::All, {false});
+            view->Send(rpc::EndVote{false});
     }
     EndVote();
 }

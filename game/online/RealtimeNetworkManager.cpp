@@ -2,19 +2,20 @@
 
 #include "common/Log.h"
 #include "common/RoomProtocol.h"
-#include "engine/net/NetworkBackend.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
+#include "engine/net/TransportBackend.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/online/ChatStamp.h"
 #include "game/online/ChatUIManagement.h"
 #include "game/web/LoginScene.h"
 #include "game/web/NetworkManager.h"
 #include "game/web/Networking.h"
+#include "game/web/RealtimeLink.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
 
-using engine::net::RoomNetwork;
+using engine::net::RoomConnection;
 
 const int RealtimeNetworkManager::t_maxPlayers = 16;
 const char* const RealtimeNetworkManager::t_networkVersion = "1.0.5";
@@ -103,7 +104,7 @@ bool RealtimeNetworkManager::IsConnectedChatServer()
     return self && self->_isConnectedChatServer;
 }
 
-int16_t RealtimeNetworkManager::GetShortRealtimePlayerID() { return RoomNetwork::Client().LocalNumber(); }
+int16_t RealtimeNetworkManager::GetShortRealtimePlayerID() { return RoomConnection::Client().LocalNumber(); }
 
 bool RealtimeNetworkManager::StartConnectionToLobby()
 {
@@ -136,7 +137,7 @@ bool RealtimeNetworkManager::ChangeChatChannel(const std::string& channel)
 bool RealtimeNetworkManager::CreateRoom(const std::string& name, const std::string& passWord, int maxRate, int channel)
 {
     auto* self = Instance();
-    auto& room = RoomNetwork::Client();
+    auto& room = RoomConnection::Client();
     if (!self || IsBusy() || !room.IsConnected()) return false;
     self->_state.ChangeState(eState::CreateRoom);
     Networking::Show("ルームをさくせい中");
@@ -153,7 +154,7 @@ bool RealtimeNetworkManager::CreateRoom(const std::string& name, const std::stri
 bool RealtimeNetworkManager::JoinRoom(const std::string& name, const std::string& passWord)
 {
     auto* self = Instance();
-    auto& room = RoomNetwork::Client();
+    auto& room = RoomConnection::Client();
     if (!self || IsBusy() || !room.IsConnected()) return false;
     self->_state.ChangeState(eState::JoinRoom);
     Networking::Show("ルームにせつぞく中");
@@ -176,7 +177,7 @@ bool RealtimeNetworkManager::SetPlayerDataForRealtimePlayer(const std::string& n
                                                         int16_t characterType, int16_t rate, uint32_t winCount,
                                                         uint32_t loseCount)
 {
-    auto& room = RoomNetwork::Client();
+    auto& room = RoomConnection::Client();
     room.SetLocalPlayerName(loginID);
     room.SetLocalPlayerProperties({{"l", loginID},
                                    {"n", name},
@@ -191,7 +192,7 @@ bool RealtimeNetworkManager::ForceRealtimeDisconnect()
 {
     auto* self = Instance();
     if (!self) return false;
-    RoomNetwork::Client().Disconnect();
+    RoomConnection::Client().Disconnect();
     if (self->_chatClient) {
         self->_chatClient->Disconnect();
         self->_isConnectedChatServer = false;
@@ -223,14 +224,16 @@ RealtimeNetworkManager::~RealtimeNetworkManager() = default;
 void RealtimeNetworkManager::Awake()
 {
     SingletonMonoBehaviour::Awake();
+    RealtimeLink::t_isBusy = &RealtimeNetworkManager::IsBusy;
+    RealtimeLink::t_disconnect = &RealtimeNetworkManager::ForceRealtimeDisconnect;
     if (Instance() != this) return;
     _chatEvents = std::make_unique<ChatEvents>(*this);
-    RoomNetwork::Client().AddListener(this);
+    RoomConnection::Client().AddListener(this);
 }
 
 void RealtimeNetworkManager::OnDestroy()
 {
-    if (auto* n = Engine::Current().Get<RoomNetwork>()) n->Client().RemoveListener(this);
+    if (auto* n = Engine::Current().Get<RoomConnection>()) n->Client().RemoveListener(this);
 }
 
 void RealtimeNetworkManager::Update()
@@ -267,7 +270,7 @@ void RealtimeNetworkManager::UpdateJoinLobby()
     default: return;  // the job ends in a room-service callback
     }
     const auto& settings = Engine::Current().Settings();
-    RoomNetwork::Client().Connect(settings.Get("room_address"), settings.Get("room_app_id"), t_networkVersion,
+    RoomConnection::Client().Connect(settings.Get("room_address"), settings.Get("room_app_id"), t_networkVersion,
                                   t_realtimeTicket);
     _state.ChangeStep(2);
 }
@@ -286,10 +289,10 @@ void RealtimeNetworkManager::UpdateJoinChat()
     default: return;  // the job ends in the connected callback
     }
     std::string userId = UserRecordLoginID();
-    if (userId.empty()) userId = RoomNetwork::Client().LocalPlayerName();
+    if (userId.empty()) userId = RoomConnection::Client().LocalPlayerName();
     const auto& settings = Engine::Current().Settings();
     _chatClient = std::make_unique<engine::net::ChatClient>(
-        _chatEvents.get(), engine::net::NetworkBackend::CreateTransportFor(
+        _chatEvents.get(), engine::net::TransportBackend::CreateTransportFor(
                                Engine::Current(), static_cast<int>(settings.GetDouble("peer_timeout") * 1000)));
     if (!_chatClient->Connect(settings.Get("chat_address"), settings.Get("chat_app_id"), t_networkVersion, userId,
                               t_realtimeTicket))
@@ -327,13 +330,13 @@ void RealtimeNetworkManager::UpdateChangeChatChannel()
 
 void RealtimeNetworkManager::OnApplicationPause(bool paused)
 {
-    if (paused && RoomNetwork::Client().IsMasterClient()) LostConnection();
+    if (paused && RoomConnection::Client().IsMasterClient()) LostConnection();
 }
 
 void RealtimeNetworkManager::LostConnection()
 {
     // Run here at once (application pause): the disconnect's own callback must not run it again.
-    _swallowRoomDisconnect = RoomNetwork::Client().IsConnected();
+    _swallowRoomDisconnect = RoomConnection::Client().IsConnected();
     // A web session already ended on purpose (the options' log-out, a refusal that logged
     // out) dropped this connection itself: that is no news for the login scene.
     const bool unexpected = !NetworkManager::Instance() || NetworkManager::IsLogin();
@@ -371,7 +374,7 @@ void RealtimeNetworkManager::OnCreatedRoom() { Finish(eErrorState::None); }
 void RealtimeNetworkManager::OnJoinedRoom()
 {
     // The battle scene resumes the dispatch once its objects exist.
-    RoomNetwork::Client().SetMessageQueueRunning(false);
+    RoomConnection::Client().SetMessageQueueRunning(false);
     _lastRoomFailReason = engine::net::RoomReason::None;
     Finish(eErrorState::None);
 }

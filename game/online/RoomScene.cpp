@@ -7,7 +7,7 @@
 #include "common/Log.h"
 #include "common/TimeText.h"
 #include "engine/core/Registry.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "game/audio/SoundManager.h"
 #include "game/foundation/Common.h"
 #include "game/foundation/MySceneManager.h"
@@ -27,12 +27,12 @@
 
 namespace game {
 
-using engine::net::RoomNetwork;
+using engine::net::RoomConnection;
 using RErr = RealtimeNetworkManager::eErrorState;
 
-thread_local int RoomScene::t_currentChannel = 1;
-thread_local std::string RoomScene::t_currentRoomName = RoomScene::t_lobbyRoomName;
-thread_local int RoomScene::t_currentRoomRate = -1;
+thread_local int& RoomScene::t_currentChannel = RoomPlace::t_channel;
+thread_local std::string& RoomScene::t_currentRoomName = RoomPlace::t_roomName;
+thread_local int& RoomScene::t_currentRoomRate = RoomPlace::t_roomRate;
 
 const char* RoomScene::GetStateName(eState state)
 {
@@ -40,12 +40,6 @@ const char* RoomScene::GetStateName(eState state)
                                                        "CreateRoom",     "BeforeJoinRoom", "JoinRoom",   "InGame"};
     auto i = static_cast<size_t>(state);
     return i < t_names.size() ? t_names[i] : "";
-}
-
-std::string RoomScene::GetRoomNameRemoveHash(const std::string& name)
-{
-    size_t at = name.rfind(t_roomHashMark);
-    return at == std::string::npos ? name : name.substr(0, at);
 }
 
 Popup* RoomScene::Message(const std::string& text) { return PopupManager::OpenPopup(text, Popup::PopButtonType::OK, 0); }
@@ -91,14 +85,14 @@ void RoomScene::Awake()
 {
     BaseScene::Awake();
     if (Instance() != this) return;
-    RoomNetwork::Client().AddListener(this);
+    RoomConnection::Client().AddListener(this);
     _listening = true;
 }
 
 void RoomScene::OnDestroy()
 {
     if (!_listening) return;
-    if (auto* n = Engine::Current().Get<RoomNetwork>()) n->Client().RemoveListener(this);
+    if (auto* n = Engine::Current().Get<RoomConnection>()) n->Client().RemoveListener(this);
 }
 
 void RoomScene::SetupRealtimePlayer()
@@ -212,7 +206,7 @@ void RoomScene::RoomListUpdate()
     Transform* parent = parentRect->GetTransform();
     for (Transform* child : parent->Children()) child->GetGameObject()->SetActive(false);
     bool listed = false;
-    auto& client = RoomNetwork::Client();
+    auto& client = RoomConnection::Client();
     for (const engine::net::RoomListing& room : client.RoomList()) {
         auto text = [&](const char* key) {
             auto it = room.properties.find(key);

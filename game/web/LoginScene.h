@@ -5,13 +5,14 @@
 // moves on to the lobby. Every outcome is a popup. The connection manager reaches the
 // disconnect flag before any login scene exists: it tells the next one to explain a lost
 // connection.
+#include <functional>
 #include <string>
 
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/BaseScene.h"
+#include "game/foundation/Dialogs.h"
 #include "game/foundation/StateMachine.h"
-#include "game/ui/Popup.h"
 
 namespace game {
 
@@ -47,6 +48,10 @@ public:
     Ref<InputField> _idInputField;
     Ref<InputField> _pwInputField;
     Ref<engine::Text> _textVersion;
+    // Keeps a downloaded ranking (JSON) for the ranking popups: by rate, or by kills.
+    std::function<void(const std::string& json, bool byRate)> _keepRanking;
+    // Opens the nickname popup that a new account fills in; empty when none opens.
+    std::function<Dialogs::IsClosed()> _askNickName;
 
     void ButtonLogin();
     void ButtonShare();
@@ -77,12 +82,12 @@ private:
     void Download(void (*send)());
     bool RetryingDownload();
     bool Unreachable();
-    static Popup* Message(const std::string& text);
+    static Dialogs::IsClosed Message(const std::string& text);
 
     static thread_local std::string t_banNotice;
 
-    Ref<Popup> _popup;
-    Ref<Popup> _showPopup;
+    Dialogs::IsClosed _popup;
+    Dialogs::IsClosed _showPopup;
     bool _noticesShown = false;  // Start has shown what was waiting
     void (*_download)() = nullptr;  // the start-up download in flight, to send again
     int _downloadTries = 0;

@@ -7,10 +7,10 @@
 #include "engine/core/Time.h"
 #include "engine/web/WebBackend.h"
 #include "game/foundation/Common.h"
-#include "game/online/RealtimeNetworkManager.h"
-#include "game/ui/PopupManager.h"
+#include "game/foundation/Dialogs.h"
 #include "game/web/LoginScene.h"
 #include "game/web/Networking.h"
+#include "game/web/RealtimeLink.h"
 
 namespace game {
 
@@ -94,7 +94,7 @@ std::string NetworkManager::GetBanMessage(const std::string& reply)
 
 void NetworkManager::OpenMessage(const std::string& text)
 {
-    PopupManager::OpenPopup(text, Popup::PopButtonType::OK, 0);
+    Dialogs::Message(text);
 }
 
 void NetworkManager::Awake()
@@ -161,7 +161,7 @@ void NetworkManager::UpdateSessionTime() { Send(common::web_call::UpdateSessionT
 
 void NetworkManager::Logout(bool isRealtimeKill)
 {
-    if (EndWebSession() && isRealtimeKill) RealtimeNetworkManager::ForceRealtimeDisconnect();
+    if (EndWebSession() && isRealtimeKill) RealtimeLink::Disconnect();
 }
 
 std::shared_ptr<WebRequest> NetworkManager::EndWebSession()

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/Hmac.h"
 #include "common/Log.h"
-#include "common/Ticket.h"
 
 namespace server {
 
@@ -12,26 +12,18 @@ using room::Kind;
 using room::Reason;
 
 namespace {
+constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
 
 constexpr double kRequestRate = 10;  // room and property requests per second per member
 constexpr double kRequestBurst = 20;
-
-// Compares without an early exit, so the time taken says nothing about the password.
-bool SameSecret(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    unsigned diff = 0;
-    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
 
 }  // namespace
 
 RoomService::RoomService(const common::Settings& settings)
     : _settings(settings),
-      _deadCall(common::FindRemoteCall("RPCDead")),
-      _respawnCall(common::FindRemoteCall("RPCRespawn")),
-      _link(settings, "room", _net),
+      _sessions(settings, "room", settings.Get("room_app_id"), _net,
+                {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
+                 RefusalFor(Reason::BadTicket)}),
       _batches(_net, settings.GetInt("delivery_batch_ms") / 1000.0),
       _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
@@ -40,24 +32,27 @@ RoomService::RoomService(const common::Settings& settings)
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _callRate = std::max(1.0, _settings.GetDouble("room_call_rate"));
-    _appId = _settings.Get("room_app_id");
-    _ticketSecret = _settings.Get("ticket_secret");
 }
 
 int RoomService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
-    _link.Start();
+    _sessions.Start();
     return bound;
 }
 
 void RoomService::Stop()
 {
     _net.Stop();
-    _link.Stop();
+    _sessions.Stop();
 }
 
-void RoomService::Run() { _net.Run(*this); }
+void RoomService::Run()
+{
+    _net.Run(*this);
+    // Every peer hears why at once, instead of at its own time-out.
+    _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
+}
 
 RoomService::Stats RoomService::GetStats() const
 {
@@ -80,7 +75,7 @@ void RoomService::OnDisconnected(PeerId peer)
     if (it == _clients.end()) return;
     Client& c = *it->second;
     RemoveFromRoom(c);
-    _accounts.Release(c.name, peer);
+    _sessions.Release(c.name, peer);
     _clients.erase(it);
 }
 
@@ -144,21 +139,17 @@ void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
 
 void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
-    if (_link.Hold(c.peer, data, size, _accounts)) return;  // until the service knows the bans
+    if (_sessions.Hold(c.peer, data, size)) return;  // until the service knows the bans
     auto hello = room::Decode<room::Hello>(data, size);
-    if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
-    if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
-    auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
-    if (!ticket || _accounts.Revoked(ticket->loginId, ticket->expiresAt)) return Refuse(c, Reason::BadTicket);
-    // One live session per account: the newer replaces the older, whose seat it takes.
-    if (auto older = _accounts.HolderOtherThan(ticket->loginId, c.peer)) {
-        if (auto it = _clients.find(*older); it != _clients.end()) {
+    std::optional<TicketedSessions::Claim> claim;
+    if (hello && !hello->version.empty()) claim = TicketedSessions::Claim{hello->appId, hello->ticket, std::nullopt};
+    auto ticket = _sessions.Admit(c.peer, claim, [this](PeerId older) {
+        if (auto it = _clients.find(older); it != _clients.end()) {
             RemoveFromRoom(*it->second);
             Refuse(*it->second, Reason::Replaced);
         }
-    }
-    if (!_net.Admit(c.peer)) return;  // refused: the service is full
-    _accounts.Hold(ticket->loginId, c.peer, ticket->expiresAt);
+    });
+    if (!ticket) return;
     c.welcomed = true;
     c.name = ticket->loginId;
     c.gameMaster = ticket->gameMaster;
@@ -205,7 +196,8 @@ void RoomService::Handle(Client& c, room::JoinRoom& req)
     Room& r = *it->second;
     if (static_cast<int>(r.members.size()) >= r.capacity || r.nextNumber > room::kMaxPlayerNumber)
         return fail(Reason::Full);
-    if (!r.password.empty() && !SameSecret(req.password, r.password)) return fail(Reason::WrongPassword);
+    if (!r.password.empty() && !common::SameSecretText(req.password, r.password)) return fail(Reason::WrongPassword);
+    if (r.kicked.count(c.name)) return fail(Reason::Closed);
     Enter(c, r, false);
 }
 
@@ -330,8 +322,11 @@ void RoomService::Handle(Client& c, room::CallRequest& req)
                 if (m->number == req.targetPlayer) to.push_back(m);
         break;
     }
-    if (to.empty()) return;
-    Deliver(c, req, to);
+    const int method = req.method;
+    const common::ValueList args = method == common::rpc::ExecKickOut::kIndex ? req.args : common::ValueList{};
+    if (!to.empty()) Deliver(c, req, to);
+    // After the call itself, so that every device hears of the kick before the member leaves.
+    CarryOutKick(c, method, args);
 }
 
 void RoomService::Deliver(const Client& sender, room::CallRequest& request, const std::vector<Client*>& to)
@@ -355,16 +350,18 @@ void RoomService::Deliver(const Client& sender, room::CallRequest& request, cons
 
 void RoomService::Witness(Client& c, int method, const common::ValueList& args)
 {
-    if (method == _respawnCall) c.dead = false;
-    if (method != _deadCall || c.dead) return;
+    if (method == common::rpc::Respawn::kIndex) c.dead = false;
+    if (method != common::rpc::Dead::kIndex || c.dead) return;
+    const auto dead = common::rpc::From<common::rpc::Dead>(args);
+    if (!dead) return;  // checked against the table before: never
     // Every device counts this death, and the killer's gets the kill, when the killer's
     // number is another member's; the relay counts it the same way, once per life.
     c.dead = true;
-    const int16_t killerNumber = std::get<int16_t>(args[1]);
+    const int16_t killerNumber = dead->killerPlayerID;
     const Client* killer = nullptr;
     for (const Client* m : c.room->members)
         if (m->number == killerNumber && m != &c) killer = m;
-    _link.Report({"", c.room->name, killer ? killer->name : "", c.name, EnetServerHost::UnixSeconds()});
+    _sessions.Report({"", c.room->name, killer ? killer->name : "", c.name, EnetServerHost::UnixSeconds()});
 }
 
 void RoomService::DropRevoked(Client& c)
@@ -412,7 +409,7 @@ void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.
 void RoomService::OnTick(double now)
 {
     _batches.FlushDue(now);
-    RealtimeLink::Due due = _link.Tick(_accounts);
+    RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
     for (const auto& [peer, hello] : due.hellos)

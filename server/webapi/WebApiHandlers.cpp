@@ -5,12 +5,12 @@
 
 #include "common/Log.h"
 #include "common/Ticket.h"
+#include "common/TimeText.h"
 #include "common/VisibleText.h"
 #include "server/webapi/HouseAds.h"
 #include "server/webapi/Replies.h"
 #include "server/webapi/ReportAddress.h"
 #include "server/webapi/SqliteStore.h"
-#include "server/webapi/TimeText.h"
 
 namespace server::webapi {
 
@@ -142,11 +142,12 @@ Reply WebApiHandlers::UpdateBattle(Call& call)
 
 Reply WebApiHandlers::UpdateNickName(Call& call)
 {
-    // Bidirectional controls could make one name pass for another; a name must show something.
-    const std::string nickname = common::StripBidiControls(call.Text("nickname"));
-    if (!common::HasVisibleCharacter(nickname)) return Word(kError);
+    // Bidirectional and zero-width characters could make one name pass for another; a name
+    // must show something.
+    const std::optional<std::string> nickname = common::VisibleName(call.Text("nickname"));
+    if (!nickname) return Word(kError);
     // Once a day, whatever the client lets through.
-    StoreStatus s = _store.SetNickname(call.user.uniqueId, nickname, call.now, kNicknameInterval);
+    StoreStatus s = _store.SetNickname(call.user.uniqueId, *nickname, call.now, kNicknameInterval);
     return s == StoreStatus::TooSoon ? Word(kError) : FromStatus(s);
 }
 
@@ -199,7 +200,7 @@ Reply WebApiHandlers::ExecBan(Call& call)
     }
     const std::string& target = call.Text("userID");
     const std::string& time = call.Text("bantime");
-    const int64_t until = *ParseLocalTime(time);
+    const int64_t until = *common::ParseLocalTime(time);
     UserRecord victim;
     StoreStatus found = _store.FindUser(target, victim);
     if (found == StoreStatus::NotFound) return Word(kErrorNoFriend);
@@ -263,7 +264,7 @@ std::string WebApiHandlers::RankingText(RankingOrder order)
 {
     return _texts.Get(order == RankingOrder::Rate ? "#rateRanking" : "#winRanking", kRankingRebuildMs, [&] {
         const int64_t now = std::time(nullptr);
-        return RankingJson(_store.Ranking(order, kRankingSize, now), FormatLocalTime(now), now);
+        return RankingJson(_store.Ranking(order, kRankingSize, now), common::FormatLocalTime(now), now);
     });
 }
 

@@ -7,7 +7,7 @@
 #include "common/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/platform/ClientEngine.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/debug/StatusLine.h"
@@ -18,7 +18,7 @@
 #include "game/scenes/BattleControlsData.h"
 #include "game/scenes/BattleTankData.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 #include "game/web/LoginScene.h"
 #include "tests/integration/ProcessHarness.h"
 

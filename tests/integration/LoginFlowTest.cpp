@@ -9,10 +9,10 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/ui/InputField.h"
-#include "game/debug/UiDriver.h"
 #include "game/audio/SoundManager.h"
+#include "game/debug/UiDriver.h"
 #include "game/online/RoomScene.h"
 #include "game/save/SaveDataManager.h"
 #include "game/web/LoginScene.h"
@@ -20,6 +20,7 @@
 #include "game/web/UserDataManager.h"
 #include "tests/integration/GameClient.h"
 #include "tests/integration/ProcessHarness.h"
+#include "tests/integration/StoreBackends.h"
 #include "tests/integration/WebApiTestServer.h"
 
 using namespace game;
@@ -61,7 +62,11 @@ const char* const kUnreachable = "サーバーに接続できませんでした�
 
 }  // namespace
 
-TEST(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
+// Every test here runs on both stores.
+class LoginFlow : public webapi_test::OnBothStores {};
+POMTARO_ON_BOTH_STORES(LoginFlow);
+
+TEST_P(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
 {
     GameServers servers;
     testing_support::TempDir device;
@@ -127,7 +132,7 @@ TEST(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
     });
 }
 
-TEST(LoginFlow, EachRefusalShowsItsPopupAndTheFormStaysUsable)
+TEST_P(LoginFlow, EachRefusalShowsItsPopupAndTheFormStaysUsable)
 {
     GameServers servers;
     webapi_test::Server& web = *servers.web;
@@ -176,7 +181,7 @@ TEST(LoginFlow, EachRefusalShowsItsPopupAndTheFormStaysUsable)
     ASSERT_TRUE(c.WaitPopup("IDの新規作成を行いました。"));
 }
 
-TEST(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerIsReportedOnce)
+TEST_P(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerIsReportedOnce)
 {
     GameServers servers;
     ASSERT_EQ(servers.web->Admin({"version", "1.1.0"}), 0);
@@ -204,7 +209,7 @@ TEST(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerIsReportedOnce)
     EXPECT_EQ(c.LoginState(), "Main");
 }
 
-TEST(LoginFlow, TheTenthVisitAsksForARatingOnce)
+TEST_P(LoginFlow, TheTenthVisitAsksForARatingOnce)
 {
     GameServers servers;
     ASSERT_NO_FATAL_FAILURE(MakeAccount(*servers.web, "neko06", "right-pw"));
@@ -230,7 +235,7 @@ TEST(LoginFlow, TheTenthVisitAsksForARatingOnce)
     }
 }
 
-TEST(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
+TEST_P(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
 {
     GameServers servers;
     GameClient c(servers.ClientSettings());
@@ -242,13 +247,13 @@ TEST(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
     c.Do([] {
         EXPECT_FALSE(NetworkManager::IsLogin());
         EXPECT_FALSE(UserDataManager::GetCurrentUserData()) << "the record was dropped";
-        EXPECT_FALSE(engine::net::RoomNetwork::Client().IsConnected());
+        EXPECT_FALSE(engine::net::RoomConnection::Client().IsConnected());
     });
     ASSERT_TRUE(c.ClosePopup());
     ASSERT_TRUE(c.WaitLoginMain());
 }
 
-TEST(LoginFlow, TabAndEnterMoveFromTheIdToThePasswordAndEnterLogsIn)
+TEST_P(LoginFlow, TabAndEnterMoveFromTheIdToThePasswordAndEnterLogsIn)
 {
     GameServers servers;
     GameClient c(servers.ClientSettings());
@@ -284,7 +289,7 @@ TEST(LoginFlow, TabAndEnterMoveFromTheIdToThePasswordAndEnterLogsIn)
     EXPECT_NE(c.Popups().back().find("ID:neko08\nPW:pw-neko"), std::string::npos) << c.Popups().back();
 }
 
-TEST(LoginFlow, AServerThatStartsAMomentLateAnswersTheRetriedDownloads)
+TEST_P(LoginFlow, AServerThatStartsAMomentLateAnswersTheRetriedDownloads)
 {
     GameServers servers;
     ASSERT_EQ(servers.web->Admin({"version", "1.1.0"}), 0);

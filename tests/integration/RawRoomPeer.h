@@ -9,7 +9,7 @@
 
 #include "common/RemoteCalls.h"
 #include "common/RoomProtocol.h"
-#include "engine/net/NetTransport.h"
+#include "engine/net/Transport.h"
 
 namespace testing_support {
 
@@ -33,9 +33,10 @@ public:
     bool welcomed = false;
     bool disconnected = false;  // the service ended the session, or refused it
     std::optional<common::room::Reason> refused;
+    std::optional<common::room::Reason> joinFailed;  // the last create or join the service refused
 
 private:
-    std::unique_ptr<engine::net::NetTransport> _t;
+    std::unique_ptr<engine::net::Transport> _t;
     std::vector<uint8_t> _hello;
 };
 

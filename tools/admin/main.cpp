@@ -7,7 +7,7 @@
 namespace {
 void Usage()
 {
-    std::cout << "usage: pomtaro-admin [--config FILE] [--data-dir DIR] COMMAND ARGS...\n";
+    std::cout << "usage: pomtaro-admin [--config FILE] [--data-dir DIR] [--store URL] COMMAND ARGS...\n";
     for (const auto& c : admin::AdminCommands()) std::cout << "  " << c.usage << "\n";
 }
 }  // namespace
@@ -17,8 +17,9 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string config;
     std::string dataDir;
-    while (args.size() >= 2 && (args[0] == "--config" || args[0] == "--data-dir")) {
-        (args[0] == "--config" ? config : dataDir) = args[1];
+    std::string store;
+    while (args.size() >= 2 && (args[0] == "--config" || args[0] == "--data-dir" || args[0] == "--store")) {
+        (args[0] == "--config" ? config : args[0] == "--store" ? store : dataDir) = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     try {
         common::Settings settings = common::Settings::Load(config);
         if (!dataDir.empty()) settings.Set("data_dir", dataDir);
+        if (!store.empty()) settings.Set("store_url", store);
         for (const auto& c : admin::AdminCommands())
             if (args[0] == c.name) return c.run(settings, std::vector<std::string>(args.begin() + 1, args.end()));
     } catch (const std::exception& e) {

@@ -46,6 +46,10 @@ trap cleanup EXIT
 
 export POMTARO_WEBAPI_LOGINS_PER_MINUTE=0 POMTARO_WEBAPI_ACCOUNTS_PER_HOUR=0 POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0 \
   POMTARO_MAX_PEERS_PER_ADDRESS=0
+# Every bot logs in at the start: the web API's queue of password checks (16 per login
+# thread) must hold them all, or it answers the surplus "error" as it would a login flood.
+login_threads=$(( (count + 15) / 16 ))
+export POMTARO_WEBAPI_LOGIN_THREADS=$(( login_threads < 2 ? 2 : login_threads > 64 ? 64 : login_threads ))
 data="$work/server"
 mkdir -p "$data"
 start() {  # name, pomtaro-server arguments...
@@ -55,7 +59,11 @@ start() {  # name, pomtaro-server arguments...
   pid_of[$name]=$!
 }
 if [ -n "$separate" ]; then
-  for s in webapi room chat; do start "$s" "$s" --port 0; done
+  # Room and chat link to the web API started here, never to one this script did not start.
+  start webapi webapi --port 0
+  for _ in $(seq 300); do grep -q '^listening webapi ' "$work/webapi.out" 2>/dev/null && break; sleep 0.1; done
+  link="http://127.0.0.1:$(awk '$1 == "listening" && $2 == "webapi" { print $3 }' "$work/webapi.out")"
+  for s in room chat; do POMTARO_LINK_URL="$link" start "$s" "$s" --port 0; done
 else
   start all all --webapi-port 0 --room-port 0 --chat-port 0
 fi

@@ -4,7 +4,7 @@
 
 #include "common/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/platform/ClientEngine.h"
 #include "game/audio/SoundManager.h"
 #include "game/battle/GameOver.h"
@@ -16,13 +16,13 @@
 #include "game/hud/Gauge.h"
 #include "game/hud/InGameUI.h"
 #include "game/hud/IngameItemCount.h"
-#include "game/ui/FaceImage.h"
 #include "game/assets/FaceSprites.h"
-#include "game/ui/Popup.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupRoomPlayers.h"
 #include "game/scenes/BattleArena.h"
 #include "game/scenes/GameScenes.h"
+#include "game/ui/FaceImage.h"
+#include "game/ui/Popup.h"
 
 using namespace game;
 
@@ -174,7 +174,7 @@ TEST_F(BattleScene, ASelfDestructionShowsItsCaptionAndNoKiller)
 
 TEST_F(BattleScene, LeavingLeavesTheRoomOnceAndHeadsForTheLobby)
 {
-    auto& client = engine::net::RoomNetwork::Client();
+    auto& client = engine::net::RoomConnection::Client();
     ASSERT_TRUE(client.InRoom());
     InGameScene::LeaveRoomToLobby();
     EXPECT_FALSE(client.InRoom());
@@ -200,7 +200,7 @@ TEST_F(BattleScene, TheHudCaptionAndTheExitQuestion)
     EXPECT_EQ(ask->_popupText->text, "ルームから退出しますか？");
     ASSERT_GT(FramesUntil([&] { return ask->GetMode() == Popup::PopMode::Main; }, 60), 0);
     ask->ButtonPushYES();
-    EXPECT_FALSE(engine::net::RoomNetwork::Client().InRoom());
+    EXPECT_FALSE(engine::net::RoomConnection::Client().InRoom());
 }
 
 TEST_F(BattleScene, TheHudLifeGaugeShowsTheLocalTanksLife)
@@ -254,7 +254,7 @@ TEST(BattleSceneEntry, WithoutARoomConnectionItGoesBackToTheLobby)
     auto* manager = GameObject::Create("MySceneManager")->AddComponentWith<MySceneManager>([](MySceneManager& m) {
         m._dontDestroyOnLoad = true;
     });
-    ASSERT_FALSE(engine::net::RoomNetwork::Client().IsConnected());
+    ASSERT_FALSE(engine::net::RoomConnection::Client().IsConnected());
     auto* scene = GameObject::Create("InGameScene")->AddComponent<InGameScene>();
     EXPECT_TRUE(scene->_isLeave);
     for (int i = 0; i < 60 && manager->GetCurrentSceneNo() != MySceneManager::Scene::Room; ++i) engine.Step(kFrame);
