@@ -337,12 +337,10 @@ void RealtimeNetworkManager::LostConnection()
 {
     // Run here at once (application pause): the disconnect's own callback must not run it again.
     _swallowRoomDisconnect = RoomConnection::Client().IsConnected();
-    // A web session already ended on purpose (the options' log-out, a refusal that logged
-    // out) dropped this connection itself: that is no news for the login scene.
-    const bool unexpected = !NetworkManager::Instance() || NetworkManager::IsLogin();
     ForceRealtimeDisconnect();
     LogoutWebSession();
-    if (unexpected) LoginScene::SetDisconnectFlag(true);
+    // A log-out the player asked for dropped this connection itself: no news for the login.
+    if (!LoginScene::TakeQuietLeave()) LoginScene::SetDisconnectFlag(true);
     if (auto* scenes = MySceneManager::Instance()) scenes->LoadScene(MySceneManager::Scene::Login, 0.5f);
 }
 

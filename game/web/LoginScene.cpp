@@ -20,18 +20,12 @@ namespace game {
 
 thread_local bool LoginScene::t_isDisconnectGame = false;
 thread_local std::string LoginScene::t_banNotice;
+thread_local bool LoginScene::t_leftQuietly = false;
 
-void LoginScene::ShowBanNotice(const std::string& text)
+void LoginScene::KeepBanNotice(const std::string& text)
 {
-    LoginScene* self = Instance();
-    if (!self || !self->_noticesShown) {
-        t_banNotice = text;
-        return;
-    }
-    // Already at the login: the ban goes over whatever notice is open, and the form waits
-    // for both.
-    Dialogs::IsClosed earlier = self->_popup, ban = Message(text);
-    self->_popup = [earlier, ban] { return (!earlier || earlier()) && (!ban || ban()); };
+    if (LoginScene* self = Instance(); self && self->_noticesShown) return;
+    t_banNotice = text;
 }
 
 namespace {
@@ -85,6 +79,7 @@ void LoginScene::Start()
     }
     t_banNotice.clear();
     t_isDisconnectGame = false;
+    t_leftQuietly = false;  // spent on the way here, or never needed
     _noticesShown = true;
     NetworkManager::ClearSessionID();
     if (engine::Text* version = _textVersion.Get()) version->text = "Version " + Application::Version();

@@ -7,6 +7,7 @@
 // connection.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -33,9 +34,14 @@ public:
     // Per client.
     static thread_local bool t_isDisconnectGame;
     static void SetDisconnectFlag(bool flag) { t_isDisconnectGame = flag; }
-    // A ban learnt from any reply: the login scene shows it (now, or when it opens) in place
-    // of the lost-connection notice, until the player closes it.
-    static void ShowBanNotice(const std::string& text);
+    // A ban learnt from any reply, for the next login scene to show in place of the
+    // lost-connection notice, until the player closes it; nothing while a login scene is
+    // already showing (the ban's own popup stays there).
+    static void KeepBanNotice(const std::string& text);
+    // The player logged out (the options' log-out): the lost connection that follows is no
+    // news, so the next login scene shows no notice for it. Taken once.
+    static void LeaveQuietly() { t_leftQuietly = true; }
+    static bool TakeQuietLeave() { return std::exchange(t_leftQuietly, false); }
 
     static constexpr int t_minInputLength = 3;
     static constexpr int t_maxInputLength = 16;
@@ -85,6 +91,7 @@ private:
     static Dialogs::IsClosed Message(const std::string& text);
 
     static thread_local std::string t_banNotice;
+    static thread_local bool t_leftQuietly;
 
     Dialogs::IsClosed _popup;
     Dialogs::IsClosed _showPopup;

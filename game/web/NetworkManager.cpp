@@ -269,9 +269,10 @@ void NetworkManager::CompleteSendData(const WebRequest& done)
         Logout(true);
     } else if (_lastWWWStr.find(kBanNotice) != std::string::npos) {
         _lastError = ErrorType::BAN;
-        // The dropped room connection takes the player to the login a moment later: the
-        // notice is shown there, where it stays until closed.
-        LoginScene::ShowBanNotice(GetBanMessage(_lastWWWStr));
+        OpenMessage(GetBanMessage(_lastWWWStr));
+        // The dropped room connection takes the player to the login a moment later, which
+        // shows it again there, where it stays until closed.
+        LoginScene::KeepBanNotice(GetBanMessage(_lastWWWStr));
         Logout(true);
     } else if (done.IsPost()) {
         CaptureCookie(done.ResponseHeaders(), _cookie);
