@@ -38,7 +38,7 @@ const std::vector<SettingInfo>& AllSettings()
                          "pomtaro-admin, .../pomtaro/client for the game; XDG_DATA_HOME moves both)", false},
         {"store_url", "", "the web API's store: empty for SQLite in the data directory, or postgresql://USER@HOST:PORT/DB "
                           "(libpq's URI forms; ?host=/socket/dir for a Unix socket)", true},
-        {"store_connections", "16", "PostgreSQL connections one web API node keeps (one writes, in batches; the rest read)", false,
+        {"store_connections", "16", "PostgreSQL connections one web API node keeps (a quarter write, in batches; the rest read)", false,
          IntRange{2, 1024}},
         {"webapi_port", "7700", "web API HTTP port (0 picks a free one)", false, kPort},
         {"room_port", "7701", "room service UDP port (0 picks a free one)", false, kPort},
