@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "tests/integration/GameClient.h"
 #include "tests/integration/ProcessHarness.h"
@@ -90,4 +92,44 @@ TEST(WindowSize, FullScreenWithoutAWindowManagerKeepsTheWindowsRealSize)
     EXPECT_EQ(PngSize(dir.Path() + "/before.png"), window);
     EXPECT_EQ(PngSize(dir.Path() + "/full.png"), window) << "the screen's size drawn into the window";
     EXPECT_EQ(PngSize(dir.Path() + "/back.png"), window);
+}
+
+// A player clicks the ID field and types at once: every letter lands, also those that come
+// in the same moment as the click (typing was off until the focus, and keys that arrive
+// while it is off never become text).
+TEST(WindowSize, LettersTypedRightAfterTheClickThatFocusesAFieldAllLand)
+{
+    PrivateXServer x;
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    TempDir dir;
+    const std::string ready = dir.Path() + "/ready.png", script = dir.Path() + "/type.script";
+    // No web API answers: its one popup is closed first, then the form waits.
+    std::ofstream(script) << "wait-login Main\nclick ButtonOK\nframes 15\nscreenshot " << ready
+                          << "\nwait-text zqx7\nlog typed\nquit\n";
+    const testing_support::Environment env = {
+        {"DISPLAY", x.Display()}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"POMTARO_WEBAPI_URL", "http://127.0.0.1:1"}};
+    ProcessResult run;
+    std::thread client([&] {
+        run = testing_support::RunProcess(
+            {testing_support::BuiltProgram("game/pomtaro"), "--data-dir", dir.Path() + "/data", "--script", script},
+            "/dev/null", env, 120);
+    });
+    for (int i = 0; i < 600 && !std::filesystem::exists(ready); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The client is held still while the click and the letters reach the X server, so that it
+    // reads them all in one frame, as a quick typist's first letter comes.
+    const ProcessResult pid = testing_support::RunProcess(
+        {"xdotool", "search", "--name", "Pomtaro Online", "getwindowpid", "%1"}, "/dev/null", env, 30);
+    const pid_t clientPid = static_cast<pid_t>(std::atoi(pid.out.c_str()));
+    ASSERT_GT(clientPid, 0) << pid.err;
+    kill(clientPid, SIGSTOP);
+    const ProcessResult typed = testing_support::RunProcess(
+        {"xdotool", "search", "--name", "Pomtaro Online", "windowfocus", "%1", "mousemove", "--window", "%1", "710",
+         "284", "click", "1", "type", "--delay", "1", "zqx7"},
+        "/dev/null", env, 30);
+    kill(clientPid, SIGCONT);
+    client.join();
+    EXPECT_EQ(typed.exitCode, 0) << typed.err;
+    EXPECT_EQ(run.exitCode, 0) << "the field never showed every letter: " << run.err;
+    EXPECT_NE(run.err.find("script: typed"), std::string::npos);
 }
