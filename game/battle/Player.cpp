@@ -17,6 +17,7 @@
 #include "game/battle/MainGameInput.h"
 #include "game/battle/PlayerControl.h"
 #include "game/battle/PlayerManager.h"
+#include "game/battle/SpawnPoint.h"
 #include "game/foundation/Common.h"
 #include "game/hud/EffectManager.h"
 #include "game/hud/Gauge.h"
@@ -85,7 +86,8 @@ void Player::Start()
         MainGameInput::SetTurboButtonOnPushDelegate(self, "OnPushTurboButton");
         MainGameInput::SetTurboButtonOnReleaseDelegate(self, "OnReleaseTurboButton");
         if (auto record = UserDataManager::GetCurrentUserData()) _rating.UseRecord(record);
-        SetForcePosAngle({float(Random::RangeInt(-3, 3)), 0, float(Random::RangeInt(-3, 3))}, 0);
+        SetForcePosAngle(SpawnPoint::ChooseForTank(this), 0);
+        _spawnCheckLeft = t_spawnCheckTime;
         SyncTransForm();
     } else {
         _enableGroudCheck = false;
@@ -209,7 +211,25 @@ void Player::UpdateWaitStateMine()
         ChangeAnimation(t_playerAnimWait, true);
         _state.NextStep();
     }
-    if (!(MainGameInput::GetMoveVec() == Vector3::Zero())) ChangeState(eState::Move);
+    KeepSpawnPointFree();
+    if (!(MainGameInput::GetMoveVec() == Vector3::Zero())) {
+        _spawnCheckLeft = 0;
+        ChangeState(eState::Move);
+    }
+}
+
+void Player::KeepSpawnPointFree()
+{
+    if (_spawnCheckLeft <= 0) return;
+    _spawnCheckLeft -= Time::DeltaTime();
+    // Only a tank that was in the room first holds its point: a newer one (a higher number,
+    // numbers are never reused) moves for nobody, and has not yet been seen where it stands.
+    std::vector<Vector3> earlier;
+    for (Player* p : InGameObjectManager::GetPlayerList())
+        if (p && p != this && !p->IsDead() && p->GetRealtimePlayerID() < _realtimePlayerID) earlier.push_back(p->GetPosition());
+    if (!SpawnPoint::IsTaken(earlier, _position)) return;
+    SetForcePosAngle(SpawnPoint::ChooseForTank(this), _angleY);
+    SyncTransForm();
 }
 
 void Player::UpdateMoveStateMine()
@@ -362,11 +382,11 @@ void Player::UpdatePlayerUI()
         plate->SetPlayerLoginID(GetPlayerLoginID());
         _isUpdateUI = false;
     }
-    if (!_isPlayable && InGameObjectManager::GetMyPlayer()) {
-        bool near = _toMyPlayerSqrLength <= 2500;
-        GameObject* go = plate->GetGameObject();
-        if (go->ActiveSelf() != near) go->SetActive(near);
-    }
+    // A dead tank is hidden, and its plate with it; a far one's plate is left out.
+    GameObject* go = plate->GetGameObject();
+    bool shown = !IsDead();
+    if (!_isPlayable && InGameObjectManager::GetMyPlayer()) shown = shown && _toMyPlayerSqrLength <= 2500;
+    if (go->ActiveSelf() != shown) go->SetActive(shown);
 }
 
 void Player::OnPushJumpButton()

@@ -45,6 +45,8 @@ public:
     static constexpr float t_fullSyncLength = 20;
     static constexpr float t_suitableSyncLength = 50;
     static constexpr float t_showChatBalloonTime = 6;
+    // How long after a spawn the tank still moves off a point another tank turns out to hold.
+    static constexpr float t_spawnCheckTime = 3;
     // Transforms travel unreliably: a tank at rest repeats its own this often (or at its send
     // interval when that is longer), so that a lost one is mended.
     static constexpr float t_restResendInterval = 1;
@@ -227,6 +229,9 @@ protected:
     // Local tank, per state.
     void UpdateMinePlayer();
     void UpdateWaitStateMine();
+    // Moves a tank that has not driven off yet when another turns out to stand on its spawn
+    // point (a joiner learns where the others are only after it spawned).
+    void KeepSpawnPointFree();
     void UpdateMoveStateMine();
     void UpdateJumpStateMine();
     void UpdateAttackStateMine();
@@ -294,6 +299,7 @@ protected:
     PlayerRating _rating;
     PlayerItems _items;
     float _moveSoundTimer = 0;
+    float _spawnCheckLeft = 0;  // seconds the spawn point is still watched
     float _toMyPlayerSqrLength = 0;
     PlayerCharacter::eCharacterType _charaType = PlayerCharacter::eCharacterType::SenshaSironeko;
 };
