@@ -33,6 +33,35 @@ for u in pomtaro-webapi@7700.service pomtaro-realtime@room.service; do
     report "$u: exposure above 2.0 (systemd-analyze security --offline=yes $u)"
 done
 
+# What each unit starts starts: its ExecStart with the unit's specifiers filled in (a web API
+# node on port 0, state under the prefix, settings that bind free ports), stopped as systemd
+# stops it, with SIGTERM, after which it must end by itself well within TimeoutStopSec.
+echo '{"room_port": 0, "chat_port": 0, "link_url": ""}' >"$tmp/pomtaro.json"
+for unit in pomtaro-webapi@0 pomtaro-realtime@room pomtaro-realtime@chat; do
+  instance=${unit#*@}
+  line=$(sed -n 's/^ExecStart=//p' "$tmp/units/${unit%@*}@.service")
+  line=${line//%i/$instance}
+  line=${line//%S/$tmp/state}
+  line=${line//\/etc\/pomtaro\/pomtaro.json/$tmp/pomtaro.json}
+  mkdir -p "$tmp/state/pomtaro/$instance" "$tmp/state/pomtaro/webapi"
+  read -r -a argv <<<"$line"
+  "${argv[@]}" >"$tmp/unit.out" 2>"$tmp/unit.err" &
+  pid=$!
+  for _ in $(seq 100); do
+    grep -q '^listening ' "$tmp/unit.out" && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q '^listening ' "$tmp/unit.out" || report "$unit does not start: $line"$'\n'"$(cat "$tmp/unit.err")"
+  kill -TERM $pid 2>/dev/null
+  for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then
+    report "$unit does not end within 5 s of SIGTERM"
+    kill -KILL $pid
+  fi
+  wait $pid || report "$unit ends with status $? on SIGTERM"
+done
+
 # nginx: the site inside a minimal main configuration that writes only into the prefix.
 openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost \
   -keyout "$tmp/key.pem" -out "$tmp/cert.pem" >/dev/null 2>&1 || report "openssl cannot make a certificate"
