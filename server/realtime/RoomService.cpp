@@ -426,7 +426,8 @@ void RoomService::OnTick(double now)
         for (auto& [peer, c] : _clients)
             if (c->welcomed && !c->room && c->version == version) packet.To(c->peer);
     }
-    _figures.Sample(_net, {_relayed, _deliveries, _dropped, static_cast<int64_t>(_rooms.size()), _net.Admitted() - _inRooms});
+    _figures.Sample(_net, {_relayed, _deliveries, _dropped, static_cast<int64_t>(_rooms.size()),
+                           std::max(0, _net.Admitted() - _inRooms)});  // a refused member leaves its room when it goes
 }
 
 double RoomService::NextTimer() const { return std::min(_lobby.NextFlush(), _batches.NextFlush()); }
