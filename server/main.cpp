@@ -31,7 +31,7 @@ void StopOnSignal(std::vector<server::Service*> services)
 
 std::string OwnWebApiUrl(const common::Settings& settings, int port)
 {
-    std::string host = settings.Get("webapi_bind");
+    std::string host = settings.Get(common::setting::webapi_bind);
     if (host.empty() || host == "0.0.0.0" || host == "::") host = "127.0.0.1";
     if (host.find(':') != std::string::npos) host = "[" + host + "]";
     return "http://" + host + ":" + std::to_string(port);
@@ -69,11 +69,11 @@ std::optional<CommandLine> ParseCommandLine(const std::string& which, const std:
             line.configFile = value;
             continue;
         }
-        if (arg == "--data-dir") key = "data_dir";
-        else if (arg == "--port" && kinds.size() == 1) key = kinds.front()->portKey;
+        if (arg == "--data-dir") key = common::SettingName(common::setting::data_dir);
+        else if (arg == "--port" && kinds.size() == 1) key = common::SettingName(kinds.front()->port);
         else if (kinds.size() > 1)
             for (const auto* k : kinds)
-                if (arg == "--" + std::string(k->name) + "-port") key = k->portKey;
+                if (arg == "--" + std::string(k->name) + "-port") key = common::SettingName(k->port);
         if (key.empty()) {
             const bool portFlag =
                 arg == "--port" || (arg.size() > 7 && arg.rfind("--", 0) == 0 && arg.substr(arg.size() - 5) == "-port");
@@ -83,7 +83,7 @@ std::optional<CommandLine> ParseCommandLine(const std::string& which, const std:
             return std::nullopt;
         }
         try {
-            common::Settings().Set(key, value);  // checked now, so that a bad value is a usage error
+            common::Settings().SetNamed(key, value);  // checked now, so that a bad value is a usage error
         } catch (const std::runtime_error& e) {
             error = arg + ": " + e.what();
             return std::nullopt;
@@ -131,15 +131,15 @@ int main(int argc, char** argv)
 
     try {
         common::Settings settings = common::Settings::Load(line->configFile);
-        for (auto& [key, v] : line->settings) settings.Set(key, v);
+        for (auto& [key, v] : line->settings) settings.SetNamed(key, v);
         std::vector<std::unique_ptr<server::Service>> services;
         for (const auto* k : kinds) {
             auto s = k->make(settings);
-            int port = s->Start(settings.GetInt(k->portKey));
+            int port = s->Start(settings.Get(k->port));
             std::printf("listening %s %d\n", k->name, port);
             std::fflush(stdout);
             // The real-time services of one process link to its own web API, on the port it bound.
-            if (which == "all" && std::string(k->name) == "webapi") settings.Set("link_url", OwnWebApiUrl(settings, port));
+            if (which == "all" && std::string(k->name) == "webapi") settings.Set(common::setting::link_url, OwnWebApiUrl(settings, port));
             services.push_back(std::move(s));
         }
         std::vector<server::Service*> raw;

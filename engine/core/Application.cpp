@@ -29,7 +29,7 @@ std::string PersistentDataPath()
     return dir;
 }
 
-std::string Version() { return Engine::Current().Settings().Get("app_version"); }
+std::string Version() { return Engine::Current().Settings().Get(common::setting::app_version); }
 
 namespace {
 // argv, not a shell: the target is one argument whatever it holds.

@@ -234,7 +234,7 @@ void DesktopAdsBackend::BeginFrame()
     for (Ad* ad : {_banner.get(), _interstitial.get()}) {
         if (ad->requestAt >= 0 && now >= ad->requestAt) {
             ad->requestAt = -1;
-            ad->request = WebRequest::Get(_engine.Settings().Get("webapi_url") + ad->call->path);
+            ad->request = WebRequest::Get(_engine.Settings().Get(common::setting::webapi_url) + ad->call->path);
             WebRequest::Send(ad->request);
         }
         if (!ad->request || !ad->request->IsDone()) continue;

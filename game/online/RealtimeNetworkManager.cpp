@@ -267,7 +267,7 @@ void RealtimeNetworkManager::UpdateJoinLobby()
     default: return;  // the job ends in a room-service callback
     }
     const auto& settings = Engine::Current().Settings();
-    RoomNetwork::Client().Connect(settings.Get("room_address"), settings.Get("room_app_id"), t_networkVersion,
+    RoomNetwork::Client().Connect(settings.Get(common::setting::room_address), settings.Get(common::setting::room_app_id), t_networkVersion,
                                   t_realtimeTicket);
     _state.ChangeStep(2);
 }
@@ -290,8 +290,8 @@ void RealtimeNetworkManager::UpdateJoinChat()
     const auto& settings = Engine::Current().Settings();
     _chatClient = std::make_unique<engine::net::ChatClient>(
         _chatEvents.get(), engine::net::NetworkBackend::CreateTransportFor(
-                               Engine::Current(), static_cast<int>(settings.GetDouble("peer_timeout") * 1000)));
-    if (!_chatClient->Connect(settings.Get("chat_address"), settings.Get("chat_app_id"), t_networkVersion, userId,
+                               Engine::Current(), settings.Get(common::setting::peer_timeout) * 1000));
+    if (!_chatClient->Connect(settings.Get(common::setting::chat_address), settings.Get(common::setting::chat_app_id), t_networkVersion, userId,
                               t_realtimeTicket))
         return Finish(eErrorState::OnChatJoinFailed);
     _state.ChangeStep(2);

@@ -4,7 +4,7 @@ namespace game {
 
 engine::AdsBackend::Request AdMobManager::NewRequest() const
 {
-    return {GetGameObject()->GetEngine().Settings().Get("ad_test_device_id")};
+    return {GetGameObject()->GetEngine().Settings().Get(common::setting::ad_test_device_id)};
 }
 
 void AdMobManager::Awake()
@@ -12,8 +12,8 @@ void AdMobManager::Awake()
     SingletonMonoBehaviour<AdMobManager>::Awake();
     if (IsDestroyPending()) return;
     const common::Settings& settings = GetGameObject()->GetEngine().Settings();
-    if (Android_Banner.empty()) Android_Banner = settings.Get("ad_banner_id");
-    if (Android_Interstitial.empty()) Android_Interstitial = settings.Get("ad_interstitial_id");
+    if (Android_Banner.empty()) Android_Banner = settings.Get(common::setting::ad_banner_id);
+    if (Android_Interstitial.empty()) Android_Interstitial = settings.Get(common::setting::ad_interstitial_id);
     _ads = engine::AdsBackend::Current();
     RequestInterstitial();
     RequestBanner();

@@ -20,9 +20,9 @@ ChatService::ChatService(const common::Settings& settings) : _settings(settings)
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
-    _publishRate = std::max(0.01, _settings.GetDouble("chat_publish_rate") / 60.0);
-    _appId = _settings.Get("chat_app_id");
-    _ticketSecret = _settings.Get("ticket_secret");
+    _publishRate = std::max(0.01, _settings.Get(common::setting::chat_publish_rate) / 60.0);
+    _appId = _settings.Get(common::setting::chat_app_id);
+    _ticketSecret = _settings.Get(common::setting::ticket_secret);
 }
 
 int ChatService::Start(int port)

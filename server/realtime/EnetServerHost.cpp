@@ -96,10 +96,10 @@ EnetServerHost::Options EnetServerHost::OptionsFrom(const common::Settings& sett
                                                     uint32_t crowdedReason)
 {
     Options o;
-    o.maxUsers = std::clamp(settings.GetInt("max_ccu"), 1, kMaxUsers);
-    o.peerTimeout = std::max(0.2, settings.GetDouble("peer_timeout"));
-    o.helloTimeout = std::max(0.2, settings.GetDouble("hello_timeout"));
-    o.maxPerAddress = std::max(0, settings.GetInt("max_peers_per_address"));
+    o.maxUsers = std::clamp(settings.Get(common::setting::max_ccu), 1, kMaxUsers);
+    o.peerTimeout = std::max(0.2, static_cast<double>(settings.Get(common::setting::peer_timeout)));
+    o.helloTimeout = std::max(0.2, static_cast<double>(settings.Get(common::setting::hello_timeout)));
+    o.maxPerAddress = std::max(0, settings.Get(common::setting::max_peers_per_address));
     o.full = std::move(full);
     o.timeout = std::move(timeout);
     o.crowdedReason = crowdedReason;

@@ -32,16 +32,16 @@ RoomService::RoomService(const common::Settings& settings)
       _deadCall(common::FindRemoteCall("RPCDead")),
       _respawnCall(common::FindRemoteCall("RPCRespawn")),
       _link(settings, "room", _net),
-      _batches(_net, settings.GetInt("delivery_batch_ms") / 1000.0),
-      _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
+      _batches(_net, settings.Get(common::setting::delivery_batch_ms) / 1000.0),
+      _lobby(settings.Get(common::setting::lobby_interval_ms) / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); })
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
-    _callRate = std::max(1.0, _settings.GetDouble("room_call_rate"));
-    _appId = _settings.Get("room_app_id");
-    _ticketSecret = _settings.Get("ticket_secret");
+    _callRate = std::max(1.0, static_cast<double>(_settings.Get(common::setting::room_call_rate)));
+    _appId = _settings.Get(common::setting::room_app_id);
+    _ticketSecret = _settings.Get(common::setting::ticket_secret);
 }
 
 int RoomService::Start(int port)

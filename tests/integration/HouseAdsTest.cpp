@@ -45,7 +45,7 @@ TEST(HouseAds, TheWebApiServesAnOperatorsPictureAndTheClientShowsAndClosesIt)
     EXPECT_EQ(Get(server, "/Pomtaro/Ads/interstitial.png").status, 404) << "an empty folder has nothing to serve";
 
     engine::EngineOptions o;
-    o.settings.Set("webapi_url", server.Url());
+    o.settings.Set(common::setting::webapi_url, server.Url());
     engine::ClientEngine client(std::move(o), {.ads = engine::Backend::Real});
     auto* ads = client.Get<engine::DesktopAdsBackend>();
     ASSERT_NE(ads, nullptr);

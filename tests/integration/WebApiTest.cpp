@@ -120,7 +120,7 @@ TEST(WebApi, AccountRecordBattlesProfileAndLogout)
     }));
     ASSERT_TRUE(c.Settle());
     ASSERT_TRUE(ticketOk) << ticket;
-    auto verified = common::VerifyTicket(ticket, common::Settings().Get("ticket_secret"), std::time(nullptr));
+    auto verified = common::VerifyTicket(ticket, common::Settings().Get(common::setting::ticket_secret), std::time(nullptr));
     ASSERT_TRUE(verified);
     EXPECT_EQ(verified->loginId, "neko01");
     EXPECT_FALSE(verified->gameMaster);
@@ -193,7 +193,7 @@ TEST(WebApi, CampaignVersionMaintenanceAndRankings)
 
     NetworkManager::GetVersionData();
     ASSERT_TRUE(c.Settle());
-    EXPECT_EQ(NetworkManager::LastWWWStr(), common::Settings().Get("app_version"));
+    EXPECT_EQ(NetworkManager::LastWWWStr(), common::Settings().Get(common::setting::app_version));
     ASSERT_EQ(server.Admin({"version", "1.1.0"}), 0);
     EXPECT_NE(server.Admin({"version", "1.1.0; rm"}), 0);
     EXPECT_TRUE(Eventually([&] {

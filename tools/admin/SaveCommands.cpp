@@ -96,7 +96,7 @@ int Encode(const std::string& jsonPath, const std::string& out, const std::strin
 int RunSaveCommand(const common::Settings& settings, const std::vector<std::string>& args)
 {
     std::vector<std::string> pos;
-    std::string key = settings.Get("save_key");
+    std::string key = settings.Get(common::setting::save_key);
     const bool ok = SplitArgs(args, pos, key);
     const bool decode = ok && pos.size() == 2 && pos[0] == "decode";
     const bool encode = ok && pos.size() == 3 && pos[0] == "encode";

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     }
     try {
         common::Settings settings = common::Settings::Load(config);
-        if (!dataDir.empty()) settings.Set("data_dir", dataDir);
+        if (!dataDir.empty()) settings.Set(common::setting::data_dir, dataDir);
         for (const auto& c : admin::AdminCommands())
             if (args[0] == c.name) return c.run(settings, std::vector<std::string>(args.begin() + 1, args.end()));
     } catch (const std::exception& e) {

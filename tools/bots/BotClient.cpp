@@ -71,7 +71,7 @@ void BotClient::Run()
         ~SinkReset() { common::Log::SetThreadSink({}); }
     } sinkReset;
     engine::EngineOptions options;
-    for (const auto& [k, v] : _settings) options.settings.Set(k, v);
+    for (const auto& [k, v] : _settings) options.settings.SetNamed(k, v);
     options.dataDir = _dataDir;
     options.randomSeed = _plan.seed;
     engine::PlatformOptions platform;

@@ -48,9 +48,10 @@ std::map<std::string, std::string> BotSettings(const std::string& configFile, co
 {
     common::Settings loaded = common::Settings::Load(configFile);
     std::map<std::string, std::string> out;
-    for (const common::SettingInfo& s : common::AllSettings()) out[s.key] = loaded.Get(s.key);
+    for (const common::SettingInfo& s : common::AllSettings()) out[s.key] = loaded.GetNamed(s.key);
     if (!host.empty())
-        for (const char* key : {"webapi_url", "room_address", "chat_address"}) out[key] = WithHost(out[key], host);
+        for (auto key : {common::setting::webapi_url, common::setting::room_address, common::setting::chat_address})
+            out[common::SettingName(key)] = WithHost(out[common::SettingName(key)], host);
     return out;
 }
 

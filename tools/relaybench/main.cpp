@@ -257,7 +257,7 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
                 std::vector<std::atomic<bool>>& roomReady, ThreadStats& stats, size_t floorSize)
 {
     std::mt19937 rng(static_cast<unsigned>(members.empty() ? 1 : members[0].room * 977 + members[0].slot));
-    const std::string secret = common::Settings().Get("ticket_secret");
+    const std::string secret = common::Settings().Get(common::setting::ticket_secret);
     int64_t expires = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() + 3600;
     for (auto& m : members) {
         std::string login = "b" + std::to_string(m.room) + "x" + std::to_string(m.slot);
@@ -385,10 +385,10 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
         });
     } else {
         common::Settings s;
-        s.Set("max_ccu", std::to_string(peers + 16));
-        s.Set("peer_timeout", "30");
-        s.Set("hello_timeout", "30");
-        s.Set("max_peers_per_address", "0");  // every member comes from loopback
+        s.Set(common::setting::max_ccu, std::to_string(peers + 16));
+        s.Set(common::setting::peer_timeout, "30");
+        s.Set(common::setting::hello_timeout, "30");
+        s.Set(common::setting::max_peers_per_address, "0");  // every member comes from loopback
         roomService = std::make_unique<server::RoomService>(s);
         ports.push_back(roomService->Start(0));
         serverThread = std::thread([&] {
