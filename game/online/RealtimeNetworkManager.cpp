@@ -1,6 +1,7 @@
 #include "game/online/RealtimeNetworkManager.h"
 
 #include "common/Log.h"
+#include "common/PropertyKeys.h"
 #include "common/RoomProtocol.h"
 #include "engine/net/NetworkBackend.h"
 #include "engine/net/RoomNetwork.h"
@@ -140,8 +141,11 @@ bool RealtimeNetworkManager::CreateRoom(const std::string& name, const std::stri
     if (!self || IsBusy() || !room.IsConnected()) return false;
     self->_state.ChangeState(eState::CreateRoom);
     Networking::Show("ルームをさくせい中");
-    common::PropertyMap props{{"p", std::string()}, {"r", int32_t(maxRate)}, {"c", int32_t(channel)}};
-    bool sent = room.CreateRoom(name, t_maxPlayers, props, {"p", "r", "c"}, passWord);
+    using namespace common::property;
+    common::PropertyMap props{PropertyEntry(kRoomPassword, std::string()), PropertyEntry(kRoomMaxRate, maxRate),
+                              PropertyEntry(kRoomChannel, channel)};
+    bool sent = room.CreateRoom(name, t_maxPlayers, props, {kRoomPassword.key, kRoomMaxRate.key, kRoomChannel.key},
+                                passWord);
     if (!sent) {
         // Nothing will answer a request that was not sent.
         self->_lastRoomFailReason = engine::net::RoomReason::BadRequest;
@@ -178,12 +182,13 @@ bool RealtimeNetworkManager::SetPlayerDataForRealtimePlayer(const std::string& n
 {
     auto& room = RoomNetwork::Client();
     room.SetLocalPlayerName(loginID);
-    room.SetLocalPlayerProperties({{"l", loginID},
-                                   {"n", name},
-                                   {"c", characterType},
-                                   {"r", rate},
-                                   {"w", static_cast<int32_t>(winCount)},
-                                   {"m", static_cast<int32_t>(loseCount)}});
+    using namespace common::property;
+    room.SetLocalPlayerProperties({PropertyEntry(kPlayerLoginId, loginID),
+                                   PropertyEntry(kPlayerName, name),
+                                   PropertyEntry(kPlayerCharacter, characterType),
+                                   PropertyEntry(kPlayerRate, rate),
+                                   PropertyEntry(kPlayerWins, static_cast<int32_t>(winCount)),
+                                   PropertyEntry(kPlayerLosses, static_cast<int32_t>(loseCount))});
     return true;
 }
 

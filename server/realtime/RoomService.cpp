@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Log.h"
+#include "common/PropertyKeys.h"
 #include "common/Ticket.h"
 
 namespace server {
@@ -105,7 +106,7 @@ void RoomService::Drop(Client& c, const char* why)
 void RoomService::StampLoginId(Client& c)
 {
     // Other members build this player from its properties; its login ID is the ticket's.
-    if (auto it = c.properties.find(room::kLoginIdKey); it != c.properties.end()) it->second = c.name;
+    if (auto it = c.properties.find(common::property::kPlayerLoginId.key); it != c.properties.end()) it->second = c.name;
 }
 
 void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
@@ -185,8 +186,8 @@ void RoomService::HandleCreate(Client& c, const uint8_t* data, size_t size)
     r->capacity = req->capacity == 0 ? room::kMaxCapacity : req->capacity;
     r->properties = std::move(req->properties);
     // The lock marker is the service's to write: "" or the fixed marker, never the password.
-    if (!r->password.empty() || r->properties.count(room::kPasswordKey))
-        r->properties[room::kPasswordKey] = std::string(r->password.empty() ? "" : room::kPasswordMarker);
+    if (!r->password.empty() || r->properties.count(common::property::kRoomPassword.key))
+        r->properties[common::property::kRoomPassword.key] = std::string(r->password.empty() ? "" : room::kPasswordMarker);
     r->lobbyKeys = std::move(req->lobbyKeys);
     Room& ref = *r;
     _rooms.emplace(key, std::move(r));
@@ -274,7 +275,7 @@ void RoomService::HandleRoomProperties(Client& c, const uint8_t* data, size_t si
     if (!props) return Drop(c, "malformed room properties");
     if (!c.room) return;
     Room& r = *c.room;
-    props->erase(room::kPasswordKey);  // the lock marker follows the password only
+    props->erase(common::property::kRoomPassword.key);  // the lock marker follows the password only
     bool visible = false, refused = false;
     for (auto it = props->begin(); it != props->end();) {
         const bool listed = std::find(r.lobbyKeys.begin(), r.lobbyKeys.end(), it->first) != r.lobbyKeys.end();
