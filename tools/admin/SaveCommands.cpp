@@ -2,6 +2,8 @@
 // settings went wrong.
 #include <iostream>
 
+#include "common/CommandLine.h"
+
 #include "engine/core/Random.h"
 #include "game/save/SaveDataCodec.h"
 #include "game/save/SaveDataGlobal.h"
@@ -16,17 +18,14 @@ namespace codec = game::SaveDataCodec;
 // Positional arguments and --key; false on a malformed line.
 bool SplitArgs(const std::vector<std::string>& args, std::vector<std::string>& positional, std::string& key)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--key") {
-            if (i + 1 >= args.size()) return false;
-            key = args[++i];
-        } else if (args[i].rfind("--", 0) == 0) {
-            return false;
-        } else {
-            positional.push_back(args[i]);
-        }
+    common::CommandLine line("");
+    line.Option("--key", "KEY", "the save file's key", key).Arguments(positional);
+    try {
+        line.Parse(args);
+    } catch (const std::invalid_argument&) {
+        return false;
     }
-    return true;
+    return !line.HelpAsked();
 }
 
 bool ReadInput(const std::string& path, std::string& out)
