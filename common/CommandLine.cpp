@@ -27,6 +27,42 @@ CommandLine& CommandLine::Option(std::string name, std::string value, std::strin
     return Option(std::move(name), std::move(value), std::move(help), [&text](const std::string& v) { text = v; });
 }
 
+namespace {
+template <class T, class F> std::function<void(const std::string&)> NumberReader(const std::string& flag, T& to, F parse)
+{
+    return [flag, &to, parse](const std::string& v) {
+        try {
+            size_t used = 0;
+            T n = parse(v, &used);
+            if (used == v.size()) {
+                to = n;
+                return;
+            }
+        } catch (const std::exception&) {
+        }
+        throw std::invalid_argument(flag + " needs a number, not '" + v + "'");
+    };
+}
+}  // namespace
+
+CommandLine& CommandLine::Option(std::string name, std::string value, std::string help, int& number)
+{
+    auto read = NumberReader(name, number, [](const std::string& s, size_t* n) { return std::stoi(s, n); });
+    return Option(std::move(name), std::move(value), std::move(help), std::move(read));
+}
+
+CommandLine& CommandLine::Option(std::string name, std::string value, std::string help, double& number)
+{
+    auto read = NumberReader(name, number, [](const std::string& s, size_t* n) { return std::stod(s, n); });
+    return Option(std::move(name), std::move(value), std::move(help), std::move(read));
+}
+
+CommandLine& CommandLine::Heading(std::string text)
+{
+    _flags.push_back({"", "", std::move(text), nullptr});
+    return *this;
+}
+
 CommandLine& CommandLine::ConfigFile(std::string& file)
 {
     return Option("--config", "FILE", "settings (a JSON object of the keys below; POMTARO_<KEY> overrides one)", file);
@@ -54,7 +90,7 @@ CommandLine& CommandLine::ListSettings()
 const CommandLine::Flag* CommandLine::Find(const std::string& name) const
 {
     for (const Flag& f : _flags)
-        if (f.name == name) return &f;
+        if (!f.name.empty() && f.name == name) return &f;
     return nullptr;
 }
 
@@ -92,6 +128,10 @@ std::string CommandLine::Usage() const
     auto head = [](const Flag& f) { return f.name + (f.value.empty() ? "" : " " + f.value); };
     for (const Flag& f : _flags) width = std::max(width, head(f).size());
     for (const Flag& f : _flags) {
+        if (f.name.empty()) {
+            out += f.help + "\n";
+            continue;
+        }
         std::string h = head(f);
         out += "  " + h + std::string(width - h.size() + 2, ' ') + f.help + "\n";
     }

@@ -20,6 +20,11 @@ public:
                         std::function<void(const std::string&)> read);
     // A flag whose value is kept as it is.
     CommandLine& Option(std::string name, std::string value, std::string help, std::string& text);
+    // A flag whose value is a number, refused unless it is one whole.
+    CommandLine& Option(std::string name, std::string value, std::string help, int& number);
+    CommandLine& Option(std::string name, std::string value, std::string help, double& number);
+    // A line of the help between flags, which heads the ones after it.
+    CommandLine& Heading(std::string text);
     // --config FILE, the settings file every program reads.
     CommandLine& ConfigFile(std::string& file);
 
@@ -40,7 +45,7 @@ public:
 
 private:
     struct Flag {
-        std::string name;
+        std::string name;   // empty for a heading
         std::string value;  // empty for a switch
         std::string help;
         std::function<void(const std::string&)> read;

@@ -23,10 +23,12 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/CommandLine.h"
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/Ticket.h"
@@ -492,11 +494,6 @@ void Print(const char* name, const Result& r, double seconds)
                 r.relayed ? double(r.received) / r.relayed : 0);
 }
 
-int Usage()
-{
-    std::fprintf(stderr, "usage: pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]\n");
-    return 2;
-}
 
 // Every member holds a socket of its own.
 bool EnoughDescriptors(int members)
@@ -516,19 +513,27 @@ bool EnoughDescriptors(int members)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "relay") != 0) return Usage();
     int rooms = 10, threads = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
     double seconds = 5, joinTimeout = 60;
     int serverCpu = -1;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc) return Usage();
-        if (a == "--rooms") rooms = std::atoi(argv[++i]);
-        else if (a == "--seconds") seconds = std::atof(argv[++i]);
-        else if (a == "--threads") threads = std::atoi(argv[++i]);
-        else if (a == "--join-timeout") joinTimeout = std::atof(argv[++i]);
-        else if (a == "--server-cpu") serverCpu = std::atoi(argv[++i]);
-        else return Usage();
+    auto integer = [](int& to) { return [&to](const std::string& v) { to = std::atoi(v.c_str()); }; };
+    auto number = [](double& to) { return [&to](const std::string& v) { to = std::atof(v.c_str()); }; };
+    common::CommandLine line("usage: pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]");
+    line.Option("--rooms", "R", "rooms of " + std::to_string(kMembers) + " members [10]", integer(rooms))
+        .Option("--seconds", "S", "how long each side is measured [5]", number(seconds))
+        .Option("--threads", "T", "client threads that drive the members", integer(threads))
+        .Option("--join-timeout", "S", "seconds every member has to join [60]", number(joinTimeout))
+        .Option("--server-cpu", "N", "run the server's thread alone on CPU N, the members on the others", integer(serverCpu));
+    try {
+        if (argc < 2 || std::strcmp(argv[1], "relay") != 0) throw std::invalid_argument("the benchmark is relay");
+        line.Parse(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "pomtaro-bench: %s\n%s", e.what(), line.Usage().c_str());
+        return 2;
+    }
+    if (line.HelpAsked()) {
+        std::printf("%s", line.Usage().c_str());
+        return 0;
     }
     const int maxRooms = (server::kMaxUsers - 16) / kMembers;
     if (rooms < 1 || rooms > maxRooms || seconds <= 0 || threads < 1 || joinTimeout <= 0) {
