@@ -1,15 +1,22 @@
 #pragma once
 // Messages between the chat service and its clients; one ENet packet each, a kind byte
-// first, then the fields its Fields list names (WireMessage). Every delivered text carries
-// its sender as the service knows it from the ticket.
+// first, then the fields its Fields list names (WireMessage). A message is its Kind value,
+// its struct (which names the kind) and its reader's handler: common::Encode and
+// common::Decode serve them all. Every delivered text carries its sender as the service
+// knows it from the ticket.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/WireCodec.h"
+#include "common/WireMessage.h"
 
 namespace common::chat {
+
+using common::Decode;
+using common::Encode;
 
 inline constexpr size_t kMaxChannelName = 64;
 inline constexpr size_t kMaxText = 1024;     // bytes of one published text
@@ -44,6 +51,7 @@ const char* ReasonName(Reason r);
 // Each message's struct, then its Fields list: what travels, in order, and the limits a
 // reader holds each field to.
 struct Hello {
+    static constexpr Kind kKind = Kind::Hello;
     std::string appId, version, userId, ticket;
 };
 template <class IO> void Fields(IO& io, Hello& m)
@@ -54,7 +62,29 @@ template <class IO> void Fields(IO& io, Hello& m)
     io(m.ticket, 512);
 }
 
+// Channel names: to subscribe, to unsubscribe, or unsubscribed.
+template <Kind K> struct Channels {
+    static constexpr Kind kKind = K;
+    std::vector<std::string> channels;
+};
+template <class IO, Kind K> void Fields(IO& io, Channels<K>& m) { io(m.channels, kMaxChannels, kMaxChannelName); }
+using Subscribe = Channels<Kind::Subscribe>;
+using Unsubscribe = Channels<Kind::Unsubscribe>;
+using Unsubscribed = Channels<Kind::Unsubscribed>;
+
+struct Welcome {
+    static constexpr Kind kKind = Kind::Welcome;
+};
+template <class IO> void Fields(IO&, Welcome&) {}
+
+struct Refused {
+    static constexpr Kind kKind = Kind::Refused;
+    Reason reason = Reason::None;
+};
+template <class IO> void Fields(IO& io, Refused& m) { io(m.reason); }
+
 struct Subscribed {
+    static constexpr Kind kKind = Kind::Subscribed;
     std::vector<std::string> channels;
     std::vector<bool> results;
 };
@@ -66,6 +96,7 @@ template <class IO> void Fields(IO& io, Subscribed& m)
 }
 
 struct Publish {
+    static constexpr Kind kKind = Kind::Publish;
     std::string channel, text;
 };
 template <class IO> void Fields(IO& io, Publish& m)
@@ -75,6 +106,7 @@ template <class IO> void Fields(IO& io, Publish& m)
 }
 
 struct Message {
+    static constexpr Kind kKind = Kind::Message;
     std::string channel;
     std::string sender;  // the ticket's login ID
     bool senderIsGameMaster = false;
@@ -88,21 +120,8 @@ template <class IO> void Fields(IO& io, Message& m)
     io(m.text, kMaxText);
 }
 
-std::vector<uint8_t> Encode(const Hello& m);
-std::vector<uint8_t> EncodeChannels(Kind kind, const std::vector<std::string>& channels);  // Subscribe, Unsubscribe, Unsubscribed
-std::vector<uint8_t> Encode(const Publish& m);
-std::vector<uint8_t> EncodeWelcome();
-std::vector<uint8_t> EncodeRefused(Reason r);
-std::vector<uint8_t> Encode(const Subscribed& m);
-std::vector<uint8_t> Encode(const Message& m);
-
-std::optional<Kind> PeekKind(const uint8_t* data, size_t size);
-std::optional<Hello> DecodeHello(const uint8_t* data, size_t size);
-std::optional<std::vector<std::string>> DecodeChannels(Kind kind, const uint8_t* data, size_t size);
-std::optional<Publish> DecodePublish(const uint8_t* data, size_t size);
-std::optional<Reason> DecodeRefused(const uint8_t* data, size_t size);
-std::optional<Subscribed> DecodeSubscribed(const uint8_t* data, size_t size);
-std::optional<Message> DecodeMessage(const uint8_t* data, size_t size);
-bool DecodeWelcome(const uint8_t* data, size_t size);
+// What a welcomed client asks of the service, and what the service tells a client.
+using Request = std::variant<Subscribe, Unsubscribe, Publish>;
+using Notice = std::variant<Welcome, Refused, Subscribed, Unsubscribed, Message>;
 
 }  // namespace common::chat

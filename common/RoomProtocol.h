@@ -1,17 +1,24 @@
 #pragma once
 // Messages between the room service and its clients. Each message is one ENet packet:
-// a kind byte, then the fields its Fields list names, in order (WireMessage). Decoders
-// take hostile bytes: they return none for anything malformed, truncated or with trailing
-// bytes.
+// a kind byte, then the fields its Fields list names, in order (WireMessage). A message is
+// its Kind value, its struct (which names the kind) and the handler of whoever reads it:
+// common::Encode and common::Decode serve them all, and each side reads the messages meant
+// for it as one std::variant. Decoders take hostile bytes: they return none for anything
+// malformed, truncated or with trailing bytes.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/RemoteCalls.h"
 #include "common/WireCodec.h"
+#include "common/WireMessage.h"
 
 namespace common::room {
+
+using common::Decode;
+using common::Encode;
 
 // What the lobby sees of a locked room's password property (property::kRoomPassword); the
 // password itself never leaves the service.
@@ -69,6 +76,7 @@ const char* ReasonName(Reason r);
 // Each message's struct, then its Fields list: what travels, in order, and the limits a
 // reader holds each field to.
 struct Hello {
+    static constexpr Kind kKind = Kind::Hello;
     std::string appId, version, ticket;
     PropertyMap playerProperties;
 };
@@ -81,6 +89,7 @@ template <class IO> void Fields(IO& io, Hello& m)
 }
 
 struct CreateRoom {
+    static constexpr Kind kKind = Kind::CreateRoom;
     std::string name;
     uint8_t capacity = 0;  // 0: the service's limit
     PropertyMap properties;
@@ -97,6 +106,7 @@ template <class IO> void Fields(IO& io, CreateRoom& m)
 }
 
 struct JoinRoom {
+    static constexpr Kind kKind = Kind::JoinRoom;
     std::string name, password;
 };
 template <class IO> void Fields(IO& io, JoinRoom& m)
@@ -105,7 +115,41 @@ template <class IO> void Fields(IO& io, JoinRoom& m)
     io(m.password, 128);
 }
 
+// A message that is its kind byte alone.
+template <Kind K> struct Bare {
+    static constexpr Kind kKind = K;
+};
+template <class IO, Kind K> void Fields(IO&, Bare<K>&) {}
+using LeaveRoom = Bare<Kind::LeaveRoom>;
+using LeftRoom = Bare<Kind::LeftRoom>;
+
+// Properties to set, or set: the map alone.
+template <Kind K> struct Properties {
+    static constexpr Kind kKind = K;
+    PropertyMap properties;
+};
+template <class IO, Kind K> void Fields(IO& io, Properties<K>& m) { io(m.properties); }
+using SetPlayerProperties = Properties<Kind::SetPlayerProperties>;
+using SetRoomProperties = Properties<Kind::SetRoomProperties>;
+using RoomPropertiesChanged = Properties<Kind::RoomPropertiesChanged>;
+
+// A member's number alone.
+template <Kind K> struct Number {
+    static constexpr Kind kKind = K;
+    int16_t number = 0;
+};
+template <class IO, Kind K> void Fields(IO& io, Number<K>& m) { io(m.number); }
+using PlayerLeft = Number<Kind::PlayerLeft>;
+using MasterChanged = Number<Kind::MasterChanged>;
+
+struct Refused {
+    static constexpr Kind kKind = Kind::Refused;
+    Reason reason = Reason::None;
+};
+template <class IO> void Fields(IO& io, Refused& m) { io(m.reason); }
+
 struct CallRequest {
+    static constexpr Kind kKind = Kind::Call;
     uint16_t method = 0;
     CallTarget target = CallTarget::All;
     int16_t targetPlayer = 0;  // for Player
@@ -120,6 +164,7 @@ template <class IO> void Fields(IO& io, CallRequest& m)
 }
 
 struct Welcome {
+    static constexpr Kind kKind = Kind::Welcome;
     std::string playerName;  // the ticket's login ID
 };
 template <class IO> void Fields(IO& io, Welcome& m)
@@ -141,8 +186,19 @@ template <class IO> void Fields(IO& io, RoomInfo& m)
 }
 inline constexpr size_t kMinRoomInfoBytes = 5;  // the least one takes on the wire
 
+// The whole list of the lobby's rooms.
+struct RoomList {
+    static constexpr Kind kKind = Kind::RoomList;
+    std::vector<RoomInfo> rooms;
+};
+template <class IO> void Fields(IO& io, RoomList& m)
+{
+    io.List(m.rooms, WireLimits::kMaxList, kMinRoomInfoBytes);
+}
+
 // The lobby's rooms added or changed, and the names of those removed, since the last list.
 struct RoomListChanged {
+    static constexpr Kind kKind = Kind::RoomListChanged;
     std::vector<RoomInfo> changed;
     std::vector<std::string> removed;
 };
@@ -167,7 +223,14 @@ template <class IO> void Fields(IO& io, Member& m)
 }
 inline constexpr size_t kMinMemberBytes = 6;
 
+struct PlayerEntered {
+    static constexpr Kind kKind = Kind::PlayerEntered;
+    Member member;
+};
+template <class IO> void Fields(IO& io, PlayerEntered& m) { io(m.member); }
+
 struct Joined {
+    static constexpr Kind kKind = Kind::Joined;
     bool created = false;
     std::string name;
     uint8_t capacity = 0;
@@ -189,6 +252,7 @@ template <class IO> void Fields(IO& io, Joined& m)
 }
 
 struct JoinFailed {
+    static constexpr Kind kKind = Kind::JoinFailed;
     bool create = false;
     Reason reason = Reason::None;
 };
@@ -198,22 +262,28 @@ template <class IO> void Fields(IO& io, JoinFailed& m)
     io(m.reason);
 }
 
-struct PropertiesChanged {
-    int16_t number = 0;  // the member, for player properties
+// A member's properties; a room's travel as the map alone.
+struct PlayerPropertiesChanged {
+    static constexpr Kind kKind = Kind::PlayerPropertiesChanged;
+    int16_t number = 0;
     PropertyMap properties;
 };
-// Player properties; a room's travel as the map alone.
-template <class IO> void Fields(IO& io, PropertiesChanged& m)
+template <class IO> void Fields(IO& io, PlayerPropertiesChanged& m)
 {
     io(m.number);
     io(m.properties);
 }
 
-struct CallDelivered {
+// A call as the relay stamped it with its sender.
+struct StampedCall {
     int16_t sender = 0;
     uint16_t method = 0;
     CallTarget target = CallTarget::All;
     ValueList args;
+};
+
+struct CallDelivered : StampedCall {
+    static constexpr Kind kKind = Kind::CallDelivered;
 };
 template <class IO> void Fields(IO& io, CallDelivered& m)
 {
@@ -226,7 +296,7 @@ template <class IO> void Fields(IO& io, CallDelivered& m)
 // One call in a CallsDelivered: the sender and method as varints, then the arguments as the
 // call table declares them, without tags or count. A method outside the table, arguments of
 // other types and a number above the players' range do not decode.
-struct CallEntry : CallDelivered {};
+struct CallEntry : StampedCall {};
 template <class IO> void Fields(IO& io, CallEntry& m)
 {
     io.Varint(m.sender, static_cast<int16_t>(kMaxPlayerNumber));
@@ -241,6 +311,7 @@ inline constexpr size_t kMaxCallEntries = 1024;
 // Calls relayed to one receiver: a reliable one alone, or superseded ones gathered over a
 // short interval; entries up to the end of the packet.
 struct CallsDelivered {
+    static constexpr Kind kKind = Kind::CallsDelivered;
     std::vector<CallEntry> calls;
 };
 template <class IO> void Fields(IO& io, CallsDelivered& m)
@@ -248,51 +319,15 @@ template <class IO> void Fields(IO& io, CallsDelivered& m)
     io.UntilEnd(m.calls, kMaxCallEntries);
 }
 
-// Encoders: one packet each, the kind byte first.
-std::vector<uint8_t> Encode(const Hello& m);
-std::vector<uint8_t> Encode(const CreateRoom& m);
-std::vector<uint8_t> Encode(const JoinRoom& m);
-std::vector<uint8_t> EncodeLeaveRoom();
-std::vector<uint8_t> EncodeSetPlayerProperties(const PropertyMap& props);
-std::vector<uint8_t> EncodeSetRoomProperties(const PropertyMap& props);
-std::vector<uint8_t> Encode(const CallRequest& m);
-std::vector<uint8_t> Encode(const Welcome& m);
-std::vector<uint8_t> EncodeRefused(Reason r);
-std::vector<uint8_t> EncodeRoomList(const std::vector<RoomInfo>& rooms);
-std::vector<uint8_t> Encode(const RoomListChanged& m);
-std::vector<uint8_t> Encode(const Joined& m);
-std::vector<uint8_t> Encode(const JoinFailed& m);
-std::vector<uint8_t> EncodePlayerEntered(const Member& m);
-std::vector<uint8_t> EncodePlayerLeft(int16_t number);
-std::vector<uint8_t> EncodeMasterChanged(int16_t number);
-std::vector<uint8_t> EncodeRoomPropertiesChanged(const PropertyMap& props);
-std::vector<uint8_t> EncodePlayerPropertiesChanged(const PropertiesChanged& m);
-std::vector<uint8_t> Encode(const CallDelivered& m);
-std::vector<uint8_t> EncodeLeftRoom();
-std::vector<uint8_t> Encode(const CallsDelivered& m);
-// One entry's bytes: a CallsDelivered is its kind byte and then entries, back to back.
-std::vector<uint8_t> Encode(const CallEntry& m);
-
-// The kind byte of a packet, or none for an empty one.
-std::optional<Kind> PeekKind(const uint8_t* data, size_t size);
-
-std::optional<Hello> DecodeHello(const uint8_t* data, size_t size);
-std::optional<CreateRoom> DecodeCreateRoom(const uint8_t* data, size_t size);
-std::optional<JoinRoom> DecodeJoinRoom(const uint8_t* data, size_t size);
-std::optional<PropertyMap> DecodeProperties(const uint8_t* data, size_t size);  // Set*Properties
-std::optional<CallRequest> DecodeCallRequest(const uint8_t* data, size_t size);
-std::optional<Welcome> DecodeWelcome(const uint8_t* data, size_t size);
-std::optional<Reason> DecodeReason(const uint8_t* data, size_t size);  // Refused
-std::optional<std::vector<RoomInfo>> DecodeRoomList(const uint8_t* data, size_t size);
-std::optional<RoomListChanged> DecodeRoomListChanged(const uint8_t* data, size_t size);
-std::optional<Joined> DecodeJoined(const uint8_t* data, size_t size);
-std::optional<JoinFailed> DecodeJoinFailed(const uint8_t* data, size_t size);
-std::optional<Member> DecodePlayerEntered(const uint8_t* data, size_t size);
-std::optional<int16_t> DecodeNumber(const uint8_t* data, size_t size);  // PlayerLeft, MasterChanged
-std::optional<PropertiesChanged> DecodePropertiesChanged(const uint8_t* data, size_t size);
-std::optional<CallDelivered> DecodeCallDelivered(const uint8_t* data, size_t size);
-std::optional<CallsDelivered> DecodeCallsDelivered(const uint8_t* data, size_t size);
+// What a welcomed client asks of the service.
+using Request = std::variant<CreateRoom, JoinRoom, LeaveRoom, SetPlayerProperties, SetRoomProperties, CallRequest>;
+// What the service tells a client outside the room's own events.
+using Notice = std::variant<Welcome, Refused, RoomList, RoomListChanged, Joined, JoinFailed, LeftRoom, CallsDelivered>;
+// The events of the room a client is in, kept in order while the client pauses them.
+using RoomEvent =
+    std::variant<PlayerEntered, PlayerLeft, MasterChanged, RoomPropertiesChanged, PlayerPropertiesChanged, CallDelivered>;
 
 // The relay's form of a request that decoded cleanly: the same call, stamped with its sender.
 CallEntry Stamped(int16_t sender, CallRequest request);
+
 }  // namespace common::room

@@ -48,6 +48,10 @@
     INT(webapi_logins_per_minute, "120", Between(0, 1000000),                                                          \
         "password checks one address may ask for a minute, in bursts of a sixth (0: no cap)")                          \
     INT(webapi_accounts_per_hour, "30", Between(0, 1000000), "new accounts one address may create an hour (0: no cap)") \
+    INT(webapi_reports_per_hour, "20", Between(0, 1000000),                                                           \
+        "player reports one account, and one address, may send an hour (0: no cap)")                                   \
+    INT(webapi_report_bytes_per_hour, "4194304", Between(0, 1000000000),                                               \
+        "bytes of player reports one account, and one address, may send an hour (0: no cap)")                          \
     INT(webapi_login_threads, "2", Between(1, 64), "web API threads that hash passwords (logins wait for them)")       \
     INT(pwhash_opslimit, "2", Between(1, 100), "Argon2id passes per password hash")                                    \
     INT(pwhash_memlimit_kib, "19456", Between(8, 4194304),                                                             \

@@ -2,26 +2,11 @@
 
 #include <cstdint>
 
+#include "common/Utf8.h"
+
 namespace common {
 
 namespace {
-
-// The code point at utf8[i] and its length in bytes, or a length of 0 for a malformed one.
-char32_t Decode(std::string_view s, size_t i, size_t& length)
-{
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    length = 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) {
-        const auto cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    length = n;
-    return cp;
-}
 
 struct Range {
     char32_t first, last;
@@ -49,32 +34,24 @@ bool IsInvisible(char32_t c)
     return false;
 }
 
-std::string StripBidiControls(std::string_view utf8)
+std::string StripBidiControls(std::string_view text)
 {
     std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        size_t n = 0;
-        const char32_t c = Decode(utf8, i, n);
-        if (n == 0) n = 1;  // a malformed byte is not ours to judge here
-        else if (IsBidiControl(c)) {
-            i += n;
-            continue;
-        }
-        out.append(utf8.substr(i, n));
-        i += n;
-    }
+    out.reserve(text.size());
+    // A malformed sequence is not ours to judge here: it is kept.
+    utf8::ForEach(text, [&](const utf8::Decoded& d, size_t at) {
+        if (!d.valid || !IsBidiControl(d.cp)) out.append(text.substr(at, d.length));
+    });
     return out;
 }
 
-bool HasVisibleCharacter(std::string_view utf8)
+bool HasVisibleCharacter(std::string_view text)
 {
-    for (size_t i = 0; i < utf8.size();) {
-        size_t n = 0;
-        const char32_t c = Decode(utf8, i, n);
-        if (n == 0) return true;  // drawn as a replacement mark
-        if (!IsInvisible(c)) return true;
-        i += n;
+    for (size_t i = 0; i < text.size();) {
+        const utf8::Decoded d = utf8::DecodeAt(text, i);
+        if (!d.valid) return true;  // drawn as a replacement mark
+        if (!IsInvisible(d.cp)) return true;
+        i += d.length;
     }
     return false;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace common {
@@ -37,6 +38,8 @@ inline constexpr std::string_view kWebSessionCookie = "pomtaro_session";
 inline constexpr size_t kWebSessionTokenLength = 32;
 // Bodies past a call's limit are refused with "error"; this is the limit of most calls.
 inline constexpr size_t kWebDefaultMaxBody = 64 * 1024;
+// What one code point of a text field may take in a form: four UTF-8 bytes, each sent as %XX.
+inline constexpr size_t kWebFormBytesPerChar = 12;
 
 enum class WebMethod : uint8_t { Post, Get };
 
@@ -82,6 +85,18 @@ struct WebCall {
     const char* invalidReply = web_word::kError;
 };
 
+// A body that holds every field at its longest, with the key and some headroom: a call whose
+// fields are long takes this as its limit, so that what the fields allow always fits.
+constexpr size_t FormBodyFor(std::span<const WebField> fields)
+{
+    size_t bytes = kWebDefaultMaxBody;
+    for (const WebField& f : fields) {
+        const bool text = f.kind == WebFieldKind::Text || f.kind == WebFieldKind::TextLines;
+        bytes += std::char_traits<char>::length(f.name) + 2 + static_cast<size_t>(f.max) * (text ? kWebFormBytesPerChar : 3);
+    }
+    return bytes;
+}
+
 namespace web_call {
 
 inline constexpr WebField kLoginFields[] = {{"userid", WebFieldKind::LoginId, 3, 16},
@@ -119,8 +134,10 @@ inline constexpr WebCall Friend{.path = "/Pomtaro/getFriendPlayer.php",
                                 .fields = kFriendFields,
                                 .invalidReply = web_word::kErrorNoFriend};
 inline constexpr WebCall UpdateBattle{.path = "/Pomtaro/updateAfterTheBattle.php", .fields = kBattleFields};
-// Reports carry the whole chat log, which URL-encoded Japanese text triples.
-inline constexpr WebCall UserReport{.path = "/Pomtaro/userReport.php", .fields = kReportFields, .maxBody = 256 * 1024};
+// Reports carry the whole chat log, which URL-encoded Japanese text takes nine times.
+inline constexpr WebCall UserReport{.path = "/Pomtaro/userReport.php",
+                                    .fields = kReportFields,
+                                    .maxBody = FormBodyFor(kReportFields)};
 inline constexpr WebCall ExecBan{.path = "/Pomtaro/execBan.php", .fields = kBanFields};
 inline constexpr WebCall UpdateSessionTime{.path = "/Pomtaro/updateSessionTime.php"};
 inline constexpr WebCall Logout{.path = "/Pomtaro/logout.php"};
@@ -156,6 +173,14 @@ inline constexpr const WebCall* kAll[] = {
     &UpdateSessionTime, &Logout, &RealtimeTicket, &RateRanking,        &WinRanking,      &Campaign,
     &PointTable,   &Version,    &HouseAdBanner,  &HouseAdInterstitial,
 };
+
+// The longest body any call takes.
+constexpr size_t LargestBody()
+{
+    size_t bytes = 0;
+    for (const WebCall* call : kAll) bytes = call->maxBody > bytes ? call->maxBody : bytes;
+    return bytes;
+}
 
 }  // namespace web_call
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/Utf8.h"
+
 namespace common {
 
 const char* ValueTypeName(ValueType type)
@@ -11,32 +13,6 @@ const char* ValueTypeName(ValueType type)
                                           "short[]", "int[]", "long[]", "float[]", "bool[]", "string[]"};
     auto i = static_cast<size_t>(type);
     return i < std::size(t_names) ? t_names[i] : "?";
-}
-
-bool IsValidUtf8(std::string_view s)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        size_t n;
-        uint32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; }
-        else return false;
-        if (s.size() - i <= n) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are refused.
-        static const uint32_t t_min[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < t_min[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n + 1;
-    }
-    return true;
 }
 
 // ---- writer ----
@@ -253,7 +229,7 @@ bool WireReader::String(std::string& s, size_t max)
     if (!Count(n, max, 1)) return false;
     s.assign(reinterpret_cast<const char*>(_p), n);
     _p += n;
-    return IsValidUtf8(s);
+    return utf8::IsValid(s);
 }
 
 bool WireReader::Strings(std::vector<std::string>& list, size_t maxCount, size_t maxEach)

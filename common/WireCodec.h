@@ -100,6 +100,4 @@ private:
     const uint8_t* _end;
 };
 
-bool IsValidUtf8(std::string_view s);
-
 }  // namespace common

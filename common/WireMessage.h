@@ -7,11 +7,11 @@
 // limit, a field that does not decode and trailing bytes.
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "common/WireCodec.h"
@@ -177,21 +177,21 @@ private:
     bool _ok = true;
 };
 
-// A message body that is one field, or a record with its Fields list.
-struct OneField {
-    template <class IO, class T> void operator()(IO& io, T& v) const { io(v); }
-};
+// A message is a struct that names its kind (`static constexpr Kind kKind`) and has a Fields
+// list; a record (a struct with Fields and no kind) travels inside messages, or alone.
+template <class M> concept HasKind = requires { M::kKind; };
 
-// A whole message: the kind byte, then the body's fields.
-template <class Kind, class T, class Body = OneField>
-std::vector<uint8_t> WriteMessage(Kind kind, const T& value, Body body = {})
+// A message's bytes: its kind byte, then its fields; a record's: its fields alone. Empty when
+// a field breaks its limits.
+template <class M> std::vector<uint8_t> Encode(const M& m)
 {
-    FieldWriter w(kind);
-    body(w, const_cast<T&>(value));
+    FieldWriter w = [] {
+        if constexpr (HasKind<M>) return FieldWriter(M::kKind);
+        else return FieldWriter();
+    }();
+    Fields(w, const_cast<M&>(m));  // the writer only reads it
     return w.Finish();
 }
-// A message that is its kind byte alone.
-template <class Kind> std::vector<uint8_t> WriteMessage(Kind kind) { return FieldWriter(kind).Finish(); }
 
 // The kind byte of a packet, or none for an empty one.
 template <class Kind> std::optional<Kind> PeekMessageKind(const uint8_t* data, size_t size)
@@ -200,30 +200,49 @@ template <class Kind> std::optional<Kind> PeekMessageKind(const uint8_t* data, s
     return static_cast<Kind>(data[0]);
 }
 
-// True when the packet is of one of the given kinds and within the size limit.
-template <class Kind> bool IsMessageOf(std::initializer_list<Kind> kinds, const uint8_t* data, size_t size)
+// A message of kind M::kKind within the size limit, every field read and nothing left over.
+template <HasKind M> std::optional<M> Decode(const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > WireLimits::kMaxMessage) return false;
-    for (Kind k : kinds)
-        if (data[0] == static_cast<uint8_t>(k)) return true;
-    return false;
+    if (size == 0 || size > WireLimits::kMaxMessage || data[0] != static_cast<uint8_t>(M::kKind)) return std::nullopt;
+    FieldReader r(data + 1, size - 1);
+    M m{};
+    Fields(r, m);
+    if (!r.Done()) return std::nullopt;
+    return m;
 }
 
-// Reads a message of one of the given kinds into a T.
-template <class T, class Kind, class Body = OneField>
-std::optional<T> ReadMessage(std::initializer_list<Kind> kinds, const uint8_t* data, size_t size, Body body = {})
+// Whether a kind byte names one of a variant's messages.
+template <class Variant> struct MessagesOf;
+template <HasKind... M> struct MessagesOf<std::variant<M...>> {
+    static bool Has(uint8_t kind) { return ((kind == static_cast<uint8_t>(M::kKind)) || ...); }
+    static std::optional<std::variant<M...>> Decode(const uint8_t* data, size_t size)
+    {
+        std::optional<std::variant<M...>> out;
+        auto one = [&]<class One>() {
+            if (data[0] != static_cast<uint8_t>(One::kKind)) return false;
+            if (auto m = common::Decode<One>(data, size)) out.emplace(std::in_place_type<One>, std::move(*m));
+            return true;
+        };
+        if (size > 0) (one.template operator()<M>() || ...);
+        return out;
+    }
+};
+template <class Variant> bool IsOneOf(const uint8_t* data, size_t size)
 {
-    if (!IsMessageOf(kinds, data, size)) return std::nullopt;
-    FieldReader r(data + 1, size - 1);
-    T value{};
-    body(r, value);
-    if (!r.Done()) return std::nullopt;
-    return value;
+    return size > 0 && MessagesOf<Variant>::Has(data[0]);
 }
-template <class T, class Kind, class Body = OneField>
-std::optional<T> ReadMessage(Kind kind, const uint8_t* data, size_t size, Body body = {})
+// One of a variant's messages, told by its kind byte; none for another kind or bad bytes. A
+// std::visit over the result must handle every alternative, so a message without a handler
+// does not compile.
+template <class Variant> std::optional<Variant> DecodeOneOf(const uint8_t* data, size_t size)
 {
-    return ReadMessage<T>({kind}, data, size, body);
+    return MessagesOf<Variant>::Decode(data, size);
 }
+
+// The handlers of a visit, one per message: std::visit(Handlers{[](Welcome& m) {...}, ...}, message).
+template <class... F> struct Handlers : F... {
+    using F::operator()...;
+};
+template <class... F> Handlers(F...) -> Handlers<F...>;
 
 }  // namespace common

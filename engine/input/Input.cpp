@@ -189,17 +189,17 @@ bool GetMouseButton(int button)
 bool GetKey(KeyCode key)
 {
     InputSystem* s = System();
-    return s && key > KeyCode::None && key < KeyCode::Count && s->GetKey(key);
+    return s && !s->KeysTakenByText() && key > KeyCode::None && key < KeyCode::Count && s->GetKey(key);
 }
 bool GetKeyDown(KeyCode key)
 {
     InputSystem* s = System();
-    return s && key > KeyCode::None && key < KeyCode::Count && s->GetKeyDown(key);
+    return s && !s->KeysTakenByText() && key > KeyCode::None && key < KeyCode::Count && s->GetKeyDown(key);
 }
 bool GetKeyUp(KeyCode key)
 {
     InputSystem* s = System();
-    return s && key > KeyCode::None && key < KeyCode::Count && s->GetKeyUp(key);
+    return s && !s->KeysTakenByText() && key > KeyCode::None && key < KeyCode::Count && s->GetKeyUp(key);
 }
 std::string InputString()
 {

@@ -93,6 +93,10 @@ public:
     // Asks the platform for typed text (an on-screen keyboard, an input method) or stops it.
     void SetTextInput(bool active, const Rect& area = {});
     bool TextInputActive() const { return _textInput; }
+    // While a text field has the focus the keys are its own: the game's key reads
+    // (Input::GetKey and its kin) see none for the frame. The interface sets it each frame.
+    void SetKeysTakenByText(bool taken) { _keysTakenByText = taken; }
+    bool KeysTakenByText() const { return _keysTakenByText; }
 
     // Pointer events of the last frame, in order, for the UI event system.
     const std::vector<InputEvent>& PointerEvents() const { return _pointerEvents; }
@@ -108,6 +112,7 @@ private:
     std::vector<InputEvent> _textEvents;
     std::string _composition;
     bool _textInput = false;
+    bool _keysTakenByText = false;
     std::vector<Touch> _touches;
     Vector2 _mousePosition;
     bool _keys[static_cast<size_t>(KeyCode::Count)] = {};
@@ -117,6 +122,7 @@ private:
 };
 
 // The current engine's input; everything reads as idle when it has no input subsystem.
+// Keys also read as idle while a text field takes them.
 namespace Input {
 int TouchCount();
 Touch GetTouch(int index);

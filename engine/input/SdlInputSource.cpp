@@ -51,7 +51,10 @@ public:
     void SetTextInput(bool active, const Rect& area) override
     {
         if (!active) {
-            SDL_StopTextInput();
+            // Only an on-screen keyboard has to go away. On a desktop typing stays on (SDL's own
+            // start state): keys translated while it is off never become text, so the first
+            // letter typed right after the click that focuses a field would be lost.
+            if (SDL_HasScreenKeyboardSupport()) SDL_StopTextInput();
             return;
         }
         // The input method's candidate window goes beside the field: window points, top-left origin.

@@ -42,7 +42,7 @@ bool ChatClient::Subscribe(const std::vector<std::string>& channels)
     if (!CanChat() || channels.empty() || channels.size() > chat::kMaxChannels) return false;
     for (const auto& c : channels)
         if (c.empty() || c.size() > chat::kMaxChannelName) return false;
-    _transport->Send(chat::EncodeChannels(Kind::Subscribe, channels));
+    _transport->Send(chat::Encode(chat::Subscribe{channels}));
     return true;
 }
 
@@ -51,7 +51,7 @@ bool ChatClient::Unsubscribe(const std::vector<std::string>& channels)
     if (!CanChat() || channels.empty() || channels.size() > chat::kMaxChannels) return false;
     for (const auto& c : channels)
         if (c.size() > chat::kMaxChannelName) return false;
-    _transport->Send(chat::EncodeChannels(Kind::Unsubscribe, channels));
+    _transport->Send(chat::Encode(chat::Unsubscribe{channels}));
     return true;
 }
 
@@ -99,42 +99,37 @@ void ChatClient::OnEvent(const NetTransport::Event& e)
 
 void ChatClient::OnPacket(const uint8_t* data, size_t size)
 {
-    auto kind = chat::PeekKind(data, size);
     auto malformed = [this] {
         common::Log::Warning("chat service sent a malformed message; disconnecting");
         Lost(true, ChatReason::BadRequest);
     };
-    if (!kind) return malformed();
-    switch (*kind) {
-    case Kind::Welcome:
-        if (!chat::DecodeWelcome(data, size) || _state != State::Connecting) return malformed();
-        _state = State::Connected;
-        if (_listener) _listener->OnConnected();
-        return;
-    case Kind::Refused: {
-        auto r = chat::DecodeRefused(data, size);
-        return Lost(true, r ? *r : ChatReason::BadRequest);
+    auto notice = common::DecodeOneOf<chat::Notice>(data, size);
+    if (!notice) {
+        // A refusal that does not decode still ends the connection, for no reason given.
+        if (size > 0 && data[0] == static_cast<uint8_t>(Kind::Refused)) return Lost(true, ChatReason::BadRequest);
+        return malformed();
     }
-    case Kind::Subscribed: {
-        auto s = chat::DecodeSubscribed(data, size);
-        if (!s || _state != State::Connected) return malformed();
-        if (_listener) _listener->OnSubscribed(s->channels, s->results);
-        return;
-    }
-    case Kind::Unsubscribed: {
-        auto s = chat::DecodeChannels(Kind::Unsubscribed, data, size);
-        if (!s || _state != State::Connected) return malformed();
-        if (_listener) _listener->OnUnsubscribed(*s);
-        return;
-    }
-    case Kind::Message: {
-        auto m = chat::DecodeMessage(data, size);
-        if (!m || _state != State::Connected) return malformed();
-        if (_listener) _listener->OnGetMessages(m->channel, {m->sender}, {m->text}, {m->senderIsGameMaster});
-        return;
-    }
-    default: return malformed();
-    }
+    std::visit(common::Handlers{
+                   [&](chat::Welcome&) {
+                       if (_state != State::Connecting) return malformed();
+                       _state = State::Connected;
+                       if (_listener) _listener->OnConnected();
+                   },
+                   [&](chat::Refused& r) { Lost(true, r.reason); },
+                   [&](chat::Subscribed& s) {
+                       if (_state != State::Connected) return malformed();
+                       if (_listener) _listener->OnSubscribed(s.channels, s.results);
+                   },
+                   [&](chat::Unsubscribed& s) {
+                       if (_state != State::Connected) return malformed();
+                       if (_listener) _listener->OnUnsubscribed(s.channels);
+                   },
+                   [&](chat::Message& m) {
+                       if (_state != State::Connected) return malformed();
+                       if (_listener) _listener->OnGetMessages(m.channel, {m.sender}, {m.text}, {m.senderIsGameMaster});
+                   },
+               },
+               *notice);
 }
 
 }  // namespace engine::net

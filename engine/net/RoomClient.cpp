@@ -129,7 +129,7 @@ bool RoomClient::LeaveRoom()
         _offlineLeftPending = true;
         return true;
     }
-    _transport->Send(room::EncodeLeaveRoom());
+    _transport->Send(room::Encode(room::LeaveRoom{}));
     return true;
 }
 
@@ -140,7 +140,7 @@ void RoomClient::SetLocalPlayerProperties(const PropertyMap& properties)
         _players.front().properties = properties;
         return;
     }
-    if (IsConnected()) _transport->Send(room::EncodeSetPlayerProperties(properties));
+    if (IsConnected()) _transport->Send(room::Encode(room::SetPlayerProperties{properties}));
 }
 
 bool RoomClient::SetRoomProperties(const PropertyMap& properties)
@@ -150,7 +150,7 @@ bool RoomClient::SetRoomProperties(const PropertyMap& properties)
         for (auto& [k, v] : properties) _roomProperties[k] = v;
         return true;
     }
-    auto bytes = room::EncodeSetRoomProperties(properties);
+    auto bytes = room::Encode(room::SetRoomProperties{properties});
     if (bytes.empty()) return false;
     _transport->Send(bytes);
     return true;
@@ -279,120 +279,111 @@ void RoomClient::OnEvent(const NetTransport::Event& e)
 
 void RoomClient::OnPacket(const uint8_t* data, size_t size)
 {
-    auto kind = room::PeekKind(data, size);
-    if (!kind) return;
+    if (size == 0) return;
+    const bool roomEvent = common::IsOneOf<room::RoomEvent>(data, size);
+    if ((roomEvent || data[0] == static_cast<uint8_t>(Kind::CallsDelivered)) && _state != State::InRoom)
+        return;  // a late event of a room already left
+    if (roomEvent) return RoomEvent(std::vector<uint8_t>(data, data + size));
     auto malformed = [this] {
         common::Log::Warning("room service sent a malformed message; disconnecting");
         Lost();
     };
-    switch (*kind) {
-    case Kind::Welcome: {
-        auto w = room::DecodeWelcome(data, size);
-        if (!w || _welcomed) return malformed();
-        _welcomed = true;
-        _state = State::Connected;
-        _localName = w->playerName;
-        return;
+    auto notice = common::DecodeOneOf<room::Notice>(data, size);
+    if (!notice) return malformed();
+    std::visit(common::Handlers{
+                   [&](room::Welcome& w) {
+                       if (_welcomed) return malformed();
+                       _welcomed = true;
+                       _state = State::Connected;
+                       _localName = w.playerName;
+                   },
+                   [&](room::Refused& r) {
+                       bool wasWelcomed = _welcomed;
+                       Lost();
+                       if (!wasWelcomed) {
+                           if (r.reason == RoomReason::MaxCcu) Notify([](RoomListener& l) { l.OnMaxCcuReached(); });
+                           else Notify([&r](RoomListener& l) { l.OnFailedToConnect(r.reason); });
+                       }
+                   },
+                   [&](room::RoomList& list) {
+                       if (!_welcomed) return malformed();
+                       _roomList.clear();
+                       for (auto& r : list.rooms)
+                           _roomList.push_back({std::move(r.name), r.members, r.capacity, std::move(r.properties)});
+                       if (!_inLobby && _state == State::Connected) {
+                           _inLobby = true;
+                           Notify([](RoomListener& l) { l.OnJoinedLobby(); });
+                       }
+                       if (_state == State::Disconnected) return;
+                       Notify([](RoomListener& l) { l.OnRoomListUpdate(); });
+                   },
+                   [&](room::RoomListChanged& changes) {
+                       if (!_welcomed) return malformed();
+                       ApplyRoomListChanges(changes);
+                   },
+                   [&](room::Joined& j) {
+                       if (_state != State::Joining) return malformed();
+                       EnterRoom(j);
+                   },
+                   [&](room::JoinFailed& f) {
+                       if (_state != State::Joining) return malformed();
+                       _state = State::Connected;
+                       auto reason = f.reason;
+                       if (f.create) Notify([reason](RoomListener& l) { l.OnCreateRoomFailed(reason); });
+                       else Notify([reason](RoomListener& l) { l.OnJoinRoomFailed(reason); });
+                   },
+                   [&](room::LeftRoom&) {
+                       if (_state != State::InRoom) return malformed();
+                       ResetRoom();
+                       _state = State::Connected;
+                       Notify([](RoomListener& l) { l.OnLeftRoom(); });
+                   },
+                   [&](room::CallsDelivered& batch) {
+                       // Each entry is a room event of its own, as if it had come alone.
+                       for (auto& c : batch.calls) {
+                           if (_state != State::InRoom) return;
+                           if (_running && _roomQueue.empty()) DeliverCall(c.sender, c.method, c.target, c.args);
+                           else RoomEvent(room::Encode(room::CallDelivered{c}));
+                       }
+                   },
+               },
+               *notice);
+}
+
+void RoomClient::ApplyRoomListChanges(room::RoomListChanged& changes)
+{
+    // Applied to the whole list, which stays in name order as the service sends it.
+    auto at = [this](const std::string& name) {
+        return std::lower_bound(_roomList.begin(), _roomList.end(), name,
+                                [](const RoomListing& r, const std::string& n) { return r.name < n; });
+    };
+    for (const auto& name : changes.removed)
+        if (auto it = at(name); it != _roomList.end() && it->name == name) _roomList.erase(it);
+    for (auto& r : changes.changed) {
+        RoomListing listing{std::move(r.name), r.members, r.capacity, std::move(r.properties)};
+        auto it = at(listing.name);
+        if (it != _roomList.end() && it->name == listing.name) *it = std::move(listing);
+        else _roomList.insert(it, std::move(listing));
     }
-    case Kind::Refused: {
-        auto r = room::DecodeReason(data, size);
-        if (!r) return malformed();
-        bool wasWelcomed = _welcomed;
-        Lost();
-        if (!wasWelcomed) {
-            if (*r == RoomReason::MaxCcu) Notify([](RoomListener& l) { l.OnMaxCcuReached(); });
-            else Notify([r](RoomListener& l) { l.OnFailedToConnect(*r); });
-        }
-        return;
-    }
-    case Kind::RoomList: {
-        auto list = room::DecodeRoomList(data, size);
-        if (!list || !_welcomed) return malformed();
-        _roomList.clear();
-        for (auto& r : *list) _roomList.push_back({std::move(r.name), r.members, r.capacity, std::move(r.properties)});
-        if (!_inLobby && _state == State::Connected) {
-            _inLobby = true;
-            Notify([](RoomListener& l) { l.OnJoinedLobby(); });
-        }
-        if (_state == State::Disconnected) return;
-        Notify([](RoomListener& l) { l.OnRoomListUpdate(); });
-        return;
-    }
-    case Kind::RoomListChanged: {
-        // Applied to the whole list, which stays in name order as the service sends it.
-        auto changes = room::DecodeRoomListChanged(data, size);
-        if (!changes || !_welcomed) return malformed();
-        auto at = [this](const std::string& name) {
-            return std::lower_bound(_roomList.begin(), _roomList.end(), name,
-                                    [](const RoomListing& r, const std::string& n) { return r.name < n; });
-        };
-        for (const auto& name : changes->removed)
-            if (auto it = at(name); it != _roomList.end() && it->name == name) _roomList.erase(it);
-        for (auto& r : changes->changed) {
-            RoomListing listing{std::move(r.name), r.members, r.capacity, std::move(r.properties)};
-            auto it = at(listing.name);
-            if (it != _roomList.end() && it->name == listing.name) *it = std::move(listing);
-            else _roomList.insert(it, std::move(listing));
-        }
-        Notify([](RoomListener& l) { l.OnRoomListUpdate(); });
-        return;
-    }
-    case Kind::Joined: {
-        auto j = room::DecodeJoined(data, size);
-        if (!j || _state != State::Joining) return malformed();
-        bool wasInLobby = _inLobby;
-        ResetRoom();
-        _state = State::InRoom;
-        _roomName = j->name;
-        _roomCapacity = j->capacity;
-        _roomProperties = std::move(j->properties);
-        _localNumber = j->localNumber;
-        _masterNumber = j->masterNumber;
-        for (auto& m : j->members)
-            _players.push_back({m.number, std::move(m.name), std::move(m.properties), m.number == _localNumber, m.gameMaster});
-        std::sort(_players.begin(), _players.end(), [](auto& a, auto& b) { return a.number < b.number; });
-        if (wasInLobby) Notify([](RoomListener& l) { l.OnLeftLobby(); });
-        if (j->created && _state == State::InRoom) Notify([](RoomListener& l) { l.OnCreatedRoom(); });
-        if (_state == State::InRoom) Notify([](RoomListener& l) { l.OnJoinedRoom(); });
-        return;
-    }
-    case Kind::JoinFailed: {
-        auto f = room::DecodeJoinFailed(data, size);
-        if (!f || _state != State::Joining) return malformed();
-        _state = State::Connected;
-        auto reason = f->reason;
-        if (f->create) Notify([reason](RoomListener& l) { l.OnCreateRoomFailed(reason); });
-        else Notify([reason](RoomListener& l) { l.OnJoinRoomFailed(reason); });
-        return;
-    }
-    case Kind::LeftRoom:
-        if (_state != State::InRoom) return malformed();
-        ResetRoom();
-        _state = State::Connected;
-        Notify([](RoomListener& l) { l.OnLeftRoom(); });
-        return;
-    case Kind::PlayerEntered:
-    case Kind::PlayerLeft:
-    case Kind::MasterChanged:
-    case Kind::RoomPropertiesChanged:
-    case Kind::PlayerPropertiesChanged:
-    case Kind::CallDelivered:
-        if (_state != State::InRoom) return;  // a late event of a room already left
-        return RoomEvent(std::vector<uint8_t>(data, data + size));
-    case Kind::CallsDelivered: {
-        if (_state != State::InRoom) return;
-        auto batch = room::DecodeCallsDelivered(data, size);
-        if (!batch) return malformed();
-        // Each entry is a room event of its own, as if it had come alone.
-        for (auto& c : batch->calls) {
-            if (_state != State::InRoom) return;
-            if (_running && _roomQueue.empty()) DeliverCall(c.sender, c.method, c.target, c.args);
-            else RoomEvent(room::Encode(static_cast<const room::CallDelivered&>(c)));
-        }
-        return;
-    }
-    default: return malformed();
-    }
+    Notify([](RoomListener& l) { l.OnRoomListUpdate(); });
+}
+
+void RoomClient::EnterRoom(room::Joined& j)
+{
+    bool wasInLobby = _inLobby;
+    ResetRoom();
+    _state = State::InRoom;
+    _roomName = j.name;
+    _roomCapacity = j.capacity;
+    _roomProperties = std::move(j.properties);
+    _localNumber = j.localNumber;
+    _masterNumber = j.masterNumber;
+    for (auto& m : j.members)
+        _players.push_back({m.number, std::move(m.name), std::move(m.properties), m.number == _localNumber, m.gameMaster});
+    std::sort(_players.begin(), _players.end(), [](auto& a, auto& b) { return a.number < b.number; });
+    if (wasInLobby) Notify([](RoomListener& l) { l.OnLeftLobby(); });
+    if (j.created && _state == State::InRoom) Notify([](RoomListener& l) { l.OnCreatedRoom(); });
+    if (_state == State::InRoom) Notify([](RoomListener& l) { l.OnJoinedRoom(); });
 }
 
 void RoomClient::RoomEvent(std::vector<uint8_t> packet)
@@ -407,62 +398,50 @@ void RoomClient::RoomEvent(std::vector<uint8_t> packet)
 
 void RoomClient::DispatchRoomEvent(const std::vector<uint8_t>& packet)
 {
-    const uint8_t* data = packet.data();
-    size_t size = packet.size();
     auto malformed = [this] {
         common::Log::Warning("room service sent a malformed room event; disconnecting");
         Lost();
     };
-    switch (static_cast<Kind>(data[0])) {
-    case Kind::CallDelivered: {
-        auto c = room::DecodeCallDelivered(data, size);
-        if (!c) return malformed();
-        return DeliverCall(c->sender, c->method, c->target, c->args);
-    }
-    case Kind::PlayerEntered: {
-        auto m = room::DecodePlayerEntered(data, size);
-        if (!m || FindPlayer(m->number)) return malformed();
-        RoomPlayer p{m->number, std::move(m->name), std::move(m->properties), false, m->gameMaster};
-        auto at = std::lower_bound(_players.begin(), _players.end(), p.number,
-                                   [](const RoomPlayer& a, int n) { return a.number < n; });
-        RoomPlayer copy = *_players.insert(at, std::move(p));
-        return Notify([&copy](RoomListener& l) { l.OnPlayerEntered(copy); });
-    }
-    case Kind::PlayerLeft: {
-        auto n = room::DecodeNumber(data, size);
-        if (!n) return malformed();
-        auto it = std::find_if(_players.begin(), _players.end(), [&](auto& p) { return p.number == *n; });
-        if (it == _players.end()) return;
-        RoomPlayer gone = std::move(*it);
-        _players.erase(it);
-        return Notify([&gone](RoomListener& l) { l.OnPlayerLeft(gone); });
-    }
-    case Kind::MasterChanged: {
-        auto n = room::DecodeNumber(data, size);
-        if (!n) return malformed();
-        _masterNumber = *n;
-        const RoomPlayer* p = FindPlayer(*n);
-        if (!p) return;
-        RoomPlayer copy = *p;
-        return Notify([&copy](RoomListener& l) { l.OnMasterClientSwitched(copy); });
-    }
-    case Kind::RoomPropertiesChanged: {
-        auto m = room::DecodePropertiesChanged(data, size);
-        if (!m) return malformed();
-        for (auto& [k, v] : m->properties) _roomProperties[k] = v;
-        return Notify([&m](RoomListener& l) { l.OnRoomPropertiesChanged(m->properties); });
-    }
-    case Kind::PlayerPropertiesChanged: {
-        auto m = room::DecodePropertiesChanged(data, size);
-        if (!m) return malformed();
-        auto it = std::find_if(_players.begin(), _players.end(), [&](auto& p) { return p.number == m->number; });
-        if (it == _players.end()) return;
-        it->properties = m->properties;
-        RoomPlayer copy = *it;
-        return Notify([&](RoomListener& l) { l.OnPlayerPropertiesChanged(copy, m->properties); });
-    }
-    default: return;
-    }
+    auto event = common::DecodeOneOf<room::RoomEvent>(packet.data(), packet.size());
+    if (!event) return malformed();
+    std::visit(common::Handlers{
+                   [&](room::CallDelivered& c) { DeliverCall(c.sender, c.method, c.target, c.args); },
+                   [&](room::PlayerEntered& e) {
+                       room::Member& m = e.member;
+                       if (FindPlayer(m.number)) return malformed();
+                       RoomPlayer p{m.number, std::move(m.name), std::move(m.properties), false, m.gameMaster};
+                       auto at = std::lower_bound(_players.begin(), _players.end(), p.number,
+                                                  [](const RoomPlayer& a, int n) { return a.number < n; });
+                       RoomPlayer copy = *_players.insert(at, std::move(p));
+                       Notify([&copy](RoomListener& l) { l.OnPlayerEntered(copy); });
+                   },
+                   [&](room::PlayerLeft& e) {
+                       auto it = std::find_if(_players.begin(), _players.end(), [&](auto& p) { return p.number == e.number; });
+                       if (it == _players.end()) return;
+                       RoomPlayer gone = std::move(*it);
+                       _players.erase(it);
+                       Notify([&gone](RoomListener& l) { l.OnPlayerLeft(gone); });
+                   },
+                   [&](room::MasterChanged& e) {
+                       _masterNumber = e.number;
+                       const RoomPlayer* p = FindPlayer(e.number);
+                       if (!p) return;
+                       RoomPlayer copy = *p;
+                       Notify([&copy](RoomListener& l) { l.OnMasterClientSwitched(copy); });
+                   },
+                   [&](room::RoomPropertiesChanged& e) {
+                       for (auto& [k, v] : e.properties) _roomProperties[k] = v;
+                       Notify([&e](RoomListener& l) { l.OnRoomPropertiesChanged(e.properties); });
+                   },
+                   [&](room::PlayerPropertiesChanged& e) {
+                       auto it = std::find_if(_players.begin(), _players.end(), [&](auto& p) { return p.number == e.number; });
+                       if (it == _players.end()) return;
+                       it->properties = e.properties;
+                       RoomPlayer copy = *it;
+                       Notify([&](RoomListener& l) { l.OnPlayerPropertiesChanged(copy, e.properties); });
+                   },
+               },
+               *event);
 }
 
 }  // namespace engine::net

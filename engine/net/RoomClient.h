@@ -141,6 +141,8 @@ private:
     // Runs a room event now, or queues it while paused or behind others.
     void RoomEvent(std::vector<uint8_t> packet);
     void DispatchRoomEvent(const std::vector<uint8_t>& packet);
+    void ApplyRoomListChanges(common::room::RoomListChanged& changes);
+    void EnterRoom(common::room::Joined& joined);
     void DeliverCall(int16_t sender, int method, common::CallTarget target, const common::ValueList& args);
     void ResetRoom();
     void Lost();

@@ -1,6 +1,5 @@
 #include "engine/platform/AdsBackend.h"
 
-#include "common/WebApi.h"
 #include "engine/core/Engine.h"
 #include "engine/render/PngDecoder.h"
 #include "engine/ui/Canvas.h"
@@ -111,8 +110,8 @@ void AddLabel(Transform* parent, const std::string& text, int fontSize, Vector2 
 }  // namespace
 
 struct DesktopAdsBackend::Ad {
-    const common::WebCall* call;
     Vector2 size;
+    std::string url;  // the picture's address, from the load's request
     double requestAt = -1;  // unscaled time of the request still to send; -1: none
     std::shared_ptr<WebRequest> request;
     bool loaded = false;
@@ -130,28 +129,30 @@ struct DesktopAdsBackend::Ad {
     void Reset()
     {
         Hide();
-        *this = Ad{call, size};
+        *this = Ad{size};
     }
 };
 
 DesktopAdsBackend::DesktopAdsBackend(Engine& engine)
     : _engine(engine),
-      _banner(new Ad{&common::web_call::HouseAdBanner, kBannerSize}),
-      _interstitial(new Ad{&common::web_call::HouseAdInterstitial, kInterstitialSize})
+      _banner(new Ad{kBannerSize}),
+      _interstitial(new Ad{kInterstitialSize})
 {
 }
 
 DesktopAdsBackend::~DesktopAdsBackend() = default;
 
-void DesktopAdsBackend::LoadBanner(const std::string&, const Request&)
+void DesktopAdsBackend::LoadBanner(const std::string&, const Request& request)
 {
     _banner->Reset();
+    _banner->url = request.pictureUrl;
     _banner->requestAt = _engine.GetTime().unscaledTime + kLoadDelay;
 }
 
-void DesktopAdsBackend::LoadInterstitial(const std::string&, const Request&)
+void DesktopAdsBackend::LoadInterstitial(const std::string&, const Request& request)
 {
     _interstitial->Reset();
+    _interstitial->url = request.pictureUrl;
     _interstitial->requestAt = _engine.GetTime().unscaledTime + kLoadDelay;
 }
 
@@ -232,15 +233,20 @@ void DesktopAdsBackend::BeginFrame()
 {
     const double now = _engine.GetTime().unscaledTime;
     for (Ad* ad : {_banner.get(), _interstitial.get()}) {
+        bool asked = false;
         if (ad->requestAt >= 0 && now >= ad->requestAt) {
             ad->requestAt = -1;
-            ad->request = WebRequest::Get(_engine.Settings().Get(common::setting::webapi_url) + ad->call->path);
-            WebRequest::Send(ad->request);
+            asked = true;
+            if (!ad->url.empty()) {
+                ad->request = WebRequest::Get(ad->url);
+                WebRequest::Send(ad->request);
+            }
         }
-        if (!ad->request || !ad->request->IsDone()) continue;
+        // Without an address the ad is the drawn picture at once.
+        if (!(asked && ad->url.empty()) && (!ad->request || !ad->request->IsDone())) continue;
         int w = 0, h = 0;
         std::vector<uint8_t> rgba;
-        ad->fromServer = ad->request->Error().empty() && ad->request->Status() == 200 &&
+        ad->fromServer = ad->request && ad->request->Error().empty() && ad->request->Status() == 200 &&
                          DecodePng(ad->request->Text(), w, h, rgba);
         ad->picture = ad->fromServer ? Sprite::FromTexture(std::make_shared<Texture>(w, h, std::move(rgba)))
                                      : BuiltInPicture(static_cast<int>(ad->size.x), static_cast<int>(ad->size.y));

@@ -22,6 +22,9 @@ public:
     // A request carries the developers' test device (setting ad_test_device_id).
     struct Request {
         std::string testDeviceId;
+        // Where a backend without an ad network fetches its own picture (PNG); the game
+        // knows its web API's addresses, the engine does not.
+        std::string pictureUrl;
     };
 
     virtual void LoadBanner(const std::string& unitId, const Request& request) = 0;

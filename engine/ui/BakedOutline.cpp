@@ -41,7 +41,15 @@ float AlphaAt(const Texture& page, Rect region, float x, float y)
 
 std::optional<Picture> Compose(const Texture* page, Rect source, Vector2 shift, float alpha)
 {
-    thread_local std::map<Key, std::optional<Picture>> made;
+    // Pictures on glyph pages are forgotten with those pages.
+    thread_local std::map<Key, std::optional<Picture>> madeOnPictures, madeOnGlyphs;
+    thread_local uint64_t glyphGeneration = 0;
+    if (glyphGeneration != UiAtlas::GlyphGeneration()) {
+        madeOnGlyphs.clear();
+        glyphGeneration = UiAtlas::GlyphGeneration();
+    }
+    const bool onGlyphs = UiAtlas::IsGlyphPage(page);
+    auto& made = onGlyphs ? madeOnGlyphs : madeOnPictures;
     shift = {std::fabs(shift.x), std::fabs(shift.y)};
     alpha = Mathf::Clamp01(alpha);
     const Key key{page,
@@ -76,7 +84,7 @@ std::optional<Picture> Compose(const Texture* page, Rect source, Vector2 shift, 
             q[0] = q[1] = q[2] = 255;
             q[3] = static_cast<uint8_t>(std::lround((1 - clear) * 255));
         }
-    const UiAtlas::Slot slot = UiAtlas::Allocate(w, h);
+    const UiAtlas::Slot slot = onGlyphs ? UiAtlas::AllocateGlyph(w, h) : UiAtlas::Allocate(w, h);
     // The quad must keep the graphic's one texture; on another page it cannot be used.
     if (slot.page != page) return result;
     UiAtlas::Write(slot, w, h, rgba.data());

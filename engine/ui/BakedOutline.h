@@ -17,7 +17,8 @@ struct Picture {
 
 // source: the picture's region on the page in texels, rows downwards (fractional edges allowed);
 // shift: how far each copy lies off it, (±x, ±y) texels; alpha: the copies' opacity.
-// Nothing when the page is not the atlas's current one or the picture would be too large.
+// Nothing when the page is full or the picture would be too large. On a glyph page the
+// composed picture goes onto glyph pages too (and is forgotten with them).
 // Made once per thread and argument set.
 std::optional<Picture> Compose(const Texture* page, Rect source, Vector2 shift, float alpha);
 

@@ -9,12 +9,36 @@
 
 namespace engine {
 
+namespace {
+
+// Glyphs measured for a headless engine have no pictures: an engine of the same thread that
+// draws gets fonts of its own.
+struct Fonts {
+    std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Font>> open;
+    uint64_t generation = 0;  // of the glyph pages the fonts' glyphs lie on
+};
+
+Fonts& Cache()
+{
+    thread_local Fonts fonts;
+    // Glyphs on pages that were thrown away go with their fonts.
+    if (fonts.generation != UiAtlas::GlyphGeneration()) {
+        fonts.open.clear();
+        fonts.generation = UiAtlas::GlyphGeneration();
+    }
+    return fonts;
+}
+
+}  // namespace
+
+size_t Font::OpenCount() { return Cache().open.size(); }
+
+void Font::BeginFrame() { UiAtlas::TrimGlyphPages(Cache().open.size() > kMaxOpenFonts); }
+
 Font* Font::Get(const std::string& path, int pixelSize)
 {
     pixelSize = std::clamp(pixelSize, 4, 256);
-    // Glyphs measured for a headless engine have no pictures: an engine of the same thread
-    // that draws gets fonts of its own.
-    thread_local std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Font>> cache;
+    auto& cache = Cache().open;
     thread_local std::set<std::string> failed;
     auto key = std::make_tuple(path, pixelSize, UiAtlas::Rasterize());
     auto it = cache.find(key);
@@ -65,7 +89,7 @@ const Glyph& Font::GetGlyph(char32_t cp)
                     q[0] = q[1] = q[2] = 255;
                     q[3] = alpha[static_cast<size_t>(y + top) * w + x + left];
                 }
-            UiAtlas::Slot slot = UiAtlas::Allocate(pw, ph);
+            UiAtlas::Slot slot = UiAtlas::AllocateGlyph(pw, ph);
             UiAtlas::Write(slot, pw, ph, rgba.data());
             float ps = static_cast<float>(UiAtlas::kPageSize);
             g.page = slot.page;

@@ -1,6 +1,7 @@
 #pragma once
 // A font file at one pixel size, with its glyphs rasterised on first use into the
-// interface atlas. One cache per thread.
+// interface atlas's glyph pages. One cache per thread; it is emptied with the glyph pages,
+// so that fonts opened for sizes no longer drawn (after resizes) do not pile up.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,11 @@ class Font {
 public:
     // Null when the file cannot be opened (logged once per file).
     static Font* Get(const std::string& path, int pixelSize);
+    // Before a frame's interface is laid out: glyph pages past their budget, or more open
+    // fonts than kMaxOpenFonts, start the glyphs afresh. Glyphs from before are then gone.
+    static void BeginFrame();
+    static constexpr size_t kMaxOpenFonts = 48;
+    static size_t OpenCount();
 
     int PixelSize() const { return _pixelSize; }
     float Ascent() const { return static_cast<float>(_face->Ascent()); }

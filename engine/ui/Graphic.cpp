@@ -35,6 +35,13 @@ void Graphic::PopulateMesh(VertexHelper& vh)
 
 const Texture* Graphic::MainTexture() const { return UiAtlas::WhitePage(); }
 
+void Graphic::PopulatePages(std::vector<VertexHelper>& pages)
+{
+    pages.resize(1);
+    pages[0].texture = MainTexture();
+    PopulateMesh(pages[0]);
+}
+
 namespace {
 void AddShifted(VertexHelper& vh, size_t count, size_t indexCount, Vector2 d, Color c, bool useAlpha,
                 std::vector<UIVertex>& verts, std::vector<uint32_t>& idx)
@@ -100,7 +107,7 @@ void Outline::ModifyMesh(VertexHelper& vh)
 {
     if (!IsActiveAndEnabled() || vh.vertices.empty()) return;
     const Graphic* graphic = GetComponent<Graphic>();
-    const Texture* page = graphic ? graphic->MainTexture() : nullptr;
+    const Texture* page = vh.texture ? vh.texture : graphic ? graphic->MainTexture() : nullptr;
     // Behind the original: one composed quad per plain quad, four shifted copies of the rest.
     VertexHelper composed, rest;
     for (size_t i = 0; i < vh.indices.size();) {

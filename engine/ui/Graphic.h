@@ -22,6 +22,8 @@ struct UIVertex {
 
 class VertexHelper {
 public:
+    // The texture the triangles sample; none: their graphic's MainTexture.
+    const Texture* texture = nullptr;
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;
     uint32_t AddVert(Vector3 p, Color c, Vector2 uv)
@@ -34,6 +36,7 @@ public:
     void AddQuad(Rect r, Rect uv, Color c);
     void Clear()
     {
+        texture = nullptr;
         vertices.clear();
         indices.clear();
     }
@@ -51,6 +54,10 @@ public:
     // Triangles in the element's own units; the default fills the rectangle with the colour.
     virtual void PopulateMesh(VertexHelper& vh);
     virtual const Texture* MainTexture() const;
+    // The triangles grouped by the texture they sample, drawn in that order (the mesh
+    // effects run on each group). The default is one group: PopulateMesh on MainTexture.
+    // pages may hold cleared groups from before, to reuse.
+    virtual void PopulatePages(std::vector<VertexHelper>& pages);
 
     // Colour multiplier a selectable sets for its pressed and disabled looks.
     Color stateTint = Color::White();

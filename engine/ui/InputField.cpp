@@ -5,6 +5,7 @@
 #include "common/Utf16.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -124,6 +125,25 @@ void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
 
 void InputField::OnDisable() { DeactivateInputField(); }
 
+int InputField::KeepCaretInView(engine::Text& t, const std::u16string& beforeCaret, const std::u16string& afterCaret)
+{
+    auto* rt = t.GetRectTransform();
+    const float room = rt ? rt->GetRect().width : 0;
+    int from = std::clamp(_scroll, 0, static_cast<int>(beforeCaret.size()));
+    if (room <= 0) return from;
+    auto width = [&](const std::u16string& shown) {
+        t.text = common::ToUtf8(shown);
+        return t.PreferredWidth();
+    };
+    auto next = [&](int at) { return at + (IsHighSurrogate(beforeCaret[at]) && at + 1 < static_cast<int>(beforeCaret.size()) ? 2 : 1); };
+    auto previous = [&](int at) { return at - (at >= 2 && IsLowSurrogate(beforeCaret[at - 1]) ? 2 : 1); };
+    // The caret (and its bar) inside the field; then back as far as the rest still fits,
+    // so that deleting at the end brings the start back into view.
+    while (from < static_cast<int>(beforeCaret.size()) && width(beforeCaret.substr(from) + u'|') > room) from = next(from);
+    while (from > 0 && width(beforeCaret.substr(previous(from)) + u'|' + afterCaret) <= room) from = previous(from);
+    return from;
+}
+
 void InputField::LateUpdate()
 {
     if (engine::Text* t = textComponent.Get()) {
@@ -134,13 +154,21 @@ void InputField::LateUpdate()
             units.assign(units.size(), u'*');
             composing.assign(composing.size(), u'*');
         }
-        // The composition sits at the caret and the caret after it. At the end the caret
-        // blinks twice a second; inside the text it stays lit, so that the text does not jump.
-        std::u16string shown = units.substr(0, caret) + composing;
+        // The composition sits at the caret and the caret after it.
+        const std::u16string before = units.substr(0, caret) + composing, after = units.substr(caret);
+        // A text wider than the field scrolls so that the caret stays in view (the field's
+        // mask cuts the rest); measured again only when what is shown changes.
+        std::u16string key = before + u'\n' + after;
+        if (!_focused) _scroll = 0;
+        else if (key != _scrollKey) _scroll = KeepCaretInView(*t, before, after);
+        _scrollKey = _focused ? std::move(key) : std::u16string();
+        // At the end the caret blinks twice a second; inside the text it stays lit, so that
+        // the text does not jump.
+        std::u16string shown = before.substr(std::min<size_t>(_scroll, before.size()));
         const bool atEnd = caret == static_cast<int>(units.size());
         if (_focused && (!atEnd || static_cast<long>(GetGameObject()->GetEngine().GetTime().unscaledTime * 2) % 2 == 0))
             shown += u'|';
-        shown += units.substr(caret);
+        shown += after;
         t->supportRichText = false;
         t->text = common::ToUtf8(shown);
     }

@@ -5,7 +5,8 @@
 // composition (shown at the caret until committed), Backspace, Delete, the arrows, Home
 // and End, and Return (submit, then end of edit). Line breaks and other control characters
 // are never inserted. It shows its text (or stars for a password) in its text component,
-// and the placeholder while empty.
+// and the placeholder while empty; a text wider than the text component scrolls so that the
+// caret stays in view (a mask on a parent of the text component cuts what lies outside).
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,12 +70,16 @@ public:
 private:
     friend class UiSystem;
     void Changed(std::u16string units);
+    // The first unit shown of the text before the caret, so that the caret fits.
+    int KeepCaretInView(engine::Text& t, const std::u16string& beforeCaret, const std::u16string& afterCaret);
 
     std::string _text;
     std::string _composition;
     int _caret = 0;
     std::vector<Validator> _validators;
     bool _focused = false;
+    int _scroll = 0;             // first unit shown while focused
+    std::u16string _scrollKey;   // what the scroll was measured for
 };
 
 }  // namespace engine

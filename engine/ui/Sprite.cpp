@@ -13,29 +13,70 @@ struct Page {
     int shelfX = 0, shelfY = 0, shelfH = 0;
 };
 
-struct Atlas {
+std::vector<uint8_t> BlankPixels()
+{
+    std::vector<uint8_t> px(static_cast<size_t>(UiAtlas::kPageSize) * UiAtlas::kPageSize * 4, 0);
+    for (int y = 0; y < kWhite; ++y)
+        for (int x = 0; x < kWhite; ++x)
+            for (int c = 0; c < 4; ++c) px[(static_cast<size_t>(y) * UiAtlas::kPageSize + x) * 4 + c] = 255;
+    return px;
+}
+
+void ClearShelves(Page& p)
+{
+    p.shelfX = kWhite + 1;
+    p.shelfY = 0;
+    p.shelfH = kWhite;
+}
+
+Page MakePage()
+{
+    Page p;
+    p.texture = std::make_unique<Texture>(UiAtlas::kPageSize, UiAtlas::kPageSize, BlankPixels());
+    ClearShelves(p);
+    return p;
+}
+
+// Shelves filled left to right, top to bottom; a new page when the last one is full (the
+// first when there is none: a client that draws no text makes no glyph page).
+struct Shelves {
     std::vector<Page> pages;
-    Page& NewPage()
-    {
-        std::vector<uint8_t> px(static_cast<size_t>(UiAtlas::kPageSize) * UiAtlas::kPageSize * 4, 0);
-        for (int y = 0; y < kWhite; ++y)
-            for (int x = 0; x < kWhite; ++x)
-                for (int c = 0; c < 4; ++c) px[(static_cast<size_t>(y) * UiAtlas::kPageSize + x) * 4 + c] = 255;
-        Page p;
-        p.texture = std::make_unique<Texture>(UiAtlas::kPageSize, UiAtlas::kPageSize, std::move(px));
-        p.shelfX = kWhite + 1;
-        p.shelfY = 0;
-        p.shelfH = kWhite;
-        pages.push_back(std::move(p));
-        return pages.back();
-    }
+    UiAtlas::Slot Allocate(int w, int h);
+};
+
+struct Atlas {
+    Shelves pictures, glyphs;
+    uint64_t glyphGeneration = 0;
 };
 
 Atlas& Current()
 {
     thread_local Atlas atlas;
-    if (atlas.pages.empty()) atlas.NewPage();
+    if (atlas.pictures.pages.empty()) atlas.pictures.pages.push_back(MakePage());
     return atlas;
+}
+
+UiAtlas::Slot Shelves::Allocate(int w, int h)
+{
+    constexpr int kPageSize = UiAtlas::kPageSize;
+    if (w <= 0 || h <= 0 || w > kPageSize - 2 || h > kPageSize - 2) throw std::invalid_argument("picture too large for the atlas");
+    if (pages.empty()) pages.push_back(MakePage());
+    Page* p = &pages.back();
+    if (p->shelfX + w + 1 > kPageSize) {
+        p->shelfY += p->shelfH + 1;
+        p->shelfX = 0;
+        p->shelfH = 0;
+    }
+    if (p->shelfY + h + 1 > kPageSize) p = &pages.emplace_back(MakePage());
+    if (p->shelfX + w + 1 > kPageSize) {
+        p->shelfY += p->shelfH + 1;
+        p->shelfX = 0;
+        p->shelfH = 0;
+    }
+    UiAtlas::Slot s{p->texture.get(), p->shelfX, p->shelfY};
+    p->shelfX += w + 1;
+    p->shelfH = std::max(p->shelfH, h);
+    return s;
 }
 
 }  // namespace
@@ -49,27 +90,31 @@ std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<const Texture> textu
     return s;
 }
 
-UiAtlas::Slot UiAtlas::Allocate(int w, int h)
+UiAtlas::Slot UiAtlas::Allocate(int w, int h) { return Current().pictures.Allocate(w, h); }
+
+UiAtlas::Slot UiAtlas::AllocateGlyph(int w, int h) { return Current().glyphs.Allocate(w, h); }
+
+bool UiAtlas::IsGlyphPage(const Texture* page)
 {
-    if (w <= 0 || h <= 0 || w > kPageSize - 2 || h > kPageSize - 2) throw std::invalid_argument("picture too large for the atlas");
-    Atlas& a = Current();
-    Page* p = &a.pages.back();
-    if (p->shelfX + w + 1 > kPageSize) {
-        p->shelfY += p->shelfH + 1;
-        p->shelfX = 0;
-        p->shelfH = 0;
-    }
-    if (p->shelfY + h + 1 > kPageSize) p = &a.NewPage();
-    if (p->shelfX + w + 1 > kPageSize) {
-        p->shelfY += p->shelfH + 1;
-        p->shelfX = 0;
-        p->shelfH = 0;
-    }
-    Slot s{p->texture.get(), p->shelfX, p->shelfY};
-    p->shelfX += w + 1;
-    p->shelfH = std::max(p->shelfH, h);
-    return s;
+    for (const Page& p : Current().glyphs.pages)
+        if (p.texture.get() == page) return true;
+    return false;
 }
+
+int UiAtlas::GlyphPageCount() { return static_cast<int>(Current().glyphs.pages.size()); }
+
+void UiAtlas::TrimGlyphPages(bool force)
+{
+    Atlas& a = Current();
+    if (a.glyphs.pages.empty() || (!force && a.glyphs.pages.size() <= static_cast<size_t>(kGlyphPageBudget))) return;
+    // The first page is kept and cleared (a texture the renderer already has); the others go.
+    a.glyphs.pages.resize(1);
+    a.glyphs.pages[0].texture->SetPixels(BlankPixels());
+    ClearShelves(a.glyphs.pages[0]);
+    ++a.glyphGeneration;
+}
+
+uint64_t UiAtlas::GlyphGeneration() { return Current().glyphGeneration; }
 
 void UiAtlas::Write(const Slot& slot, int w, int h, const uint8_t* rgba)
 {
@@ -90,7 +135,7 @@ SpriteRef UiAtlas::Add(int w, int h, const std::vector<uint8_t>& rgba)
     return s;
 }
 
-const Texture* UiAtlas::WhitePage() { return Current().pages.front().texture.get(); }
+const Texture* UiAtlas::WhitePage() { return Current().pictures.pages.front().texture.get(); }
 
 Rect UiAtlas::WhiteUv()
 {
@@ -98,7 +143,7 @@ Rect UiAtlas::WhiteUv()
     return {1.0f / ps, 1.0f / ps, 2.0f / ps, 2.0f / ps};
 }
 
-int UiAtlas::PageCount() { return static_cast<int>(Current().pages.size()); }
+int UiAtlas::PageCount() { return static_cast<int>(Current().pictures.pages.size()); }
 
 }  // namespace engine
 

@@ -25,9 +25,12 @@ struct Sprite {
 using SpriteRef = std::shared_ptr<const Sprite>;
 
 // The current thread's atlas pages (one engine per thread). Every page has a white corner.
+// Pictures stay for good; text glyphs (and their composed outlines) have pages of their own,
+// thrown away together when there are more than kGlyphPageBudget of them, between frames.
 class UiAtlas {
 public:
     static constexpr int kPageSize = 2048;
+    static constexpr int kGlyphPageBudget = 2;
     // Off where nothing is drawn: glyphs are then measured, not rasterised (per thread).
     static void SetRasterize(bool on);
     static bool Rasterize();
@@ -41,10 +44,20 @@ public:
     // Packs RGBA pixels (rows top first) into a page.
     static SpriteRef Add(int w, int h, const std::vector<uint8_t>& rgba);
     static void Write(const Slot& slot, int w, int h, const uint8_t* rgba);
+    // Room on a glyph page.
+    static Slot AllocateGlyph(int w, int h);
+    static bool IsGlyphPage(const Texture* page);
+    static int GlyphPageCount();
+    // Drops every glyph page but a cleared first one when past the budget (or when asked),
+    // and counts a new generation: glyphs placed before it are gone. Only between frames,
+    // when nothing drawn still points at them.
+    static void TrimGlyphPages(bool force = false);
+    static uint64_t GlyphGeneration();
 
     static const Texture* WhitePage();
     // The white corner of every page.
     static Rect WhiteUv();
+    // Picture pages.
     static int PageCount();
 };
 

@@ -1,9 +1,11 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "common/Utf16.h"
+#include "common/PlainText.h"
+#include "common/Utf8.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -13,26 +15,6 @@
 namespace engine {
 
 namespace {
-
-std::u32string DecodeUtf8(const std::string& s)
-{
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        int len = 1;
-        if (c < 0x80) cp = c;
-        else if ((c >> 5) == 6 && i + 1 < s.size()) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
-        else if ((c >> 4) == 14 && i + 2 < s.size()) { cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); len = 3; }
-        else if ((c >> 3) == 30 && i + 3 < s.size()) {
-            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-            len = 4;
-        }
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
-}
 
 bool ParseColor(const std::string& v, Color& out)
 {
@@ -72,7 +54,7 @@ void Text::Awake()
 
 std::vector<Text::Run> Text::Parse(const std::string& text, bool rich, int baseSize)
 {
-    std::u32string s = DecodeUtf8(text);
+    std::u32string s = common::utf8::Decode(text);
     std::vector<Run> out;
     std::vector<Color> colors;
     std::vector<int> sizes;
@@ -108,18 +90,9 @@ std::vector<Text::Run> Text::Parse(const std::string& text, bool rich, int baseS
 
 std::string Text::StripTags(const std::string& rich)
 {
-    std::u16string units;
-    for (const Run& r : Parse(rich, true, 1)) {
-        char32_t cp = r.cp;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return common::ToUtf8(units);
+    std::u32string cps;
+    for (const Run& r : Parse(rich, true, 1)) cps.push_back(r.cp);
+    return common::utf8::Encode(cps);
 }
 
 float Text::PixelScale() const
@@ -157,11 +130,13 @@ std::vector<Text::Line> Text::Layout(float maxWidth)
             continue;
         }
         if (r.cp == U'\r') continue;
+        // What is not text shows as the replacement mark, never as nothing.
+        const char32_t cp = common::IsControlCharacter(r.cp, true) ? common::utf8::kReplacement : r.cp;
         int pixelSize = std::max(1, static_cast<int>(std::lround(r.size * px)));
         Font* font = Font::Get(file, pixelSize);
         if (!font) continue;
         float scale = static_cast<float>(r.size) / pixelSize;
-        const Glyph& g = font->GetGlyph(r.cp);
+        const Glyph& g = font->GetGlyph(cp);
         float adv = g.advance * scale;
         Line* line = &lines.back();
         if (maxWidth > 0 && line->width + adv > maxWidth && !line->glyphs.empty()) {
@@ -213,10 +188,22 @@ float Text::PreferredHeight()
     return h;
 }
 
-const Texture* Text::MainTexture() const { return _lastPage ? _lastPage : UiAtlas::WhitePage(); }
+const Texture* Text::MainTexture() const { return _firstPage ? _firstPage : UiAtlas::WhitePage(); }
 
 void Text::PopulateMesh(VertexHelper& vh)
 {
+    std::vector<VertexHelper> pages;
+    PopulatePages(pages);
+    if (pages.empty()) return;
+    vh.texture = pages[0].texture;
+    vh.vertices = std::move(pages[0].vertices);
+    vh.indices = std::move(pages[0].indices);
+}
+
+void Text::PopulatePages(std::vector<VertexHelper>& pages)
+{
+    pages.clear();
+    _firstPage = nullptr;
     RectTransform* rt = GetRectTransform();
     if (!rt || text.empty()) return;
     Rect r = rt->GetRect();
@@ -237,16 +224,21 @@ void Text::PopulateMesh(VertexHelper& vh)
         for (const Placed& p : l.glyphs) {
             const Glyph& g = *p.glyph;
             if (!g.page) continue;
-            _lastPage = g.page;
+            auto page = std::find_if(pages.begin(), pages.end(), [&](const VertexHelper& v) { return v.texture == g.page; });
+            if (page == pages.end()) {
+                page = pages.emplace(pages.end());
+                page->texture = g.page;
+            }
             Color c = p.tinted ? Color{p.color.r, p.color.g, p.color.b, p.color.a * color.a} : color;
             // The glyph's strip starts at its font's ascent above the baseline, y downwards.
             float stripTop = baseline + p.ascent;
             float gx = x0 + p.x + g.x * p.scale;
             float gTop = stripTop - g.y * p.scale;
-            vh.AddQuad({gx, gTop - g.h * p.scale, g.w * p.scale, g.h * p.scale}, g.uv, c);
+            page->AddQuad({gx, gTop - g.h * p.scale, g.w * p.scale, g.h * p.scale}, g.uv, c);
         }
         y -= l.height;
     }
+    if (!pages.empty()) _firstPage = pages[0].texture;
 }
 
 }  // namespace engine

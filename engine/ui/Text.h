@@ -31,7 +31,10 @@ public:
     float PreferredWidth();
     float PreferredHeight();
 
+    // Glyphs lie on the atlas's glyph pages, a text's glyphs on one or more of them: it
+    // draws once per page. PopulateMesh alone gives the glyphs of the first page.
     void PopulateMesh(VertexHelper& vh) override;
+    void PopulatePages(std::vector<VertexHelper>& pages) override;
     const Texture* MainTexture() const override;
     bool raycastTargetDefault = false;
 
@@ -66,7 +69,7 @@ private:
     };
     float PixelScale() const;
     std::vector<Line> Layout(float maxWidth);
-    const Texture* _lastPage = nullptr;
+    const Texture* _firstPage = nullptr;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/ui/Font.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -9,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Matrix4x4.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -227,22 +230,28 @@ void UiSystem::BeginFrame()
             }
         }
         InputField* f = _focus.Get();
-        if (f && f->_focused) EditFocused(*f, input->TextEvents());
+        const bool hadFocus = f && f->_focused;
+        if (hadFocus) EditFocused(input->TextEvents());
         // Typing is on while a field has the focus, however the focus was lost.
         f = _focus.Get();
         const bool typing = f && f->_focused && f->IsActiveAndEnabled();
-        if (typing != input->TextInputActive()) {
+        if (typing != input->TextInputActive() || (typing && f != _typingInto.Get())) {
             auto* rt = typing ? f->GetGameObject()->GetComponent<RectTransform>() : nullptr;
             input->SetTextInput(typing, rt ? ScreenRect(*rt) : Rect{});
         }
+        _typingInto = typing ? f : nullptr;
+        // A key that edited a field, or that came while one had the focus, moves nothing else.
+        input->SetKeysTakenByText(hadFocus || typing);
     }
 }
 
-void UiSystem::EditFocused(InputField& f, const std::vector<InputEvent>& events)
+void UiSystem::EditFocused(const std::vector<InputEvent>& events)
 {
-    Ref<InputField> field(&f);
+    const InputSystem* input = Input::System();
     for (const InputEvent& e : events) {
-        if (!field || !field->_focused) return;  // a handler may have ended the edit
+        // The focus may move (Tab, a submit handler) or end: the rest goes where it is now.
+        InputField* field = _focus.Get();
+        if (!field || !field->_focused) return;
         switch (e.kind) {
         case InputEvent::Kind::Text: field->Type(e.text); break;
         case InputEvent::Kind::Composition: field->SetComposition(e.text); break;
@@ -256,6 +265,12 @@ void UiSystem::EditFocused(InputField& f, const std::vector<InputEvent>& events)
             case KeyCode::RightArrow: field->MoveCaret(1); break;
             case KeyCode::Home: field->MoveCaretToStart(); break;
             case KeyCode::End: field->MoveCaretToEnd(); break;
+            case KeyCode::Escape: field->DeactivateInputField(); break;
+            case KeyCode::Tab: {
+                const bool back = input && (input->GetKey(KeyCode::LeftShift) || input->GetKey(KeyCode::RightShift));
+                if (InputField* next = NextField(field, back ? -1 : 1)) next->ActivateInputField();
+                break;
+            }
             case KeyCode::Return:
                 if (!e.repeat) field->Submit();
                 break;
@@ -267,12 +282,37 @@ void UiSystem::EditFocused(InputField& f, const std::vector<InputEvent>& events)
     }
 }
 
+InputField* UiSystem::NextField(InputField* from, int step) const
+{
+    // The fields a tap could reach now (not covered by a popup), in reading order.
+    std::vector<std::pair<Rect, InputField*>> fields;
+    for (InputField* f : Engine::Current().FindObjectsOfType<InputField>()) {
+        auto* rt = f->GetGameObject()->GetComponent<RectTransform>();
+        if (!f->interactable || !f->IsActiveAndEnabled() || !rt) continue;
+        const Rect r = ScreenRect(*rt);
+        Graphic* hit = Raycast({r.x + r.width / 2, r.y + r.height / 2});
+        if (hit && FindHandler<IPointerClickHandler>(hit->GetGameObject()) == f->GetGameObject()) fields.push_back({r, f});
+    }
+    if (fields.empty()) return nullptr;
+    std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) {
+        const float ta = a.first.y + a.first.height, tb = b.first.y + b.first.height;
+        return ta != tb ? ta > tb : a.first.x < b.first.x;
+    });
+    const int n = static_cast<int>(fields.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (fields[i].second == from) at = i;
+    if (at < 0) return fields[step > 0 ? 0 : n - 1].second;
+    return fields[((at + step) % n + n) % n].second;
+}
 
 void UiSystem::BuildUi(UiDrawList& out)
 {
+    // Before any text is laid out: nothing drawn yet points at the glyphs this may drop.
+    Font::BeginFrame();
     LayoutAll();
     std::vector<Graphic*> order = DrawOrder();
-    VertexHelper vh;
+    std::vector<VertexHelper> pages;
     size_t batchesBefore = out.Batches().size();
     Camera* cam = Camera::Main();
     std::vector<Vector3> projected;
@@ -282,11 +322,15 @@ void UiSystem::BuildUi(UiDrawList& out)
         Canvas* canvas = Canvas::Of(g->GetTransform());
         const bool world = canvas && canvas->IsWorldSpace();
         if (world && !cam) continue;
-        vh.Clear();
-        g->PopulateMesh(vh);
-        for (auto& c : g->GetGameObject()->Components())
-            if (auto* fx = dynamic_cast<BaseMeshEffect*>(c.get()); fx && fx->IsActiveAndEnabled()) fx->ModifyMesh(vh);
-        if (vh.indices.empty()) continue;
+        for (VertexHelper& vh : pages) vh.Clear();
+        g->PopulatePages(pages);
+        bool any = false;
+        for (VertexHelper& vh : pages) {
+            for (auto& c : g->GetGameObject()->Components())
+                if (auto* fx = dynamic_cast<BaseMeshEffect*>(c.get()); fx && fx->IsActiveAndEnabled()) fx->ModifyMesh(vh);
+            any = any || !vh.indices.empty();
+        }
+        if (!any) continue;
 
         // Alpha of the canvas groups above, and the clip of the masks above.
         float alpha = 1;
@@ -313,33 +357,35 @@ void UiSystem::BuildUi(UiDrawList& out)
         if (alpha <= 0.001f) continue;
         Transform* t = g->GetTransform();
         Matrix4x4 m = Matrix4x4::TRS(t->Position(), t->Rotation(), t->LossyScale());
-        if (world) {
-            // Through the camera onto the screen; a panel reaching behind the camera is not drawn.
-            projected.clear();
-            bool behind = false;
-            for (const UIVertex& v : vh.vertices) {
-                Vector3 s = cam->WorldToScreenPoint(m.MultiplyPoint3x4(v.position));
-                behind = behind || s.z < cam->nearClip;
-                projected.push_back(s);
-            }
-            if (behind) continue;
-            clip = false;
-        }
+        if (world) clip = false;
         Color tint = g->stateTint;
         // Invisible touch areas are large; blending nothing still costs their pixels.
         const float shownAlpha = tint.a * alpha;
-        if (std::none_of(vh.vertices.begin(), vh.vertices.end(),
-                         [&](const UIVertex& v) { return v.color.a * shownAlpha >= 0.5f / 255; }))
-            continue;
-        const Texture* tex = g->MainTexture();
-        uint32_t base = out.Begin(tex, clip, clipRect);
-        for (size_t i = 0; i < vh.vertices.size(); ++i) {
-            const UIVertex& v = vh.vertices[i];
-            Vector3 p = world ? projected[i] : m.MultiplyPoint3x4(v.position);
-            Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * alpha};
-            out.AddVertex(p.x, p.y, v.uv.x, v.uv.y, PackColor(c));
+        for (const VertexHelper& vh : pages) {
+            if (vh.indices.empty()) continue;
+            if (world) {
+                // Through the camera onto the screen; a panel reaching behind the camera is not drawn.
+                projected.clear();
+                bool behind = false;
+                for (const UIVertex& v : vh.vertices) {
+                    Vector3 s = cam->WorldToScreenPoint(m.MultiplyPoint3x4(v.position));
+                    behind = behind || s.z < cam->nearClip;
+                    projected.push_back(s);
+                }
+                if (behind) break;
+            }
+            if (std::none_of(vh.vertices.begin(), vh.vertices.end(),
+                             [&](const UIVertex& v) { return v.color.a * shownAlpha >= 0.5f / 255; }))
+                continue;
+            uint32_t base = out.Begin(vh.texture ? vh.texture : g->MainTexture(), clip, clipRect);
+            for (size_t i = 0; i < vh.vertices.size(); ++i) {
+                const UIVertex& v = vh.vertices[i];
+                Vector3 p = world ? projected[i] : m.MultiplyPoint3x4(v.position);
+                Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * alpha};
+                out.AddVertex(p.x, p.y, v.uv.x, v.uv.y, PackColor(c));
+            }
+            for (uint32_t i : vh.indices) out.AddIndex(base + i);
         }
-        for (uint32_t i : vh.indices) out.AddIndex(base + i);
     }
     _lastBatches = static_cast<int>(out.Batches().size() - batchesBefore);
 }

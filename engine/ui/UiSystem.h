@@ -1,8 +1,8 @@
 #pragma once
 // The interface's per-frame work: lays out every canvas, turns the frame's pointer events
 // into presses, drags, releases and clicks on the elements under them (what is drawn on
-// top is hit first), feeds typed text to the focused input, and builds the batched
-// geometry the renderer draws.
+// top is hit first), feeds typed text to the focused input (Tab moves the focus to the next
+// field), and builds the batched geometry the renderer draws.
 #include <map>
 #include <vector>
 
@@ -59,12 +59,16 @@ private:
     };
     std::vector<Canvas*> Canvases() const;
     void Collect(std::vector<Graphic*>& out) const;
-    void EditFocused(InputField& f, const std::vector<InputEvent>& events);
+    // The frame's typed text and keys, each to the field that has the focus when it comes.
+    void EditFocused(const std::vector<InputEvent>& events);
+    // The field step places away from `from` (wrapping) among those a tap could reach.
+    InputField* NextField(InputField* from, int step) const;
 
     mutable std::vector<Ref<Canvas>> _canvases;
     mutable bool _scanned = false;  // canvases that woke before the interface existed were looked up
     std::map<int, Pointer> _pointers;
     Ref<InputField> _focus;
+    Ref<InputField> _typingInto;  // the field the platform's typing was last asked for
     int _lastBatches = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "common/Utf8.h"
 #include "engine/core/Random.h"
 
 namespace game::SaveDataCodec {
@@ -120,46 +121,13 @@ std::optional<std::string> DecodeBase64(std::string_view text)
     return out;
 }
 
-bool IsValidUtf8(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (text.size() - i <= extra) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 std::optional<std::string> DecryptAesBase64(std::string_view key, std::string_view base64, std::string_view iv)
 {
     auto cipher = DecodeBase64(base64);
     if (!cipher) return std::nullopt;
     std::string plain;
     if (!DecryptAes(key, iv, *cipher, plain)) return std::nullopt;
-    if (!IsValidUtf8(plain)) return std::nullopt;
+    if (!common::utf8::IsValid(plain)) return std::nullopt;
     return std::string(TrimNul(plain));
 }
 
@@ -220,7 +188,7 @@ std::optional<std::string> ReadPlainLayout(std::string_view file)
     }
     if (n > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) || n > file.size() - pos) return std::nullopt;
     std::string_view text = file.substr(pos, static_cast<size_t>(n));
-    if (!IsValidUtf8(text)) return std::nullopt;
+    if (!common::utf8::IsValid(text)) return std::nullopt;
     return std::string(text);
 }
 

@@ -43,9 +43,6 @@ std::string EncodeBase64(std::string_view bytes);
 // Strict: standard alphabet, length a multiple of 4, "=" only as the last one or two.
 std::optional<std::string> DecodeBase64(std::string_view text);
 
-// Whether text is well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
 // The JSON held by a Base64 ciphertext, NUL characters trimmed from both ends; none when
 // anything fails (Base64, cipher, UTF-8).
 std::optional<std::string> DecryptAesBase64(std::string_view key, std::string_view base64, std::string_view iv);

@@ -4,7 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
 #include "game/battle/GameDef.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/ArenaTestSceneData.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "game/assets/UiSprites.h"
 #include "game/battle/MainGameInput.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/BattleControlsData.h"
 #include "game/scenes/SceneUi.h"
 
 namespace game {

@@ -12,7 +12,8 @@
 #include "game/hud/IngameItemCount.h"
 #include "game/hud/IngameNotification.h"
 #include "game/hud/IngameRanking.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/BattleControlsData.h"
+#include "game/scenes/BattleHudData.h"
 #include "game/scenes/SceneUi.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 #include "game/battle/GameDef.h"
 #include "game/battle/ItemBox.h"
 #include "game/scenes/BattleArena.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/BattleShowcaseSceneData.h"
 
 namespace game {
 

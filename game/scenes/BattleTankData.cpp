@@ -10,7 +10,7 @@
 #include "game/battle/PlayerManager.h"
 #include "game/battle/PracticeSparring.h"
 #include "game/online/RealtimeNetworkManager.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/BattleTankData.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include "game/foundation/MySceneManager.h"
 #include "game/online/RealtimeNetworkManager.h"
 #include "game/save/SaveDataManager.h"
+#include "game/scenes/BootSceneData.h"
 #include "game/scenes/GameScenes.h"
 
 namespace game {

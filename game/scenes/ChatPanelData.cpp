@@ -4,7 +4,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/assets/UiSprites.h"
 #include "game/online/ChatUIManagement.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/ChatPanelData.h"
+#include "game/scenes/KickOutVoteData.h"
 #include "game/scenes/SceneUi.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "game/debug/DebugShowMemory.h"
 #include "game/debug/DebugTools.h"
 #include "game/debug/GizmoBoxes.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/DebugToolsData.h"
 #include "game/scenes/SceneUi.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include "game/hud/AutoDisableParticle.h"
 #include "game/hud/BaseEffect.h"
 #include "game/hud/NumEffectManager.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/EffectTemplateData.h"
 
 namespace game {
 

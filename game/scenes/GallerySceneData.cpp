@@ -8,7 +8,8 @@
 #include "game/assets/UiSprites.h"
 #include "game/debug/GalleryDirector.h"
 #include "game/ui/PopupManager.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/BattleControlsData.h"
+#include "game/scenes/GallerySceneData.h"
 #include "game/scenes/SceneUi.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "game/battle/GameDef.h"
 #include "game/battle/ItemBox.h"
 #include "game/battle/ItemBoxManager.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/ItemBoxTemplateData.h"
 
 namespace game {
 

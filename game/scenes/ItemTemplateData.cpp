@@ -12,7 +12,7 @@
 #include "game/battle/GameDef.h"
 #include "game/battle/ItemManager.h"
 #include "game/hud/TransformAddtive.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/ItemTemplateData.h"
 
 namespace game {
 

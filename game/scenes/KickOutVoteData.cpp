@@ -3,7 +3,7 @@
 #include "engine/net/RoomView.h"
 #include "game/assets/UiSprites.h"
 #include "game/online/IngameKickout.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/KickOutVoteData.h"
 #include "game/scenes/SceneUi.h"
 
 namespace game {

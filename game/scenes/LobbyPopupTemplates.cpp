@@ -1,6 +1,8 @@
 // The popups of the login and lobby scenes: nickname, room creation, room password, channel,
 // options, sound, player report and campaign. Each is the common dialog body with its own
 // title, fields and buttons.
+#include "game/scenes/LobbyPopupTemplates.h"
+
 #include "engine/core/Registry.h"
 #include "game/scenes/PopupTemplateKit.h"
 #include "game/ui/PopupCampaign.h"

@@ -3,7 +3,7 @@
 #include "engine/core/Registry.h"
 #include "game/online/ChatUINode.h"
 #include "game/online/RoomListNode.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/LobbyTemplateData.h"
 #include "game/assets/UiSprites.h"
 #include "game/scenes/SceneUi.h"
 #include "game/ui/FaceImage.h"

@@ -3,7 +3,10 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "game/assets/UiSprites.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/LobbyPopupTemplates.h"
+#include "game/scenes/LoginSceneData.h"
+#include "game/scenes/SceneBackdrop.h"
+#include "game/scenes/ShareAdsData.h"
 #include "game/scenes/SceneUi.h"
 #include "game/web/LoginScene.h"
 
@@ -74,6 +77,9 @@ void RegisterLoginScene()
         login->onClick.AddListener(pushLogin);
         SceneUi::OnClick(share, scene, &LoginScene::ButtonShare);
         pw->onSubmit = [pushLogin](const std::string&) { pushLogin(); };  // Enter in the password logs in
+        id->onSubmit = [next = Ref<InputField>(pw)](const std::string&) {      // Enter in the ID goes on to it
+            if (InputField* f = next.Get()) f->ActivateInputField();
+        };
     });
 }
 

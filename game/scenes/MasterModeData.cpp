@@ -1,7 +1,7 @@
 // The game masters' tools on a scene's canvas: the "GM" button and its panel with the ban,
 // campaign and (in a battle) item parts. Made only for a game-master account.
 #include "game/assets/UiSprites.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/MasterModeData.h"
 #include "game/scenes/PopupTemplateKit.h"
 #include "game/scenes/SceneUi.h"
 #include "game/web/MasterMode.h"

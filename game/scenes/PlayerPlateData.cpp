@@ -4,7 +4,7 @@
 #include "game/assets/UiSprites.h"
 #include "game/hud/Gauge.h"
 #include "game/hud/PlayerUI.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/PlayerPlateData.h"
 #include "game/scenes/SceneUi.h"
 #include "game/ui/TextGradation.h"
 

@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
 #include "game/assets/UiSprites.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/PopupTemplateData.h"
 #include "game/scenes/SceneUi.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupAutoSize.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/core/Registry.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/PopupTemplateData.h"
 #include "game/scenes/SceneUi.h"
 #include "game/ui/Popup.h"
 

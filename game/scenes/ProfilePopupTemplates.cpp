@@ -1,5 +1,7 @@
 // The popups about players: the player card, the character selection with its rows, the
 // ranking choice, the ranking list with its rows, and the rank badge they all show.
+#include "game/scenes/ProfilePopupTemplates.h"
+
 #include "game/assets/UiSprites.h"
 #include "game/scenes/PopupTemplateKit.h"
 #include "game/ui/FaceImage.h"

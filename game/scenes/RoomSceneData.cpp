@@ -9,7 +9,12 @@
 #include "game/assets/UiSprites.h"
 #include "game/online/ChatUIManagement.h"
 #include "game/online/RoomScene.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/ChatPanelData.h"
+#include "game/scenes/LobbyPopupTemplates.h"
+#include "game/scenes/MasterModeData.h"
+#include "game/scenes/RoomSceneData.h"
+#include "game/scenes/SceneBackdrop.h"
+#include "game/scenes/ShareAdsData.h"
 #include "game/scenes/SceneUi.h"
 
 namespace game {

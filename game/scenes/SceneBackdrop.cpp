@@ -1,7 +1,7 @@
 // The sky, clouds and grass behind the login and lobby screens.
 #include "game/assets/FaceSprites.h"
 #include "game/assets/UiSprites.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/SceneBackdrop.h"
 #include "game/scenes/SceneUi.h"
 
 namespace game {

@@ -72,10 +72,13 @@ InputField* CreateInputField(const std::string& name, Transform* parent, Vector2
     auto* field = bg->GetGameObject()->AddComponent<InputField>();
     field->characterLimit = limit;
     const Vector2 inner{size.x - 32, size.y};
-    engine::Text* text = CreateText("Text", bg->GetTransform(), {0.5f, 0.5f}, {0, 0}, inner, "", fontSize, kInk,
+    // Typed text longer than the field scrolls inside this area and is cut at its edges.
+    RectTransform* area = CreateRect("TextArea", bg->GetTransform(), {0.5f, 0.5f}, {0, 0}, inner);
+    area->GetGameObject()->AddComponent<RectMask2D>();
+    engine::Text* text = CreateText("Text", area->GetTransform(), {0.5f, 0.5f}, {0, 0}, inner, "", fontSize, kInk,
                                     TextAnchor::MiddleLeft);
     text->horizontalOverflow = HorizontalWrapMode::Overflow;
-    engine::Text* hint = CreateText("Placeholder", bg->GetTransform(), {0.5f, 0.5f}, {0, 0}, inner, placeholder,
+    engine::Text* hint = CreateText("Placeholder", area->GetTransform(), {0.5f, 0.5f}, {0, 0}, inner, placeholder,
                                     fontSize - 4, {0.62f, 0.60f, 0.58f, 1}, TextAnchor::MiddleLeft);
     field->textComponent = text;
     field->placeholder = hint;

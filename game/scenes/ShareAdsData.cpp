@@ -2,7 +2,7 @@
 // advertising panel (where the banner would be: the bottom right).
 #include "game/assets/ShareCard.h"
 #include "game/assets/UiSprites.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/ShareAdsData.h"
 #include "game/scenes/SceneUi.h"
 #include "game/share/AdMobManager.h"
 #include "game/share/PostManager.h"

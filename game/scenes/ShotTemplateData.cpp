@@ -13,7 +13,7 @@
 #include "game/battle/ShotMine.h"
 #include "game/battle/ShotMineChild.h"
 #include "game/hud/AutoDisableParticle.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/ShotTemplateData.h"
 
 namespace game {
 

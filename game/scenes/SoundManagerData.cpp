@@ -2,7 +2,7 @@
 #include "game/GameBase.h"
 #include "game/assets/SoundAssets.h"
 #include "game/audio/SoundManager.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/SoundManagerData.h"
 
 namespace game {
 

@@ -18,7 +18,8 @@
 #include "game/battle/GameDef.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerCharacter.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/PlayerPlateData.h"
+#include "game/scenes/TankTemplateData.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // The web API client and the record holders, which live for the whole run, and the network
 // overlay that scenes place on their interface canvas.
 #include "engine/core/Registry.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/WebServicesData.h"
 #include "game/web/CampaignManager.h"
 #include "game/web/NetworkManager.h"
 #include "game/web/Networking.h"

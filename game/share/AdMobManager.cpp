@@ -1,10 +1,13 @@
 #include "game/share/AdMobManager.h"
 
+#include "common/WebApi.h"
+
 namespace game {
 
-engine::AdsBackend::Request AdMobManager::NewRequest() const
+engine::AdsBackend::Request AdMobManager::NewRequest(const common::WebCall& picture) const
 {
-    return {GetGameObject()->GetEngine().Settings().Get(common::setting::ad_test_device_id)};
+    const common::Settings& settings = GetGameObject()->GetEngine().Settings();
+    return {settings.Get(common::setting::ad_test_device_id), settings.Get(common::setting::webapi_url) + picture.path};
 }
 
 void AdMobManager::Awake()
@@ -36,7 +39,7 @@ void AdMobManager::RequestInterstitial()
 {
     if (!_ads) return;
     if (is_close_interstitial) _ads->DestroyInterstitial();
-    request = NewRequest();
+    request = NewRequest(common::web_call::HouseAdInterstitial);
     _ads->LoadInterstitial(Android_Interstitial, request);
     interstitial = true;
     Ref<AdMobManager> self(this);
@@ -49,7 +52,7 @@ void AdMobManager::RequestInterstitial()
 void AdMobManager::RequestBanner()
 {
     if (!_ads) return;
-    _ads->LoadBanner(Android_Banner, NewRequest());
+    _ads->LoadBanner(Android_Banner, NewRequest(common::web_call::HouseAdBanner));
     banner = true;
 }
 

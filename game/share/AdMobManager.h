@@ -7,6 +7,10 @@
 #include "engine/platform/AdsBackend.h"
 #include "game/foundation/SingletonMonoBehaviour.h"
 
+namespace common {
+struct WebCall;
+}  // namespace common
+
 namespace game {
 
 class AdMobManager : public SingletonMonoBehaviour<AdMobManager> {
@@ -42,7 +46,8 @@ public:
     void OnDestroy() override;
 
 private:
-    engine::AdsBackend::Request NewRequest() const;
+    // A request for the ad whose own picture the web API serves at picture's path.
+    engine::AdsBackend::Request NewRequest(const common::WebCall& picture) const;
     engine::AdsBackend* _ads = nullptr;
 };
 

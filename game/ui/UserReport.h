@@ -5,13 +5,15 @@
 // it is cleaned of control characters and kept inside the web API's bounds.
 #include <string>
 
+#include "common/WebApi.h"
+
 namespace game {
 
 class UserReport {
 public:
     // The web API's bounds for a report, in characters.
-    static constexpr size_t t_maxTitleChars = 256;
-    static constexpr size_t t_maxContentChars = 128 * 1024;
+    static constexpr size_t t_maxTitleChars = common::web_call::kReportFields[0].max;
+    static constexpr size_t t_maxContentChars = common::web_call::kReportFields[1].max;
     // Of the web API's bound on the form body, what the key and the field names may take.
     static constexpr size_t t_formReserve = 1024;
     static constexpr const char* t_titleMark = "【ポムタロウ通報】";

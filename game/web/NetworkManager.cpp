@@ -269,6 +269,16 @@ void NetworkManager::CompleteSendData(const WebRequest& done)
     }
 }
 
+void NetworkManager::CompleteSendReport(const WebRequest& done)
+{
+    // The web API refuses reports past a player's share for the hour; that ends no session.
+    if (done.Error().empty() && done.Text() == common::web_word::kError) {
+        OpenMessage(t_reportRefusedMessage);
+        return;
+    }
+    CompleteSendData(done);
+}
+
 // Tracked requests.
 
 namespace call = common::web_call;
@@ -303,7 +313,9 @@ void NetworkManager::UpdateBattle(bool isWin, int16_t rate, int32_t playerPoint)
 
 void NetworkManager::SendUserReport(const std::string& title, const std::string& containts)
 {
-    Send(call::UserReport, {title, containts});
+    auto* m = Instance();
+    if (!m) return;
+    m->StartCoroutine(m->RunRequest(m->Build(call::UserReport, {title, containts}), &NetworkManager::CompleteSendReport));
 }
 
 void NetworkManager::SendExecBan(const std::string& userID, const std::string& bantime)

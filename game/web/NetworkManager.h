@@ -118,6 +118,9 @@ public:
     // The completion steps of the two kinds of request.
     void CompleteGetData(const engine::WebRequest& done);
     void CompleteSendData(const engine::WebRequest& done);
+    // A report's: a refusal only tells the player, everything else as CompleteSendData.
+    void CompleteSendReport(const engine::WebRequest& done);
+    static constexpr const char* t_reportRefusedMessage = "通報が多すぎます。\nしばらくしてから送ってください。";
 
 private:
     // The request of a call: a GET, or a POST of the key and `values` (one per declared

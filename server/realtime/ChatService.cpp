@@ -72,7 +72,7 @@ void ChatService::OnDisconnected(PeerId peer)
 
 EnetServerHost::Refusal ChatService::RefusalFor(Reason reason)
 {
-    return {chat::EncodeRefused(reason), static_cast<uint32_t>(reason)};
+    return {chat::Encode(chat::Refused{reason}), static_cast<uint32_t>(reason)};
 }
 
 void ChatService::Refuse(Client& c, Reason reason)
@@ -97,29 +97,30 @@ void ChatService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;
     Client& c = *it->second;
-    auto kind = chat::PeekKind(data, size);
+    auto kind = common::PeekMessageKind<Kind>(data, size);
     if (!c.welcomed) {
         if (kind == Kind::Hello) return HandleHello(c, data, size);
         return Refuse(c, Reason::BadRequest);
     }
-    if (kind == Kind::Subscribe || kind == Kind::Unsubscribe) {
+    if ((kind == Kind::Subscribe || kind == Kind::Unsubscribe) && !c.channelRequests.Take(EnetServerHost::Now())) {
         // Each one is answered, so a flood of them is cut before it costs an answer.
-        if (!c.channelRequests.Take(EnetServerHost::Now())) {
-            if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " changes channels too fast; requests dropped");
-            c.floodLogged = true;
-            return;
-        }
-        return kind == Kind::Subscribe ? HandleSubscribe(c, data, size) : HandleUnsubscribe(c, data, size);
+        if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " changes channels too fast; requests dropped");
+        c.floodLogged = true;
+        return;
     }
-    if (kind == Kind::Publish) return HandlePublish(c, data, size);
-    common::Log::Warning("chat: dropping " + c.loginId + ": unexpected message");
-    Refuse(c, Reason::BadRequest);
+    auto request = common::DecodeOneOf<chat::Request>(data, size);
+    if (!request) {
+        if (!common::IsOneOf<chat::Request>(data, size))
+            common::Log::Warning("chat: dropping " + c.loginId + ": unexpected message");
+        return Refuse(c, Reason::BadRequest);
+    }
+    std::visit([&](auto& req) { Handle(c, req); }, *request);
 }
 
 void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
     if (_link.Hold(c.peer, data, size, _accounts)) return;  // until the service knows the bans
-    auto hello = chat::DecodeHello(data, size);
+    auto hello = chat::Decode<chat::Hello>(data, size);
     if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
     if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
     auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
@@ -137,15 +138,13 @@ void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
     c.version = hello->version;
     c.publishes = TokenBucket(_publishRate, 3, EnetServerHost::Now());
     c.channelRequests = TokenBucket(kChannelRequestRate, kChannelRequestBurst, EnetServerHost::Now());
-    _net.Send(c.peer, chat::EncodeWelcome());
+    _net.Send(c.peer, chat::Encode(chat::Welcome{}));
 }
 
-void ChatService::HandleSubscribe(Client& c, const uint8_t* data, size_t size)
+void ChatService::Handle(Client& c, chat::Subscribe& req)
 {
-    auto channels = chat::DecodeChannels(Kind::Subscribe, data, size);
-    if (!channels) return Refuse(c, Reason::BadRequest);
     chat::Subscribed reply;
-    for (const auto& name : *channels) {
+    for (const auto& name : req.channels) {
         std::string key = Key(c, name);
         bool ok = !name.empty() && (c.channels.count(key) || c.channels.size() < chat::kMaxChannels);
         if (ok) {
@@ -158,26 +157,22 @@ void ChatService::HandleSubscribe(Client& c, const uint8_t* data, size_t size)
     _net.Send(c.peer, chat::Encode(reply));
 }
 
-void ChatService::HandleUnsubscribe(Client& c, const uint8_t* data, size_t size)
+void ChatService::Handle(Client& c, chat::Unsubscribe& req)
 {
-    auto channels = chat::DecodeChannels(Kind::Unsubscribe, data, size);
-    if (!channels) return Refuse(c, Reason::BadRequest);
-    for (const auto& name : *channels) Leave(c, Key(c, name));
-    _net.Send(c.peer, chat::EncodeChannels(Kind::Unsubscribed, *channels));
+    for (const auto& name : req.channels) Leave(c, Key(c, name));
+    _net.Send(c.peer, chat::Encode(chat::Unsubscribed{std::move(req.channels)}));
 }
 
-void ChatService::HandlePublish(Client& c, const uint8_t* data, size_t size)
+void ChatService::Handle(Client& c, chat::Publish& req)
 {
-    auto pub = chat::DecodePublish(data, size);
-    if (!pub) return Refuse(c, Reason::BadRequest);
-    auto it = _channels.find(Key(c, pub->channel));
+    auto it = _channels.find(Key(c, req.channel));
     if (it == _channels.end() || !it->second.count(&c)) return;  // only into channels one holds
     if (!c.publishes.Take(EnetServerHost::Now())) {
         if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " publishes too fast; texts dropped");
         c.floodLogged = true;
         return;
     }
-    chat::Message m{pub->channel, c.loginId, c.gameMaster, std::move(pub->text)};
+    chat::Message m{req.channel, c.loginId, c.gameMaster, std::move(req.text)};
     EnetServerHost::Fanout packet(_net, chat::Encode(m));
     for (Client* to : it->second) packet.To(to->peer);
 }

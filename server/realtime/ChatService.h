@@ -41,9 +41,10 @@ private:
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
     void HandleHello(Client& c, const uint8_t* data, size_t size);
-    void HandleSubscribe(Client& c, const uint8_t* data, size_t size);
-    void HandleUnsubscribe(Client& c, const uint8_t* data, size_t size);
-    void HandlePublish(Client& c, const uint8_t* data, size_t size);
+    // One per request a welcomed client may send (common::chat::Request).
+    void Handle(Client& c, common::chat::Subscribe& req);
+    void Handle(Client& c, common::chat::Unsubscribe& req);
+    void Handle(Client& c, common::chat::Publish& req);
     static EnetServerHost::Refusal RefusalFor(common::chat::Reason reason);
     void Refuse(Client& c, common::chat::Reason reason);
     void Leave(Client& c, const std::string& key);

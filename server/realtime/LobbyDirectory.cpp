@@ -22,7 +22,7 @@ void LobbyDirectory::Changed(const std::string& version, const std::string& room
 const std::vector<uint8_t>& LobbyDirectory::WholeList(const std::string& version)
 {
     Lobby& lobby = _lobbies[version];
-    if (!lobby.wholeList) lobby.wholeList = room::EncodeRoomList(_rooms(version));
+    if (!lobby.wholeList) lobby.wholeList = room::Encode(room::RoomList{_rooms(version)});
     return *lobby.wholeList;
 }
 

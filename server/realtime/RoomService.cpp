@@ -87,7 +87,7 @@ void RoomService::OnDisconnected(PeerId peer)
 
 EnetServerHost::Refusal RoomService::RefusalFor(Reason reason)
 {
-    return {room::EncodeRefused(reason), static_cast<uint32_t>(reason)};
+    return {room::Encode(room::Refused{reason}), static_cast<uint32_t>(reason)};
 }
 
 void RoomService::Refuse(Client& c, Reason reason)
@@ -114,7 +114,7 @@ void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;
     Client& c = *it->second;
-    auto kind = room::PeekKind(data, size);
+    auto kind = common::PeekMessageKind<Kind>(data, size);
     if (!kind) return Drop(c, "empty packet");
     if (!c.welcomed) {
         if (*kind == Kind::Hello) return HandleHello(c, data, size);
@@ -127,21 +127,26 @@ void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
         ++_dropped;
         return;
     }
-    switch (*kind) {
-    case Kind::Call: return HandleCall(c, data, size);
-    case Kind::CreateRoom: return HandleCreate(c, data, size);
-    case Kind::JoinRoom: return HandleJoin(c, data, size);
-    case Kind::LeaveRoom: return HandleLeave(c);
-    case Kind::SetPlayerProperties: return HandlePlayerProperties(c, data, size);
-    case Kind::SetRoomProperties: return HandleRoomProperties(c, data, size);
-    default: return Drop(c, "unexpected message");
+    if (*kind == Kind::Call) {
+        if (!c.room) return;
+        if (!c.calls.Take(EnetServerHost::Now())) {
+            ++_flooded;
+            ++_dropped;
+            return;  // a flood is cut here, never relayed
+        }
     }
+    auto request = common::DecodeOneOf<room::Request>(data, size);
+    if (!request) {
+        if (!common::IsOneOf<room::Request>(data, size)) return Drop(c, "unexpected message");
+        return Drop(c, ("malformed request of kind " + std::to_string(data[0])).c_str());
+    }
+    std::visit([&](auto& req) { Handle(c, req); }, *request);
 }
 
 void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
     if (_link.Hold(c.peer, data, size, _accounts)) return;  // until the service knows the bans
-    auto hello = room::DecodeHello(data, size);
+    auto hello = room::Decode<room::Hello>(data, size);
     if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
     if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
     auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
@@ -169,43 +174,39 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     PushLobbyTo(c);
 }
 
-void RoomService::HandleCreate(Client& c, const uint8_t* data, size_t size)
+void RoomService::Handle(Client& c, room::CreateRoom& req)
 {
-    auto req = room::DecodeCreateRoom(data, size);
-    if (!req) return Drop(c, "malformed create");
     auto fail = [&](Reason r) { _net.Send(c.peer, room::Encode(room::JoinFailed{true, r})); };
     if (c.room) return fail(Reason::AlreadyInRoom);
-    if (req->name.empty()) return fail(Reason::BadRequest);
-    std::string key = RoomKey(c.version, req->name);
+    if (req.name.empty()) return fail(Reason::BadRequest);
+    std::string key = RoomKey(c.version, req.name);
     if (_rooms.count(key)) return fail(Reason::NameTaken);
     auto r = std::make_unique<Room>();
     r->key = key;
-    r->name = req->name;
+    r->name = req.name;
     r->version = c.version;
-    r->password = req->password;
-    r->capacity = req->capacity == 0 ? room::kMaxCapacity : req->capacity;
-    r->properties = std::move(req->properties);
+    r->password = req.password;
+    r->capacity = req.capacity == 0 ? room::kMaxCapacity : req.capacity;
+    r->properties = std::move(req.properties);
     // The lock marker is the service's to write: "" or the fixed marker, never the password.
     if (!r->password.empty() || r->properties.count(common::property::kRoomPassword.key))
         r->properties[common::property::kRoomPassword.key] = std::string(r->password.empty() ? "" : room::kPasswordMarker);
-    r->lobbyKeys = std::move(req->lobbyKeys);
+    r->lobbyKeys = std::move(req.lobbyKeys);
     Room& ref = *r;
     _rooms.emplace(key, std::move(r));
     Enter(c, ref, true);
 }
 
-void RoomService::HandleJoin(Client& c, const uint8_t* data, size_t size)
+void RoomService::Handle(Client& c, room::JoinRoom& req)
 {
-    auto req = room::DecodeJoinRoom(data, size);
-    if (!req) return Drop(c, "malformed join");
     auto fail = [&](Reason r) { _net.Send(c.peer, room::Encode(room::JoinFailed{false, r})); };
     if (c.room) return fail(Reason::AlreadyInRoom);
-    auto it = _rooms.find(RoomKey(c.version, req->name));
+    auto it = _rooms.find(RoomKey(c.version, req.name));
     if (it == _rooms.end()) return fail(Reason::NotFound);
     Room& r = *it->second;
     if (static_cast<int>(r.members.size()) >= r.capacity || r.nextNumber > room::kMaxPlayerNumber)
         return fail(Reason::Full);
-    if (!r.password.empty() && !SameSecret(req->password, r.password)) return fail(Reason::WrongPassword);
+    if (!r.password.empty() && !SameSecret(req.password, r.password)) return fail(Reason::WrongPassword);
     Enter(c, r, false);
 }
 
@@ -227,7 +228,7 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     joined.lobbyKeys = r.lobbyKeys;
     for (Client* m : r.members) joined.members.push_back({m->number, m->name, m->properties, m->gameMaster});
     _net.Send(c.peer, room::Encode(joined));
-    SendToRoom(r, room::EncodePlayerEntered({c.number, c.name, c.properties, c.gameMaster}), &c);
+    SendToRoom(r, room::Encode(room::PlayerEntered{{c.number, c.name, c.properties, c.gameMaster}}), &c);
     _lobby.Changed(r.version, r.name, EnetServerHost::Now());
 }
 
@@ -245,46 +246,43 @@ void RoomService::RemoveFromRoom(Client& c)
     }
     // Calls the leaver sent before it left go ahead of the news that it left.
     for (Client* m : r->members) _batches.Flush(m->peer);
-    SendToRoom(*r, room::EncodePlayerLeft(c.number));
+    SendToRoom(*r, room::Encode(room::PlayerLeft{c.number}));
     if (r->master == c.number) {
         r->master = r->members.front()->number;  // the lowest remaining number
-        SendToRoom(*r, room::EncodeMasterChanged(r->master));
+        SendToRoom(*r, room::Encode(room::MasterChanged{r->master}));
     }
 }
 
-void RoomService::HandleLeave(Client& c)
+void RoomService::Handle(Client& c, room::LeaveRoom&)
 {
     if (!c.room) return;
     RemoveFromRoom(c);
-    _net.Send(c.peer, room::EncodeLeftRoom());
+    _net.Send(c.peer, room::Encode(room::LeftRoom{}));
     PushLobbyTo(c);
 }
 
-void RoomService::HandlePlayerProperties(Client& c, const uint8_t* data, size_t size)
+void RoomService::Handle(Client& c, room::SetPlayerProperties& req)
 {
-    auto props = room::DecodeProperties(data, size);
-    if (!props) return Drop(c, "malformed player properties");
-    c.properties = std::move(*props);
+    c.properties = std::move(req.properties);
     StampLoginId(c);
-    if (c.room) SendToRoom(*c.room, room::EncodePlayerPropertiesChanged({c.number, c.properties}));
+    if (c.room) SendToRoom(*c.room, room::Encode(room::PlayerPropertiesChanged{c.number, c.properties}));
 }
 
-void RoomService::HandleRoomProperties(Client& c, const uint8_t* data, size_t size)
+void RoomService::Handle(Client& c, room::SetRoomProperties& req)
 {
-    auto props = room::DecodeProperties(data, size);
-    if (!props) return Drop(c, "malformed room properties");
     if (!c.room) return;
+    common::PropertyMap& props = req.properties;
     Room& r = *c.room;
-    props->erase(common::property::kRoomPassword.key);  // the lock marker follows the password only
+    props.erase(common::property::kRoomPassword.key);  // the lock marker follows the password only
     bool visible = false, refused = false;
-    for (auto it = props->begin(); it != props->end();) {
+    for (auto it = props.begin(); it != props.end();) {
         const bool listed = std::find(r.lobbyKeys.begin(), r.lobbyKeys.end(), it->first) != r.lobbyKeys.end();
         // What the lobby shows of a room is the master's to change.
         const bool master = r.master == c.number;
         const bool fits = r.properties.size() < common::WireLimits::kMaxProperties || r.properties.count(it->first);
         refused |= listed && !master;
         if ((listed && !master) || !fits) {
-            it = props->erase(it);  // members hear only of what the room now holds
+            it = props.erase(it);  // members hear only of what the room now holds
             continue;
         }
         r.properties[it->first] = it->second;
@@ -295,23 +293,15 @@ void RoomService::HandleRoomProperties(Client& c, const uint8_t* data, size_t si
         c.refusalLogged = true;
         common::Log::Warning("room: " + c.name + " is not the master; lobby-visible properties left as they were");
     }
-    if (props->empty()) return;
-    SendToRoom(r, room::EncodeRoomPropertiesChanged(*props));
+    if (props.empty()) return;
+    SendToRoom(r, room::Encode(room::RoomPropertiesChanged{props}));
     if (visible) _lobby.Changed(r.version, r.name, EnetServerHost::Now());
 }
 
-void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
+void RoomService::Handle(Client& c, room::CallRequest& req)
 {
-    if (!c.room) return;
-    Room& r = *c.room;
-    if (!c.calls.Take(EnetServerHost::Now())) {
-        ++_flooded;
-        ++_dropped;
-        return;  // a flood is cut here, never relayed
-    }
-    auto req = room::DecodeCallRequest(data, size);
-    if (!req) return Drop(c, "malformed call");
-    auto verdict = common::CheckRemoteCall(req->method, req->target, req->args, c.number, r.master, c.gameMaster);
+    Room& r = *c.room;  // a call is let through to here only from a member
+    auto verdict = common::CheckRemoteCall(req.method, req.target, req.args, c.number, r.master, c.gameMaster);
     if (verdict != common::CallVerdict::Ok) {
         ++_dropped;
         if (!c.refusalLogged) {
@@ -321,10 +311,10 @@ void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
         return;  // the sender is not told why
     }
     ++_relayed;
-    Witness(c, req->method, req->args);
+    Witness(c, req.method, req.args);
     // The sender runs its own share at once; only the others' copies travel.
     std::vector<Client*> to;
-    switch (req->target) {
+    switch (req.target) {
     case common::CallTarget::All:
     case common::CallTarget::Others:
         for (Client* m : r.members)
@@ -336,13 +326,13 @@ void RoomService::HandleCall(Client& c, const uint8_t* data, size_t size)
                 if (m->number == r.master) to.push_back(m);
         break;
     case common::CallTarget::Player:
-        if (req->targetPlayer != c.number)
+        if (req.targetPlayer != c.number)
             for (Client* m : r.members)
-                if (m->number == req->targetPlayer) to.push_back(m);
+                if (m->number == req.targetPlayer) to.push_back(m);
         break;
     }
     if (to.empty()) return;
-    Deliver(c, *req, to);
+    Deliver(c, req, to);
 }
 
 void RoomService::Deliver(const Client& sender, room::CallRequest& request, const std::vector<Client*>& to)

@@ -74,12 +74,13 @@ private:
     double NextTimer() const override;
 
     void HandleHello(Client& c, const uint8_t* data, size_t size);
-    void HandleCreate(Client& c, const uint8_t* data, size_t size);
-    void HandleJoin(Client& c, const uint8_t* data, size_t size);
-    void HandleLeave(Client& c);
-    void HandlePlayerProperties(Client& c, const uint8_t* data, size_t size);
-    void HandleRoomProperties(Client& c, const uint8_t* data, size_t size);
-    void HandleCall(Client& c, const uint8_t* data, size_t size);
+    // One per request a welcomed client may send (common::room::Request).
+    void Handle(Client& c, common::room::CreateRoom& req);
+    void Handle(Client& c, common::room::JoinRoom& req);
+    void Handle(Client& c, common::room::LeaveRoom& req);
+    void Handle(Client& c, common::room::SetPlayerProperties& req);
+    void Handle(Client& c, common::room::SetRoomProperties& req);
+    void Handle(Client& c, common::room::CallRequest& req);
     // What the relay sees of a battle: deaths (with the killer the victim's device names)
     // and respawns. A death is witnessed once per life.
     void Witness(Client& c, int method, const common::ValueList& args);

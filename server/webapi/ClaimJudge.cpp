@@ -20,42 +20,27 @@ ClaimJudge::~ClaimJudge() { Flush(); }
 
 void ClaimJudge::Witnessed(const KillOutcome& o, double now)
 {
-    if (!o.applied) return;
-    std::vector<Adjustment> kept;
-    {
-        std::lock_guard lock(_mutex);
-        if (o.killer.empty()) return;  // a death without a killer is never claimed
-        Account& killer = _accounts[o.killer];
-        killer.wins.push_back({o.killerRate, o.killerPoints, now});
-        Match(o.killer, killer, kept);
-        Account& victim = _accounts[o.victim];
-        victim.losses.push_back({o.victimRate, o.victimPoints, now});
-        Match(o.victim, victim, kept);
-    }
-    Keep(kept);
+    if (!o.applied || o.killer.empty()) return;  // a death without a killer is never claimed
+    std::lock_guard lock(_mutex);
+    Account& killer = _accounts[o.killer];
+    killer.wins.push_back({o.killerRate, o.killerPoints, now});
+    Match(o.killer, killer);
+    Account& victim = _accounts[o.victim];
+    victim.losses.push_back({o.victimRate, o.victimPoints, now});
+    Match(o.victim, victim);
 }
 
 void ClaimJudge::Claim(const std::string& loginId, bool win, int16_t rate, uint32_t points, double now, int64_t unixNow)
 {
-    std::vector<Adjustment> kept;
-    {
-        std::lock_guard lock(_mutex);
-        Account& a = _accounts[loginId];
-        Claimed c{win, rate, points, now, unixNow};
-        if (a.pending.size() >= kMaxPendingPerAccount) {
-            ++Suspect(loginId, c).refused;
-            return;
-        }
-        a.pending.push_back(c);
-        Match(loginId, a, kept);
+    std::lock_guard lock(_mutex);
+    Account& a = _accounts[loginId];
+    Claimed c{win, rate, points, now, unixNow};
+    if (a.pending.size() >= kMaxPendingPerAccount) {
+        ++Suspect(loginId, c).refused;
+        return;
     }
-    Keep(kept);
-}
-
-void ClaimJudge::Keep(const std::vector<Adjustment>& kept)
-{
-    // Only while no later witnessed kill has moved the record; that kill's own claim comes next.
-    for (const Adjustment& k : kept) _store.AdjustStanding(k.loginId, k.fromRate, k.fromPoints, k.toRate, k.toPoints);
+    a.pending.push_back(c);
+    Match(loginId, a);
 }
 
 SuspectRecord& ClaimJudge::Suspect(const std::string& loginId, const Claimed& c)
@@ -68,7 +53,7 @@ SuspectRecord& ClaimJudge::Suspect(const std::string& loginId, const Claimed& c)
     return s;
 }
 
-void ClaimJudge::Match(const std::string& loginId, Account& a, std::vector<Adjustment>& kept)
+void ClaimJudge::Match(const std::string& loginId, Account& a)
 {
     for (auto it = a.pending.begin(); it != a.pending.end();) {
         std::deque<Result>& results = it->win ? a.wins : a.losses;
@@ -78,12 +63,8 @@ void ClaimJudge::Match(const std::string& loginId, Account& a, std::vector<Adjus
         }
         const Result r = results.front();
         results.pop_front();
-        const bool rateNear = std::abs(int(it->rate) - int(r.rate)) <= kSlack;
-        const bool pointsNear = std::abs(int64_t(it->points) - int64_t(r.points)) <= kSlack;
-        if (!rateNear) ++Suspect(loginId, *it).rateOff;
+        if (std::abs(int(it->rate) - int(r.rate)) > kSlack) ++Suspect(loginId, *it).rateOff;
         if (int64_t(it->points) > int64_t(r.points) + kSlack) ++Suspect(loginId, *it).pointsOver;
-        if (rateNear && pointsNear && (it->rate != r.rate || it->points != r.points))
-            kept.push_back({loginId, r.rate, it->rate, r.points, it->points});
         it = a.pending.erase(it);
     }
 }

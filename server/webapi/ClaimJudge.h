@@ -1,13 +1,13 @@
 #pragma once
 // Battle results as clients claim them, held against the kills the room service saw. With
 // results vouched for, the witnessed kill moved the record by the rule, in the room's relay
-// order. A device that saw two deaths race in the other order computed a rate a point or
-// two apart; its claim, when within kSlack of what the rule gave and while no later witnessed
-// kill has moved the record, is what the record keeps, so that it equals what the device
-// shows. A claim that no
-// witnessed kill or death answers within a few seconds, or that lies further off, changes
-// nothing and is counted against its account for operators. Claims and outcomes live in this
-// node's memory; the counts go to the store.
+// order, and the record keeps the rule's values whatever a device claims: a tolerance that
+// let a claim replace them would add its slack on every kill. A device that saw two deaths
+// race in the other order computed a rate a point or two apart; its claim, when within
+// kSlack of what the rule gave, is honest and changes nothing. A claim that no witnessed kill
+// or death answers within a few seconds, or that lies further off, changes nothing either
+// and is counted against its account for operators. Claims and outcomes live in this node's
+// memory; the counts go to the store.
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -21,7 +21,7 @@ namespace server::webapi {
 
 class ClaimJudge {
 public:
-    // How far a claim may lie from the rule's values and still be kept.
+    // How far a claim may lie from the rule's values and still be judged honest.
     static constexpr int kSlack = 4;
 
     // holdSeconds: how long a claim waits for the kill report that answers it.
@@ -39,12 +39,6 @@ private:
         uint32_t points = 0;
         double at = 0;
     };
-    // A claim kept: the record goes from the rule's values to the device's.
-    struct Adjustment {
-        std::string loginId;
-        int16_t fromRate = 0, toRate = 0;
-        uint32_t fromPoints = 0, toPoints = 0;
-    };
     struct Claimed {
         bool win = false;
         int16_t rate = 0;
@@ -58,8 +52,7 @@ private:
     };
 
     // Pairs the account's pending claims with its witnessed results, oldest first.
-    void Match(const std::string& loginId, Account& a, std::vector<Adjustment>& kept);
-    void Keep(const std::vector<Adjustment>& kept);
+    void Match(const std::string& loginId, Account& a);
     SuspectRecord& Suspect(const std::string& loginId, const Claimed& c);
     void Flush();
 

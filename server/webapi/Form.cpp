@@ -86,36 +86,6 @@ std::optional<long long> ParseInteger(std::string_view text, long long lo, long 
     return v;
 }
 
-bool IsPlainText(std::string_view text, size_t minChars, size_t maxChars, bool allowLineBreaks)
-{
-    size_t chars = 0;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        uint32_t cp;
-        size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else return false;
-        if (i + len > text.size()) return false;
-        for (size_t k = 1; k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode are not text.
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        const bool lineBreak = cp == '\n' || cp == '\r' || cp == '\t';
-        if ((cp < 0x20 && !(allowLineBreaks && lineBreak)) || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return false;
-        i += len;
-        if (++chars > maxChars) return false;
-    }
-    return chars >= minChars;
-}
-
 bool FieldValid(const common::WebField& field, std::string_view value)
 {
     using common::WebFieldKind;
@@ -123,8 +93,8 @@ bool FieldValid(const common::WebField& field, std::string_view value)
     const auto max = static_cast<size_t>(std::max<int64_t>(0, field.max));
     switch (field.kind) {
     case WebFieldKind::Integer: return ParseInteger(value, field.min, field.max).has_value();
-    case WebFieldKind::Text: return IsPlainText(value, min, max);
-    case WebFieldKind::TextLines: return IsPlainText(value, min, max, true);
+    case WebFieldKind::Text: return common::IsPlainText(value, min, max);
+    case WebFieldKind::TextLines: return common::IsPlainText(value, min, max, true);
     case WebFieldKind::Ascii: return IsPrintableAscii(value, min, max);
     case WebFieldKind::LoginId: return IsPrintableAscii(value, min, max) && value.find(':') == std::string_view::npos;
     case WebFieldKind::LocalTime: return ParseLocalTime(value).has_value();

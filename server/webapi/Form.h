@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/PlainText.h"
 #include "common/WebApi.h"
 
 namespace server::webapi {
@@ -38,9 +39,7 @@ bool FieldValid(const common::WebField& field, std::string_view value);
 bool FieldsValid(std::span<const common::WebField> fields, const Form& form);
 // Decimal integer in [lo, hi]: optional sign only for negatives, no blanks, no leading '+'.
 std::optional<long long> ParseInteger(std::string_view text, long long lo, long long hi);
-// Valid UTF-8 of minChars..maxChars code points with no control characters (line breaks
-// and tabs allowed when asked for).
-bool IsPlainText(std::string_view text, size_t minChars, size_t maxChars, bool allowLineBreaks = false);
+using common::IsPlainText;
 // Printable ASCII without blanks, minLen..maxLen bytes.
 bool IsPrintableAscii(std::string_view text, size_t minLen, size_t maxLen);
 

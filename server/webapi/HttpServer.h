@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/WebApi.h"
 #include "server/webapi/HttpMessage.h"
 
 namespace server::webapi {
@@ -21,7 +22,8 @@ struct HttpLimits {
     double writeSeconds = 10;    // for the answer to leave
     uint32_t maxHeaderBytes = 8192;
     int maxHeaderLines = 64;
-    uint64_t maxBodyBytes = 1 << 20;  // a longer body is answered 413 and the connection closed
+    // A longer body is answered 413 and the connection closed; every call's own limit fits.
+    uint64_t maxBodyBytes = common::web_call::LargestBody();
     int maxConnections = 16384;
     int maxConnectionsPerAddress = 64;  // 0: no cap
     int ioThreads = 2;

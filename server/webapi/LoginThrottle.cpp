@@ -4,10 +4,15 @@
 
 namespace server::webapi {
 
-bool LoginThrottle::Blocked(const std::string& loginId, int64_t now)
+std::string LoginThrottle::Key(const std::string& loginId, const std::string& address)
+{
+    return loginId + '\n' + address;  // neither holds a line break
+}
+
+bool LoginThrottle::Blocked(const std::string& loginId, const std::string& address, int64_t now)
 {
     std::lock_guard lock(_mutex);
-    auto it = _failures.find(loginId);
+    auto it = _failures.find(Key(loginId, address));
     if (it == _failures.end()) return false;
     auto& times = it->second;
     times.erase(std::remove_if(times.begin(), times.end(), [&](int64_t t) { return now - t >= kWindowSeconds; }),
@@ -19,7 +24,7 @@ bool LoginThrottle::Blocked(const std::string& loginId, int64_t now)
     return static_cast<int>(times.size()) >= kMaxFailures;
 }
 
-void LoginThrottle::Failed(const std::string& loginId, int64_t now)
+void LoginThrottle::Failed(const std::string& loginId, const std::string& address, int64_t now)
 {
     std::lock_guard lock(_mutex);
     if (now - _lastPrune >= kWindowSeconds) {
@@ -29,7 +34,7 @@ void LoginThrottle::Failed(const std::string& loginId, int64_t now)
             it = stale ? _failures.erase(it) : std::next(it);
         }
     }
-    auto& times = _failures[loginId];
+    auto& times = _failures[Key(loginId, address)];
     times.push_back(now);
     // Only the newest failures matter.
     if (static_cast<int>(times.size()) > kMaxFailures) times.erase(times.begin());

@@ -1,6 +1,7 @@
 #pragma once
-// Failed logins per login ID: after too many within the window, further attempts are
-// refused unchecked until the window has passed.
+// Failed logins per login ID and client address: after too many within the window, further
+// attempts from that address are refused unchecked until the window has passed. Counted per
+// address too, so that a stranger's wrong guesses never lock the owner out from elsewhere.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -14,12 +15,15 @@ public:
     static constexpr int kMaxFailures = 10;
     static constexpr int64_t kWindowSeconds = 600;
 
-    bool Blocked(const std::string& loginId, int64_t now);
-    void Failed(const std::string& loginId, int64_t now);
+    bool Blocked(const std::string& loginId, const std::string& address, int64_t now);
+    void Failed(const std::string& loginId, const std::string& address, int64_t now);
 
 private:
+    static std::string Key(const std::string& loginId, const std::string& address);
+
     std::mutex _mutex;
-    std::unordered_map<std::string, std::vector<int64_t>> _failures;  // times within the window
+    // times within the window, by login ID and address
+    std::unordered_map<std::string, std::vector<int64_t>> _failures;
     int64_t _lastPrune = 0;
 };
 

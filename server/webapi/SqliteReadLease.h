@@ -4,26 +4,26 @@
 #include <mutex>
 
 #include "server/webapi/SqliteConnection.h"
-#include "server/webapi/SqliteStore.h"
+#include "server/webapi/SqliteDatabase.h"
 
 namespace server::webapi {
 
-class SqliteStore::ReadLease {
+class SqliteDatabase::ReadLease {
 public:
-    ReadLease(SqliteStore& store, std::unique_ptr<SqliteConnection> conn) : _store(store), _conn(std::move(conn)) {}
+    ReadLease(SqliteDatabase& db, std::unique_ptr<SqliteConnection> conn) : _db(db), _conn(std::move(conn)) {}
     ReadLease(ReadLease&&) = default;
     ~ReadLease()
     {
         if (!_conn) return;
-        std::lock_guard lock(_store._readMutex);
-        _store._readers.push_back(std::move(_conn));
-        _store._readFree.notify_one();
+        std::lock_guard lock(_db._readMutex);
+        _db._readers.push_back(std::move(_conn));
+        _db._readFree.notify_one();
     }
     SqliteConnection& operator*() { return *_conn; }
     SqliteConnection* operator->() { return _conn.get(); }
 
 private:
-    SqliteStore& _store;
+    SqliteDatabase& _db;
     std::unique_ptr<SqliteConnection> _conn;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the web API keeps: accounts, reports, campaign entries, operator texts and sessions.
-// SqliteStore is the single-machine store; a shared database store implements the same
-// interface when the API runs on several nodes.
+// What the web API keeps: accounts, reports, campaign entries, operator texts, sessions and
+// what the real-time services vouch for. The interface comes in three parts that a backend
+// may implement apart; SqliteStore is the single-machine store, and a shared database store
+// implements the same parts when the API runs on several nodes.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -93,9 +94,10 @@ struct SuspectRecord {
     int64_t lastAt = 0;  // unix seconds of the last one
 };
 
-class Store {
+// Accounts, reports, campaign entries, rankings and the operator texts.
+class AccountStore {
 public:
-    virtual ~Store() = default;
+    virtual ~AccountStore() = default;
 
     // Accounts. Reads see every write that has been answered.
     virtual StoreStatus FindUser(const std::string& loginId, UserRecord& out) = 0;
@@ -125,6 +127,11 @@ public:
     // Operator texts; empty when unset.
     virtual std::string GetText(const std::string& key) = 0;
     virtual StoreStatus SetText(const std::string& key, const std::string& value) = 0;
+};
+
+class SessionStore {
+public:
+    virtual ~SessionStore() = default;
 
     // Sessions. A session is live while it was seen within `timeout` seconds; an expired one
     // is remembered for a while so that it answers differently from an unknown token.
@@ -136,6 +143,13 @@ public:
     virtual void CloseSessionsOf(int32_t uniqueId) = 0;
     // Sessions that expired since the last call, each once.
     virtual std::vector<Session> TakeExpiredSessions(int64_t now, int64_t timeout) = 0;
+};
+
+// What the link with the real-time services keeps: the revocation log, witnessed kills and
+// what the claims past them showed.
+class TrustStore {
+public:
+    virtual ~TrustStore() = default;
 
     // The revocation log. SetBan with a future end and SetGameMaster(false) add to it as well.
     virtual StoreStatus RevokeTickets(const std::string& loginId, int64_t at) = 0;
@@ -161,5 +175,9 @@ public:
     // Latest first.
     virtual std::vector<SuspectRecord> ListSuspects(int limit) = 0;
 };
+
+// The whole store. A backend implements each part in a class of its own (virtually derived
+// from the part) and joins them here, so that the compiler checks that every part is there.
+class Store : public virtual AccountStore, public virtual SessionStore, public virtual TrustStore {};
 
 }  // namespace server::webapi

@@ -8,6 +8,7 @@
 #include "common/VisibleText.h"
 #include "server/webapi/HouseAds.h"
 #include "server/webapi/Replies.h"
+#include "server/webapi/ReportAddress.h"
 #include "server/webapi/SqliteStore.h"
 #include "server/webapi/TimeText.h"
 
@@ -63,6 +64,7 @@ WebApiHandlers::WebApiHandlers(const common::Settings& settings, Store& store, T
       _judge(judge),
       _vouchResults(settings.Get(common::setting::vouch_results) == 1),
       _addressLimits(settings.Get(common::setting::webapi_logins_per_minute), settings.Get(common::setting::webapi_accounts_per_hour)),
+      _reportQuota(settings.Get(common::setting::webapi_reports_per_hour), settings.Get(common::setting::webapi_report_bytes_per_hour)),
       _sessionTimeout(std::max(1, settings.Get(common::setting::session_timeout)))
 {
     _passwordCost.opsLimit = static_cast<unsigned long long>(std::max(1, settings.Get(common::setting::pwhash_opslimit)));
@@ -79,14 +81,14 @@ Reply WebApiHandlers::Login(Call& call)
 {
     const std::string& id = call.Text("userid");
     const std::string& pw = call.Text("password");
-    if (_throttle.Blocked(id, call.now)) return Word(kErrorIdPw);
+    const std::string& address = call.request.remoteAddress;
+    if (_throttle.Blocked(id, address, call.now)) return Word(kErrorIdPw);
 
     UserRecord user;
     bool created = false;
     StoreStatus found = _store.FindUser(id, user);
     if (found == StoreStatus::Failed) return Word(kErrorDb);
     // Every path below hashes once; an address past its share is refused before the queue.
-    const std::string& address = call.request.remoteAddress;
     const double now = NowSeconds();
     if (!_addressLimits.TakePasswordCheck(address, now)) return Word(kError);
     if (found == StoreStatus::NotFound) {
@@ -108,7 +110,7 @@ Reply WebApiHandlers::Login(Call& call)
             }))
             return Word(kError);
         if (!ok) {
-            _throttle.Failed(id, call.now);
+            _throttle.Failed(id, address, call.now);
             return Word(kErrorIdPw);
         }
         if (user.banUntil > call.now) return Reply{BanNotice(user.banUntil), ""};
@@ -171,9 +173,13 @@ Reply WebApiHandlers::UserReport(Call& call)
     r.reporterId = call.user.uniqueId;
     r.reporterLogin = call.user.loginId;
     r.title = call.Text("title");
-    r.content = call.Text("content");
     r.address = call.request.remoteAddress;
+    r.content = WithSeenAddress(call.Text("content"), r.address);
     r.createdAt = call.now;
+    const auto verdict = _reportQuota.Take(r.reporterLogin, r.address, r.title.size() + r.content.size(), call.now);
+    if (verdict == ReportQuota::Verdict::FirstRefused)
+        common::Log::Warning("webapi: reports from " + r.reporterLogin + " refused for the rest of the hour");
+    if (verdict != ReportQuota::Verdict::Taken) return Word(kError);
     return FromStatus(_store.AddReport(r));
 }
 

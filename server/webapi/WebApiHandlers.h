@@ -14,6 +14,7 @@
 #include "server/webapi/HttpMessage.h"
 #include "server/webapi/LoginThrottle.h"
 #include "server/webapi/Passwords.h"
+#include "server/webapi/ReportQuota.h"
 #include "server/webapi/Store.h"
 #include "server/webapi/TextCache.h"
 #include "server/webapi/TicketRevocations.h"
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<WorkerPool> _loginPool;
     LoginThrottle _throttle;
     AddressLimits _addressLimits;
+    ReportQuota _reportQuota;
     PasswordCost _passwordCost;
     int64_t _sessionTimeout;
 

@@ -35,7 +35,7 @@ TEST(RoomProtocol, CallsDeliveredRoundTripAsTheirEntriesBackToBack)
         {2, Method("RPCVote"), CallTarget::All, {false}},
     }};
     auto bytes = room::Encode(batch);
-    auto back = room::DecodeCallsDelivered(bytes.data(), bytes.size());
+    auto back = room::Decode<room::CallsDelivered>(bytes.data(), bytes.size());
     ASSERT_TRUE(back);
     ASSERT_EQ(back->calls.size(), batch.calls.size());
     for (size_t i = 0; i < batch.calls.size(); ++i) {
@@ -62,9 +62,9 @@ TEST(RoomProtocol, CallsDeliveredRefuseHostileBytes)
     const int kind = static_cast<int>(room::Kind::CallsDelivered);
     const int transform = Method("RPCUpdateTransform"), vote = Method("RPCVote"), syncItem = Method("RPCSyncItem");
     const auto good = room::Encode(room::CallsDelivered{{Transform(3, 1)}});
-    ASSERT_TRUE(room::DecodeCallsDelivered(good.data(), good.size()));
+    ASSERT_TRUE(room::Decode<room::CallsDelivered>(good.data(), good.size()));
     for (size_t n = 0; n < good.size(); ++n)
-        EXPECT_FALSE(room::DecodeCallsDelivered(good.data(), n)) << "truncated to " << n;
+        EXPECT_FALSE(room::Decode<room::CallsDelivered>(good.data(), n)) << "truncated to " << n;
 
     struct Case {
         const char* what;
@@ -87,7 +87,7 @@ TEST(RoomProtocol, CallsDeliveredRefuseHostileBytes)
         {"array count past the data", Bytes({kind, 1, syncItem, 3, 0xFF, 0x03, 1, 0})},
         {"second entry cut short", [&] { auto b = good; b.insert(b.end(), good.begin() + 1, good.end() - 1); return b; }()},
     };
-    for (const auto& c : cases) EXPECT_FALSE(room::DecodeCallsDelivered(c.bytes.data(), c.bytes.size())) << c.what;
+    for (const auto& c : cases) EXPECT_FALSE(room::Decode<room::CallsDelivered>(c.bytes.data(), c.bytes.size())) << c.what;
 }
 
 TEST(RoomProtocol, CallEntriesTheTableRefusesAreNotBuilt)

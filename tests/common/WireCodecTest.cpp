@@ -89,28 +89,28 @@ TEST(WireCodec, WriterRefusesOversizedFields)
     EXPECT_TRUE(room::Encode(room::CreateRoom{"r", 16, {}, keys, ""}).empty());
     EXPECT_TRUE(room::Encode(room::CallRequest{0, static_cast<CallTarget>(9), 0, {}}).empty());
     EXPECT_TRUE(chat::Encode(chat::Subscribed{{"a", "b"}, {true}}).empty()) << "one result per channel";
-    EXPECT_TRUE(chat::EncodeChannels(chat::Kind::Subscribe, std::vector<std::string>(chat::kMaxChannels + 1, "c")).empty());
+    EXPECT_TRUE(chat::Encode(chat::Subscribe{std::vector<std::string>(chat::kMaxChannels + 1, "c")}).empty());
 }
 
 TEST(RoomProtocol, MessagesRoundTripAndRejectTrailingBytes)
 {
     room::Joined j{true, "room", 16, 2, 1, {{"c", int32_t(3)}}, {"c"}, {{1, "a", {}}, {2, "b", {{"r", int16_t(5)}}}}};
     auto bytes = room::Encode(j);
-    auto back = room::DecodeJoined(bytes.data(), bytes.size());
+    auto back = room::Decode<room::Joined>(bytes.data(), bytes.size());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->members.size(), 2u);
     EXPECT_EQ(std::get<int16_t>(back->members[1].properties.at("r")), 5);
     bytes.push_back(0);
-    EXPECT_FALSE(room::DecodeJoined(bytes.data(), bytes.size()));
+    EXPECT_FALSE(room::Decode<room::Joined>(bytes.data(), bytes.size()));
 
     // The relay's copy of a request decodes as the same call, stamped.
     const auto transform = static_cast<uint16_t>(FindRemoteCall("RPCUpdateTransform"));
     room::CallRequest req{transform, CallTarget::Others, 0, {int16_t(4), int64_t(-9)}};
     auto reqBytes = room::Encode(req);
-    auto request = room::DecodeCallRequest(reqBytes.data(), reqBytes.size());
+    auto request = room::Decode<room::CallRequest>(reqBytes.data(), reqBytes.size());
     ASSERT_TRUE(request);
     auto delivered = room::Encode(room::CallsDelivered{{room::Stamped(4, *request)}});
-    auto batch = room::DecodeCallsDelivered(delivered.data(), delivered.size());
+    auto batch = room::Decode<room::CallsDelivered>(delivered.data(), delivered.size());
     ASSERT_TRUE(batch);
     ASSERT_EQ(batch->calls.size(), 1u);
     const auto* call = &batch->calls[0];
@@ -120,19 +120,19 @@ TEST(RoomProtocol, MessagesRoundTripAndRejectTrailingBytes)
     EXPECT_EQ(call->args, req.args);
 
     auto msg = chat::Encode(chat::Message{"lobby1", "neko01", true, "text"});
-    auto m = chat::DecodeMessage(msg.data(), msg.size());
+    auto m = chat::Decode<chat::Message>(msg.data(), msg.size());
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->senderIsGameMaster);
-    EXPECT_FALSE(chat::DecodeMessage(msg.data(), msg.size() - 1));
+    EXPECT_FALSE(chat::Decode<chat::Message>(msg.data(), msg.size() - 1));
 
-    // Above the message limit the decoders that take either of two kinds refuse as well.
+    // Above the message limit the messages that share a body refuse as well.
     std::vector<uint8_t> huge(WireLimits::kMaxMessage + 1, 0);
     huge[0] = static_cast<uint8_t>(room::Kind::SetRoomProperties);
-    EXPECT_FALSE(room::DecodeProperties(huge.data(), huge.size()));
+    EXPECT_FALSE(room::Decode<room::SetRoomProperties>(huge.data(), huge.size()));
     huge[0] = static_cast<uint8_t>(room::Kind::MasterChanged);
-    EXPECT_FALSE(room::DecodeNumber(huge.data(), huge.size()));
+    EXPECT_FALSE(room::Decode<room::MasterChanged>(huge.data(), huge.size()));
     huge[0] = static_cast<uint8_t>(room::Kind::RoomPropertiesChanged);
-    EXPECT_FALSE(room::DecodePropertiesChanged(huge.data(), huge.size()));
+    EXPECT_FALSE(room::Decode<room::RoomPropertiesChanged>(huge.data(), huge.size()));
 }
 
 TEST(RemoteCalls, TableChecksTypesTargetsAndSenders)

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     client.Connect("127.0.0.1:1", "a", "1", "t");
     t->inbox.push_back(common::room::Encode(common::room::Welcome{"me"}));
-    t->inbox.push_back(common::room::EncodeRoomList({}));
+    t->inbox.push_back(common::room::Encode(common::room::RoomList{}));
     client.Service();
     client.CreateRoom("r", 16, {}, {}, "");
     common::room::Joined j{true, "r", 16, 2, 1, {}, {}, {{1, "a", {}}, {2, "me", {}}}};

@@ -254,7 +254,7 @@ TEST_F(BattleRoomTest, ForgedAndOutOfRangeMessagesChangeNothingOnAnyDevice)
                 t->Send(room::Encode(room::JoinRoom{"guarded", ""}));
                 joinSent = true;
             }
-            if (auto j = room::DecodeJoined(e.bytes, e.size)) me = j->localNumber;
+            if (auto j = room::Decode<room::Joined>(e.bytes, e.size)) me = j->localNumber;
         });
     };
     ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return me > 0; }));

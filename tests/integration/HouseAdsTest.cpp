@@ -44,16 +44,15 @@ TEST(HouseAds, TheWebApiServesAnOperatorsPictureAndTheClientShowsAndClosesIt)
     EXPECT_EQ(w, 64);
     EXPECT_EQ(Get(server, "/Pomtaro/Ads/interstitial.png").status, 404) << "an empty folder has nothing to serve";
 
-    engine::EngineOptions o;
-    o.settings.Set(common::setting::webapi_url, server.Url());
-    engine::ClientEngine client(std::move(o), {.ads = engine::Backend::Real});
+    engine::ClientEngine client(engine::EngineOptions{}, {.ads = engine::Backend::Real});
     auto* ads = client.Get<engine::DesktopAdsBackend>();
     ASSERT_NE(ads, nullptr);
     int closed = 0;
     ads->onInterstitialClosed = [&] { ++closed; };
 
-    ads->LoadBanner("test-banner", {"device"});
-    ads->LoadInterstitial("test-interstitial", {"device"});
+    // The game hands the backend the addresses of its pictures.
+    ads->LoadBanner("test-banner", {"device", server.Url() + "/Pomtaro/Ads/banner.png"});
+    ads->LoadInterstitial("test-interstitial", {"device", server.Url() + "/Pomtaro/Ads/interstitial.png"});
     ads->ShowInterstitial();  // not loaded yet: nothing
     client.Step(1.0f / 30);
     EXPECT_FALSE(ads->IsBannerLoaded()) << "ads wait before they load";

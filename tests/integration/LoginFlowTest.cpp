@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/input/Input.h"
 #include "engine/net/RoomNetwork.h"
 #include "engine/ui/InputField.h"
 #include "game/debug/UiDriver.h"
@@ -239,4 +240,40 @@ TEST(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
     });
     ASSERT_TRUE(c.ClosePopup());
     ASSERT_TRUE(c.WaitLoginMain());
+}
+
+TEST(LoginFlow, TabAndEnterMoveFromTheIdToThePasswordAndEnterLogsIn)
+{
+    GameServers servers;
+    GameClient c(servers.ClientSettings());
+    ASSERT_TRUE(c.WaitLoginMain());
+    auto key = [](engine::KeyCode k) {
+        engine::InputSystem* input = engine::Input::System();
+        input->InjectKeyDown(k);
+        input->InjectKeyUp(k);
+    };
+    // A player's keyboard: the ID, Tab, the password, all before the next frame.
+    ASSERT_TRUE(c.Click("InputID"));
+    c.Do([&] {
+        engine::Input::System()->InjectText("neko08");
+        key(engine::KeyCode::Tab);
+        engine::Input::System()->InjectText("pass1234");
+    });
+    ASSERT_TRUE(c.WaitFor([] { return FieldText("InputPW") == "pass1234"; }));
+    EXPECT_EQ(c.Do([] { return FieldText("InputID"); }), "neko08");
+
+    // Enter in the ID goes on to the password; Enter there logs in.
+    c.Do([] {
+        UiDriver::Find("InputID")->GetComponent<InputField>()->SetText("");
+        UiDriver::Find("InputPW")->GetComponent<InputField>()->SetText("");
+    });
+    ASSERT_TRUE(c.Click("InputID"));
+    c.Do([&] {
+        engine::Input::System()->InjectText("neko08");
+        key(engine::KeyCode::Return);
+        engine::Input::System()->InjectText("pw-neko");
+        key(engine::KeyCode::Return);
+    });
+    ASSERT_TRUE(c.WaitPopup("IDの新規作成を行いました。"));
+    EXPECT_NE(c.Popups().back().find("ID:neko08\nPW:pw-neko"), std::string::npos) << c.Popups().back();
 }

@@ -6,6 +6,7 @@
 namespace testing_support {
 
 using engine::net::NetTransport;
+namespace room = common::room;
 
 RawRoomPeer::RawRoomPeer(const std::string& address, const std::string& login, const common::PropertyMap& properties,
                          const std::string& version, const std::string& ticket)
@@ -22,11 +23,14 @@ void RawRoomPeer::Pump()
         if (e.type == NetTransport::EventType::Connected) _t->Send(_hello);
         if (e.type == NetTransport::EventType::Disconnected) disconnected = true;
         if (e.type == NetTransport::EventType::Received) {
-            auto kind = common::room::PeekKind(e.bytes, e.size);
-            if (kind == common::room::Kind::Welcome) welcomed = true;
-            if (kind == common::room::Kind::Refused) refused = common::room::DecodeReason(e.bytes, e.size);
+            auto kind = common::PeekMessageKind<room::Kind>(e.bytes, e.size);
+            if (kind == room::Kind::Welcome) welcomed = true;
+            if (kind == room::Kind::Refused) {
+                auto r = room::Decode<room::Refused>(e.bytes, e.size);
+                refused = r ? std::optional(r->reason) : std::nullopt;
+            }
             if (e.bytes[0] == static_cast<uint8_t>(common::room::Kind::RoomList)) inLobby = true;
-            if (auto j = common::room::DecodeJoined(e.bytes, e.size)) number = j->localNumber;
+            if (auto j = room::Decode<room::Joined>(e.bytes, e.size)) number = j->localNumber;
         }
     });
 }

@@ -92,7 +92,8 @@ TEST(UserReport, TheReportCarriesTheRoomTheTextAndTheLogOnce)
     std::string reports;
     ASSERT_TRUE(a.WaitFor([&] { return (reports = Reports(*servers.web)).find("neko42@neko42") != std::string::npos; }));
     EXPECT_EQ(Count(reports, "【ポムタロウ通報】neko41@neko41からの通報 Target:neko42@neko42\n"), 1u) << reports;
-    EXPECT_NE(reports.find("From   : neko41@neko41 IP:"), std::string::npos) << reports;
+    // The address the web API saw, not what the device's interface says.
+    EXPECT_NE(reports.find("From   : neko41@neko41 IP:127.0.0.1\n"), std::string::npos) << reports;
     EXPECT_NE(reports.find("\nTarget : neko42@neko42\nChannel:1\nRoomName:Lobby\n\n通報文--------\n\n" + std::string(150, 'x') +
                            std::string(50, 'y') + "\n\n通報文ここまで--------\n\n\n以下ログ--------\n\n"),
               std::string::npos)
@@ -119,12 +120,12 @@ TEST(UserReport, AFullLogOfTheLongestTextsStillFitsTheWebApi)
     ASSERT_TRUE(a.Type("InputReport", "ずっと荒らしています"));
     ASSERT_TRUE(a.ClosePopup("ButtonYES"));
     ASSERT_TRUE(a.WaitPopup("送信しました。"));
-    // Stored, with the newest lines of the log; the oldest gave way.
+    // Stored, with the whole log: its 256 longest texts are within the report's declared length,
+    // and the body limit takes what that length allows.
     std::string reports;
     ASSERT_TRUE(a.WaitFor([&] { return (reports = Reports(*servers.web)).find("Target:荒らし@arashi") != std::string::npos; }))
         << "the web API refused the report";
     EXPECT_NE(reports.find("ずっと荒らしています"), std::string::npos);
     EXPECT_NE(reports.find("\n最後" + longest + "\n"), std::string::npos);
-    EXPECT_LT(Count(reports, "[荒らし@arashi] "), ChatUIManagement::t_chatLogSize);
-    EXPECT_GT(Count(reports, "[荒らし@arashi] "), 10u);
+    EXPECT_EQ(Count(reports, "[荒らし@arashi] "), ChatUIManagement::t_chatLogSize);
 }

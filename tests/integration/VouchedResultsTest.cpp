@@ -1,12 +1,13 @@
 // Battle results as the room service saw them: a death message it relays moves both
-// records by the rating rule, and a device's own figures for it are kept only within a few
-// points of the rule's; what a client claims on its own changes nothing and is shown to
-// operators.
+// records by the rating rule, which the record keeps; a device's own figures within a few
+// points of the rule's are honest, and what a client claims on its own changes nothing and is
+// shown to operators.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "common/Rating.h"
 #include "tests/integration/FleetHarness.h"
 #include "tests/integration/GameClient.h"
 #include "tests/integration/RawRoomPeer.h"
@@ -114,14 +115,60 @@ TEST(VouchedResults, ARelayedDeathMovesBothRecordsOncePerLife)
     EXPECT_EQ(Record(*servers.web, "aka01"), (std::vector<int64_t>{1, 0, 1516, 26}));
 
     // The killer's honest claim matches what was witnessed. The victim's device saw the
-    // killer a point apart (two deaths that raced): its rate is kept, a point from the rule's.
-    // Its claim of a win answers nothing.
+    // killer a point apart (two deaths that raced): honest, but the record keeps the rule's
+    // rate. Its claim of a win answers nothing.
     EXPECT_EQ(Claim(*servers.web, akaCookie, true, 1516, 26), "ok");
     EXPECT_EQ(Claim(*servers.web, kuroCookie, false, 1483, 5), "ok");
     EXPECT_EQ(Claim(*servers.web, kuroCookie, true, 1500, 100), "ok");
-    EXPECT_TRUE(Eventually(pump, [&] { return Record(*servers.web, "kuro01") == std::vector<int64_t>{0, 2, 1483, 5}; }));
     ASSERT_TRUE(Listed(*servers.web, "kuro01: "));
     EXPECT_EQ(Suspects(*servers.web).find("aka01:"), std::string::npos);
-    EXPECT_EQ(Record(*servers.web, "kuro01"), (std::vector<int64_t>{0, 2, 1483, 5}));
+    EXPECT_EQ(Record(*servers.web, "kuro01"), (std::vector<int64_t>{0, 2, 1484, 5}));
     EXPECT_EQ(Record(*servers.web, "aka01"), (std::vector<int64_t>{1, 0, 1516, 26}));
+}
+
+TEST(VouchedResults, ClaimsWithinTheToleranceNeverReplaceTheRulesValues)
+{
+    GameServers servers;
+    const std::string akaCookie = RawLogin(*servers.web, "aka02", "pw-aka");
+    const std::string kuroCookie = RawLogin(*servers.web, "kuro02", "pw-kuro");
+    RawRoomPeer aka(servers.room->Address(), "aka02", {}, kVersion, RawTicket(*servers.web, akaCookie));
+    RawRoomPeer kuro(servers.room->Address(), "kuro02", {}, kVersion, RawTicket(*servers.web, kuroCookie));
+    auto pump = [&] {
+        aka.Pump();
+        kuro.Pump();
+    };
+    ASSERT_TRUE(PumpUntil(pump, [&] { return aka.inLobby && kuro.inLobby; }));
+    aka.CreateRoom("許容");
+    ASSERT_TRUE(PumpUntil(pump, [&] { return aka.number > 0; }));
+    kuro.JoinRoom("許容");
+    ASSERT_TRUE(PumpUntil(pump, [&] { return kuro.number > 0; }));
+    const int16_t a = static_cast<int16_t>(aka.number), k = static_cast<int16_t>(kuro.number);
+
+    // Each kill both devices claim the rule's values plus the tolerance; before, the record
+    // took them and drifted further from the rule with every kill.
+    int16_t akaRate = 1500, kuroRate = 1500;
+    int64_t akaPoints = 0, kuroPoints = 0;
+    for (int kill = 1; kill <= 3; ++kill) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the victim lives a while
+        aka.Call("RPCShoot", common::CallTarget::All, {a, int16_t(kill), int16_t{0}, int64_t{0}, int64_t{0}, int16_t{5}});
+        kuro.Call("RPCDead", common::CallTarget::All, {k, a});
+        const common::KillRating r = common::RateKill(akaRate, kuroRate);
+        akaRate = r.killerRate;
+        kuroRate = r.victimRate;
+        akaPoints += common::kKillPoints + r.gain;
+        kuroPoints += common::kDeathPoints;
+        ASSERT_TRUE(Eventually(pump, [&] {
+            return Record(*servers.web, "aka02") == std::vector<int64_t>{kill, 0, akaRate, akaPoints};
+        })) << "kill " << kill;
+        EXPECT_EQ(Claim(*servers.web, akaCookie, true, akaRate + 4, akaPoints + 4), "ok");
+        EXPECT_EQ(Claim(*servers.web, kuroCookie, false, kuroRate + 4, kuroPoints + 4), "ok");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kuro.Call("RPCRespawn", common::CallTarget::All, {k, int64_t{0}});
+        EXPECT_EQ(Record(*servers.web, "aka02"), (std::vector<int64_t>{kill, 0, akaRate, akaPoints}));
+        EXPECT_EQ(Record(*servers.web, "kuro02"), (std::vector<int64_t>{0, kill, kuroRate, kuroPoints}));
+    }
+    // Honest within the tolerance: neither is listed.
+    const std::string listed = Suspects(*servers.web);
+    EXPECT_EQ(listed.find("aka02:"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("kuro02:"), std::string::npos) << listed;
 }

@@ -100,6 +100,23 @@ TEST(WebApiHostile, TenFailedLoginsLockTheId)
     EXPECT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=tama01&password=right&" + kKey).body, "newIDcreate");
 }
 
+TEST(WebApiHostile, AStrangersWrongPasswordsNeverLockTheOwnerOut)
+{
+    Server server(std::map<std::string, std::string>{{"webapi_logins_per_minute", "0"}});
+    auto login = [&](const char* pw, const char* from) {
+        return Post(server.Port(), "/Pomtaro/login.php", std::string("userid=neko02&password=") + pw + "&" + kKey, "",
+                    from)
+            .body;
+    };
+    std::string made;
+    const std::string cookie = RawLogin(server, "neko02", "right", &made);
+    ASSERT_EQ(made, "newIDcreate");
+    ASSERT_EQ(Post(server.Port(), "/Pomtaro/logout.php", kKey, cookie).body, "ok");
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(login("wrong", "127.0.0.66"), "error_idpw");
+    EXPECT_EQ(login("right", "127.0.0.66"), "error_idpw") << "the guessing address is locked out";
+    EXPECT_EQ(login("right", "127.0.0.1"), "ok") << "the owner, from its own address, is not";
+}
+
 TEST(WebApiHostile, PasswordWorkAndNewAccountsAreLimitedPerAddress)
 {
     // Six password checks a minute in bursts of one: the second login from one address is
@@ -151,4 +168,55 @@ TEST(WebApiHostile, AReportPastTheCommonBodyLimitIsKeptWhole)
     // Past the report's own limit it is refused like any over-long body.
     const std::string tooLong = kKey + "&title=t&content=" + std::string(300 * 1024, 'x');
     EXPECT_EQ(Post(server.Port(), "/Pomtaro/userReport.php", tooLong, game::NetworkManager::GetCookie()).body, "error");
+}
+
+TEST(WebApiHostile, AJapaneseLogAtTheDeclaredLengthFitsTheBody)
+{
+    Server server;
+    const std::string cookie = RawLogin(server, "neko01", "pw-neko");
+    std::string log;
+    for (int64_t i = 0; i < common::web_call::kReportFields[1].max; ++i) log += "%E3%81%AD";  // ね
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userReport.php", kKey + "&title=%E3%81%AD&content=" + log, cookie).body, "ok");
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userReport.php", kKey + "&title=t&content=" + log + "%E3%81%AD", cookie).body,
+              "error")
+        << "a character past the declared length";
+}
+
+TEST(WebApiHostile, ReportsPastTheHoursShareAreRefusedAndThePlayerIsTold)
+{
+    Server server(std::map<std::string, std::string>{{"webapi_reports_per_hour", "3"}});
+    Client c(server);
+    ASSERT_EQ(c.LogIn("neko01", "pw-neko"), game::NetworkManager::ErrorType::None);
+    for (int i = 0; i < 3; ++i) game::NetworkManager::SendUserReport("【ポムタロウ通報】" + std::to_string(i), "ねこ");
+    ASSERT_TRUE(c.Settle());
+    EXPECT_TRUE(c.Popups().empty());
+    game::NetworkManager::SendUserReport("【ポムタロウ通報】3", "ねこ");
+    ASSERT_TRUE(c.Settle());
+    EXPECT_EQ(c.Popups(), std::vector<std::string>{game::NetworkManager::t_reportRefusedMessage});
+    EXPECT_TRUE(game::NetworkManager::IsLogin()) << "a refused report ends no session";
+
+    // Another account from the same address is past the address's share; from elsewhere it is not.
+    auto loginFrom = [&](const std::string& id, const char* from) {
+        RawReply r = Post(server.Port(), "/Pomtaro/login.php", "userid=" + id + "&password=pw-x&" + kKey, "", from);
+        size_t at = r.headers.find("pomtaro_session=");
+        return at == std::string::npos ? std::string() : r.headers.substr(at, 48);
+    };
+    const std::string same = loginFrom("tama01", "127.0.0.1"), other = loginFrom("mike01", "127.0.0.3");
+    const std::string report = kKey + "&title=t&content=c";
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userReport.php", report, same, "127.0.0.1").body, "error");
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userReport.php", report, other, "127.0.0.3").body, "ok");
+    std::string listed;
+    ASSERT_EQ(server.Admin({"reports"}, &listed), 0);
+    EXPECT_EQ(listed.find("【ポムタロウ通報】3"), std::string::npos) << listed;
+}
+
+TEST(WebApiHostile, ReportBytesPastTheHoursShareAreRefused)
+{
+    Server server(std::map<std::string, std::string>{{"webapi_report_bytes_per_hour", "1000"}});
+    const std::string cookie = RawLogin(server, "neko01", "pw-neko");
+    const std::string report = kKey + "&title=t&content=" + std::string(600, 'x');
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userReport.php", report, cookie).body, "ok");
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userReport.php", report, cookie).body, "error");
+    EXPECT_EQ(Post(server.Port(), "/Pomtaro/userReport.php", kKey + "&title=t&content=short", cookie).body, "ok")
+        << "what is left of the share";
 }

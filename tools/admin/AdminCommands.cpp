@@ -8,8 +8,8 @@ const std::vector<AdminCommand>& AdminCommands()
     static const std::vector<AdminCommand> t_commands = {
         {"gm", "gm LOGIN_ID on|off             make or unmake a game master", RunGameMaster},
         {"campaign", "campaign FILE.json|none       set the campaign record", RunCampaign},
-        {"version", "version TEXT                  set the newest app version", RunVersion},
-        {"maintenance", "maintenance on|off            refuse logins while on", RunMaintenance},
+        {"version", "version [TEXT]                show or set the newest app version", RunVersion},
+        {"maintenance", "maintenance [on|off]          show or set; logins are refused while on", RunMaintenance},
         {"reports", "reports [COUNT]               list the newest player reports", RunReports},
         {"suspects", "suspects [COUNT]              accounts whose battle claims went past what the room service saw",
          RunSuspects},

@@ -1,5 +1,6 @@
 #include "tools/admin/WebApiAdminCommands.h"
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -89,7 +90,13 @@ int RunCampaign(const common::Settings& settings, const std::vector<std::string>
 
 int RunVersion(const common::Settings& settings, const std::vector<std::string>& args)
 {
-    if (args.size() != 1) return Usage("version TEXT");
+    if (args.size() > 1) return Usage("version [TEXT]");
+    if (args.empty()) {
+        // What players are told is newest: the stored text, else the server's default.
+        const std::string stored = OpenWebApiStore(settings).GetText(kTextVersion);
+        std::cout << "version: " << (stored.empty() ? settings.Get(common::setting::app_version) : stored) << "\n";
+        return 0;
+    }
     const std::string& v = args[0];
     bool dotted = !v.empty() && v.size() <= 32 && v.front() != '.' && v.back() != '.';
     for (char c : v) dotted = dotted && ((c >= '0' && c <= '9') || c == '.');
@@ -103,8 +110,13 @@ int RunVersion(const common::Settings& settings, const std::vector<std::string>&
 
 int RunMaintenance(const common::Settings& settings, const std::vector<std::string>& args)
 {
+    if (args.empty()) {
+        const bool on = OpenWebApiStore(settings).GetText(kTextMaintenance) == "1";
+        std::cout << (on ? "maintenance on" : "maintenance off") << "\n";
+        return 0;
+    }
     std::optional<bool> on;
-    if (args.size() != 1 || !(on = OnOff(args[0]))) return Usage("maintenance on|off");
+    if (args.size() != 1 || !(on = OnOff(args[0]))) return Usage("maintenance [on|off]");
     auto store = OpenWebApiStore(settings);
     return Report(store.SetText(kTextMaintenance, *on ? "1" : "0"), *on ? "maintenance on" : "maintenance off");
 }
@@ -114,7 +126,9 @@ int RunReports(const common::Settings& settings, const std::vector<std::string>&
     int limit = 20;
     if (int refused = CountArgument("reports", args, limit)) return refused;
     auto store = OpenWebApiStore(settings);
-    for (const auto& r : store.ListReports(limit)) {
+    const auto reports = store.ListReports(limit);
+    if (reports.empty()) std::cout << "no reports\n";
+    for (const auto& r : reports) {
         std::cout << "#" << r.id << " " << FormatLocalTime(r.createdAt) << " from " << r.reporterLogin << " ("
                   << r.address << ")\n"
                   << "  " << r.title << "\n";
@@ -129,7 +143,9 @@ int RunSuspects(const common::Settings& settings, const std::vector<std::string>
     int limit = 20;
     if (int refused = CountArgument("suspects", args, limit)) return refused;
     auto store = OpenWebApiStore(settings);
-    for (const auto& s : store.ListSuspects(limit))
+    const auto suspects = store.ListSuspects(limit);
+    if (suspects.empty()) std::cout << "no suspects\n";
+    for (const auto& s : suspects)
         std::cout << s.loginId << ": " << s.refused << " claims no kill or death answered, " << s.rateOff
                   << " with another rate, " << s.pointsOver << " with more points; claimed up to rate " << s.maxRate
                   << " and " << s.maxPoints << " points; last " << FormatLocalTime(s.lastAt) << "\n";
@@ -143,6 +159,11 @@ int RunBan(const common::Settings& settings, const std::vector<std::string>& arg
     if (!until) {
         std::cerr << "pomtaro-admin: the end of the ban is yyyy-MM-dd HH:mm:ss\n";
         return 1;
+    }
+    if (*until <= std::time(nullptr)) {
+        // A ban that is already over bans nobody; saying "banned" would mislead.
+        std::cerr << "pomtaro-admin: " << args[1] << " is already past; a ban ends in the future (unban lifts one)\n";
+        return 2;
     }
     auto store = OpenWebApiStore(settings);
     return Report(store.SetBan(args[0], *until, "pomtaro-admin"), args[0] + " banned until " + args[1]);

@@ -18,6 +18,9 @@
 #include "game/battle/PracticeSparring.h"
 #include "game/online/RealtimeNetworkManager.h"
 #include "game/save/SaveDataManager.h"
+#include "game/scenes/ArenaTestSceneData.h"
+#include "game/scenes/BattleControlsData.h"
+#include "game/scenes/BattleTankData.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneUi.h"
 

@@ -26,6 +26,7 @@
 #include "game/battle/MainGameInput.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
+#include "game/scenes/BattleControlsData.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneUi.h"
 

@@ -40,7 +40,7 @@ void EnterRoomOfThree(RoomClient& client, std::deque<std::vector<uint8_t>>& inbo
 {
     ASSERT_TRUE(client.Connect("127.0.0.1:1", "app", "1", "t"));
     inbox.push_back(room::Encode(room::Welcome{"me"}));
-    inbox.push_back(room::EncodeRoomList({}));
+    inbox.push_back(room::Encode(room::RoomList{{}}));
     client.Service();
     ASSERT_TRUE(client.CreateRoom("r", 16, {}, {}, ""));
     room::Joined j{true, "r", 16, 2, 1, {}, {}, {{1, "a", {}}, {2, "me", {}}, {3, "c", {}}}};
@@ -72,7 +72,7 @@ TEST(RoomClientReceipt, CallsThatBreakTheTableAreDropped)
     inbox.push_back(call(9, "RPCVote", CallTarget::All, {true}));                    // not a member
     inbox.push_back(call(3, "RPCJump", CallTarget::All, {int16_t(3)}));              // fine
     inbox.push_back(call(1, "RPCExecKickOut", CallTarget::All, {int16_t(3)}));       // fine: the master
-    inbox.push_back(room::EncodeMasterChanged(3));
+    inbox.push_back(room::Encode(room::MasterChanged{3}));
     inbox.push_back(call(1, "RPCEndVote", CallTarget::All, {false}));                // no longer the master
     inbox.push_back(call(3, "RPCEndVote", CallTarget::All, {false}));                // the new master
     client.Service();
@@ -83,7 +83,7 @@ TEST(RoomClientReceipt, CallsThatBreakTheTableAreDropped)
     got.clear();
     client.SetMessageQueueRunning(false);
     inbox.push_back(call(3, "RPCJump", CallTarget::All, {int16_t(3)}));
-    inbox.push_back(room::EncodePlayerLeft(3));
+    inbox.push_back(room::Encode(room::PlayerLeft{3}));
     inbox.push_back(call(3, "RPCJump", CallTarget::All, {int16_t(3)}));  // after leaving: dropped
     client.Service();
     EXPECT_TRUE(got.empty());
@@ -131,7 +131,7 @@ TEST(RoomClientReceipt, BatchedCallsAreCheckedOneByOne)
     got.clear();
     client.SetMessageQueueRunning(false);
     inbox.push_back(room::Encode(room::CallsDelivered{{entry(3, 3, 20), entry(1, 1, 21)}}));
-    inbox.push_back(room::EncodePlayerLeft(3));
+    inbox.push_back(room::Encode(room::PlayerLeft{3}));
     inbox.push_back(room::Encode(room::CallsDelivered{{entry(3, 3, 22), entry(1, 1, 23)}}));  // 3 has left
     client.Service();
     EXPECT_TRUE(got.empty());

@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -335,3 +336,48 @@ TEST_F(OffscreenFrame, AComposedOutlineLooksLikeItsFourCopies)
         EXPECT_GT(outlined, 500) << "the outline is drawn";
     }
 }
+
+namespace {
+
+// A text whose glyphs lie on two glyph pages samples each glyph from its own page: it shows
+// what the same text shows with all its glyphs on one page.
+TEST_F(OffscreenFrame, ATextWithGlyphsOnTwoPagesDrawsEachFromItsPage)
+{
+    ClientEngine& engine = Engine();
+    MainCamera({0, 0, -10}, {0, 0, 0}, {0.3f, 0.5f, 0.7f, 1});
+    UiAtlas::TrimGlyphPages(true);
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>()->referenceResolution = {320, 180};
+    GameObject* go = GameObject::Create("Text", canvas->GetTransform());
+    go->AddComponent<RectTransform>()->SetSizeDelta({300, 60});
+    auto* t = go->AddComponent<Text>();
+    t->fontSize = 30;
+    t->text = "ネコ";
+    const std::string firstTwo = CaptureNextFrame(engine, "pages-first");
+    // The rest of the page is taken, so that the glyphs drawn next open another page.
+    const Texture* first = UiAtlas::AllocateGlyph(1, 1).page;
+    while (UiAtlas::AllocateGlyph(60, 60).page == first) {}
+    t->text = "ネコ戦車";
+    const std::string split = CaptureNextFrame(engine, "pages-two");
+    ASSERT_EQ(UiAtlas::GlyphPageCount(), 2);
+    UiAtlas::TrimGlyphPages(true);
+    const std::string whole = CaptureNextFrame(engine, "pages-one");
+    ASSERT_EQ(UiAtlas::GlyphPageCount(), 1);
+
+    int w = 0, h = 0;
+    std::vector<uint8_t> a, b, c;
+    ASSERT_TRUE(DecodePng(split, w, h, a));
+    ASSERT_TRUE(DecodePng(whole, w, h, b));
+    ASSERT_TRUE(DecodePng(firstTwo, w, h, c));
+    ASSERT_TRUE(a.size() == b.size() && a.size() == c.size());
+    int worst = 0, inked = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+        if (std::abs(a[i] - c[i]) > 40) ++inked;
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(inked, 200) << "the glyphs of the second page are drawn";
+}
+
+}  // namespace

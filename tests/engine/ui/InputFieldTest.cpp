@@ -154,3 +154,155 @@ TEST_F(FieldFixture, InsertingRespectsTheLimitAndTheValidatorsSeeTheCaret)
     EXPECT_EQ(field->Text(), "yabc") << "x refused, z past the limit";
     EXPECT_EQ((std::vector<int>{0, 1, 2, 0, 0}), indices);
 }
+
+namespace {
+
+// Two fields one above the other, and a third behind a cover that takes the taps.
+class TwoFieldsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        top = Field(canvas, "Top", 100);
+        bottom = Field(canvas, "Bottom", -100);
+        hidden = Field(canvas, "Hidden", -250);
+        GameObject* cover = GameObject::Create("Cover", canvas->GetTransform());
+        auto* rt = cover->AddComponent<RectTransform>();
+        rt->SetSizeDelta({600, 100});
+        rt->SetAnchoredPosition({0, -250});
+        cover->AddComponent<Image>();
+        input = engine.Get<InputSystem>();
+        engine.Step(1.0f / 30);
+    }
+    InputField* Field(GameObject* canvas, const char* name, float y)
+    {
+        GameObject* go = GameObject::Create(name, canvas->GetTransform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->SetSizeDelta({400, 60});
+        rt->SetAnchoredPosition({0, y});
+        go->AddComponent<Image>();
+        return go->AddComponent<InputField>();
+    }
+    void Key(KeyCode k)
+    {
+        input->InjectKeyDown(k);
+        input->InjectKeyUp(k);
+    }
+    void Frame() { engine.Step(1.0f / 30); }
+
+    ClientEngine engine;
+    InputSystem* input = nullptr;
+    InputField *top = nullptr, *bottom = nullptr, *hidden = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TwoFieldsFixture, TabAndShiftTabMoveTheFocusAndTheRestOfTheTypingFollows)
+{
+    top->ActivateInputField();
+    Frame();
+    // One frame's worth of typing: what comes after Tab goes to the next field.
+    input->InjectText("neko01");
+    Key(KeyCode::Tab);
+    input->InjectText("pass1234");
+    Frame();
+    EXPECT_EQ(top->Text(), "neko01");
+    EXPECT_EQ(bottom->Text(), "pass1234");
+    EXPECT_TRUE(bottom->IsFocused());
+    EXPECT_FALSE(top->IsFocused());
+
+    // The covered field is out of the round: Tab wraps to the top.
+    Key(KeyCode::Tab);
+    Frame();
+    EXPECT_TRUE(top->IsFocused());
+    EXPECT_FALSE(hidden->IsFocused());
+
+    input->InjectKeyDown(KeyCode::LeftShift);
+    Key(KeyCode::Tab);
+    input->InjectKeyUp(KeyCode::LeftShift);
+    Frame();
+    EXPECT_TRUE(bottom->IsFocused()) << "Shift+Tab goes back, wrapping";
+}
+
+TEST_F(TwoFieldsFixture, WhileAFieldHasTheFocusTheGameReadsNoKeys)
+{
+    struct Seen {
+        bool held = false, down = false, up = false;
+    };
+    auto seen = [] { return Seen{Input::GetKey(KeyCode::W), Input::GetKeyDown(KeyCode::J), Input::GetKeyUp(KeyCode::W)}; };
+
+    input->InjectKeyDown(KeyCode::J);
+    Frame();
+    EXPECT_TRUE(seen().down) << "without a focused field the game reads keys";
+    input->InjectKeyUp(KeyCode::J);
+    Frame();
+
+    // The frame that focuses the field already keeps its keys.
+    const Vector2 topCentre{640, 460};
+    input->InjectTouchDown(1, topCentre);
+    input->InjectTouchUp(1, topCentre);
+    input->InjectKeyDown(KeyCode::W);
+    input->InjectText("w");
+    Frame();
+    ASSERT_TRUE(top->IsFocused());
+    for (int i = 0; i < 3; ++i) {
+        input->InjectKeyDown(KeyCode::J);
+        input->InjectText("j");
+        input->InjectKeyUp(KeyCode::J);
+        Frame();
+        const Seen s = seen();
+        EXPECT_FALSE(s.held || s.down || s.up);
+    }
+    EXPECT_EQ(top->Text(), "wjjj");
+    EXPECT_TRUE(input->GetKey(KeyCode::W)) << "the input system itself still knows the key is held";
+
+    // Escape ends the edit, and that frame's Escape is the field's alone.
+    Key(KeyCode::Escape);
+    Frame();
+    EXPECT_FALSE(top->IsFocused());
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    input->InjectKeyUp(KeyCode::W);
+    input->InjectKeyDown(KeyCode::J);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::J)) << "the keys are the game's again";
+}
+
+TEST_F(FieldFixture, ALongTextScrollsSoThatTheCaretStaysInsideTheField)
+{
+    const float room = field->textComponent->GetRectTransform()->GetRect().width;
+    auto shownWidth = [&] {
+        engine::Text& t = *field->textComponent;
+        return t.PreferredWidth();
+    };
+    Click();
+    // 42 characters, wider than the field by far.
+    const std::string line = "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれ";
+    input->InjectText(line);
+    Frame();
+    ASSERT_EQ(field->Text(), line);
+    const std::string end = Shown();
+    EXPECT_LE(shownWidth(), room + 1) << end;
+    EXPECT_NE(end.find("れ|"), std::string::npos) << "the newest character and the caret are in view: " << end;
+    EXPECT_EQ(end.find("あ"), std::string::npos) << end;
+
+    // Home brings the start into view, with the caret.
+    Keys({KeyCode::Home});
+    Frame();
+    EXPECT_EQ(Shown().rfind("|あいう", 0), 0u) << Shown();
+
+    // Deleting from the end scrolls back once the rest fits.
+    Keys({KeyCode::End});
+    for (int i = 0; i < 36; ++i) Keys({KeyCode::Backspace});
+    Frame();
+    EXPECT_EQ(field->Text(), "あいうえおか");
+    EXPECT_EQ(Shown().rfind("あいうえおか", 0), 0u) << Shown();
+
+    // Without the focus it shows from the start.
+    input->InjectText("きくけこさしすせそたちつてとなにぬねのはひふへほまみむめも");
+    Frame();
+    field->DeactivateInputField();
+    Frame();
+    EXPECT_EQ(Shown().rfind("あいう", 0), 0u) << Shown();
+}

@@ -11,6 +11,7 @@
 #include "game/battle/CommonSensor.h"
 #include "game/battle/GameDef.h"
 #include "game/battle/IngameObject.h"
+#include "game/scenes/ArenaTestSceneData.h"
 #include "game/scenes/GameScenes.h"
 
 using namespace game;

@@ -6,9 +6,10 @@
 #include "engine/core/MethodBinding.h"
 #include "engine/input/Input.h"
 #include "engine/platform/ClientEngine.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle/MainGameInput.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/BattleControlsData.h"
 #include "game/scenes/SceneUi.h"
 
 using namespace game;
@@ -127,6 +128,33 @@ TEST_F(ControlsFixture, ButtonsCallTheRegisteredMethodByNameAndNothingWithoutATa
     engine.Step(1.0f / 30);
     in->OnPushFireButton();
     in->OnReleaseTurboButton();
+}
+
+TEST_F(ControlsFixture, KeysTypedIntoTheChatFieldNeitherDriveNorFire)
+{
+    GameObject* player = GameObject::Create("Player");
+    auto* r = player->AddComponent<Receiver>();
+    MainGameInput::SetFireButtonDelegate(player, "OnPushFireButton");
+    InputField* chat = SceneUi::CreateInputField("InputChat", SceneUi::CreateCanvas("ChatCanvas")->GetTransform(),
+                                                 {0.5f, 0.5f}, {0, 0}, {400, 60}, "", 40);
+    engine.Step(1.0f / 30);
+    input->InjectTouchDown(1, {640, 360});
+    input->InjectTouchUp(1, {640, 360});
+    engine.Step(1.0f / 30);
+    ASSERT_TRUE(chat->IsFocused());
+
+    // "wwwwwwwwwwjjj", each key held for a frame.
+    for (char c : std::string("wwwwwwwwwwjjj")) {
+        const KeyCode k = c == 'w' ? KeyCode::W : KeyCode::J;
+        input->InjectKeyDown(k);
+        input->InjectText(std::string(1, c));
+        engine.Step(1.0f / 30);
+        EXPECT_EQ(MainGameInput::GetMoveVec(), Vector3{}) << "typing does not drive";
+        input->InjectKeyUp(k);
+        engine.Step(1.0f / 30);
+    }
+    EXPECT_EQ(r->fire, 0) << "nor fire";
+    EXPECT_EQ(chat->Text(), "wwwwwwwwwwjjj");
 }
 
 TEST(MainGameInputAbsent, StaticsAreZeroAndNoOps)

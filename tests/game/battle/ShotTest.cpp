@@ -7,6 +7,7 @@
 #include "game/battle/ItemBox.h"
 #include "game/battle/ShotBomb.h"
 #include "game/battle/ShotManager.h"
+#include "game/scenes/ArenaTestSceneData.h"
 #include "game/scenes/GameScenes.h"
 
 using namespace game;

@@ -19,6 +19,9 @@
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
 #include "game/online/RealtimeNetworkManager.h"
+#include "game/scenes/ArenaTestSceneData.h"
+#include "game/scenes/BattleControlsData.h"
+#include "game/scenes/BattleTankData.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneUi.h"
 

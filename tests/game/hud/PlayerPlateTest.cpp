@@ -10,7 +10,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/hud/Gauge.h"
 #include "game/hud/PlayerUI.h"
-#include "game/scenes/GameScenes.h"
+#include "game/scenes/PlayerPlateData.h"
 
 using namespace game;
 

@@ -9,6 +9,7 @@
 #include "engine/platform/ClientEngine.h"
 #include "game/online/RoomScene.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/ShareAdsData.h"
 #include "game/scenes/SceneUi.h"
 #include "game/share/AdMobManager.h"
 #include "game/share/PostManager.h"

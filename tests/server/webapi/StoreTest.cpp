@@ -210,14 +210,24 @@ TEST(SqliteStore, SessionsOutliveAReopenAsTheyWereLeft)
 TEST(LoginThrottle, TenFailuresLockTheIdForTheRestOfTheWindow)
 {
     LoginThrottle t;
+    const std::string from = "10.0.0.1";
     for (int i = 0; i < LoginThrottle::kMaxFailures; ++i) {
-        EXPECT_FALSE(t.Blocked("neko", 100 + i));
-        t.Failed("neko", 100 + i);
+        EXPECT_FALSE(t.Blocked("neko", from, 100 + i));
+        t.Failed("neko", from, 100 + i);
     }
-    EXPECT_TRUE(t.Blocked("neko", 110));
-    EXPECT_FALSE(t.Blocked("other", 110));
-    EXPECT_TRUE(t.Blocked("neko", 100 + LoginThrottle::kWindowSeconds - 1));
-    EXPECT_FALSE(t.Blocked("neko", 100 + LoginThrottle::kWindowSeconds)) << "the oldest failure has aged out";
+    EXPECT_TRUE(t.Blocked("neko", from, 110));
+    EXPECT_FALSE(t.Blocked("other", from, 110));
+    EXPECT_TRUE(t.Blocked("neko", from, 100 + LoginThrottle::kWindowSeconds - 1));
+    EXPECT_FALSE(t.Blocked("neko", from, 100 + LoginThrottle::kWindowSeconds)) << "the oldest failure has aged out";
+}
+
+TEST(LoginThrottle, FailuresFromOneAddressNeverLockAnother)
+{
+    LoginThrottle t;
+    for (int i = 0; i < 3 * LoginThrottle::kMaxFailures; ++i) t.Failed("neko", "10.0.0.66", 100);
+    EXPECT_TRUE(t.Blocked("neko", "10.0.0.66", 101));
+    EXPECT_FALSE(t.Blocked("neko", "10.0.0.1", 101)) << "the owner, elsewhere";
+    EXPECT_FALSE(t.Blocked("neko", "::1", 101));
 }
 
 TEST(Passwords, Argon2idRoundTripAndPool)

@@ -1,6 +1,5 @@
-// The SQLite store's share of the link with the real-time services: the ticket revocation
-// log, the kills the room service witnessed and what they did to the records, and the
-// accounts whose claims went past them.
+#include "server/webapi/SqliteTrust.h"
+
 #include <sqlite3.h>
 
 #include <ctime>
@@ -9,7 +8,6 @@
 #include "common/Rating.h"
 #include "server/webapi/SqliteConnection.h"
 #include "server/webapi/SqliteReadLease.h"
-#include "server/webapi/SqliteStore.h"
 
 namespace server::webapi {
 
@@ -64,9 +62,9 @@ bool ApplyKill(SqliteConnection& c, KillOutcome& o)
 
 }  // namespace
 
-const char* SqliteStore::TrustSchema()
+bool SqliteTrust::Prepare(SqliteConnection& c)
 {
-    return R"(
+    return c.Exec(R"(
 CREATE TABLE IF NOT EXISTS ticket_revocations(
   seq INTEGER PRIMARY KEY AUTOINCREMENT,
   login_id TEXT NOT NULL,
@@ -88,10 +86,10 @@ CREATE TABLE IF NOT EXISTS suspects(
   max_rate INTEGER NOT NULL,
   max_points INTEGER NOT NULL,
   last_at INTEGER NOT NULL);
-)";
+)");
 }
 
-StoreStatus SqliteStore::InsertRevocation(SqliteConnection& c, const std::string& loginId, int64_t at)
+StoreStatus SqliteTrust::InsertRevocation(SqliteConnection& c, const std::string& loginId, int64_t at)
 {
     auto add = c.Prepare("INSERT INTO ticket_revocations(login_id, at) VALUES(?, ?)");
     add.Bind(loginId).Bind(at);
@@ -102,17 +100,17 @@ StoreStatus SqliteStore::InsertRevocation(SqliteConnection& c, const std::string
     return StoreStatus::Ok;
 }
 
-StoreStatus SqliteStore::RevokeTickets(const std::string& loginId, int64_t at)
+StoreStatus SqliteTrust::RevokeTickets(const std::string& loginId, int64_t at)
 {
-    return Write([&](SqliteConnection& c) { return InsertRevocation(c, loginId, at); });
+    return _db.Write([&](SqliteConnection& c) { return InsertRevocation(c, loginId, at); });
 }
 
-std::vector<RevocationRecord> SqliteStore::RevocationsSince(int64_t since, int64_t notBefore, int limit, int64_t& last)
+std::vector<RevocationRecord> SqliteTrust::RevocationsSince(int64_t since, int64_t notBefore, int limit, int64_t& last)
 {
     std::vector<RevocationRecord> out;
     last = 0;
     try {
-        auto c = Lease();
+        auto c = _db.Lease();
         // One snapshot for the end of the log and the entries read.
         if (!c->Exec("BEGIN")) return out;
         try {
@@ -134,18 +132,18 @@ std::vector<RevocationRecord> SqliteStore::RevocationsSince(int64_t since, int64
     return out;
 }
 
-int64_t SqliteStore::RevokedAt(const std::string& loginId)
+int64_t SqliteTrust::RevokedAt(const std::string& loginId)
 {
     int64_t at = 0;
-    ReadRows("SELECT COALESCE(MAX(at), 0) FROM ticket_revocations WHERE login_id = ?",
+    _db.ReadRows("SELECT COALESCE(MAX(at), 0) FROM ticket_revocations WHERE login_id = ?",
              [&](Statement& st) { st.Bind(loginId); }, [&](const Statement& st) { at = st.Int(0); });
     return at;
 }
 
-std::vector<KillOutcome> SqliteStore::AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply)
+std::vector<KillOutcome> SqliteTrust::AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply)
 {
     std::vector<KillOutcome> outcomes;
-    Write([&](SqliteConnection& c) {
+    _db.Write([&](SqliteConnection& c) {
         outcomes.clear();
         for (const auto& k : kills) {
             auto st = c.Prepare(
@@ -168,10 +166,10 @@ std::vector<KillOutcome> SqliteStore::AddWitnessedKills(const std::vector<Witnes
     return outcomes;
 }
 
-StoreStatus SqliteStore::AdjustStanding(const std::string& loginId, int16_t fromRate, uint32_t fromPoints,
+StoreStatus SqliteTrust::AdjustStanding(const std::string& loginId, int16_t fromRate, uint32_t fromPoints,
                                         int16_t toRate, uint32_t toPoints)
 {
-    return Write([&](SqliteConnection& c) {
+    return _db.Write([&](SqliteConnection& c) {
         auto st = c.Prepare(
             "UPDATE users SET rate = ?, player_point = ? WHERE player_id = ? AND rate = ? AND player_point = ?");
         st.Bind(toRate).Bind(static_cast<int64_t>(toPoints)).Bind(loginId).Bind(fromRate).Bind(
@@ -181,9 +179,9 @@ StoreStatus SqliteStore::AdjustStanding(const std::string& loginId, int16_t from
     });
 }
 
-StoreStatus SqliteStore::AddSuspicion(const std::vector<SuspectRecord>& records)
+StoreStatus SqliteTrust::AddSuspicion(const std::vector<SuspectRecord>& records)
 {
-    return Write([&](SqliteConnection& c) {
+    return _db.Write([&](SqliteConnection& c) {
         for (const auto& r : records) {
             auto st = c.Prepare(
                 "INSERT INTO suspects(login_id, refused, rate_off, points_over, max_rate, max_points, last_at) "
@@ -204,10 +202,10 @@ StoreStatus SqliteStore::AddSuspicion(const std::vector<SuspectRecord>& records)
     });
 }
 
-std::vector<SuspectRecord> SqliteStore::ListSuspects(int limit)
+std::vector<SuspectRecord> SqliteTrust::ListSuspects(int limit)
 {
     std::vector<SuspectRecord> out;
-    ReadRows(
+    _db.ReadRows(
         "SELECT login_id, refused, rate_off, points_over, max_rate, max_points, last_at FROM suspects "
         "ORDER BY last_at DESC, login_id LIMIT ?",
         [&](Statement& st) { st.Bind(limit); },

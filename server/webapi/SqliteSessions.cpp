@@ -1,14 +1,11 @@
-// Sessions of the SQLite store. Requests are answered from the table in memory; the store
-// keeps each session under the SHA-256 of its token (the token itself is a password) with its
-// last-seen time, so that a restarted web API still knows the players who were logged in and
-// their battle results are not refused as from strangers.
+#include "server/webapi/SqliteSessions.h"
+
 #include <sodium.h>
 #include <sqlite3.h>
 
 #include "common/Log.h"
 #include "server/webapi/SqliteConnection.h"
 #include "server/webapi/SqliteReadLease.h"
-#include "server/webapi/SqliteStore.h"
 
 namespace server::webapi {
 
@@ -31,9 +28,9 @@ StoreStatus Done(int rc) { return rc == SQLITE_DONE ? StoreStatus::Ok : StoreSta
 
 }  // namespace
 
-const char* SqliteStore::SessionSchema()
+bool SqliteSessions::Prepare(SqliteConnection& c)
 {
-    return R"(
+    return c.Exec(R"(
 CREATE TABLE IF NOT EXISTS sessions(
   token_hash TEXT PRIMARY KEY,
   unique_id INTEGER NOT NULL,
@@ -41,15 +38,15 @@ CREATE TABLE IF NOT EXISTS sessions(
   last_seen INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS sessions_user ON sessions(unique_id);
 CREATE INDEX IF NOT EXISTS sessions_seen ON sessions(last_seen);
-)";
+)");
 }
 
-StoreStatus SqliteStore::OpenSession(const UserRecord& user, int64_t now, int64_t timeout, Session& out)
+StoreStatus SqliteSessions::OpenSession(const UserRecord& user, int64_t now, int64_t timeout, Session& out)
 {
     StoreStatus opened = _sessions.Open(user, now, timeout, out);
     if (opened != StoreStatus::Ok) return opened;
     const int64_t forgetBefore = now - timeout * SessionTable::kRememberTimeouts;
-    StoreStatus saved = Write([&](SqliteConnection& c) {
+    StoreStatus saved = _db.Write([&](SqliteConnection& c) {
         auto old = c.Prepare("DELETE FROM sessions WHERE last_seen < ?");
         old.Bind(forgetBefore);
         if (Done(old.Step()) != StoreStatus::Ok) return StoreStatus::Failed;
@@ -71,7 +68,7 @@ StoreStatus SqliteStore::OpenSession(const UserRecord& user, int64_t now, int64_
     return StoreStatus::Ok;
 }
 
-SessionState SqliteStore::TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out)
+SessionState SqliteSessions::TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out)
 {
     SessionState state = _sessions.Touch(token, now, timeout, out);
     if (state == SessionState::Unknown && RestoreSession(token)) state = _sessions.Touch(token, now, timeout, out);
@@ -79,11 +76,11 @@ SessionState SqliteStore::TouchSession(const std::string& token, int64_t now, in
     return state;
 }
 
-bool SqliteStore::RestoreSession(const std::string& token)
+bool SqliteSessions::RestoreSession(const std::string& token)
 {
     Session s;
     try {
-        auto c = Lease();
+        auto c = _db.Lease();
         auto st = c->Prepare("SELECT unique_id, login_id, last_seen FROM sessions WHERE token_hash = ?");
         st.Bind(TokenHash(token));
         if (st.Step() != SQLITE_ROW) return false;
@@ -101,7 +98,7 @@ bool SqliteStore::RestoreSession(const std::string& token)
     return true;
 }
 
-void SqliteStore::SaveLastSeen(const std::string& token, int64_t now)
+void SqliteSessions::SaveLastSeen(const std::string& token, int64_t now)
 {
     {
         std::lock_guard lock(_savedMutex);
@@ -110,14 +107,14 @@ void SqliteStore::SaveLastSeen(const std::string& token, int64_t now)
         it->second.lastSeen = now;
     }
     const std::string hash = TokenHash(token);
-    Write([&](SqliteConnection& c) {
+    _db.Write([&](SqliteConnection& c) {
         auto st = c.Prepare("UPDATE sessions SET last_seen = ? WHERE token_hash = ?");
         st.Bind(now).Bind(hash);
         return Done(st.Step());
     });
 }
 
-void SqliteStore::CloseSession(const std::string& token)
+void SqliteSessions::CloseSession(const std::string& token)
 {
     _sessions.Close(token);
     {
@@ -125,28 +122,28 @@ void SqliteStore::CloseSession(const std::string& token)
         _saved.erase(token);
     }
     const std::string hash = TokenHash(token);
-    Write([&](SqliteConnection& c) {
+    _db.Write([&](SqliteConnection& c) {
         auto st = c.Prepare("DELETE FROM sessions WHERE token_hash = ?");
         st.Bind(hash);
         return Done(st.Step());
     });
 }
 
-void SqliteStore::CloseSessionsOf(int32_t uniqueId)
+void SqliteSessions::CloseSessionsOf(int32_t uniqueId)
 {
     _sessions.CloseAllOf(uniqueId);
     {
         std::lock_guard lock(_savedMutex);
         std::erase_if(_saved, [&](const auto& s) { return s.second.uniqueId == uniqueId; });
     }
-    Write([&](SqliteConnection& c) {
+    _db.Write([&](SqliteConnection& c) {
         auto st = c.Prepare("DELETE FROM sessions WHERE unique_id = ?");
         st.Bind(uniqueId);
         return Done(st.Step());
     });
 }
 
-std::vector<Session> SqliteStore::TakeExpiredSessions(int64_t now, int64_t timeout)
+std::vector<Session> SqliteSessions::TakeExpiredSessions(int64_t now, int64_t timeout)
 {
     return _sessions.TakeExpired(now, timeout);
 }

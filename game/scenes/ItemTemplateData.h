@@ -1,0 +1,8 @@
+#pragma once
+#include "game/GameBase.h"
+
+namespace game {
+
+void RegisterItemTemplates();
+
+}  // namespace game
