@@ -72,3 +72,23 @@ TEST(Settings, DescribeNeverShowsSecrets)
         }
     }
 }
+
+TEST(Settings, TypedKeysReadTheirOwnTypeAndFlagsAreAnyWholeNumber)
+{
+    common::Settings s;
+    EXPECT_EQ(s.Get(common::setting::delivery_batch_ms), 30);
+    EXPECT_EQ(s.Get(common::setting::room_app_id), "pomtaro-room");
+    EXPECT_FALSE(s.Get(common::setting::fullscreen));
+    s.Set(common::setting::fullscreen, "2");
+    EXPECT_TRUE(s.Get(common::setting::fullscreen));
+    s.Set(common::setting::debug_tools, "yes");  // taken as text, refused when read, as before
+    try {
+        s.Get(common::setting::debug_tools);
+        ADD_FAILURE() << "debug_tools = yes was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("debug_tools"), std::string::npos) << e.what();
+    }
+    EXPECT_STREQ(common::SettingName(common::setting::link_poll_ms), "link_poll_ms");
+    EXPECT_EQ(s.GetNamed("link_poll_ms"), "200");
+    EXPECT_THROW(s.GetNamed("link_pol_ms"), std::runtime_error);
+}
