@@ -2,62 +2,14 @@
 
 namespace common {
 
-namespace {
-using T = ValueType;
-constexpr uint8_t kAll = TargetBit(CallTarget::All);
-constexpr uint8_t kOthers = TargetBit(CallTarget::Others);
-constexpr uint8_t kMaster = TargetBit(CallTarget::MasterClient);
-constexpr uint8_t kOne = TargetBit(CallTarget::Player);
-constexpr CallSender kTank = CallSender::MemberInArgument;  // a player message: first argument
-constexpr CallSender kByMaster = CallSender::MasterClient;
-constexpr CallSender kAnyone = CallSender::Anyone;
-}  // namespace
-
 const std::vector<RemoteCall>& RemoteCalls()
 {
     static const std::vector<RemoteCall> t_calls = {
-        // Player messages: the first argument names the tank, and only its owner sends them.
-        {"RPCUpdateTransform", {T::Int16, T::Int64}, kOthers, kTank, 0, false},
-        {"RPCChangeState", {T::Int16, T::Int16, T::Int64}, kAll, kTank},
-        {"RPCShoot", {T::Int16, T::Int16, T::Int16, T::Int64, T::Int64, T::Int16}, kAll, kTank},
-        {"RPCSetEnableTurbo", {T::Int16}, kAll, kTank},
-        {"RPCSetDisableTurbo", {T::Int16}, kAll, kTank},
-        {"RPCDead", {T::Int16, T::Int16}, kAll, kTank},
-        {"RPCRespawn", {T::Int16, T::Int64}, kAll, kTank},
-        {"RPCJump", {T::Int16}, kAll, kTank},
-        {"RPCJumpEnd", {T::Int16, T::Int64}, kAll, kTank},
-        {"RPCJoinSync",
-         {T::Int16, T::Int64, T::Int16, T::Int16, T::Int16, T::Int32, T::Int32, T::Float, T::Float, T::Int16, T::Bool},
-         kAll, kTank},
-        {"RPCSyncHP", {T::Int16, T::Int16, T::Int16}, kAll, kTank},
-        {"RPCSyncHPAndDamage", {T::Int16, T::Int16, T::Int16, T::Int16}, kAll, kTank},
-        {"RPCSetEnableSafezone", {T::Int16}, kAll, kTank},
-        {"RPCSetDisableSafezone", {T::Int16}, kAll, kTank},
-        // Shots.
-        {"RPCDisableShot", {T::Int16, T::Int16, T::Int16}, kAll, kAnyone},
-        // Items: the master decides; anyone may ask it; a pickup request names its picker,
-        // and the master's answer gives the item to the first one only.
-        {"RPCSpawnRequest", {T::Int16, T::Int64}, kMaster, kAnyone},
-        {"RPCRespawnItem", {T::Int16, T::Int16, T::Int64}, kOthers, kByMaster},
-        {"RPCGetItemRequest", {T::Int16, T::Int16}, kMaster, CallSender::MemberInArgument, 1},
-        {"RPCGetItem", {T::Int16, T::Int16}, kAll, kByMaster},
-        {"RPCSyncItem", {T::Int16Array, T::Int16Array, T::Int16Array, T::Int64Array}, kOne, kByMaster},
-        // Item boxes.
-        {"RPCBreakItemBoxForServer", {T::Int16}, kMaster, kAnyone},
-        {"RPCBreakItemBox", {T::Int16}, kOthers, kByMaster},
-        {"RPCRespawnItemBox", {T::Int16, T::Int16}, kOthers, kByMaster},
-        {"RPCSyncItemBox", {T::Int16Array, T::Int16Array}, kOne, kByMaster},
-        // The waiting boxes' time waited (hundredths of a second), so that a joiner that
-        // becomes master brings them back on time.
-        {"RPCSyncItemBoxWait", {T::Int16Array, T::Int32Array}, kOne, kByMaster},
-        // Kick-out vote.
-        {"RPCStartKickVote", {T::Int16, T::Int16}, kAll, CallSender::MemberInArgument, 0},
-        {"RPCVote", {T::Bool}, kAll, kAnyone},
-        {"RPCExecKickOut", {T::Int16}, kAll, kByMaster},
-        {"RPCEndVote", {T::Bool}, kAll, kByMaster},
-        // Items a game master makes appear (the master tools); a drop of a dying tank is an
-        // RPCSpawnRequest. Only a member whose login is a game master's may send it.
-        {"RPCMasterModeSpawnRequest", {T::Int16, T::Int64}, kMaster, CallSender::GameMaster},
+#define POMTARO_CALL_ROW(Name, target, sender, senderArgument, reliable, arguments)                             \
+    {rpc::Name::kName, rpc::WireTypes<rpc::Name>(), TargetBit(CallTarget::target), CallSender::sender, senderArgument, \
+     reliable, rpc::Name::Ranges()},
+        POMTARO_ROOM_CALLS(POMTARO_CALL_ROW)
+#undef POMTARO_CALL_ROW
     };
     return t_calls;
 }
@@ -86,6 +38,7 @@ const char* CallVerdictName(CallVerdict v)
     case CallVerdict::ForgedSender: return "forged sender";
     case CallVerdict::NotMaster: return "not the master client";
     case CallVerdict::NotGameMaster: return "not a game master";
+    case CallVerdict::OutOfRange: return "argument out of range";
     }
     return "?";
 }
@@ -95,6 +48,21 @@ bool ArgumentsMatch(const RemoteCall& call, const ValueList& args)
     if (args.size() != call.arguments.size()) return false;
     for (size_t i = 0; i < args.size(); ++i)
         if (TypeOf(args[i]) != call.arguments[i]) return false;
+    return true;
+}
+
+bool ArgumentsInRange(const RemoteCall& call, const ValueList& args)
+{
+    for (size_t i = 0; i < call.ranges.size() && i < args.size(); ++i) {
+        if (!call.ranges[i]) continue;
+        const int64_t v = std::visit(
+            [](const auto& x) -> int64_t {
+                if constexpr (std::is_integral_v<std::decay_t<decltype(x)>>) return x;
+                else return 0;
+            },
+            args[i]);
+        if (v < call.ranges[i]->lowest || v > call.ranges[i]->highest) return false;
+    }
     return true;
 }
 

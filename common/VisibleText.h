@@ -1,6 +1,7 @@
 #pragma once
 // Names that must show something: which characters draw nothing, and the bidirectional
 // controls that reorder the text after them (so that one name could pass for another).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,15 @@ bool IsBidiControl(char32_t c);
 bool IsInvisible(char32_t c);
 // The text without its bidirectional controls; invalid UTF-8 is kept as it is.
 std::string StripBidiControls(std::string_view utf8);
-// True when at least one character draws something.
+// Zero-width and other format characters (joiners, the word joiner, the soft hyphen, ...).
+bool IsFormatCharacter(char32_t c);
+// Combining marks and variation selectors: drawn on the character before them.
+bool IsCombiningMark(char32_t c);
+// True when at least one character draws something of its own (a mark alone does not).
 bool HasVisibleCharacter(std::string_view utf8);
+// The name as it is kept: bidirectional controls removed, and format characters at either
+// end. None when a format character is left inside or nothing visible is: a name needs a
+// visible base character, and no zero-width character may split or join its letters.
+std::optional<std::string> VisibleName(std::string_view utf8);
 
 }  // namespace common

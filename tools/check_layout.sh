@@ -5,8 +5,9 @@
 #            files (names containing Backend, Sdl, Gl, Enet or Curl, and PhysicsWorld.cpp,
 #            the world on Bullet)
 #   game/    never server/, and no platform library at all
-#   server/  never engine/ or game/; the only place for Boost.Beast/Asio and SQLite, and
-#            sqlite3.h only in the SQLite store's own sources (server/webapi/Sqlite*.cpp)
+#   server/  never engine/ or game/; the only place for Boost.Beast/Asio, SQLite and libpq;
+#            sqlite3.h only in the SQLite store's own sources (server/webapi/Sqlite*.cpp) and
+#            libpq-fe.h only in the PostgreSQL store's (server/webapi/Pg*.cpp)
 #   ENet     only in engine/net's backend and server/realtime/EnetServerHost (and the relay
 #            benchmark's bare-ENet floor, and the flood tool's attackers)
 # and, when the build exists, that the server programs link none of the client's graphics
@@ -44,6 +45,12 @@ while IFS= read -r file; do
   [[ "$file" =~ ^server/webapi/Sqlite[A-Za-z]*\.cpp$ ]] && continue
   report "sqlite3.h included outside the SQLite store's sources: $file"
 done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' '#[[:space:]]*include[[:space:]]*[<"]sqlite3\.h' common engine game server tools tests 2>/dev/null)
+
+# The same for PostgreSQL's client library.
+while IFS= read -r file; do
+  [[ "$file" =~ ^server/webapi/Pg[A-Za-z]*\.cpp$ ]] && continue
+  report "libpq included outside the PostgreSQL store's sources: $file"
+done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' '#[[:space:]]*include[[:space:]]*[<"](libpq-fe|libpq/|pg_config)' common engine game server tools tests 2>/dev/null)
 
 # Inside engine/, platform headers only in backend sources.
 while IFS= read -r file; do

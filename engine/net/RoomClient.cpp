@@ -172,11 +172,17 @@ const RoomPlayer* RoomClient::FindPlayer(int number) const
 bool RoomClient::Call(std::string_view method, common::CallTarget target, const common::ValueList& args,
                       int16_t targetPlayer)
 {
+    return CallAt(common::FindRemoteCall(method), target, args, targetPlayer);
+}
+
+bool RoomClient::CallAt(int index, common::CallTarget target, const common::ValueList& args, int16_t targetPlayer)
+{
     if (!InRoom()) return false;
-    int index = common::FindRemoteCall(method);
     auto verdict = common::CheckRemoteCall(index, target, args, _localNumber, _masterNumber, IsGameMaster(_localNumber));
     if (verdict != common::CallVerdict::Ok) {
-        common::Log::Warning("call " + std::string(method) + " not sent: " + common::CallVerdictName(verdict));
+        const common::RemoteCall* call = common::RemoteCallAt(index);
+        common::Log::Warning(std::string("call ") + (call ? call->name : "(unknown)") + " not sent: " +
+                             common::CallVerdictName(verdict));
         return false;
     }
     bool local = target == common::CallTarget::All ||
@@ -197,6 +203,8 @@ void RoomClient::DeliverCall(int16_t sender, int method, common::CallTarget targ
 {
     auto verdict = common::CheckRemoteCall(method, target, args, sender, _masterNumber, IsGameMaster(sender));
     if (verdict == common::CallVerdict::Ok && !FindPlayer(sender)) verdict = common::CallVerdict::ForgedSender;
+    if (verdict == common::CallVerdict::Ok && !common::ArgumentsInRange(*common::RemoteCallAt(method), args))
+        verdict = common::CallVerdict::OutOfRange;
     if (verdict != common::CallVerdict::Ok) {
         ++_droppedCalls;
         if (_loggedSenders.insert(sender).second)

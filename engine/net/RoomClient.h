@@ -99,11 +99,23 @@ public:
     const PropertyMap& LocalPlayerProperties() const { return _localProperties; }
     bool SetRoomProperties(const PropertyMap& properties);
 
-    // A call by method name. Refused (false, logged) unless the table allows it from this
-    // member. Target All also runs here at once, as do MasterClient on the master and
-    // Player addressed to oneself.
+    // A call, to its table target (targetPlayer for Player): Send(rpc::Shoot{...}). Refused
+    // (false, logged) unless the table allows it from this member. Target All also runs here
+    // at once, as do MasterClient on the master and Player addressed to oneself.
+    template <class Call> bool Send(const Call& call, int16_t targetPlayer = -1)
+    {
+        return CallAt(Call::kIndex, Call::kTarget, common::rpc::Values(call), targetPlayer);
+    }
+    // The same by method name and values, for tools and tests.
     bool Call(std::string_view method, common::CallTarget target, const common::ValueList& args,
               int16_t targetPlayer = -1);
+    bool CallAt(int index, common::CallTarget target, const common::ValueList& args, int16_t targetPlayer = -1);
+    // Runs a call here as if delivered now, from the sender of the delivery under way (none
+    // outside one): the checks of a received call, then the receiver. By its table index.
+    void ReceiveAt(int index, common::CallTarget target, const common::ValueList& args)
+    {
+        DeliverCall(_currentSender, index, target, args);
+    }
     void SetCallReceiver(CallReceiver receiver) { _receiver = std::move(receiver); }
     // The stamped sender of the call being delivered; -1 outside a delivery.
     int16_t CurrentCallSender() const { return _currentSender; }

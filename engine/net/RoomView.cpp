@@ -19,14 +19,14 @@ void RoomView::OnDestroy()
     }
 }
 
-bool RoomView::RPC(std::string_view method, common::CallTarget target, const common::ValueList& args)
+bool RoomView::SendAt(int index, common::CallTarget target, const common::ValueList& args, int16_t targetPlayer)
 {
-    return RoomNetwork::Client().Call(method, target, args);
+    return RoomNetwork::Client().CallAt(index, target, args, targetPlayer);
 }
 
-bool RoomView::RPC(std::string_view method, int16_t targetPlayer, const common::ValueList& args)
+void RoomView::ReceiveAt(int index, common::CallTarget target, const common::ValueList& args)
 {
-    return RoomNetwork::Client().Call(method, common::CallTarget::Player, args, targetPlayer);
+    RoomNetwork::Client().ReceiveAt(index, target, args);
 }
 
 int16_t RoomView::CurrentSender() { return RoomNetwork::Client().CurrentCallSender(); }

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/LineBreak.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 
@@ -41,8 +42,6 @@ bool ParseColor(const std::string& v, Color& out)
         }
     return false;
 }
-
-bool IsBreakableAfter(char32_t cp) { return cp == U' ' || cp >= 0x2E80; }
 
 }  // namespace
 
@@ -118,15 +117,21 @@ std::vector<Text::Line> Text::Layout(float maxWidth)
         if (l.height <= 0) l.height = lastSizeLine * 1.15f * lineSpacing, l.ascent = lastSizeLine * 0.88f;
     };
     std::vector<Run> runs = Parse(text, supportRichText, fontSize);
-    size_t breakAt = 0;  // glyph index after which the current line may break
-    bool hasBreak = false;
-    float breakWidth = 0;
+    // Where the current line may break: the glyph that would start the next line.
+    struct Chance {
+        size_t at;
+        float width;  // of the line before it
+        LineBreak::Chance kind;
+    };
+    std::vector<Chance> chances;
+    char32_t before = 0, beforeThat = 0;  // the characters before this one, 0 at a line's start
     for (size_t i = 0; i < runs.size(); ++i) {
         const Run& r = runs[i];
         if (r.cp == U'\n') {
             finishLine(lines.back());
             lines.emplace_back();
-            hasBreak = false;
+            chances.clear();
+            before = beforeThat = 0;
             continue;
         }
         if (r.cp == U'\r') continue;
@@ -139,37 +144,63 @@ std::vector<Text::Line> Text::Layout(float maxWidth)
         const Glyph& g = font->GetGlyph(cp);
         float adv = g.advance * scale;
         Line* line = &lines.back();
+        const char32_t next = i + 1 < runs.size() ? runs[i + 1].cp : 0;
+        const LineBreak::Chance here =
+            line->glyphs.empty() ? LineBreak::Chance::None : LineBreak::Between(beforeThat, before, cp, next);
+        if (here != LineBreak::Chance::None) chances.push_back({line->glyphs.size(), line->width, here});
         if (maxWidth > 0 && line->width + adv > maxWidth && !line->glyphs.empty()) {
-            // Break at the last chance on this line, or just before this glyph.
-            Line next;
-            if (hasBreak && !(r.cp >= 0x2E80) && breakAt < line->glyphs.size()) {
-                next.glyphs.assign(line->glyphs.begin() + breakAt, line->glyphs.end());
-                line->glyphs.resize(breakAt);
-                line->width = breakWidth;
-                float shift = next.glyphs.empty() ? 0 : next.glyphs.front().x;
-                for (Placed& p : next.glyphs) p.x -= shift;
-                next.width = 0;
-                for (Placed& p : next.glyphs) next.width = std::max(next.width, p.x + p.glyph->advance * p.scale);
+            // At a space; else at the line's best chance (the last of the best), or (with
+            // none) just before this glyph, taking the one before along when this one may
+            // not start a line.
+            size_t at = line->glyphs.size();
+            float width = line->width;
+            if (cp != U' ') {
+                const Chance* best = nullptr;
+                for (const Chance& c : chances)
+                    if (!best || c.kind >= best->kind) best = &c;
+                if (best) at = best->at, width = best->width;
+                else if (line->glyphs.size() >= 2) at = line->glyphs.size() - 1, width = line->glyphs.back().x;
             }
+            Line next;
+            next.glyphs.assign(line->glyphs.begin() + at, line->glyphs.end());
+            line->glyphs.resize(at);
+            line->width = width;
+            for (Placed& p : next.glyphs) p.x -= width;
+            next.width = 0;
+            for (Placed& p : next.glyphs) next.width = std::max(next.width, p.x + p.glyph->advance * p.scale);
+            std::vector<Chance> kept;
+            for (const Chance& c : chances)
+                if (c.at > at) kept.push_back({c.at - at, c.width - width, c.kind});
+            chances = std::move(kept);
             finishLine(*line);
             lines.push_back(std::move(next));
             line = &lines.back();
-            hasBreak = false;
-            if (r.cp == U' ' && line->glyphs.empty()) continue;  // no space at a line start
+            if (cp == U' ' && line->glyphs.empty()) {  // no space at a line start
+                beforeThat = before, before = cp;
+                continue;
+            }
         }
-        line->glyphs.push_back({&g, line->width, r.color, r.tinted, scale, font->Ascent() * scale});
+        line->glyphs.push_back({&g, cp, line->width, r.color, r.tinted, scale, font->Ascent() * scale});
         line->width += adv;
         line->height = std::max(line->height, font->LineHeight() * scale * lineSpacing);
         line->ascent = std::max(line->ascent, font->Ascent() * scale);
         lastSizeLine = static_cast<float>(r.size);
-        if (IsBreakableAfter(r.cp)) {
-            hasBreak = true;
-            breakAt = line->glyphs.size();
-            breakWidth = line->width;
-        }
+        beforeThat = before, before = cp;
     }
     finishLine(lines.back());
     return lines;
+}
+
+std::vector<std::u32string> Text::WrappedLines()
+{
+    RectTransform* rt = GetRectTransform();
+    float maxW = horizontalOverflow == HorizontalWrapMode::Wrap && rt ? rt->GetRect().width : 0;
+    std::vector<std::u32string> out;
+    for (const Line& l : Layout(maxW)) {
+        out.emplace_back();
+        for (const Placed& p : l.glyphs) out.back().push_back(p.cp);
+    }
+    return out;
 }
 
 float Text::PreferredWidth()

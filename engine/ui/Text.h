@@ -2,8 +2,8 @@
 // A text in a rectangle, in the interface font (setting font_file). Rich text: inline
 // <color=#rrggbb>, <color=#rrggbbaa> or <color=name> ... </color>, <size=N> ... </size>,
 // <b> and <i> (accepted, drawn plain); an unknown tag shows as written. Lines break at
-// "\n" and, when wrapping, at the rectangle's width (between any two Japanese characters,
-// at spaces in Latin text).
+// "\n" and, when wrapping, at the rectangle's width by the Japanese rules of LineBreak.h
+// (at spaces in Latin text).
 #include <string>
 #include <vector>
 
@@ -30,6 +30,8 @@ public:
     // when wrapped to the current width.
     float PreferredWidth();
     float PreferredHeight();
+    // The characters of each line as drawn in the current rectangle.
+    std::vector<std::u32string> WrappedLines();
 
     // Glyphs lie on the atlas's glyph pages, a text's glyphs on one or more of them: it
     // draws once per page. PopulateMesh alone gives the glyphs of the first page.
@@ -55,6 +57,7 @@ public:
 private:
     struct Placed {
         const struct Glyph* glyph;
+        char32_t cp;
         float x;  // pen, element units from the line start
         Color color;
         bool tinted;

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/core/MethodBinding.h"
 #include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomView.h"
 #include "game/battle/ItemBox.h"
 
 namespace game {
 
+namespace rpc = common::rpc;
 using Probability = ItemBox::eBoxRespawnProbabilityType;
 
 namespace {
@@ -27,11 +28,12 @@ void ItemBoxManager::Awake()
     SingletonMonoBehaviour<ItemBoxManager>::Awake();
     if (IsDestroyPending()) return;
     if (!_realtimeView) _realtimeView = GetComponent<engine::net::RoomView>();
-    RegisterTypedMethod(this, "RPCBreakItemBoxForServer", &ItemBoxManager::RPCBreakItemBoxForServer);
-    RegisterTypedMethod(this, "RPCBreakItemBox", &ItemBoxManager::RPCBreakItemBox);
-    RegisterTypedMethod(this, "RPCRespawnItemBox", &ItemBoxManager::RPCRespawnItemBox);
-    RegisterTypedMethod(this, "RPCSyncItemBox", &ItemBoxManager::RPCSyncItemBox);
-    RegisterTypedMethod(this, "RPCSyncItemBoxWait", &ItemBoxManager::RPCSyncItemBoxWait);
+    using engine::net::ReceiveCall;
+    ReceiveCall<rpc::BreakItemBoxForServer>(this, &ItemBoxManager::RPCBreakItemBoxForServer);
+    ReceiveCall<rpc::BreakItemBox>(this, &ItemBoxManager::RPCBreakItemBox);
+    ReceiveCall<rpc::RespawnItemBox>(this, &ItemBoxManager::RPCRespawnItemBox);
+    ReceiveCall<rpc::SyncItemBox>(this, &ItemBoxManager::RPCSyncItemBox);
+    ReceiveCall<rpc::SyncItemBoxWait>(this, &ItemBoxManager::RPCSyncItemBoxWait);
     _roomEvents = std::make_unique<engine::net::RoomSubscription>(this);
 }
 
@@ -82,7 +84,7 @@ void ItemBoxManager::BreakRequest(int id)
     if (std::find(self->_unansweredBreaks.begin(), self->_unansweredBreaks.end(), id) == self->_unansweredBreaks.end())
         self->_unansweredBreaks.push_back(static_cast<int16_t>(id));
     if (engine::net::RoomView* view = self->View())
-        view->RPC("RPCBreakItemBoxForServer", common::CallTarget::MasterClient, {static_cast<int16_t>(id)});
+        view->Send(rpc::BreakItemBoxForServer{static_cast<int16_t>(id)});
 }
 
 bool ItemBoxManager::TakeUnanswered(int16_t id)
@@ -103,7 +105,7 @@ void ItemBoxManager::RespornRequest(int id)
         box->Respawn(kind);
     }
     if (engine::net::RoomView* view = self->View())
-        view->RPC("RPCRespawnItemBox", common::CallTarget::Others, {static_cast<int16_t>(id), static_cast<int16_t>(kind)});
+        view->Send(rpc::RespawnItemBox{static_cast<int16_t>(id), static_cast<int16_t>(kind)});
 }
 
 void ItemBoxManager::SyncItemBoxAll(int16_t targetPlayer)
@@ -123,8 +125,8 @@ void ItemBoxManager::SyncItemBoxAll(int16_t targetPlayer)
             kinds.push_back(static_cast<int16_t>(box->GetItemBoxType()));
         }
     }
-    view->RPC("RPCSyncItemBox", targetPlayer, {ids, kinds});
-    if (!waitingIds.empty()) view->RPC("RPCSyncItemBoxWait", targetPlayer, {waitingIds, waited});
+    view->Send(rpc::SyncItemBox{ids, kinds}, targetPlayer);
+    if (!waitingIds.empty()) view->Send(rpc::SyncItemBoxWait{waitingIds, waited}, targetPlayer);
 }
 
 ItemBox* ItemBoxManager::GetItemBoxFromID(int id) const
@@ -154,7 +156,7 @@ void ItemBoxManager::RPCBreakItemBoxForServer(int16_t id)
         if (!TakeUnanswered(id)) return;
         box->DropItems();
     }
-    if (engine::net::RoomView* view = View()) view->RPC("RPCBreakItemBox", common::CallTarget::Others, {id});
+    if (engine::net::RoomView* view = View()) view->Send(rpc::BreakItemBox{id});
 }
 
 void ItemBoxManager::RPCBreakItemBox(int16_t id)
@@ -200,7 +202,7 @@ void ItemBoxManager::OnMasterClientSwitched(const engine::net::RoomPlayer&)
     if (!view) return;
     // The copy: the handler takes answered ones off the list.
     for (int16_t id : std::vector<int16_t>(_unansweredBreaks))
-        view->RPC("RPCBreakItemBoxForServer", common::CallTarget::MasterClient, {id});
+        view->Send(rpc::BreakItemBoxForServer{id});
 }
 
 }  // namespace game

@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "common/Log.h"
-#include "engine/core/MethodBinding.h"
 #include "engine/core/Registry.h"
 #include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomView.h"
 #include "game/battle/BaseItem.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
 
 namespace game {
 
+namespace rpc = common::rpc;
 using R = ItemInfo::eRare;
 const std::array<ItemInfo, ItemManager::t_itemTypeCount> ItemManager::t_itemInfomations = {{
     {"ライフアップ", R::Common, "ライフ最大値増加アイテム ゲット！", 10},
@@ -45,12 +46,13 @@ void ItemManager::Awake()
     SingletonMonoBehaviour<ItemManager>::Awake();
     if (IsDestroyPending()) return;
     if (!_realtimeView) _realtimeView = GetComponent<engine::net::RoomView>();
-    RegisterTypedMethod(this, "RPCSpawnRequest", &ItemManager::RPCSpawnRequest);
-    RegisterTypedMethod(this, "RPCMasterModeSpawnRequest", &ItemManager::RPCMasterModeSpawnRequest);
-    RegisterTypedMethod(this, "RPCRespawnItem", &ItemManager::RPCRespawnItem);
-    RegisterTypedMethod(this, "RPCGetItemRequest", &ItemManager::RPCGetItemRequest);
-    RegisterTypedMethod(this, "RPCGetItem", &ItemManager::RPCGetItem);
-    RegisterTypedMethod(this, "RPCSyncItem", &ItemManager::RPCSyncItem);
+    using engine::net::ReceiveCall;
+    ReceiveCall<rpc::SpawnRequest>(this, &ItemManager::RPCSpawnRequest);
+    ReceiveCall<rpc::MasterModeSpawnRequest>(this, &ItemManager::RPCMasterModeSpawnRequest);
+    ReceiveCall<rpc::RespawnItem>(this, &ItemManager::RPCRespawnItem);
+    ReceiveCall<rpc::GetItemRequest>(this, &ItemManager::RPCGetItemRequest);
+    ReceiveCall<rpc::GetItem>(this, &ItemManager::RPCGetItem);
+    ReceiveCall<rpc::SyncItem>(this, &ItemManager::RPCSyncItem);
     _roomEvents = std::make_unique<engine::net::RoomSubscription>(this);
 }
 
@@ -128,15 +130,15 @@ bool ItemManager::IsMasterClient() { return engine::net::RoomNetwork::Client().I
 
 void ItemManager::SpawnItemRequest(eItemType itemType, Vector3 position, float angle)
 {
-    Request("RPCSpawnRequest", itemType, position, angle);
+    Request<rpc::SpawnRequest>(itemType, position, angle);
 }
 
 void ItemManager::MasterModeSpawnItemRequest(eItemType itemType, Vector3 position, float angle)
 {
-    Request("RPCMasterModeSpawnRequest", itemType, position, angle);
+    Request<rpc::MasterModeSpawnRequest>(itemType, position, angle);
 }
 
-void ItemManager::Request(const char* method, eItemType itemType, Vector3 position, float angle)
+template <class Call> void ItemManager::Request(eItemType itemType, Vector3 position, float angle)
 {
     ItemManager* self = Instance();
     if (!self) return;
@@ -147,7 +149,7 @@ void ItemManager::Request(const char* method, eItemType itemType, Vector3 positi
     engine::net::RoomView* view = self->View();
     if (!view) return;
     self->_paramSerializer.Serialize(position, angle);
-    view->RPC(method, common::CallTarget::MasterClient, {static_cast<int16_t>(itemType), self->_paramSerializer.GetData()});
+    view->Send(Call{static_cast<int16_t>(itemType), self->_paramSerializer.GetData()});
 }
 
 void ItemManager::SpawnItem(eItemType itemType, Vector3 position, float angle)
@@ -160,8 +162,7 @@ void ItemManager::SpawnItem(eItemType itemType, Vector3 position, float angle)
     self->_paramSerializer.Decrease(position, angle);
     self->_listItem[static_cast<size_t>(id)]->Respawn(itemType, self->_paramSerializer.GetPos(), angle);
     if (engine::net::RoomView* view = self->View())
-        view->RPC("RPCRespawnItem", common::CallTarget::Others,
-                  {static_cast<int16_t>(id), static_cast<int16_t>(itemType), self->_paramSerializer.GetData()});
+        view->Send(rpc::RespawnItem{static_cast<int16_t>(id), static_cast<int16_t>(itemType), self->_paramSerializer.GetData()});
 }
 
 void ItemManager::GetItemRequest(int itemID, int16_t playerViewID)
@@ -169,7 +170,7 @@ void ItemManager::GetItemRequest(int itemID, int16_t playerViewID)
     ItemManager* self = Instance();
     engine::net::RoomView* view = self ? self->View() : nullptr;
     if (!view) return;
-    view->RPC("RPCGetItemRequest", common::CallTarget::MasterClient, {static_cast<int16_t>(itemID), playerViewID});
+    view->Send(rpc::GetItemRequest{static_cast<int16_t>(itemID), playerViewID});
 }
 
 void ItemManager::SyncItemAll(int16_t targetPlayer)
@@ -189,7 +190,7 @@ void ItemManager::SyncItemAll(int16_t targetPlayer)
         _paramSerializer.Serialize(item->GetLandingPosition(), -1);
         transforms.push_back(_paramSerializer.GetData());
     }
-    view->RPC("RPCSyncItem", targetPlayer, {ids, types, times, transforms});
+    view->Send(rpc::SyncItem{ids, types, times, transforms}, targetPlayer);
 }
 
 int ItemManager::GetItemIDFromPool() const
@@ -244,7 +245,7 @@ void ItemManager::RPCGetItemRequest(int16_t itemID, int16_t playerViewID)
     BaseItem* item = GetItemFromID(itemID);
     if (!item || !item->GetGameObject()->ActiveSelf()) return;
     if (engine::net::RoomView* view = View())
-        view->RPC("RPCGetItem", common::CallTarget::All, {itemID, playerViewID});
+        view->Send(rpc::GetItem{itemID, playerViewID});
 }
 
 void ItemManager::RPCGetItem(int16_t itemID, int16_t playerViewID)

@@ -94,7 +94,7 @@ public:
 private:
     static bool IsMasterClient();
     // A spawn: made at once on the master, otherwise asked of it with this call.
-    static void Request(const char* method, eItemType itemType, Vector3 position, float angle);
+    template <class Call> static void Request(eItemType itemType, Vector3 position, float angle);
     engine::net::RoomView* View() const { return _realtimeView.Get(); }
 
     std::vector<Ref<BaseItem>> _listItem;

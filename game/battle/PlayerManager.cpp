@@ -5,7 +5,6 @@
 
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
-#include "engine/core/MethodBinding.h"
 #include "engine/core/Registry.h"
 #include "engine/net/RoomNetwork.h"
 #include "engine/net/RoomView.h"
@@ -16,7 +15,7 @@
 
 namespace game {
 
-using common::CallTarget;
+namespace rpc = common::rpc;
 using engine::net::RoomNetwork;
 using engine::net::RoomPlayer;
 using engine::net::RoomView;
@@ -25,68 +24,82 @@ namespace {
 
 float Bounded(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; }
 
+Player* Tank(int16_t realtimePlayerID) { return InGameObjectManager::GetPlayerFromRealtimePlayerID(realtimePlayerID); }
+
 }  // namespace
 
 // --- senders ---
 
-void PlayerManager::SendRPC(const char* methodName, CallTarget target, const common::ValueList& parameters)
+template <class Call> void PlayerManager::Send(const Call& call)
 {
     PlayerManager* self = Instance();
     if (!self) return;
-    if (RoomView* view = self->_realtimeView.Get()) view->RPC(methodName, target, parameters);
+    if (RoomView* view = self->_realtimeView.Get()) view->Send(call);
 }
 
-void PlayerManager::RequestRPCUpdateTransform(int16_t id, int64_t param)
-{
-    SendRPC("RPCUpdateTransform", CallTarget::Others, {id, param});
-}
-
+void PlayerManager::RequestRPCUpdateTransform(int16_t id, int64_t param) { Send(rpc::UpdateTransform{id, param}); }
 void PlayerManager::RequestRPCChangeState(int16_t id, int16_t stateID, int64_t data)
 {
-    SendRPC("RPCChangeState", CallTarget::All, {id, stateID, data});
+    Send(rpc::ChangeState{id, stateID, data});
 }
-
 void PlayerManager::RequestRPCShoot(int16_t id, int16_t shotID, int16_t shotType, int64_t shotdata, int64_t playerdata,
                                     int16_t attackPower)
 {
-    SendRPC("RPCShoot", CallTarget::All, {id, shotID, shotType, shotdata, playerdata, attackPower});
+    Send(rpc::Shoot{id, shotID, shotType, shotdata, playerdata, attackPower});
 }
-
-void PlayerManager::RequestRPCSetEnableTurbo(int16_t id) { SendRPC("RPCSetEnableTurbo", CallTarget::All, {id}); }
-void PlayerManager::RequestRPCSetDisableTurbo(int16_t id) { SendRPC("RPCSetDisableTurbo", CallTarget::All, {id}); }
-
-void PlayerManager::RequestRPCDead(int16_t id, int16_t killerPlayerID)
-{
-    SendRPC("RPCDead", CallTarget::All, {id, killerPlayerID});
-}
-
-void PlayerManager::RequestRPCRespawn(int16_t id, int64_t data) { SendRPC("RPCRespawn", CallTarget::All, {id, data}); }
-void PlayerManager::RequestRPCJump(int16_t id) { SendRPC("RPCJump", CallTarget::All, {id}); }
-void PlayerManager::RequestRPCJumpEnd(int16_t id, int64_t param) { SendRPC("RPCJumpEnd", CallTarget::All, {id, param}); }
-
+void PlayerManager::RequestRPCSetEnableTurbo(int16_t id) { Send(rpc::SetEnableTurbo{id}); }
+void PlayerManager::RequestRPCSetDisableTurbo(int16_t id) { Send(rpc::SetDisableTurbo{id}); }
+void PlayerManager::RequestRPCDead(int16_t id, int16_t killerPlayerID) { Send(rpc::Dead{id, killerPlayerID}); }
+void PlayerManager::RequestRPCRespawn(int16_t id, int64_t data) { Send(rpc::Respawn{id, data}); }
+void PlayerManager::RequestRPCJump(int16_t id) { Send(rpc::Jump{id}); }
+void PlayerManager::RequestRPCJumpEnd(int16_t id, int64_t param) { Send(rpc::JumpEnd{id, param}); }
 void PlayerManager::RequestRPCJoinSync(int16_t id, int64_t data, int16_t rate, int16_t maxHP, int16_t hp,
                                        uint32_t wincount, uint32_t losecount, float lifeChargeRate, float moveSpeed,
                                        int16_t killCount, bool isOnSafety)
 {
-    SendRPC("RPCJoinSync", CallTarget::All,
-            {id, data, rate, maxHP, hp, static_cast<int32_t>(wincount), static_cast<int32_t>(losecount), lifeChargeRate,
-             moveSpeed, killCount, isOnSafety});
+    Send(rpc::JoinSync{id, data, rate, maxHP, hp, static_cast<int32_t>(wincount), static_cast<int32_t>(losecount),
+                       lifeChargeRate, moveSpeed, killCount, isOnSafety});
 }
-
-void PlayerManager::RequestRPCSyncHP(int16_t id, int16_t maxHP, int16_t hp)
-{
-    SendRPC("RPCSyncHP", CallTarget::All, {id, maxHP, hp});
-}
-
+void PlayerManager::RequestRPCSyncHP(int16_t id, int16_t maxHP, int16_t hp) { Send(rpc::SyncHP{id, maxHP, hp}); }
 void PlayerManager::RequestRPCSyncHPAndDamage(int16_t id, int16_t maxHP, int16_t hp, int16_t damage)
 {
-    SendRPC("RPCSyncHPAndDamage", CallTarget::All, {id, maxHP, hp, damage});
+    Send(rpc::SyncHPAndDamage{id, maxHP, hp, damage});
 }
+void PlayerManager::RequestRPCSetEnableSafezone(int16_t id) { Send(rpc::SetEnableSafezone{id}); }
+void PlayerManager::RequestRPCSetDisableSafezone(int16_t id) { Send(rpc::SetDisableSafezone{id}); }
 
-void PlayerManager::RequestRPCSetEnableSafezone(int16_t id) { SendRPC("RPCSetEnableSafezone", CallTarget::All, {id}); }
-void PlayerManager::RequestRPCSetDisableSafezone(int16_t id) { SendRPC("RPCSetDisableSafezone", CallTarget::All, {id}); }
+// --- receivers: each runs as a delivery, whose checks decide whether it is taken ---
 
-// --- receivers ---
+void PlayerManager::RPCUpdateTransform(int16_t id, int64_t param) { RoomView::Receive(rpc::UpdateTransform{id, param}); }
+void PlayerManager::RPCChangeState(int16_t id, int16_t stateID, int64_t data)
+{
+    RoomView::Receive(rpc::ChangeState{id, stateID, data});
+}
+void PlayerManager::RPCShoot(int16_t id, int16_t shotID, int16_t shotType, int64_t shotdata, int64_t playerdata,
+                             int16_t attackPower)
+{
+    RoomView::Receive(rpc::Shoot{id, shotID, shotType, shotdata, playerdata, attackPower});
+}
+void PlayerManager::RPCSetEnableTurbo(int16_t id) { RoomView::Receive(rpc::SetEnableTurbo{id}); }
+void PlayerManager::RPCSetDisableTurbo(int16_t id) { RoomView::Receive(rpc::SetDisableTurbo{id}); }
+void PlayerManager::RPCDead(int16_t id, int16_t killerPlayerID) { RoomView::Receive(rpc::Dead{id, killerPlayerID}); }
+void PlayerManager::RPCRespawn(int16_t id, int64_t data) { RoomView::Receive(rpc::Respawn{id, data}); }
+void PlayerManager::RPCJump(int16_t id) { RoomView::Receive(rpc::Jump{id}); }
+void PlayerManager::RPCJumpEnd(int16_t id, int64_t param) { RoomView::Receive(rpc::JumpEnd{id, param}); }
+void PlayerManager::RPCJoinSync(int16_t id, int64_t data, int16_t rate, int16_t maxHP, int16_t hp, int32_t wincount,
+                                int32_t losecount, float lifeChargeRate, float moveSpeed, int16_t killCount,
+                                bool isOnSafety)
+{
+    RoomView::Receive(
+        rpc::JoinSync{id, data, rate, maxHP, hp, wincount, losecount, lifeChargeRate, moveSpeed, killCount, isOnSafety});
+}
+void PlayerManager::RPCSyncHP(int16_t id, int16_t maxHP, int16_t hp) { RoomView::Receive(rpc::SyncHP{id, maxHP, hp}); }
+void PlayerManager::RPCSyncHPAndDamage(int16_t id, int16_t maxHP, int16_t hp, int16_t damage)
+{
+    RoomView::Receive(rpc::SyncHPAndDamage{id, maxHP, hp, damage});
+}
+void PlayerManager::RPCSetEnableSafezone(int16_t id) { RoomView::Receive(rpc::SetEnableSafezone{id}); }
+void PlayerManager::RPCSetDisableSafezone(int16_t id) { RoomView::Receive(rpc::SetDisableSafezone{id}); }
 
 void PlayerManager::Refuse(const char* method, int16_t sender, const char* why)
 {
@@ -94,127 +107,102 @@ void PlayerManager::Refuse(const char* method, int16_t sender, const char* why)
     common::Log::Warning(std::string(method) + " from member " + std::to_string(sender) + " dropped: " + why);
 }
 
-Player* PlayerManager::Addressed(const char* method, int16_t targetRealtimePlayerID)
+uint64_t PlayerManager::RefusedMessages() const { return _refused + RoomNetwork::Client().DroppedCalls(); }
+
+template <class... Call> void PlayerManager::RegisterReceivers()
 {
-    int16_t sender = RoomView::CurrentSender();
-    if (sender != targetRealtimePlayerID) {
-        Refuse(method, sender, "not the tank's owner");
-        return nullptr;
-    }
-    return InGameObjectManager::GetPlayerFromRealtimePlayerID(targetRealtimePlayerID);
+    // The delivery has checked the table (types, sender, ranges); each receiver takes the call's struct.
+    (engine::net::ReceiveCallStruct<Call>(this, &PlayerManager::On), ...);
 }
 
-void PlayerManager::RegisterReceivers()
+void PlayerManager::On(const rpc::UpdateTransform& m)
 {
-    // Each takes exactly the table's argument types; anything else is refused unread.
-    engine::RegisterTypedMethod(this, "RPCUpdateTransform", &PlayerManager::RPCUpdateTransform);
-    engine::RegisterTypedMethod(this, "RPCChangeState", &PlayerManager::RPCChangeState);
-    engine::RegisterTypedMethod(this, "RPCShoot", &PlayerManager::RPCShoot);
-    engine::RegisterTypedMethod(this, "RPCSetEnableTurbo", &PlayerManager::RPCSetEnableTurbo);
-    engine::RegisterTypedMethod(this, "RPCSetDisableTurbo", &PlayerManager::RPCSetDisableTurbo);
-    engine::RegisterTypedMethod(this, "RPCDead", &PlayerManager::RPCDead);
-    engine::RegisterTypedMethod(this, "RPCRespawn", &PlayerManager::RPCRespawn);
-    engine::RegisterTypedMethod(this, "RPCJump", &PlayerManager::RPCJump);
-    engine::RegisterTypedMethod(this, "RPCJumpEnd", &PlayerManager::RPCJumpEnd);
-    engine::RegisterTypedMethod(this, "RPCJoinSync", &PlayerManager::RPCJoinSync);
-    engine::RegisterTypedMethod(this, "RPCSyncHP", &PlayerManager::RPCSyncHP);
-    engine::RegisterTypedMethod(this, "RPCSyncHPAndDamage", &PlayerManager::RPCSyncHPAndDamage);
-    engine::RegisterTypedMethod(this, "RPCSetEnableSafezone", &PlayerManager::RPCSetEnableSafezone);
-    engine::RegisterTypedMethod(this, "RPCSetDisableSafezone", &PlayerManager::RPCSetDisableSafezone);
+    if (Player* p = Tank(m.targetRealtimePlayerID)) p->RPCUpdateTransform(m.param);
 }
 
-void PlayerManager::RPCUpdateTransform(int16_t id, int64_t param)
+void PlayerManager::On(const rpc::ChangeState& m)
 {
-    if (Player* p = Addressed("RPCUpdateTransform", id)) p->RPCUpdateTransform(param);
+    if (Player* p = Tank(m.targetRealtimePlayerID)) p->RPCChangeState(m.stateID, m.data);
 }
 
-void PlayerManager::RPCChangeState(int16_t id, int16_t stateID, int64_t data)
+void PlayerManager::On(const rpc::Shoot& m)
 {
-    Player* p = Addressed("RPCChangeState", id);
+    Player* p = Tank(m.targetRealtimePlayerID);
     if (!p) return;
-    if (stateID < 0 || stateID > static_cast<int16_t>(Player::eState::Dead))
-        return Refuse("RPCChangeState", id, "no such state");
-    p->RPCChangeState(stateID, data);
-}
-
-void PlayerManager::RPCShoot(int16_t id, int16_t shotID, int16_t shotType, int64_t shotdata, int64_t playerdata,
-                             int16_t attackPower)
-{
-    Player* p = Addressed("RPCShoot", id);
-    if (!p) return;
-    if (shotID < 0 || shotID > Player::t_maxShotCount || shotType < 0 || !ShotManager::IsValidType(shotType))
-        return Refuse("RPCShoot", id, "shot number or type out of range");
+    if (!ShotManager::IsValidType(m.shotType)) return Refuse(rpc::Shoot::kName, m.targetRealtimePlayerID, "no such shot type");
     // The addressed tank owns the shot, whoever sent the message.
-    p->RPCShoot(id, shotID, shotType, shotdata, playerdata, static_cast<int16_t>(std::clamp<int>(attackPower, 0, Player::MaxReachableAttackPower())));
+    p->RPCShoot(m.targetRealtimePlayerID, m.shotID, m.shotType, m.shotdata, m.playerdata,
+                static_cast<int16_t>(std::clamp<int>(m.attackPower, 0, Player::MaxReachableAttackPower())));
 }
 
-void PlayerManager::RPCSetEnableTurbo(int16_t id)
+void PlayerManager::On(const rpc::SetEnableTurbo& m)
 {
-    if (Player* p = Addressed("RPCSetEnableTurbo", id)) p->RPCSetEnableTurbo();
+    if (Player* p = Tank(m.targetRealtimePlayerID)) p->RPCSetEnableTurbo();
 }
 
-void PlayerManager::RPCSetDisableTurbo(int16_t id)
+void PlayerManager::On(const rpc::SetDisableTurbo& m)
 {
-    if (Player* p = Addressed("RPCSetDisableTurbo", id)) p->RPCSetDisableTurbo();
+    if (Player* p = Tank(m.targetRealtimePlayerID)) p->RPCSetDisableTurbo();
 }
 
-void PlayerManager::RPCDead(int16_t id, int16_t killerPlayerID)
+void PlayerManager::On(const rpc::Dead& m)
 {
-    if (Addressed("RPCDead", id)) OnDead(id, killerPlayerID);
+    if (Tank(m.targetRealtimePlayerID)) OnDead(m.targetRealtimePlayerID, m.killerPlayerID);
 }
 
-void PlayerManager::RPCRespawn(int16_t id, int64_t data)
+void PlayerManager::On(const rpc::Respawn& m)
 {
-    if (Player* p = Addressed("RPCRespawn", id)) p->RPCRespawn(data);
+    if (Player* p = Tank(m.targetRealtimePlayerID)) p->RPCRespawn(m.data);
 }
 
-void PlayerManager::RPCJump(int16_t id)
+void PlayerManager::On(const rpc::Jump& m)
 {
-    if (Player* p = Addressed("RPCJump", id)) p->RPCJump();
+    if (Player* p = Tank(m.targetRealtimePlayerID)) p->RPCJump();
 }
 
-void PlayerManager::RPCJumpEnd(int16_t id, int64_t param)
+void PlayerManager::On(const rpc::JumpEnd& m)
 {
-    if (Player* p = Addressed("RPCJumpEnd", id)) p->RPCJumpEnd(param);
+    if (Player* p = Tank(m.targetRealtimePlayerID)) p->RPCJumpEnd(m.param);
 }
 
-void PlayerManager::RPCJoinSync(int16_t id, int64_t data, int16_t rate, int16_t maxHP, int16_t hp, int32_t wincount,
-                                int32_t losecount, float lifeChargeRate, float moveSpeed, int16_t killCount,
-                                bool isOnSafety)
+void PlayerManager::On(const rpc::JoinSync& m)
 {
-    Player* p = Addressed("RPCJoinSync", id);
+    Player* p = Tank(m.targetRealtimePlayerID);
     if (!p) return;
-    p->RPCJoinSync(data, std::max<int16_t>(rate, 0), static_cast<int16_t>(std::clamp<int>(maxHP, 1, Player::MaxReachableHP())),
-                   static_cast<int16_t>(std::clamp<int>(hp, 0, Player::MaxReachableHP())), static_cast<uint32_t>(wincount),
-                   static_cast<uint32_t>(losecount), Bounded(lifeChargeRate, 0, Player::MaxReachableLifeChargeRate()),
-                   Bounded(moveSpeed, 0, Player::MaxReachableMoveSpeed()), std::max<int16_t>(killCount, 0), isOnSafety);
+    p->RPCJoinSync(m.data, std::max<int16_t>(m.rate, 0),
+                   static_cast<int16_t>(std::clamp<int>(m.maxHP, 1, Player::MaxReachableHP())),
+                   static_cast<int16_t>(std::clamp<int>(m.hp, 0, Player::MaxReachableHP())),
+                   static_cast<uint32_t>(m.wincount), static_cast<uint32_t>(m.losecount),
+                   Bounded(m.lifeChargeRate, 0, Player::MaxReachableLifeChargeRate()),
+                   Bounded(m.moveSpeed, 0, Player::MaxReachableMoveSpeed()), std::max<int16_t>(m.killCount, 0),
+                   m.isOnSafety);
 }
 
-void PlayerManager::RPCSyncHP(int16_t id, int16_t maxHP, int16_t hp)
+void PlayerManager::On(const rpc::SyncHP& m)
 {
-    Player* p = Addressed("RPCSyncHP", id);
+    Player* p = Tank(m.targetRealtimePlayerID);
     if (!p) return;
-    int max = std::clamp<int>(maxHP, 1, Player::MaxReachableHP());
-    p->RPCSyncHP(static_cast<int16_t>(max), static_cast<int16_t>(std::clamp<int>(hp, 0, max)));
+    int max = std::clamp<int>(m.maxHP, 1, Player::MaxReachableHP());
+    p->RPCSyncHP(static_cast<int16_t>(max), static_cast<int16_t>(std::clamp<int>(m.hp, 0, max)));
 }
 
-void PlayerManager::RPCSyncHPAndDamage(int16_t id, int16_t maxHP, int16_t hp, int16_t damage)
+void PlayerManager::On(const rpc::SyncHPAndDamage& m)
 {
-    Player* p = Addressed("RPCSyncHPAndDamage", id);
+    Player* p = Tank(m.targetRealtimePlayerID);
     if (!p) return;
-    int max = std::clamp<int>(maxHP, 1, Player::MaxReachableHP());
-    p->RPCSyncHPAndDamage(static_cast<int16_t>(max), static_cast<int16_t>(std::clamp<int>(hp, 0, max)),
-                          std::max<int16_t>(damage, 0));
+    int max = std::clamp<int>(m.maxHP, 1, Player::MaxReachableHP());
+    p->RPCSyncHPAndDamage(static_cast<int16_t>(max), static_cast<int16_t>(std::clamp<int>(m.hp, 0, max)),
+                          std::max<int16_t>(m.damage, 0));
 }
 
-void PlayerManager::RPCSetEnableSafezone(int16_t id)
+void PlayerManager::On(const rpc::SetEnableSafezone& m)
 {
-    if (Player* p = Addressed("RPCSetEnableSafezone", id)) p->RPCSetEnableSafezone();
+    if (Player* p = Tank(m.targetRealtimePlayerID)) p->RPCSetEnableSafezone();
 }
 
-void PlayerManager::RPCSetDisableSafezone(int16_t id)
+void PlayerManager::On(const rpc::SetDisableSafezone& m)
 {
-    if (Player* p = Addressed("RPCSetDisableSafezone", id)) p->RPCSetDisableSafezone();
+    if (Player* p = Tank(m.targetRealtimePlayerID)) p->RPCSetDisableSafezone();
 }
 
 // --- the tanks of the room ---
@@ -223,7 +211,9 @@ void PlayerManager::Awake()
 {
     SingletonMonoBehaviour<PlayerManager>::Awake();
     if (IsDestroyPending()) return;
-    RegisterReceivers();
+    RegisterReceivers<rpc::UpdateTransform, rpc::ChangeState, rpc::Shoot, rpc::SetEnableTurbo, rpc::SetDisableTurbo,
+                      rpc::Dead, rpc::Respawn, rpc::Jump, rpc::JumpEnd, rpc::JoinSync, rpc::SyncHP,
+                      rpc::SyncHPAndDamage, rpc::SetEnableSafezone, rpc::SetDisableSafezone>();
     if (!_realtimeView) _realtimeView = GetComponent<RoomView>();
     RoomNetwork::Client().AddListener(this);
     _listening = true;

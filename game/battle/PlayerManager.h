@@ -1,8 +1,8 @@
 #pragma once
 // Connects the tanks to the room: the fourteen player messages (senders the tanks call,
 // receivers that find the tank addressed and hand the message on), a tank for every room
-// member, and the join, leave and kill lines of the feed. A player message about tank N is
-// taken only from member N.
+// member, and the join, leave and kill lines of the feed. That a player message about tank N
+// is taken only from member N is the call table's rule, checked where calls are delivered.
 #include <cstdint>
 #include <string>
 
@@ -41,7 +41,7 @@ public:
     static void RequestRPCSetEnableSafezone(int16_t targetRealtimePlayerID);
     static void RequestRPCSetDisableSafezone(int16_t targetRealtimePlayerID);
     // Dropped silently without a manager or its endpoint.
-    static void SendRPC(const char* methodName, common::CallTarget target, const common::ValueList& parameters);
+    template <class Call> static void Send(const Call& call);
 
     Player* CreatePlayerFromRealtimePlayer(const engine::net::RoomPlayer& member);
     static Player* GetPlayerFromRealtimePlayerID(int realtimePlayerID);
@@ -54,10 +54,12 @@ public:
     void OnPlayerEntered(const engine::net::RoomPlayer& member) override;
     void OnPlayerLeft(const engine::net::RoomPlayer& member) override;
 
-    // Messages refused because their sender was not the tank's owner or a value was out of range.
-    uint64_t RefusedMessages() const { return _refused; }
+    // Messages refused because their sender was not the tank's owner or a value was out of
+    // range: here, or where calls are delivered.
+    uint64_t RefusedMessages() const;
 
-    // Receivers, one per message, with the message's arguments.
+    // Receivers, one per message, with the message's arguments: each runs as a call
+    // delivered now, and is taken only if the delivery's checks let it through.
     void RPCUpdateTransform(int16_t targetRealtimePlayerID, int64_t param);
     void RPCChangeState(int16_t targetRealtimePlayerID, int16_t stateID, int64_t data);
     void RPCShoot(int16_t targetRealtimePlayerID, int16_t shotID, int16_t shotType, int64_t shotdata, int64_t playerdata,
@@ -77,9 +79,22 @@ public:
     void RPCSetDisableSafezone(int16_t targetRealtimePlayerID);
 
 private:
-    void RegisterReceivers();
-    // The tank a received message is about, or none (and the message is dropped).
-    Player* Addressed(const char* method, int16_t targetRealtimePlayerID);
+    template <class... Call> void RegisterReceivers();
+    // What a delivered message does to the tank it is about, if that tank is here.
+    void On(const common::rpc::UpdateTransform& m);
+    void On(const common::rpc::ChangeState& m);
+    void On(const common::rpc::Shoot& m);
+    void On(const common::rpc::SetEnableTurbo& m);
+    void On(const common::rpc::SetDisableTurbo& m);
+    void On(const common::rpc::Dead& m);
+    void On(const common::rpc::Respawn& m);
+    void On(const common::rpc::Jump& m);
+    void On(const common::rpc::JumpEnd& m);
+    void On(const common::rpc::JoinSync& m);
+    void On(const common::rpc::SyncHP& m);
+    void On(const common::rpc::SyncHPAndDamage& m);
+    void On(const common::rpc::SetEnableSafezone& m);
+    void On(const common::rpc::SetDisableSafezone& m);
     void Refuse(const char* method, int16_t sender, const char* why);
     void RemovePlayer(int16_t realtimePlayerID, bool forced);
     void OnDead(int16_t targetRealtimePlayerID, int16_t killerPlayerID);

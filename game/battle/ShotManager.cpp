@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/MethodBinding.h"
 #include "engine/core/Registry.h"
 #include "game/battle/BaseShot.h"
 
@@ -13,7 +12,7 @@ void ShotManager::Awake()
     SingletonMonoBehaviour<ShotManager>::Awake();
     if (IsDestroyPending()) return;
     if (!_realtimeView) _realtimeView = GetComponent<engine::net::RoomView>();
-    RegisterTypedMethod(this, "RPCDisableShot", &ShotManager::RPCDisableShot);
+    engine::net::ReceiveCall<common::rpc::DisableShot>(this, &ShotManager::RPCDisableShot);
 }
 
 void ShotManager::SetShot(int16_t shotOwnerRealtimePlayerID, int shotID, eShotType type, Vector3 pos, Vector3 vec,
@@ -40,8 +39,7 @@ void ShotManager::SetForceDisableShot(int16_t shotOwnerRealtimePlayerID, int sho
     if (!self) return;
     engine::net::RoomView* view = self->_realtimeView.Get();
     if (!view) return;
-    view->RPC("RPCDisableShot", common::CallTarget::All,
-              {shotOwnerRealtimePlayerID, static_cast<int16_t>(shotID), static_cast<int16_t>(type)});
+    view->Send(common::rpc::DisableShot{shotOwnerRealtimePlayerID, static_cast<int16_t>(shotID), static_cast<int16_t>(type)});
 }
 
 void ShotManager::RPCDisableShot(int16_t viewID, int16_t shotID, int16_t type)

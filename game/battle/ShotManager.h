@@ -1,7 +1,7 @@
 #pragma once
 // Every projectile of a battle. Shots are not networked objects: the firing message reaches
 // every device and each one makes the same shot from its pool here and flies it alone. The
-// hit tank's own device judges a hit and ends the shot everywhere with "RPCDisableShot".
+// hit tank's own device judges a hit and ends the shot everywhere with RPCDisableShot.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -35,7 +35,7 @@ public:
 
     // Scene data: the object template of each shot type, by name.
     std::array<std::string, t_shotTypeCount> _shotPrefabs;
-    // Scene data: the endpoint of "RPCDisableShot" (on this object).
+    // Scene data: the endpoint of RPCDisableShot (on this object).
     Ref<engine::net::RoomView> _realtimeView;
 
     void Awake() override;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "common/Log.h"
-#include "engine/core/MethodBinding.h"
 #include "engine/net/RoomNetwork.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
@@ -18,7 +17,7 @@
 
 namespace game {
 
-using common::CallTarget;
+namespace rpc = common::rpc;
 using engine::net::RoomNetwork;
 using engine::net::RoomView;
 
@@ -37,10 +36,11 @@ void IngameKickout::Awake()
 {
     SingletonMonoBehaviour::Awake();
     if (Instance() != this) return;
-    engine::RegisterTypedMethod(this, "RPCStartKickVote", &IngameKickout::RPCStartKickVote);
-    engine::RegisterTypedMethod(this, "RPCVote", &IngameKickout::RPCVote);
-    engine::RegisterTypedMethod(this, "RPCExecKickOut", &IngameKickout::RPCExecKickOut);
-    engine::RegisterTypedMethod(this, "RPCEndVote", &IngameKickout::RPCEndVote);
+    using engine::net::ReceiveCall;
+    ReceiveCall<rpc::StartKickVote>(this, &IngameKickout::RPCStartKickVote);
+    ReceiveCall<rpc::Vote>(this, &IngameKickout::RPCVote);
+    ReceiveCall<rpc::ExecKickOut>(this, &IngameKickout::RPCExecKickOut);
+    ReceiveCall<rpc::EndVote>(this, &IngameKickout::RPCEndVote);
     if (GameObject* panel = _kickOutUI.Get()) panel->SetActive(false);
 }
 
@@ -53,7 +53,7 @@ void IngameKickout::RequestStartKickout(int16_t targetRealtimePlayerID)
         return;
     }
     if (RoomView* view = self->_realtimeView.Get())
-        view->RPC("RPCStartKickVote", CallTarget::All, {InGameObjectManager::GetMyRealtimePlayerID(), targetRealtimePlayerID});
+        view->Send(rpc::StartKickVote{InGameObjectManager::GetMyRealtimePlayerID(), targetRealtimePlayerID});
     self->SendVoteStartReport(targetRealtimePlayerID);
 }
 
@@ -65,7 +65,7 @@ void IngameKickout::Vote(bool isAgree)
     if (!IsVoting()) return;
     SetInteractable(_buttonAgree, false);
     SetInteractable(_buttonDiagree, false);
-    if (RoomView* view = _realtimeView.Get()) view->RPC("RPCVote", CallTarget::All, {isAgree});
+    if (RoomView* view = _realtimeView.Get()) view->Send(rpc::Vote{isAgree});
 }
 
 void IngameKickout::RPCStartKickVote(int16_t requestPlayerID, int16_t targetRealtimePlayerID)
@@ -107,7 +107,7 @@ void IngameKickout::RPCVote(bool isAgree)
     const int members = InGameObjectManager::GetPlayerCount();
     if (_voteCount->Value() == members) _voteTime->SetValue(0);
     if (_agreeCount->Value() > static_cast<int>(members * 0.5))
-        if (RoomView* view = _realtimeView.Get()) view->RPC("RPCExecKickOut", CallTarget::All, {GetTargetRealtimePlayerID()});
+        if (RoomView* view = _realtimeView.Get()) view->Send(rpc::ExecKickOut{GetTargetRealtimePlayerID()});
 }
 
 void IngameKickout::Update()
@@ -128,9 +128,9 @@ void IngameKickout::UpdateWaitVote()
     if (IsMaster()) {
         RoomView* view = _realtimeView.Get();
         if (view && _agreeCount->Value() > static_cast<int>(_voteCount->Value() * 0.5))
-            view->RPC("RPCExecKickOut", CallTarget::All, {target});
+            view->Send(rpc::ExecKickOut{target});
         else if (view)
-            view->RPC("RPCEndVote", CallTarget::All, {false});
+            view->Send(rpc::EndVote{false});
     }
     EndVote();
 }

@@ -50,8 +50,9 @@ bool StringCensorship::IsBadStrContent(const std::string& str) { return Contains
 
 bool StringCensorship::IsBadNicknameContent(const std::string& str)
 {
-    // A name of blanks, fillers or bidirectional controls alone shows nothing to the others.
-    return ContainsAny(str, _badNickName) || !common::HasVisibleCharacter(str);
+    // A name of blanks, fillers, marks or bidirectional controls alone shows nothing to the
+    // others, and zero-width characters inside it could make it pass for another.
+    return ContainsAny(str, _badNickName) || !common::VisibleName(str);
 }
 
 std::string StringCensorship::Exec(const std::string& str)

@@ -30,8 +30,6 @@ bool SameSecret(const std::string& a, const std::string& b)
 
 RoomService::RoomService(const common::Settings& settings)
     : _settings(settings),
-      _deadCall(common::FindRemoteCall("RPCDead")),
-      _respawnCall(common::FindRemoteCall("RPCRespawn")),
       _link(settings, "room", _net),
       _batches(_net, settings.Get(common::setting::delivery_batch_ms) / 1000.0),
       _lobby(settings.Get(common::setting::lobby_interval_ms) / 1000.0,
@@ -356,12 +354,14 @@ void RoomService::Deliver(const Client& sender, room::CallRequest& request, cons
 
 void RoomService::Witness(Client& c, int method, const common::ValueList& args)
 {
-    if (method == _respawnCall) c.dead = false;
-    if (method != _deadCall || c.dead) return;
+    if (method == common::rpc::Respawn::kIndex) c.dead = false;
+    if (method != common::rpc::Dead::kIndex || c.dead) return;
+    const auto dead = common::rpc::From<common::rpc::Dead>(args);
+    if (!dead) return;  // checked against the table before: never
     // Every device counts this death, and the killer's gets the kill, when the killer's
     // number is another member's; the relay counts it the same way, once per life.
     c.dead = true;
-    const int16_t killerNumber = std::get<int16_t>(args[1]);
+    const int16_t killerNumber = dead->killerPlayerID;
     const Client* killer = nullptr;
     for (const Client* m : c.room->members)
         if (m->number == killerNumber && m != &c) killer = m;

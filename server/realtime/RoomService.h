@@ -105,7 +105,6 @@ private:
     EnetServerHost::Options _hostOptions;
     double _callRate = 0;
     std::string _appId, _ticketSecret;
-    const int _deadCall, _respawnCall;
     RealtimeLink _link;
     DeliveryBatches _batches;
 

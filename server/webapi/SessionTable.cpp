@@ -13,6 +13,15 @@ std::string NewSessionToken()
     return std::string(hex, 32);
 }
 
+std::string SessionTokenHash(const std::string& token)
+{
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(token.data()), token.size());
+    char hex[2 * crypto_hash_sha256_BYTES + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
+}
+
 StoreStatus SessionTable::Open(const UserRecord& user, int64_t now, int64_t timeout, Session& out)
 {
     std::lock_guard lock(_mutex);

@@ -41,5 +41,7 @@ private:
 
 // 128 random bits as 32 hex digits.
 std::string NewSessionToken();
+// What the store keeps instead of the token, which is itself a password: its SHA-256 in hex.
+std::string SessionTokenHash(const std::string& token);
 
 }  // namespace server::webapi

@@ -1,6 +1,5 @@
 #include "server/webapi/SqliteSessions.h"
 
-#include <sodium.h>
 #include <sqlite3.h>
 
 #include "common/Log.h"
@@ -14,15 +13,6 @@ namespace {
 // The last-seen time in the store lags at most this much, so a restart may end a session
 // this much early; writing it on every request would make every request a write.
 constexpr int64_t kSaveEvery = 20;
-
-std::string TokenHash(const std::string& token)
-{
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(token.data()), token.size());
-    char hex[2 * crypto_hash_sha256_BYTES + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return hex;
-}
 
 StoreStatus Done(int rc) { return rc == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed; }
 
@@ -51,7 +41,7 @@ StoreStatus SqliteSessions::OpenSession(const UserRecord& user, int64_t now, int
         old.Bind(forgetBefore);
         if (Done(old.Step()) != StoreStatus::Ok) return StoreStatus::Failed;
         auto st = c.Prepare("INSERT OR REPLACE INTO sessions(token_hash, unique_id, login_id, last_seen) VALUES(?, ?, ?, ?)");
-        st.Bind(TokenHash(out.token)).Bind(user.uniqueId).Bind(user.loginId).Bind(now);
+        st.Bind(SessionTokenHash(out.token)).Bind(user.uniqueId).Bind(user.loginId).Bind(now);
         return Done(st.Step());
     });
     if (saved != StoreStatus::Ok) {
@@ -82,7 +72,7 @@ bool SqliteSessions::RestoreSession(const std::string& token)
     try {
         auto c = _db.Lease();
         auto st = c->Prepare("SELECT unique_id, login_id, last_seen FROM sessions WHERE token_hash = ?");
-        st.Bind(TokenHash(token));
+        st.Bind(SessionTokenHash(token));
         if (st.Step() != SQLITE_ROW) return false;
         s.token = token;
         s.uniqueId = static_cast<int32_t>(st.Int(0));
@@ -106,7 +96,7 @@ void SqliteSessions::SaveLastSeen(const std::string& token, int64_t now)
         if (it == _saved.end() || now - it->second.lastSeen < kSaveEvery) return;
         it->second.lastSeen = now;
     }
-    const std::string hash = TokenHash(token);
+    const std::string hash = SessionTokenHash(token);
     _db.Write([&](SqliteConnection& c) {
         auto st = c.Prepare("UPDATE sessions SET last_seen = ? WHERE token_hash = ?");
         st.Bind(now).Bind(hash);
@@ -121,7 +111,7 @@ void SqliteSessions::CloseSession(const std::string& token)
         std::lock_guard lock(_savedMutex);
         _saved.erase(token);
     }
-    const std::string hash = TokenHash(token);
+    const std::string hash = SessionTokenHash(token);
     _db.Write([&](SqliteConnection& c) {
         auto st = c.Prepare("DELETE FROM sessions WHERE token_hash = ?");
         st.Bind(hash);

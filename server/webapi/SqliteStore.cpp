@@ -1,11 +1,14 @@
 #include "server/webapi/SqliteStore.h"
 
 #include <sodium.h>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 
 #include "server/webapi/SqliteConnection.h"
+#include "server/webapi/StoreSchema.h"
 
 namespace server::webapi {
 
@@ -20,10 +23,41 @@ std::string OpenDataDir(const std::string& dataDir)
     return SqliteStore::DatabaseFile(dataDir);
 }
 
-void MakeTables(SqliteConnection& c)
+// Each entry is one schema version (PRAGMA user_version); a new one goes at the end and an
+// old one never changes. Version 1 is what the stores made before versions held, so it
+// only adds what such a store may lack.
+bool (*const kMigrations[])(SqliteConnection&) = {
+    [](SqliteConnection& c) {
+        return SqliteAccounts::Prepare(c) && SqliteSessions::Prepare(c) && SqliteTrust::Prepare(c);
+    },
+};
+constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
+
+int SchemaVersion(SqliteConnection& c)
 {
-    if (!SqliteAccounts::Prepare(c) || !SqliteSessions::Prepare(c) || !SqliteTrust::Prepare(c))
-        throw std::runtime_error("cannot create the tables: " + c.Error());
+    auto st = c.Prepare("PRAGMA user_version");
+    return st.Step() == SQLITE_ROW ? static_cast<int>(st.Int(0)) : 0;
+}
+
+void Migrate(SqliteConnection& c)
+{
+    if (!c.Exec("BEGIN IMMEDIATE")) throw std::runtime_error("cannot open the store: " + c.Error());
+    const int found = SchemaVersion(c);
+    try {
+        RefuseNewerStore(found, kSchemaVersion);
+    } catch (...) {
+        c.Exec("ROLLBACK");
+        throw;
+    }
+    for (int v = found + 1; v <= kSchemaVersion; ++v) {
+        const std::string mark = "PRAGMA user_version = " + std::to_string(v);
+        if (!kMigrations[v - 1](c) || !c.Exec(mark.c_str())) {
+            const std::string error = c.Error();
+            c.Exec("ROLLBACK");
+            throw std::runtime_error("cannot migrate the store to version " + std::to_string(v) + ": " + error);
+        }
+    }
+    if (!c.Exec("COMMIT")) throw std::runtime_error("cannot migrate the store: " + c.Error());
 }
 
 }  // namespace
@@ -34,7 +68,7 @@ std::string SqliteStore::DatabaseFile(const std::string& dataDir)
 }
 
 SqliteStoreFile::SqliteStoreFile(const std::string& dataDir, int readConnections)
-    : _database(OpenDataDir(dataDir), readConnections, MakeTables)
+    : _database(OpenDataDir(dataDir), readConnections, Migrate)
 {
 }
 

@@ -142,11 +142,12 @@ Reply WebApiHandlers::UpdateBattle(Call& call)
 
 Reply WebApiHandlers::UpdateNickName(Call& call)
 {
-    // Bidirectional controls could make one name pass for another; a name must show something.
-    const std::string nickname = common::StripBidiControls(call.Text("nickname"));
-    if (!common::HasVisibleCharacter(nickname)) return Word(kError);
+    // Bidirectional and zero-width characters could make one name pass for another; a name
+    // must show something.
+    const std::optional<std::string> nickname = common::VisibleName(call.Text("nickname"));
+    if (!nickname) return Word(kError);
     // Once a day, whatever the client lets through.
-    StoreStatus s = _store.SetNickname(call.user.uniqueId, nickname, call.now, kNicknameInterval);
+    StoreStatus s = _store.SetNickname(call.user.uniqueId, *nickname, call.now, kNicknameInterval);
     return s == StoreStatus::TooSoon ? Word(kError) : FromStatus(s);
 }
 

@@ -10,7 +10,7 @@
 #include "server/webapi/ClaimJudge.h"
 #include "server/webapi/HttpServer.h"
 #include "server/webapi/ServiceLinkEndpoint.h"
-#include "server/webapi/SqliteStore.h"
+#include "server/webapi/StoreUrl.h"
 #include "server/webapi/TicketRevocations.h"
 #include "server/webapi/WebApiHandlers.h"
 #include "server/webapi/WebApiRouter.h"
@@ -32,7 +32,7 @@ WebApiService::WebApiService(const common::Settings& settings, std::unique_ptr<S
     : _settings(settings), _store(std::move(store))
 {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-    if (!_store) _store = std::make_unique<SqliteStore>(common::DataDir(settings, "server"));
+    if (!_store) _store = OpenStore(settings);
     _revocations = std::make_unique<TicketRevocations>(*_store, std::max(1, settings.Get(common::setting::ticket_lifetime)),
                                                        std::max(1, settings.Get(common::setting::session_timeout)));
     _judge = std::make_unique<ClaimJudge>(*_store, kClaimHoldSeconds);

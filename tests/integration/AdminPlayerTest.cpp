@@ -4,12 +4,17 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/integration/WebApiTestServer.h"
+#include "tests/integration/StoreBackends.h"
 
 using game::NetworkManager;
 using webapi_test::Client;
 using webapi_test::Server;
 
-TEST(AdminPlayer, PrintsTheStoredRecordAfterBattleResults)
+// Every test here runs on both stores.
+class AdminPlayer : public webapi_test::OnBothStores {};
+POMTARO_ON_BOTH_STORES(AdminPlayer);
+
+TEST_P(AdminPlayer, PrintsTheStoredRecordAfterBattleResults)
 {
     Server server(std::map<std::string, std::string>{{"vouch_results", "0"}});  // results as the client reports them
     Client c(server);

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "tests/integration/WebApiTestServer.h"
+#include "tests/integration/StoreBackends.h"
 
 using game::NetworkManager;
 using webapi_test::Client;
 using webapi_test::Server;
 
-TEST(AdminTool, ABanThatEndsInThePastIsRefusedAndThePlayerPlaysOn)
+// Every test here runs on both stores.
+class AdminTool : public webapi_test::OnBothStores {};
+POMTARO_ON_BOTH_STORES(AdminTool);
+
+TEST_P(AdminTool, ABanThatEndsInThePastIsRefusedAndThePlayerPlaysOn)
 {
     Server server;
     Client c(server);
@@ -23,7 +28,7 @@ TEST(AdminTool, ABanThatEndsInThePastIsRefusedAndThePlayerPlaysOn)
     EXPECT_EQ(out, "neko51 banned until 2099-01-01 00:00:00\n");
 }
 
-TEST(AdminTool, VersionAndMaintenanceWithoutAnArgumentPrintTheCurrentValue)
+TEST_P(AdminTool, VersionAndMaintenanceWithoutAnArgumentPrintTheCurrentValue)
 {
     Server server;
     std::string out;
@@ -42,7 +47,7 @@ TEST(AdminTool, VersionAndMaintenanceWithoutAnArgumentPrintTheCurrentValue)
     EXPECT_EQ(server.Admin({"maintenance", "maybe"}), 2);
 }
 
-TEST(AdminTool, EmptyListingsSaySo)
+TEST_P(AdminTool, EmptyListingsSaySo)
 {
     Server server;
     std::string out;

@@ -161,7 +161,7 @@ TEST(KickOutVote, ARoomOfFourFailsTwiceThenVotesAMemberOut)
     // (as a modified client would) is not counted.
     d.Do([] {
         EXPECT_FALSE(UiDriver::CanClick(UiDriver::Find("ButtonAgree")));
-        if (IngameKickout* k = Vote()) k->_realtimeView->RPC("RPCVote", common::CallTarget::All, {true});
+        if (IngameKickout* k = Vote()) k->_realtimeView->Send(common::rpc::Vote{true});
     });
     d.FastForward(1);
     for (GameClient* x : all)

@@ -20,6 +20,7 @@
 #include "tests/integration/GameClient.h"
 #include "tests/integration/ProcessHarness.h"
 #include "tests/integration/WebApiTestServer.h"
+#include "tests/integration/StoreBackends.h"
 
 using namespace game;
 using testing_support::GameClient;
@@ -58,7 +59,11 @@ const char* const kCannotConnect =
 
 }  // namespace
 
-TEST(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
+// Every test here runs on both stores.
+class LoginFlow : public webapi_test::OnBothStores {};
+POMTARO_ON_BOTH_STORES(LoginFlow);
+
+TEST_P(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
 {
     GameServers servers;
     testing_support::TempDir device;
@@ -121,7 +126,7 @@ TEST(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
     });
 }
 
-TEST(LoginFlow, EachRefusalShowsItsPopupAndTheFormStaysUsable)
+TEST_P(LoginFlow, EachRefusalShowsItsPopupAndTheFormStaysUsable)
 {
     GameServers servers;
     webapi_test::Server& web = *servers.web;
@@ -170,7 +175,7 @@ TEST(LoginFlow, EachRefusalShowsItsPopupAndTheFormStaysUsable)
     ASSERT_TRUE(c.WaitPopup("IDの新規作成を行いました。"));
 }
 
-TEST(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerReportsEveryDownload)
+TEST_P(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerReportsEveryDownload)
 {
     GameServers servers;
     ASSERT_EQ(servers.web->Admin({"version", "1.1.0"}), 0);
@@ -198,7 +203,7 @@ TEST(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerReportsEveryDownload)
     EXPECT_EQ(c.LoginState(), "Main");
 }
 
-TEST(LoginFlow, TheTenthVisitAsksForARatingOnce)
+TEST_P(LoginFlow, TheTenthVisitAsksForARatingOnce)
 {
     GameServers servers;
     ASSERT_NO_FATAL_FAILURE(MakeAccount(*servers.web, "neko06", "right-pw"));
@@ -224,7 +229,7 @@ TEST(LoginFlow, TheTenthVisitAsksForARatingOnce)
     }
 }
 
-TEST(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
+TEST_P(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
 {
     GameServers servers;
     GameClient c(servers.ClientSettings());
@@ -242,7 +247,7 @@ TEST(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
     ASSERT_TRUE(c.WaitLoginMain());
 }
 
-TEST(LoginFlow, TabAndEnterMoveFromTheIdToThePasswordAndEnterLogsIn)
+TEST_P(LoginFlow, TabAndEnterMoveFromTheIdToThePasswordAndEnterLogsIn)
 {
     GameServers servers;
     GameClient c(servers.ClientSettings());

@@ -12,6 +12,7 @@
 #include "tests/integration/GameClient.h"
 #include "tests/integration/RawRoomPeer.h"
 #include "tests/integration/WebApiTestServer.h"
+#include "tests/integration/StoreBackends.h"
 
 using namespace testing_support;
 using webapi_test::Post;
@@ -93,7 +94,11 @@ void ExpectRefused(const GameServers& servers, const ServerProcess& room, const 
 
 }  // namespace
 
-TEST(TicketRevocation, AGameMastersBanEndsTheSessionsAndTheTicketEvenOnARestartedRoomService)
+// Every test here runs on both stores.
+class TicketRevocation : public webapi_test::OnBothStores {};
+POMTARO_ON_BOTH_STORES(TicketRevocation);
+
+TEST_P(TicketRevocation, AGameMastersBanEndsTheSessionsAndTheTicketEvenOnARestartedRoomService)
 {
     GameServers servers;
     const std::string gm = RawLogin(*servers.web, "gm01", "pw-gm");
@@ -119,7 +124,7 @@ TEST(TicketRevocation, AGameMastersBanEndsTheSessionsAndTheTicketEvenOnARestarte
     ExpectRefused(servers, restarted, "bad01", ticket);
 }
 
-TEST(TicketRevocation, PomtaroAdminsBanSendsAPlayerInBattleToTheLoginWithTheLostConnectionMessage)
+TEST_P(TicketRevocation, PomtaroAdminsBanSendsAPlayerInBattleToTheLoginWithTheLostConnectionMessage)
 {
     GameServers servers;
     GameClient c(servers.ClientSettings());
@@ -134,7 +139,7 @@ TEST(TicketRevocation, PomtaroAdminsBanSendsAPlayerInBattleToTheLoginWithTheLost
     EXPECT_TRUE(c.WaitPopup("サーバーとの接続が切れました。"));
 }
 
-TEST(TicketRevocation, LogoutEndsTheSessionsAndOnlyTheNextLoginsTicketOpensThemAgain)
+TEST_P(TicketRevocation, LogoutEndsTheSessionsAndOnlyTheNextLoginsTicketOpensThemAgain)
 {
     GameServers servers;
     std::string cookie = RawLogin(*servers.web, "neko01", "pw-neko");
@@ -152,7 +157,7 @@ TEST(TicketRevocation, LogoutEndsTheSessionsAndOnlyTheNextLoginsTicketOpensThemA
     EXPECT_TRUE(BothOpen(again));
 }
 
-TEST(TicketRevocation, AnExpiredSessionsTicketIsRevoked)
+TEST_P(TicketRevocation, AnExpiredSessionsTicketIsRevoked)
 {
     GameServers servers(std::map<std::string, std::string>{{"session_timeout", "4"}});
     const std::string cookie = RawLogin(*servers.web, "neko02", "pw-neko");
@@ -163,7 +168,7 @@ TEST(TicketRevocation, AnExpiredSessionsTicketIsRevoked)
     ExpectRefused(servers, *servers.room, "neko02", ticket);
 }
 
-TEST(TicketRevocation, AGameMasterMadeOrdinaryLosesTheTicketThatStillSaysGameMaster)
+TEST_P(TicketRevocation, AGameMasterMadeOrdinaryLosesTheTicketThatStillSaysGameMaster)
 {
     GameServers servers;
     std::string cookie = RawLogin(*servers.web, "gm02", "pw-gm");

@@ -14,6 +14,7 @@
 #include "game/ui/PopupSendUserReport.h"
 #include "tests/integration/GameClient.h"
 #include "tests/integration/WebApiTestServer.h"
+#include "tests/integration/StoreBackends.h"
 
 using namespace game;
 using testing_support::GameClient;
@@ -57,7 +58,11 @@ size_t Count(const std::string& text, const std::string& piece)
 
 }  // namespace
 
-TEST(UserReport, TheReportCarriesTheRoomTheTextAndTheLogOnce)
+// Every test here runs on both stores.
+class UserReport : public webapi_test::OnBothStores {};
+POMTARO_ON_BOTH_STORES(UserReport);
+
+TEST_P(UserReport, TheReportCarriesTheRoomTheTextAndTheLogOnce)
 {
     GameServers servers;
     GameClient a(servers.ClientSettings()), b(servers.ClientSettings());
@@ -102,7 +107,7 @@ TEST(UserReport, TheReportCarriesTheRoomTheTextAndTheLogOnce)
     EXPECT_NE(reports.find("\nひどい言葉\n"), std::string::npos);
 }
 
-TEST(UserReport, AFullLogOfTheLongestTextsStillFitsTheWebApi)
+TEST_P(UserReport, AFullLogOfTheLongestTextsStillFitsTheWebApi)
 {
     GameServers servers;
     GameClient a(servers.ClientSettings());

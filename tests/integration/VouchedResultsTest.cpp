@@ -12,6 +12,7 @@
 #include "tests/integration/GameClient.h"
 #include "tests/integration/RawRoomPeer.h"
 #include "tests/integration/WebApiTestServer.h"
+#include "tests/integration/StoreBackends.h"
 
 using namespace testing_support;
 using webapi_test::Post;
@@ -65,7 +66,11 @@ bool Eventually(const std::function<void()>& pump, const std::function<bool()>& 
 
 }  // namespace
 
-TEST(VouchedResults, ClaimsWithoutAWitnessedKillChangeNothingAndShowUpForOperators)
+// Every test here runs on both stores.
+class VouchedResults : public webapi_test::OnBothStores {};
+POMTARO_ON_BOTH_STORES(VouchedResults);
+
+TEST_P(VouchedResults, ClaimsWithoutAWitnessedKillChangeNothingAndShowUpForOperators)
 {
     GameServers servers;
     const std::string cookie = RawLogin(*servers.web, "cheat01", "pw-cheat");
@@ -84,7 +89,7 @@ TEST(VouchedResults, ClaimsWithoutAWitnessedKillChangeNothingAndShowUpForOperato
     EXPECT_EQ(Record(*servers.web, "cheat01"), (std::vector<int64_t>{0, 0, 1500, 0}));
 }
 
-TEST(VouchedResults, ARelayedDeathMovesBothRecordsOncePerLife)
+TEST_P(VouchedResults, ARelayedDeathMovesBothRecordsOncePerLife)
 {
     GameServers servers;
     const std::string akaCookie = RawLogin(*servers.web, "aka01", "pw-aka");
@@ -126,7 +131,7 @@ TEST(VouchedResults, ARelayedDeathMovesBothRecordsOncePerLife)
     EXPECT_EQ(Record(*servers.web, "aka01"), (std::vector<int64_t>{1, 0, 1516, 26}));
 }
 
-TEST(VouchedResults, ClaimsWithinTheToleranceNeverReplaceTheRulesValues)
+TEST_P(VouchedResults, ClaimsWithinTheToleranceNeverReplaceTheRulesValues)
 {
     GameServers servers;
     const std::string akaCookie = RawLogin(*servers.web, "aka02", "pw-aka");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "WebApiTestServer.h"
+#include "tests/integration/StoreBackends.h"
 
 using namespace webapi_test;
 
@@ -9,7 +10,11 @@ namespace {
 const std::string kKey = "the_key=test-key";
 }
 
-TEST(WebApiHostile, BrokenFormsOversizedBodiesAndBinaryFieldsChangeNothing)
+// Every test here runs on both stores.
+class WebApiHostile : public webapi_test::OnBothStores {};
+POMTARO_ON_BOTH_STORES(WebApiHostile);
+
+TEST_P(WebApiHostile, BrokenFormsOversizedBodiesAndBinaryFieldsChangeNothing)
 {
     Server server;
     RawReply login = Post(server.Port(), "/Pomtaro/login.php", "userid=neko01&password=pw-neko&" + kKey);
@@ -37,6 +42,9 @@ TEST(WebApiHostile, BrokenFormsOversizedBodiesAndBinaryFieldsChangeNothing)
         {"updateNickName.php", kKey + "&nickname=a&nickname=b", "error"},
         {"updateNickName.php", kKey + "&nickname=%E3%85%A4%E2%80%8B", "error"},  // a filler and a zero-width space
         {"updateNickName.php", kKey + "&nickname=%E2%80%AE%E2%81%A6", "error"},  // bidirectional controls alone
+        {"updateNickName.php", kKey + "&nickname=%E2%A0%80", "error"},             // a braille blank
+        {"updateNickName.php", kKey + "&nickname=%CC%81%CC%81", "error"},          // combining marks alone
+        {"updateNickName.php", kKey + "&nickname=ad%E2%80%8Bmin", "error"},        // a zero-width space inside
         {"updateNickName.php", "the_key=wrong&nickname=a", "key"},
         {"updateNickName.php", "nickname=a", "key"},
         {"updateAfterTheBattle.php", kKey + "&iswin=2&set_rate=1500&set_playerPoint=1", "error"},
@@ -89,7 +97,7 @@ TEST(WebApiHostile, BrokenFormsOversizedBodiesAndBinaryFieldsChangeNothing)
     EXPECT_NE(after.find("\"nickname\":\"gm\""), std::string::npos) << after;
 }
 
-TEST(WebApiHostile, TenFailedLoginsLockTheId)
+TEST_P(WebApiHostile, TenFailedLoginsLockTheId)
 {
     Server server;
     ASSERT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=neko01&password=right&" + kKey).body, "newIDcreate");
@@ -100,7 +108,7 @@ TEST(WebApiHostile, TenFailedLoginsLockTheId)
     EXPECT_EQ(Post(server.Port(), "/Pomtaro/login.php", "userid=tama01&password=right&" + kKey).body, "newIDcreate");
 }
 
-TEST(WebApiHostile, AStrangersWrongPasswordsNeverLockTheOwnerOut)
+TEST_P(WebApiHostile, AStrangersWrongPasswordsNeverLockTheOwnerOut)
 {
     Server server(std::map<std::string, std::string>{{"webapi_logins_per_minute", "0"}});
     auto login = [&](const char* pw, const char* from) {
@@ -117,7 +125,7 @@ TEST(WebApiHostile, AStrangersWrongPasswordsNeverLockTheOwnerOut)
     EXPECT_EQ(login("right", "127.0.0.1"), "ok") << "the owner, from its own address, is not";
 }
 
-TEST(WebApiHostile, PasswordWorkAndNewAccountsAreLimitedPerAddress)
+TEST_P(WebApiHostile, PasswordWorkAndNewAccountsAreLimitedPerAddress)
 {
     // Six password checks a minute in bursts of one: the second login from one address is
     // refused at once; another address is not affected.
@@ -147,7 +155,7 @@ TEST(WebApiHostile, PasswordWorkAndNewAccountsAreLimitedPerAddress)
               "newIDcreate");
 }
 
-TEST(WebApiHostile, AReportPastTheCommonBodyLimitIsKeptWhole)
+TEST_P(WebApiHostile, AReportPastTheCommonBodyLimitIsKeptWhole)
 {
     Server server;
     Client c(server);
@@ -170,7 +178,7 @@ TEST(WebApiHostile, AReportPastTheCommonBodyLimitIsKeptWhole)
     EXPECT_EQ(Post(server.Port(), "/Pomtaro/userReport.php", tooLong, game::NetworkManager::GetCookie()).body, "error");
 }
 
-TEST(WebApiHostile, AJapaneseLogAtTheDeclaredLengthFitsTheBody)
+TEST_P(WebApiHostile, AJapaneseLogAtTheDeclaredLengthFitsTheBody)
 {
     Server server;
     const std::string cookie = RawLogin(server, "neko01", "pw-neko");
@@ -182,7 +190,7 @@ TEST(WebApiHostile, AJapaneseLogAtTheDeclaredLengthFitsTheBody)
         << "a character past the declared length";
 }
 
-TEST(WebApiHostile, ReportsPastTheHoursShareAreRefusedAndThePlayerIsTold)
+TEST_P(WebApiHostile, ReportsPastTheHoursShareAreRefusedAndThePlayerIsTold)
 {
     Server server(std::map<std::string, std::string>{{"webapi_reports_per_hour", "3"}});
     Client c(server);
@@ -210,7 +218,7 @@ TEST(WebApiHostile, ReportsPastTheHoursShareAreRefusedAndThePlayerIsTold)
     EXPECT_EQ(listed.find("【ポムタロウ通報】3"), std::string::npos) << listed;
 }
 
-TEST(WebApiHostile, ReportBytesPastTheHoursShareAreRefused)
+TEST_P(WebApiHostile, ReportBytesPastTheHoursShareAreRefused)
 {
     Server server(std::map<std::string, std::string>{{"webapi_report_bytes_per_hour", "1000"}});
     const std::string cookie = RawLogin(server, "neko01", "pw-neko");

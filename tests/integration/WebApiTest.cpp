@@ -11,6 +11,7 @@
 #include "game/web/CampaignManager.h"
 #include "game/web/UserDataManager.h"
 #include "game/web/UserData.h"
+#include "tests/integration/StoreBackends.h"
 
 using game::NetworkManager;
 using game::UserDataManager;
@@ -42,7 +43,11 @@ template <class F> bool Eventually(F&& ok)
 
 }  // namespace
 
-TEST(WebApi, AccountRecordBattlesProfileAndLogout)
+// Every test here runs on both stores.
+class WebApi : public webapi_test::OnBothStores {};
+POMTARO_ON_BOTH_STORES(WebApi);
+
+TEST_P(WebApi, AccountRecordBattlesProfileAndLogout)
 {
     // A web API without a room service takes the results as the client reports them.
     Server server(std::map<std::string, std::string>{{"vouch_results", "0"}});
@@ -133,7 +138,7 @@ TEST(WebApi, AccountRecordBattlesProfileAndLogout)
     EXPECT_TRUE(c.Popups().empty());
 }
 
-TEST(WebApi, CampaignVersionMaintenanceAndRankings)
+TEST_P(WebApi, CampaignVersionMaintenanceAndRankings)
 {
     // A web API without a room service takes the results as the client reports them.
     Server server(std::map<std::string, std::string>{{"vouch_results", "0"}});
@@ -211,7 +216,7 @@ TEST(WebApi, CampaignVersionMaintenanceAndRankings)
     EXPECT_EQ(body, "error_loginTime") << "maintenance over; aka01 is still logged in";
 }
 
-TEST(WebApi, BansComeOnlyFromGameMasters)
+TEST_P(WebApi, BansComeOnlyFromGameMasters)
 {
     Server server;
     std::string victim = RawLogin(server, "bad01", "pw-bad");
@@ -259,7 +264,7 @@ TEST(WebApi, BansComeOnlyFromGameMasters)
     EXPECT_EQ(Post(server.Port(), "/Pomtaro/updateSessionTime.php", kKeyField, cookie).body, "ban " + until);
 }
 
-TEST(WebApi, SessionsExpire)
+TEST_P(WebApi, SessionsExpire)
 {
     Server server(std::map<std::string, std::string>{{"session_timeout", "1"}});
     Client c(server);

@@ -18,6 +18,8 @@
 #include "game/ui/PopupManager.h"
 #include "game/web/CampaignManager.h"
 #include "game/web/UserDataManager.h"
+#include "tests/integration/StoreBackends.h"
+#include "tests/support/PostgresCluster.h"
 
 namespace webapi_test {
 
@@ -50,6 +52,11 @@ Server::Server(std::map<std::string, std::string> settings)
     std::string tmpl = (std::filesystem::temp_directory_path() / "pomtaro-webapi-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     _dir = tmpl;
+    if (CurrentStore() == StoreKind::Postgres) {
+        static int made = 0;
+        _storeUrl = testing_support::SharedPostgres().NewDatabase("webapi" + std::to_string(++made));
+        settings["store_url"] = _storeUrl;
+    }
     for (const auto& [key, value] : WithTestDefaults(std::move(settings))) _env[EnvName(key)] = value;
     _process = std::make_unique<testing_support::ServerProcess>("webapi", _env, std::vector<std::string>{"--data-dir", _dir});
     _port = _process->Port();
@@ -74,6 +81,7 @@ Server::~Server()
 int Server::Admin(const std::vector<std::string>& args, std::string* output) const
 {
     std::vector<std::string> argv = {testing_support::BuiltProgram("tools/pomtaro-admin"), "--data-dir", _dir};
+    if (!_storeUrl.empty()) argv.insert(argv.end(), {"--store", _storeUrl});
     argv.insert(argv.end(), args.begin(), args.end());
     testing_support::ProcessResult run = testing_support::RunProcess(argv);
     std::fputs(run.err.c_str(), stderr);  // the tool's messages stay visible in the test log

@@ -26,6 +26,8 @@ public:
     int Pid() const { return _process->Pid(); }
     std::string Url() const { return "http://" + _process->Address(); }
     const std::string& DataDir() const { return _dir; }
+    // The PostgreSQL store's URL, or empty for SQLite in the data directory.
+    const std::string& StoreUrl() const { return _storeUrl; }
     bool Alive() const { return _process->Alive(); }
     // Ends it without a goodbye, and starts it again on the same port and store.
     void Kill();
@@ -36,6 +38,7 @@ public:
 
 private:
     std::string _dir;
+    std::string _storeUrl;
     testing_support::Environment _env;
     int _port = 0;
     std::unique_ptr<testing_support::ServerProcess> _process;

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/webapi/SqliteStore.h"
+#include "server/webapi/Store.h"
 #include "server/webapi/TimeText.h"
 #include "tools/admin/AdminCommand.h"
 #include "tools/admin/WebApiStore.h"
@@ -21,7 +21,7 @@ int RunPlayer(const common::Settings& settings, const std::vector<std::string>& 
     }
     auto store = OpenWebApiStore(settings);
     UserRecord u;
-    switch (store.FindUser(args[0], u)) {
+    switch (store->FindUser(args[0], u)) {
     case StoreStatus::Ok: break;
     case StoreStatus::NotFound: std::cerr << "pomtaro-admin: no such account\n"; return 1;
     default: std::cerr << "pomtaro-admin: the store failed\n"; return 1;

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "server/webapi/Replies.h"
-#include "server/webapi/SqliteStore.h"
+#include "server/webapi/Store.h"
 #include "server/webapi/TimeText.h"
 #include "tools/admin/WebApiStore.h"
 
@@ -59,7 +59,7 @@ int RunGameMaster(const common::Settings& settings, const std::vector<std::strin
     std::optional<bool> on;
     if (args.size() != 2 || !(on = OnOff(args[1]))) return Usage("gm LOGIN_ID on|off");
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetGameMaster(args[0], *on), args[0] + (*on ? " is a game master" : " is no game master"));
+    return Report(store->SetGameMaster(args[0], *on), args[0] + (*on ? " is a game master" : " is no game master"));
 }
 
 int RunCampaign(const common::Settings& settings, const std::vector<std::string>& args)
@@ -85,7 +85,7 @@ int RunCampaign(const common::Settings& settings, const std::vector<std::string>
         text = *normal;
     }
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetText(kTextCampaign, text), "campaign: " + text);
+    return Report(store->SetText(kTextCampaign, text), "campaign: " + text);
 }
 
 int RunVersion(const common::Settings& settings, const std::vector<std::string>& args)
@@ -93,7 +93,7 @@ int RunVersion(const common::Settings& settings, const std::vector<std::string>&
     if (args.size() > 1) return Usage("version [TEXT]");
     if (args.empty()) {
         // What players are told is newest: the stored text, else the server's default.
-        const std::string stored = OpenWebApiStore(settings).GetText(kTextVersion);
+        const std::string stored = OpenWebApiStore(settings)->GetText(kTextVersion);
         std::cout << "version: " << (stored.empty() ? settings.Get(common::setting::app_version) : stored) << "\n";
         return 0;
     }
@@ -105,20 +105,20 @@ int RunVersion(const common::Settings& settings, const std::vector<std::string>&
         return 1;
     }
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetText(kTextVersion, v), "version: " + v);
+    return Report(store->SetText(kTextVersion, v), "version: " + v);
 }
 
 int RunMaintenance(const common::Settings& settings, const std::vector<std::string>& args)
 {
     if (args.empty()) {
-        const bool on = OpenWebApiStore(settings).GetText(kTextMaintenance) == "1";
+        const bool on = OpenWebApiStore(settings)->GetText(kTextMaintenance) == "1";
         std::cout << (on ? "maintenance on" : "maintenance off") << "\n";
         return 0;
     }
     std::optional<bool> on;
     if (args.size() != 1 || !(on = OnOff(args[0]))) return Usage("maintenance [on|off]");
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetText(kTextMaintenance, *on ? "1" : "0"), *on ? "maintenance on" : "maintenance off");
+    return Report(store->SetText(kTextMaintenance, *on ? "1" : "0"), *on ? "maintenance on" : "maintenance off");
 }
 
 int RunReports(const common::Settings& settings, const std::vector<std::string>& args)
@@ -126,7 +126,7 @@ int RunReports(const common::Settings& settings, const std::vector<std::string>&
     int limit = 20;
     if (int refused = CountArgument("reports", args, limit)) return refused;
     auto store = OpenWebApiStore(settings);
-    const auto reports = store.ListReports(limit);
+    const auto reports = store->ListReports(limit);
     if (reports.empty()) std::cout << "no reports\n";
     for (const auto& r : reports) {
         std::cout << "#" << r.id << " " << FormatLocalTime(r.createdAt) << " from " << r.reporterLogin << " ("
@@ -143,7 +143,7 @@ int RunSuspects(const common::Settings& settings, const std::vector<std::string>
     int limit = 20;
     if (int refused = CountArgument("suspects", args, limit)) return refused;
     auto store = OpenWebApiStore(settings);
-    const auto suspects = store.ListSuspects(limit);
+    const auto suspects = store->ListSuspects(limit);
     if (suspects.empty()) std::cout << "no suspects\n";
     for (const auto& s : suspects)
         std::cout << s.loginId << ": " << s.refused << " claims no kill or death answered, " << s.rateOff
@@ -166,14 +166,14 @@ int RunBan(const common::Settings& settings, const std::vector<std::string>& arg
         return 2;
     }
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetBan(args[0], *until, "pomtaro-admin"), args[0] + " banned until " + args[1]);
+    return Report(store->SetBan(args[0], *until, "pomtaro-admin"), args[0] + " banned until " + args[1]);
 }
 
 int RunUnban(const common::Settings& settings, const std::vector<std::string>& args)
 {
     if (args.size() != 1) return Usage("unban LOGIN_ID");
     auto store = OpenWebApiStore(settings);
-    return Report(store.SetBan(args[0], 0, "pomtaro-admin"), args[0] + " unbanned");
+    return Report(store->SetBan(args[0], 0, "pomtaro-admin"), args[0] + " unbanned");
 }
 
 }  // namespace admin

@@ -1,18 +1,12 @@
 #include "tools/admin/WebApiStore.h"
 
-#include <filesystem>
-#include <stdexcept>
+#include "server/webapi/StoreUrl.h"
 
 namespace admin {
 
-server::webapi::SqliteStore OpenWebApiStore(const common::Settings& settings)
+std::unique_ptr<server::webapi::Store> OpenWebApiStore(const common::Settings& settings)
 {
-    using server::webapi::SqliteStore;
-    const std::string dir = common::DataDir(settings, "server");
-    if (!std::filesystem::exists(SqliteStore::DatabaseFile(dir)))
-        throw std::runtime_error("no web API database in " + dir +
-                                 " (give pomtaro-server's data directory with --data-dir)");
-    return SqliteStore(dir, 1);
+    return server::webapi::OpenStore(settings, true);
 }
 
 }  // namespace admin

@@ -1,12 +1,15 @@
 #pragma once
 // The web API's store as pomtaro-admin opens it.
+#include <memory>
+
 #include "common/Settings.h"
-#include "server/webapi/SqliteStore.h"
+#include "server/webapi/Store.h"
 
 namespace admin {
 
-// The store of the web API's data directory; one that holds no database is a mistyped
-// path, not a place to start an empty one, so it throws instead.
-server::webapi::SqliteStore OpenWebApiStore(const common::Settings& settings);
+// The store the settings name (store_url, else the data directory's SQLite file); a data
+// directory that holds no database is a mistyped path, not a place to start an empty one,
+// so it throws instead.
+std::unique_ptr<server::webapi::Store> OpenWebApiStore(const common::Settings& settings);
 
 }  // namespace admin

@@ -67,3 +67,87 @@ TEST(TextAtlas, ManySizesKeepTheGlyphPagesAndFontsBounded)
 }
 
 }  // namespace
+
+namespace {
+
+class Wrapping : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GameObject* root = GameObject::Create("Canvas");
+        root->AddComponent<RectTransform>();
+        root->AddComponent<Canvas>();
+        GameObject* go = GameObject::Create("Text", root->GetTransform());
+        rt = go->AddComponent<RectTransform>();
+        text = go->AddComponent<Text>();
+        text->fontSize = 28;
+    }
+    // The lines of a text wrapped to a width of so many full-width characters.
+    std::vector<std::string> Lines(const std::string& s, float chars)
+    {
+        text->text = s;
+        rt->SetSizeDelta({chars * 28 + 1, 400});
+        std::vector<std::string> out;
+        for (const std::u32string& l : text->WrappedLines()) out.push_back(common::utf8::Encode(l));
+        return out;
+    }
+    ClientEngine engine;
+    RectTransform* rt = nullptr;
+    Text* text = nullptr;
+};
+
+const char* const t_popups[] = {
+    "このチャンネルにはルームがありません。\nルームを作成するか、チャンネルを変えてみて下さい。",
+    "アプリが最新バージョンではありません。\nお手数ですがアップデートを行って下さい。",
+    "このルームにはパスワードがかかっています。",
+    "認証エラー\nこのIDはすでに使用されているか、パスワードが違います。",
+    "IDとパスワードは半角英数字と記号で3〜16文字です。\nはじめての方は、入力したIDで新しく登録されます。",
+    "TwitterIDを入力して応募して下さい。",
+    "「ルーム名」（必須）を入力して下さい。",
+    "すでにログイン中のIDです。\n意図しない切断をした場合は、\nしばらくおいてから再度ご接続下さい。",
+};
+
+TEST_F(Wrapping, JapaneseLinesBreakAtPhrasesAndKeepPunctuationWithTheirWords)
+{
+    struct Case {
+        const char* text;
+        float chars;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {t_popups[0], 12, {"このチャンネルには", "ルームがありません。", "ルームを作成するか、", "チャンネルを変えてみて", "下さい。"}},
+        {t_popups[1], 10, {"アプリが最新", "バージョンで", "はありません。", "お手数ですが", "アップデートを行って", "下さい。"}},
+        {t_popups[2], 6, {"この", "ルームには", "パスワードが", "かかってい", "ます。"}},
+        {t_popups[2], 15, {"このルームにはパスワードが", "かかっています。"}},
+        {t_popups[3], 12, {"認証エラー", "このIDはすでに", "使用されているか、", "パスワードが違います。"}},
+        {t_popups[4], 6, {"IDと", "パスワードは", "半角英数字と", "記号で", "3〜16文字", "です。", "はじめての", "方は、", "入力したIDで",
+                          "新しく", "登録され", "ます。"}},
+        {t_popups[5], 10, {"TwitterIDを入力して", "応募して下さい。"}},
+        {t_popups[6], 9, {"「ルーム名」", "（必須）を入力して", "下さい。"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Lines(c.text, c.chars), c.lines) << c.text << " at " << c.chars;
+}
+
+TEST_F(Wrapping, NoLineStartsWithClosingMarksOrEndsWithOpeningOnes)
+{
+    const std::u32string noStart = U"。、」）ーぁぃぅぇぉっゃゅょァィゥェォッャュョ！？";
+    const std::u32string noEnd = U"「（";
+    // Splits seen before: a word cut, or its end left alone with the full stop.
+    const std::pair<std::string, std::string> cuts[] = {{"ありません", "。"}, {"下さ", "い。"}, {"いま", "す。"}, {"パス", "ワード"}};
+    for (const char* t : t_popups)
+        for (float chars = 5; chars <= 24; chars += 0.5f) {
+            const std::vector<std::string> lines = Lines(t, chars);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const std::u32string l = common::utf8::Decode(lines[i]);
+                ASSERT_FALSE(l.empty()) << t << " at " << chars;
+                EXPECT_EQ(noStart.find(l.front()), std::u32string::npos) << lines[i] << " at " << chars;
+                EXPECT_EQ(noEnd.find(l.back()), std::u32string::npos) << lines[i] << " at " << chars;
+                if (i + 1 < lines.size() && chars >= 8)
+                    for (const auto& [end, start] : cuts)
+                        EXPECT_FALSE(lines[i].ends_with(end) && lines[i + 1].starts_with(start))
+                            << lines[i] << " / " << lines[i + 1] << " at " << chars;
+            }
+        }
+}
+
+}  // namespace

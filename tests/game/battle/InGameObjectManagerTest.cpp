@@ -81,3 +81,16 @@ TEST_F(TankFixture, MessagesAboutATankAreTakenOnlyFromItsOwnerAndInRange)
     pm->RPCJump(9);
     PlayerManager::RequestRPCJump(9);
 }
+
+TEST(RoomCallRanges, AreTheTanksOwn)
+{
+    namespace rpc = common::rpc;
+    const auto shot = rpc::Shoot::Ranges()[1];
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->lowest, 0);
+    EXPECT_EQ(shot->highest, Player::t_maxShotCount);
+    const auto state = rpc::ChangeState::Ranges()[1];
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->lowest, static_cast<int>(Player::eState::Wait));
+    EXPECT_EQ(state->highest, static_cast<int>(Player::eState::Dead));
+}

@@ -41,6 +41,9 @@ TEST(StringCensorship, BadStringsAndNicknames)
     for (const char* nick : {"", "\u3164", "\u200B\u200D", "\u202E\u2066", "\uFE0F", "\t"})
         EXPECT_TRUE(StringCensorship::IsBadNicknameContent(nick)) << nick;
     EXPECT_FALSE(StringCensorship::IsBadNicknameContent("\u200Bねこ"));
+    // Nothing to sit on, or a zero-width character inside the name.
+    for (const char* nick : {"\u2800", "\u0301\u0301", "ad\u200Bmin", "ね\u2060こ"})
+        EXPECT_TRUE(StringCensorship::IsBadNicknameContent(nick)) << nick;
 }
 
 TEST(StringCensorship, ExecMasksInUtf16UnitsKeepingLength)

@@ -9,7 +9,10 @@
 
 #include "server/webapi/LoginThrottle.h"
 #include "server/webapi/Passwords.h"
+#include "server/webapi/PgConnection.h"
+#include "server/webapi/PgStore.h"
 #include "server/webapi/SqliteConnection.h"
+#include "tests/support/PostgresCluster.h"
 
 using namespace server::webapi;
 
@@ -24,36 +27,81 @@ struct TempDir {
     }
     ~TempDir() { std::filesystem::remove_all(path); }
 };
+
+enum class Backend { Sqlite, Postgres };
+
+// Each test on both stores: a fresh data directory, or a fresh database of the test
+// program's private PostgreSQL cluster. Open() opens the same store again (a restart).
+class Stores : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::Postgres) {
+            static int made = 0;
+            _url = testing_support::SharedPostgres().NewDatabase("store" + std::to_string(++made));
+        }
+    }
+    std::unique_ptr<Store> Open()
+    {
+        if (GetParam() == Backend::Postgres) return std::make_unique<PgStore>(_url, 8);
+        return std::make_unique<SqliteStore>(_dir.path);
+    }
+    long Batches(Store& s)
+    {
+        if (auto* pg = dynamic_cast<PgStore*>(&s)) return pg->BatchesCommitted();
+        return dynamic_cast<SqliteStore&>(s).BatchesCommitted();
+    }
+    // Every byte the store keeps, to look for what it must not keep.
+    std::string Contents()
+    {
+        if (GetParam() == Backend::Sqlite) {
+            std::ifstream file(SqliteStore::DatabaseFile(_dir.path), std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        }
+        PgConnection c(_url);
+        PgResult r = c.Run("SELECT string_agg(token_hash || login_id, ' ')::BYTEA FROM sessions");
+        return r.Rows() ? r.Text(0, 0) : "";
+    }
+
+    TempDir _dir;
+    std::string _url;
+};
+
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+}
 }  // namespace
 
-TEST(SqliteStore, ConcurrentWritesCommitInBatchesAndSurviveReopen)
+INSTANTIATE_TEST_SUITE_P(Backends, Stores, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+
+TEST_P(Stores, ConcurrentWritesCommitInBatchesAndSurviveReopen)
 {
-    TempDir dir;
     constexpr int kThreads = 32;
     constexpr int kEach = 50;
     int32_t id = 0;
     long batches = 0;
     {
-        SqliteStore store(dir.path);
+        auto store = Open();
         UserRecord u;
-        ASSERT_EQ(store.CreateUser("neko01", "hash", u), StoreStatus::Ok);
+        ASSERT_EQ(store->CreateUser("neko01", "hash", u), StoreStatus::Ok);
         id = u.uniqueId;
         UserRecord again;
-        EXPECT_EQ(store.CreateUser("neko01", "other", again), StoreStatus::Exists);
+        EXPECT_EQ(store->CreateUser("neko01", "other", again), StoreStatus::Exists);
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
                 for (int i = 0; i < kEach; ++i)
-                    EXPECT_EQ(store.ApplyBattle(id, {t % 2 == 0, 1600, 77}), StoreStatus::Ok);
+                    EXPECT_EQ(store->ApplyBattle(id, {t % 2 == 0, 1600, 77}), StoreStatus::Ok);
             });
         for (auto& t : threads) t.join();
-        batches = store.BatchesCommitted();
-        EXPECT_EQ(store.ApplyBattle(id + 100, {true, 1, 1}), StoreStatus::NotFound);
+        batches = Batches(*store);
+        EXPECT_EQ(store->ApplyBattle(id + 100, {true, 1, 1}), StoreStatus::NotFound);
     }
     EXPECT_LT(batches, kThreads * kEach) << "writers that wait together share a commit";
-    SqliteStore reopened(dir.path);
+    auto reopened = Open();
     UserRecord u;
-    ASSERT_EQ(reopened.FindUser("neko01", u), StoreStatus::Ok);
+    ASSERT_EQ(reopened->FindUser("neko01", u), StoreStatus::Ok);
     EXPECT_EQ(u.winCount + u.loseCount, static_cast<uint32_t>(kThreads * kEach));
     EXPECT_EQ(u.winCount, static_cast<uint32_t>(kThreads / 2 * kEach));
     EXPECT_EQ(u.rate, 1600);
@@ -61,29 +109,27 @@ TEST(SqliteStore, ConcurrentWritesCommitInBatchesAndSurviveReopen)
     EXPECT_EQ(u.charaHash, -1);
 }
 
-TEST(SqliteStore, QuotesAndBinaryAreStoredAsData)
+TEST_P(Stores, QuotesAndBinaryAreStoredAsData)
 {
-    TempDir dir;
-    SqliteStore store(dir.path);
+    auto store = Open();
     const std::string sly = "x'); DROP TABLE users;--";
     UserRecord u;
-    ASSERT_EQ(store.CreateUser("a'b\"c", "h", u), StoreStatus::Ok);
-    ASSERT_EQ(store.SetNickname(u.uniqueId, sly, 1000, 86400), StoreStatus::Ok);
-    ASSERT_EQ(store.SetText("version", std::string("1\0'2", 4)), StoreStatus::Ok);
+    ASSERT_EQ(store->CreateUser("a'b\"c", "h", u), StoreStatus::Ok);
+    ASSERT_EQ(store->SetNickname(u.uniqueId, sly, 1000, 86400), StoreStatus::Ok);
+    ASSERT_EQ(store->SetText("version", std::string("1\0'2", 4)), StoreStatus::Ok);
     UserRecord back;
-    ASSERT_EQ(store.FindUser("a'b\"c", back), StoreStatus::Ok);
+    ASSERT_EQ(store->FindUser("a'b\"c", back), StoreStatus::Ok);
     EXPECT_EQ(back.nickname, sly);
-    EXPECT_EQ(store.GetText("version"), std::string("1\0'2", 4));
+    EXPECT_EQ(store->GetText("version"), std::string("1\0'2", 4));
 }
 
-TEST(SqliteStore, ANicknameChangesAtMostOncePerInterval)
+TEST_P(Stores, ANicknameChangesAtMostOncePerInterval)
 {
-    TempDir dir;
-    SqliteStore store(dir.path);
+    auto store = Open();
     UserRecord u;
-    ASSERT_EQ(store.CreateUser("tama", "h", u), StoreStatus::Ok);
+    ASSERT_EQ(store->CreateUser("tama", "h", u), StoreStatus::Ok);
     constexpr int64_t kDay = 24 * 60 * 60, t0 = 1'700'000'000;
-    ASSERT_EQ(store.SetNickname(u.uniqueId, "first", t0, kDay), StoreStatus::Ok);
+    ASSERT_EQ(store->SetNickname(u.uniqueId, "first", t0, kDay), StoreStatus::Ok);
     struct Case {
         int64_t at;
         StoreStatus expected;
@@ -97,12 +143,12 @@ TEST(SqliteStore, ANicknameChangesAtMostOncePerInterval)
         {t0 + 2 * kDay, StoreStatus::Ok, "at48h"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(store.SetNickname(u.uniqueId, c.shown, c.at, kDay), c.expected) << c.at - t0;
+        EXPECT_EQ(store->SetNickname(u.uniqueId, c.shown, c.at, kDay), c.expected) << c.at - t0;
         UserRecord back;
-        ASSERT_EQ(store.FindUser("tama", back), StoreStatus::Ok);
+        ASSERT_EQ(store->FindUser("tama", back), StoreStatus::Ok);
         EXPECT_EQ(back.nickname, c.shown) << c.at - t0;
     }
-    EXPECT_EQ(store.SetNickname(u.uniqueId + 100, "nobody", t0, kDay), StoreStatus::NotFound);
+    EXPECT_EQ(store->SetNickname(u.uniqueId + 100, "nobody", t0, kDay), StoreStatus::NotFound);
 }
 
 TEST(SqliteStore, AStoreMadeBeforeTheNicknameTimeOpensAndKeepsItsUsers)
@@ -128,22 +174,21 @@ TEST(SqliteStore, AStoreMadeBeforeTheNicknameTimeOpensAndKeepsItsUsers)
     EXPECT_EQ(store.SetNickname(u.uniqueId, "again", 1001, 86400), StoreStatus::TooSoon);
 }
 
-TEST(SqliteStore, RankingsLeaveOutBannedAccounts)
+TEST_P(Stores, RankingsLeaveOutBannedAccounts)
 {
-    TempDir dir;
-    SqliteStore store(dir.path);
+    auto store = Open();
     for (int i = 0; i < 5; ++i) {
         UserRecord u;
-        ASSERT_EQ(store.CreateUser("user" + std::to_string(i), "h", u), StoreStatus::Ok);
-        ASSERT_EQ(store.ApplyBattle(u.uniqueId, {true, static_cast<int16_t>(1500 + i * 10), 0}), StoreStatus::Ok);
-        for (int k = 0; k < 5 - i; ++k) store.ApplyBattle(u.uniqueId, {true, static_cast<int16_t>(1500 + i * 10), 0});
+        ASSERT_EQ(store->CreateUser("user" + std::to_string(i), "h", u), StoreStatus::Ok);
+        ASSERT_EQ(store->ApplyBattle(u.uniqueId, {true, static_cast<int16_t>(1500 + i * 10), 0}), StoreStatus::Ok);
+        for (int k = 0; k < 5 - i; ++k) store->ApplyBattle(u.uniqueId, {true, static_cast<int16_t>(1500 + i * 10), 0});
     }
-    ASSERT_EQ(store.SetBan("user4", 2000, "gm"), StoreStatus::Ok);
-    auto byRate = store.Ranking(RankingOrder::Rate, 3, 1000);
+    ASSERT_EQ(store->SetBan("user4", 2000, "gm"), StoreStatus::Ok);
+    auto byRate = store->Ranking(RankingOrder::Rate, 3, 1000);
     ASSERT_EQ(byRate.size(), 3u);
     EXPECT_EQ(byRate[0].loginId, "user3");
     EXPECT_EQ(byRate[2].loginId, "user1");
-    auto byWins = store.Ranking(RankingOrder::Wins, 10, 3000);  // the ban is over by then
+    auto byWins = store->Ranking(RankingOrder::Wins, 10, 3000);  // the ban is over by then
     ASSERT_EQ(byWins.size(), 5u);
     EXPECT_EQ(byWins[0].loginId, "user0");
 }
@@ -173,38 +218,36 @@ TEST(SessionTable, LiveExpiredAndUnknown)
 }
 
 // A restarted web API still knows who was logged in; the file never holds a usable token.
-TEST(SqliteStore, SessionsOutliveAReopenAsTheyWereLeft)
+TEST_P(Stores, SessionsOutliveAReopenAsTheyWereLeft)
 {
-    TempDir dir;
     Session live, idle, closed, other;
     {
-        SqliteStore store(dir.path);
+        auto store = Open();
         UserRecord a, b, c, d;
-        ASSERT_EQ(store.CreateUser("neko01", "hash", a), StoreStatus::Ok);
-        ASSERT_EQ(store.CreateUser("neko02", "hash", b), StoreStatus::Ok);
-        ASSERT_EQ(store.CreateUser("neko03", "hash", c), StoreStatus::Ok);
-        ASSERT_EQ(store.CreateUser("neko04", "hash", d), StoreStatus::Ok);
-        ASSERT_EQ(store.OpenSession(a, 1000, 120, live), StoreStatus::Ok);
-        ASSERT_EQ(store.OpenSession(b, 1000, 120, idle), StoreStatus::Ok);
-        ASSERT_EQ(store.OpenSession(c, 1000, 120, closed), StoreStatus::Ok);
-        ASSERT_EQ(store.OpenSession(d, 1000, 120, other), StoreStatus::Ok);
+        ASSERT_EQ(store->CreateUser("neko01", "hash", a), StoreStatus::Ok);
+        ASSERT_EQ(store->CreateUser("neko02", "hash", b), StoreStatus::Ok);
+        ASSERT_EQ(store->CreateUser("neko03", "hash", c), StoreStatus::Ok);
+        ASSERT_EQ(store->CreateUser("neko04", "hash", d), StoreStatus::Ok);
+        ASSERT_EQ(store->OpenSession(a, 1000, 120, live), StoreStatus::Ok);
+        ASSERT_EQ(store->OpenSession(b, 1000, 120, idle), StoreStatus::Ok);
+        ASSERT_EQ(store->OpenSession(c, 1000, 120, closed), StoreStatus::Ok);
+        ASSERT_EQ(store->OpenSession(d, 1000, 120, other), StoreStatus::Ok);
         Session seen;
-        for (int64_t t = 1010; t <= 1200; t += 10) ASSERT_EQ(store.TouchSession(live.token, t, 120, seen), SessionState::Live);
-        store.CloseSession(closed.token);
-        store.CloseSessionsOf(d.uniqueId);
+        for (int64_t t = 1010; t <= 1200; t += 10) ASSERT_EQ(store->TouchSession(live.token, t, 120, seen), SessionState::Live);
+        store->CloseSession(closed.token);
+        store->CloseSessionsOf(d.uniqueId);
     }
-    std::ifstream file(SqliteStore::DatabaseFile(dir.path), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes = Contents();
     EXPECT_EQ(bytes.find(live.token), std::string::npos);
 
-    SqliteStore reopened(dir.path);
+    auto reopened = Open();
     Session seen;
-    EXPECT_EQ(reopened.TouchSession(live.token, 1250, 120, seen), SessionState::Live) << "its requests kept it alive";
+    EXPECT_EQ(reopened->TouchSession(live.token, 1250, 120, seen), SessionState::Live) << "its requests kept it alive";
     EXPECT_EQ(seen.loginId, "neko01");
     EXPECT_EQ(seen.token, live.token);
-    EXPECT_EQ(reopened.TouchSession(idle.token, 1250, 120, seen), SessionState::Expired);
-    EXPECT_EQ(reopened.TouchSession(closed.token, 1250, 120, seen), SessionState::Unknown);
-    EXPECT_EQ(reopened.TouchSession(other.token, 1250, 120, seen), SessionState::Unknown);
+    EXPECT_EQ(reopened->TouchSession(idle.token, 1250, 120, seen), SessionState::Expired);
+    EXPECT_EQ(reopened->TouchSession(closed.token, 1250, 120, seen), SessionState::Unknown);
+    EXPECT_EQ(reopened->TouchSession(other.token, 1250, 120, seen), SessionState::Unknown);
 }
 
 TEST(LoginThrottle, TenFailuresLockTheIdForTheRestOfTheWindow)
@@ -248,41 +291,40 @@ TEST(Passwords, Argon2idRoundTripAndPool)
     EXPECT_EQ(ran, 1);
 }
 
-TEST(SqliteStore, RevocationLogAndWitnessedKillsSurviveAReopen)
+TEST_P(Stores, RevocationLogAndWitnessedKillsSurviveAReopen)
 {
-    TempDir dir;
     const int64_t now = std::time(nullptr);
     {
-        SqliteStore store(dir.path);
+        auto store = Open();
         UserRecord a, b;
-        ASSERT_EQ(store.CreateUser("aka01", "h", a), StoreStatus::Ok);
-        ASSERT_EQ(store.CreateUser("kuro01", "h", b), StoreStatus::Ok);
-        ASSERT_EQ(store.RevokeTickets("aka01", now - 5000), StoreStatus::Ok);
-        ASSERT_EQ(store.SetBan("kuro01", now + 3600, "test"), StoreStatus::Ok);  // revokes as well
-        ASSERT_EQ(store.SetBan("aka01", 0, "test"), StoreStatus::Ok);            // lifting revokes nothing
+        ASSERT_EQ(store->CreateUser("aka01", "h", a), StoreStatus::Ok);
+        ASSERT_EQ(store->CreateUser("kuro01", "h", b), StoreStatus::Ok);
+        ASSERT_EQ(store->RevokeTickets("aka01", now - 5000), StoreStatus::Ok);
+        ASSERT_EQ(store->SetBan("kuro01", now + 3600, "test"), StoreStatus::Ok);  // revokes as well
+        ASSERT_EQ(store->SetBan("aka01", 0, "test"), StoreStatus::Ok);            // lifting revokes nothing
         const std::vector<WitnessedKillRecord> kills = {{"r-1", "部屋", "aka01", "kuro01", now},
                                                         {"r-2", "部屋", "", "kuro01", now}};
-        auto outcomes = store.AddWitnessedKills(kills, true);
+        auto outcomes = store->AddWitnessedKills(kills, true);
         ASSERT_EQ(outcomes.size(), 2u);
         EXPECT_TRUE(outcomes[0].applied);
         EXPECT_EQ(outcomes[0].killerRate, 1516);
         EXPECT_EQ(outcomes[0].victimPoints, 5u);
-        EXPECT_TRUE(store.AddWitnessedKills(kills, true).empty()) << "a report sent again counts once";
+        EXPECT_TRUE(store->AddWitnessedKills(kills, true).empty()) << "a report sent again counts once";
     }
-    SqliteStore store(dir.path);
+    auto store = Open();
     int64_t last = 0;
-    auto all = store.RevocationsSince(0, 0, 100, last);
+    auto all = store->RevocationsSince(0, 0, 100, last);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(last, all.back().seq);
-    auto recent = store.RevocationsSince(0, now - 100, 100, last);
+    auto recent = store->RevocationsSince(0, now - 100, 100, last);
     ASSERT_EQ(recent.size(), 1u) << "older entries void nothing any more";
     EXPECT_EQ(recent[0].loginId, "kuro01");
-    EXPECT_TRUE(store.RevocationsSince(last, 0, 100, last).empty());
-    EXPECT_EQ(store.RevocationsSince(last + 50, 0, 100, last).size(), 2u) << "a cursor past the end reads from the start";
-    EXPECT_GE(store.RevokedAt("kuro01"), now);
-    EXPECT_EQ(store.RevokedAt("nobody"), 0);
+    EXPECT_TRUE(store->RevocationsSince(last, 0, 100, last).empty());
+    EXPECT_EQ(store->RevocationsSince(last + 50, 0, 100, last).size(), 2u) << "a cursor past the end reads from the start";
+    EXPECT_GE(store->RevokedAt("kuro01"), now);
+    EXPECT_EQ(store->RevokedAt("nobody"), 0);
     UserRecord u;
-    ASSERT_EQ(store.FindUser("kuro01", u), StoreStatus::Ok);
+    ASSERT_EQ(store->FindUser("kuro01", u), StoreStatus::Ok);
     EXPECT_EQ(u.rate, 1484);
     EXPECT_EQ(u.loseCount, 2u) << "the death without a killer counts as a death";
     EXPECT_EQ(u.playerPoint, 5u);

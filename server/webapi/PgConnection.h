@@ -1,0 +1,68 @@
+#pragma once
+// One PostgreSQL connection (libpq) with its prepared statements. Every value goes in as a
+// bound parameter; results come back in binary form. Only the PostgreSQL store's own
+// sources include libpq-fe.h; this header names its types alone.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace server::webapi {
+
+// The rows of one statement.
+class PgResult {
+public:
+    PgResult() = default;
+    explicit PgResult(pg_result* r) : _r(r) {}
+    PgResult(PgResult&& o) noexcept : _r(o._r) { o._r = nullptr; }
+    PgResult& operator=(PgResult&& o) noexcept;
+    ~PgResult();
+
+    int Rows() const;
+    // Rows the statement changed.
+    int64_t Changed() const;
+    int64_t Int(int row, int col) const;  // of a smallint, integer or bigint column
+    std::string Text(int row, int col) const;
+
+private:
+    pg_result* _r = nullptr;
+};
+
+// The parameters of one statement, in order.
+class PgParams {
+public:
+    PgParams& Bind(int64_t v);
+    PgParams& Bind(const std::string& v);
+
+    std::vector<std::string> values;
+    std::vector<int> binary;  // strings go as their bytes, numbers as decimal text
+};
+
+class PgConnection {
+public:
+    // Connects to the URL (libpq's connection URI or key=value forms). Throws
+    // std::runtime_error when it cannot.
+    explicit PgConnection(const std::string& url);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // Runs the statement, prepared once per connection (keyed by the SQL literal's address).
+    // Throws std::runtime_error on any error, which leaves a transaction in progress failed.
+    PgResult Run(const char* sql, const PgParams& params = {});
+    // Runs SQL without parameters (may hold several statements); false on error.
+    bool Exec(const char* sql);
+
+    // False once the link to the server is lost.
+    bool Usable() const;
+    std::string Error() const;
+
+private:
+    pg_conn* _conn = nullptr;
+    std::map<const char*, std::string> _prepared;  // SQL literal -> statement name
+};
+
+}  // namespace server::webapi

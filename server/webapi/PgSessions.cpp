@@ -1,0 +1,96 @@
+#include "server/webapi/PgSessions.h"
+
+#include "server/webapi/PgConnection.h"
+#include "server/webapi/SessionTable.h"
+
+namespace server::webapi {
+
+StoreStatus PgSessions::OpenSession(const UserRecord& user, int64_t now, int64_t timeout, Session& out)
+{
+    Session made;
+    made.uniqueId = user.uniqueId;
+    made.loginId = user.loginId;
+    made.lastSeen = now;
+    StoreStatus s = _db.Write([&](PgConnection& c) {
+        // The account's row orders two logins of it on two nodes.
+        c.Run("SELECT 1 FROM users WHERE unique_id = $1 FOR UPDATE", PgParams().Bind(user.uniqueId));
+        PgResult live = c.Run("SELECT 1 FROM sessions WHERE unique_id = $1 AND last_seen >= $2 LIMIT 1",
+                              PgParams().Bind(user.uniqueId).Bind(now - timeout));
+        if (live.Rows() > 0) return StoreStatus::Exists;
+        c.Run("DELETE FROM sessions WHERE last_seen < $1",
+              PgParams().Bind(now - timeout * SessionTable::kRememberTimeouts));
+        made.token = NewSessionToken();
+        c.Run("INSERT INTO sessions(token_hash, unique_id, login_id, last_seen) VALUES($1, $2, $3, $4)",
+              PgParams().Bind(SessionTokenHash(made.token)).Bind(user.uniqueId).Bind(user.loginId).Bind(now));
+        return StoreStatus::Ok;
+    });
+    if (s == StoreStatus::Ok) out = made;
+    return s;
+}
+
+SessionState PgSessions::TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out)
+{
+    const std::string hash = SessionTokenHash(token);
+    SessionState state = SessionState::Unknown;
+    _db.Read([&](PgConnection& c) {
+        PgResult r = c.Run("SELECT unique_id, login_id, last_seen FROM sessions WHERE token_hash = $1",
+                           PgParams().Bind(hash));
+        if (r.Rows() == 0) return;
+        out.token = token;
+        out.uniqueId = static_cast<int32_t>(r.Int(0, 0));
+        out.loginId = r.Text(0, 1);
+        out.lastSeen = r.Int(0, 2);
+        state = now - out.lastSeen > timeout ? SessionState::Expired : SessionState::Live;
+    });
+    if (state != SessionState::Live || out.lastSeen >= now) return state;
+    // At most one write a second for a session, however many requests it makes.
+    const int64_t seen = out.lastSeen;
+    _db.Write([&](PgConnection& c) {
+        c.Run("UPDATE sessions SET last_seen = $1 WHERE token_hash = $2 AND last_seen < $1 AND last_seen >= $3",
+              PgParams().Bind(now).Bind(hash).Bind(seen));
+        return StoreStatus::Ok;
+    });
+    out.lastSeen = now;
+    return state;
+}
+
+void PgSessions::CloseSession(const std::string& token)
+{
+    const std::string hash = SessionTokenHash(token);
+    _db.Write([&](PgConnection& c) {
+        c.Run("DELETE FROM sessions WHERE token_hash = $1", PgParams().Bind(hash));
+        return StoreStatus::Ok;
+    });
+}
+
+void PgSessions::CloseSessionsOf(int32_t uniqueId)
+{
+    _db.Write([&](PgConnection& c) {
+        c.Run("DELETE FROM sessions WHERE unique_id = $1", PgParams().Bind(uniqueId));
+        return StoreStatus::Ok;
+    });
+}
+
+std::vector<Session> PgSessions::TakeExpiredSessions(int64_t now, int64_t timeout)
+{
+    std::vector<Session> out;
+    _db.Write([&](PgConnection& c) {
+        out.clear();
+        PgResult r = c.Run(
+            "UPDATE sessions SET expiry_taken = 1 WHERE expiry_taken = 0 AND last_seen < $1 "
+            "RETURNING unique_id, login_id, last_seen",
+            PgParams().Bind(now - timeout));
+        for (int i = 0; i < r.Rows(); ++i) {
+            Session s;
+            s.uniqueId = static_cast<int32_t>(r.Int(i, 0));
+            s.loginId = r.Text(i, 1);
+            s.lastSeen = r.Int(i, 2);
+            out.push_back(std::move(s));
+        }
+        return StoreStatus::Ok;
+    });
+    return out;
+}
+
+}  // namespace server::webapi
+
