@@ -1,6 +1,6 @@
 #pragma once
-// HMAC-SHA256 as lower-case hex, and a comparison of secrets that takes the same time
-// wherever they differ. Tickets and the services' link sign with them.
+// HMAC-SHA256 as lower-case hex, and the one comparison of secrets (keys, signatures, room
+// passwords) that takes the same time wherever they differ.
 #include <string>
 
 namespace common {

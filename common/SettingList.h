@@ -32,7 +32,7 @@
            "the web API's store: empty for SQLite in the data directory, or postgresql://USER@HOST:PORT/DB "            \
            "(libpq's URI forms; ?host=/socket/dir for a Unix socket)")                                                 \
     INT(store_connections, "16", Between(2, 1024),                                                                     \
-        "PostgreSQL connections one web API node keeps (a quarter of them write)")                                     \
+        "PostgreSQL connections one web API node keeps (one writes, in batches; the rest read)")                       \
     INT(webapi_port, "7700", kPort, "web API HTTP port (0 picks a free one)")                                          \
     INT(room_port, "7701", kPort, "room service UDP port (0 picks a free one)")                                        \
     INT(chat_port, "7702", kPort, "chat service UDP port (0 picks a free one)")                                        \
@@ -66,6 +66,14 @@
     INT(hello_timeout, "5", Between(1, 3600), "seconds a new real-time peer has to show a valid ticket")               \
     INT(max_peers_per_address, "16", Between(0, 1000000),                                                              \
         "real-time connections one address may hold at once (0: no cap)")                                             \
+    INT(max_pending_per_address, "8", Between(0, 1000000),                                                             \
+        "real-time connections one address may hold before it has shown a ticket (0: no cap; none either when "      \
+        "max_peers_per_address is 0)")                                                                                \
+    INT(silent_peer_timeout_ms, "1000", Between(50, 3600000),                                                          \
+        "milliseconds a new real-time peer may stay silent before it is let go (it has sent no hello)")               \
+    INT(handshakes_per_address, "20", Between(0, 1000000),                                                             \
+        "new real-time connections one address may start a second, in bursts of max_peers_per_address (0: no "       \
+        "budget; none either when max_peers_per_address is 0)")                                                        \
     INT(lobby_interval_ms, "1000", Between(0, 600000),                                                                 \
         "milliseconds over which the room service gathers room list changes for the lobby")                            \
     INT(delivery_batch_ms, "30", Between(0, 1000),                                                                     \

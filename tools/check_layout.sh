@@ -4,7 +4,9 @@
 #   engine/  never game/ or server/; SDL, GL, Bullet, ENet and libcurl only in backend .cpp
 #            files (names containing Backend, Sdl, Gl, Enet or Curl, and PhysicsWorld.cpp,
 #            the world on Bullet)
-#   game/    never server/, and no platform library at all
+#   game/    never server/, and no platform library at all; its folders in one order
+#            (below), each including only those before it, the program's own files at
+#            game/ (main, ClientRun) above them all and GameBase.h below them all
 #   server/  never engine/ or game/; the only place for Boost.Beast/Asio, SQLite and libpq;
 #            sqlite3.h only in the SQLite store's own sources (server/webapi/Sqlite*.cpp) and
 #            libpq-fe.h only in the PostgreSQL store's (server/webapi/Pg*.cpp)
@@ -40,6 +42,30 @@ check server '#[[:space:]]*include[[:space:]]*"(engine|game)/' "server/ includes
 serverplatform='#[[:space:]]*include[[:space:]]*[<"](SDL|GL/|GLES|EGL|bullet/|btBullet|Bullet|LinearMath|BulletCollision|BulletDynamics|curl/)'
 check server "$serverplatform" "server/ includes a client platform library"
 
+# game/'s folders, lowest first. A folder includes only folders before it; where a lower
+# one must reach up it is handed a callback or reads a value the higher one sets.
+game_order=(foundation save audio assets share web ui hud battle online debug scenes)
+declare -A game_rank=()
+for i in "${!game_order[@]}"; do game_rank[${game_order[$i]}]=$i; done
+for d in game/*/; do
+  d=${d%/}; d=${d#game/}
+  [ -n "${game_rank[$d]+x}" ] || report "game/$d is not in game's folder order (tools/check_layout.sh)"
+done
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  from=${file#game/}; from=${from%%/*}
+  to=$(sed -E 's/.*"game\/([A-Za-z]+)\/.*/\1/' <<<"$hit")
+  [ -n "${game_rank[$from]+x}" ] && [ -n "${game_rank[$to]+x}" ] || continue
+  [ "${game_rank[$to]}" -gt "${game_rank[$from]}" ] &&
+    report "game/$from includes game/$to, which comes after it: ${hit%%:*}: ${hit#*:*:}"
+done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' \
+           '#[[:space:]]*include[[:space:]]*"game/[A-Za-z]+/' game 2>/dev/null)
+# Only the program's own files include those at game/ itself, GameBase.h aside.
+while IFS= read -r file; do
+  case "$file" in game/*/*) report "game's folders include the program's own files: $file" ;; esac
+done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' \
+           '#[[:space:]]*include[[:space:]]*"game/(ClientOptions|ClientRun)\.h"' game 2>/dev/null)
+
 # The store's SQLite stays behind its own sources: no header that other code includes names it.
 while IFS= read -r file; do
   [[ "$file" =~ ^server/webapi/Sqlite[A-Za-z]*\.cpp$ ]] && continue
@@ -66,7 +92,7 @@ done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' "$platfor
 while IFS= read -r file; do
   case "$file" in
     engine/net/*Enet*.cpp|server/realtime/EnetServerHost.h|server/realtime/EnetServerHost.cpp) continue ;;
-    tools/relaybench/*) continue ;;  # the floor it measures against is bare ENet
+    tools/pomtaro-bench/*) continue ;;  # the floor it measures against is bare ENet
     tools/flood/Enet*.cpp) continue ;;  # attackers do what the client library refuses to
   esac
   report "ENet included outside engine/net's backend and server/realtime/EnetServerHost: $file"

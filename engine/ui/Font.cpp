@@ -91,7 +91,7 @@ const Glyph& Font::GetGlyph(char32_t cp)
                 }
             UiAtlas::Slot slot = UiAtlas::AllocateGlyph(pw, ph);
             UiAtlas::Write(slot, pw, ph, rgba.data());
-            float ps = static_cast<float>(UiAtlas::kPageSize);
+            const float ps = static_cast<float>(slot.page->Width());
             g.page = slot.page;
             g.uv = {slot.x / ps, slot.y / ps, pw / ps, ph / ps};
             g.x = static_cast<float>(x0 + left - 1);

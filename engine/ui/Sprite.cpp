@@ -13,12 +13,12 @@ struct Page {
     int shelfX = 0, shelfY = 0, shelfH = 0;
 };
 
-std::vector<uint8_t> BlankPixels()
+std::vector<uint8_t> BlankPixels(int size)
 {
-    std::vector<uint8_t> px(static_cast<size_t>(UiAtlas::kPageSize) * UiAtlas::kPageSize * 4, 0);
+    std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4, 0);
     for (int y = 0; y < kWhite; ++y)
         for (int x = 0; x < kWhite; ++x)
-            for (int c = 0; c < 4; ++c) px[(static_cast<size_t>(y) * UiAtlas::kPageSize + x) * 4 + c] = 255;
+            for (int c = 0; c < 4; ++c) px[(static_cast<size_t>(y) * size + x) * 4 + c] = 255;
     return px;
 }
 
@@ -29,10 +29,10 @@ void ClearShelves(Page& p)
     p.shelfH = kWhite;
 }
 
-Page MakePage()
+Page MakePage(int size)
 {
     Page p;
-    p.texture = std::make_unique<Texture>(UiAtlas::kPageSize, UiAtlas::kPageSize, BlankPixels());
+    p.texture = std::make_unique<Texture>(size, size, BlankPixels(size));
     ClearShelves(p);
     return p;
 }
@@ -40,35 +40,35 @@ Page MakePage()
 // Shelves filled left to right, top to bottom; a new page when the last one is full (the
 // first when there is none: a client that draws no text makes no glyph page).
 struct Shelves {
+    int pageSize;
     std::vector<Page> pages;
     UiAtlas::Slot Allocate(int w, int h);
 };
 
 struct Atlas {
-    Shelves pictures, glyphs;
+    Shelves pictures{UiAtlas::kPageSize, {}}, glyphs{UiAtlas::kGlyphPageSize, {}};
     uint64_t glyphGeneration = 0;
 };
 
 Atlas& Current()
 {
     thread_local Atlas atlas;
-    if (atlas.pictures.pages.empty()) atlas.pictures.pages.push_back(MakePage());
+    if (atlas.pictures.pages.empty()) atlas.pictures.pages.push_back(MakePage(atlas.pictures.pageSize));
     return atlas;
 }
 
 UiAtlas::Slot Shelves::Allocate(int w, int h)
 {
-    constexpr int kPageSize = UiAtlas::kPageSize;
-    if (w <= 0 || h <= 0 || w > kPageSize - 2 || h > kPageSize - 2) throw std::invalid_argument("picture too large for the atlas");
-    if (pages.empty()) pages.push_back(MakePage());
+    if (w <= 0 || h <= 0 || w > pageSize - 2 || h > pageSize - 2) throw std::invalid_argument("picture too large for the atlas");
+    if (pages.empty()) pages.push_back(MakePage(pageSize));
     Page* p = &pages.back();
-    if (p->shelfX + w + 1 > kPageSize) {
+    if (p->shelfX + w + 1 > pageSize) {
         p->shelfY += p->shelfH + 1;
         p->shelfX = 0;
         p->shelfH = 0;
     }
-    if (p->shelfY + h + 1 > kPageSize) p = &pages.emplace_back(MakePage());
-    if (p->shelfX + w + 1 > kPageSize) {
+    if (p->shelfY + h + 1 > pageSize) p = &pages.emplace_back(MakePage(pageSize));
+    if (p->shelfX + w + 1 > pageSize) {
         p->shelfY += p->shelfH + 1;
         p->shelfX = 0;
         p->shelfH = 0;
@@ -109,7 +109,7 @@ void UiAtlas::TrimGlyphPages(bool force)
     if (a.glyphs.pages.empty() || (!force && a.glyphs.pages.size() <= static_cast<size_t>(kGlyphPageBudget))) return;
     // The first page is kept and cleared (a texture the renderer already has); the others go.
     a.glyphs.pages.resize(1);
-    a.glyphs.pages[0].texture->SetPixels(BlankPixels());
+    a.glyphs.pages[0].texture->SetPixels(BlankPixels(a.glyphs.pageSize));
     ClearShelves(a.glyphs.pages[0]);
     ++a.glyphGeneration;
 }

@@ -29,7 +29,9 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 // thrown away together when there are more than kGlyphPageBudget of them, between frames.
 class UiAtlas {
 public:
-    static constexpr int kPageSize = 2048;
+    static constexpr int kPageSize = 1024;
+    // A page of glyphs holds about a thousand at 30 pixels, several frames' worth of text.
+    static constexpr int kGlyphPageSize = 1024;
     static constexpr int kGlyphPageBudget = 2;
     // Off where nothing is drawn: glyphs are then measured, not rasterised (per thread).
     static void SetRasterize(bool on);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/battle/Player.h"
+#include "game/ui/PopupRoomPlayers.h"
 
 namespace game {
 
@@ -16,6 +17,19 @@ Player* InGameObjectManager::GetMyPlayer()
 {
     InGameObjectManager* self = Instance();
     return self ? self->_myPlayer.Get() : nullptr;
+}
+
+void InGameObjectManager::Awake()
+{
+    SingletonMonoBehaviour<InGameObjectManager>::Awake();
+    RoomMembers::t_list = [] {
+        std::vector<RoomMembers::Member> members;
+        if (!Instance()) return members;
+        for (Player* player : GetPlayerList()) members.push_back({player->GetUserData(), player->GetRealtimePlayerID()});
+        return members;
+    };
+    RoomMembers::t_localPlayerID = &GetMyRealtimePlayerID;
+    RoomMembers::t_nameOf = &GetPlayerNameFromRealtimePlayerID;
 }
 
 int16_t InGameObjectManager::GetMyRealtimePlayerID()

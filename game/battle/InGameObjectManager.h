@@ -16,6 +16,8 @@ class Player;
 
 class InGameObjectManager : public SingletonMonoBehaviour<InGameObjectManager> {
 public:
+    // Also lends the members to the room-members popup (RoomMembers).
+    void Awake() override;
     static void SetMyPlayer(Player* player);
     static Player* GetMyPlayer();
     // The local tank's number, -1 without one.

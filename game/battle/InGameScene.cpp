@@ -6,12 +6,13 @@
 #include "game/battle/GameOver.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/IngameCamera.h"
+#include "game/battle/ItemManager.h"
 #include "game/battle/Player.h"
 #include "game/foundation/MySceneManager.h"
-#include "game/online/RealtimeNetworkManager.h"
 #include "game/save/SaveDataManager.h"
 #include "game/share/AdMobManager.h"
 #include "game/ui/PopupManager.h"
+#include "game/web/MasterMode.h"
 #include "game/web/NetworkManager.h"
 
 namespace game {
@@ -83,6 +84,12 @@ void InGameScene::ExecLeaveRoomToLobby()
 void InGameScene::Awake()
 {
     SingletonMonoBehaviour<InGameScene>::Awake();
+    MasterModeInGame::t_spawnAroundMyTank = [](ItemType type, float angle) {
+        Player* me = InGameScene::Instance() ? InGameObjectManager::GetMyPlayer() : nullptr;
+        if (!me) return false;
+        ItemManager::MasterModeSpawnItemRequest(type, me->GetTransform()->Position(), angle);
+        return true;
+    };
     if (IsDestroyPending()) return;
     if (!engine::net::RoomNetwork::Client().IsConnected()) {
         _isLeave = true;
@@ -92,7 +99,7 @@ void InGameScene::Awake()
     SoundManager::PlayBGM(BGM::InGameSafety, 1, 0, false, true);
     if (SaveDataGlobal* save = SaveDataManager::GetCurrentSaveData(); save && !save->isEnableShadow && _light)
         _light->shadows = LightShadows::None;
-    if (RealtimeNetworkManager::GetShortRealtimePlayerID() == -1) ExecLeaveRoomToLobby();
+    if (engine::net::RoomNetwork::Client().LocalNumber() == -1) ExecLeaveRoomToLobby();
 }
 
 void InGameScene::Start()

@@ -12,6 +12,7 @@
 #include "engine/net/RoomView.h"
 #include "game/battle/ItemInfo.h"
 #include "game/battle/TransformParamSerializer.h"
+#include "game/foundation/ItemType.h"
 #include "game/foundation/SingletonMonoBehaviour.h"
 
 namespace game {
@@ -20,24 +21,7 @@ class BaseItem;
 
 class ItemManager : public SingletonMonoBehaviour<ItemManager>, public engine::net::RoomListener {
 public:
-    enum class eItemType : int16_t {
-        None = -1,
-        LifeUp = 0,
-        LifeChargeUp = 1,
-        MoveSpeedUp = 2,
-        AttackPowerUp = 3,
-        AttackCountUp = 4,
-        AttackChargeUp = 5,
-        TurboTimeUp = 6,
-        TurboChargeUp = 7,
-        ExAttackRocket = 8,
-        ExAttackTwinRocket = 9,
-        ExAttackTripleRocket = 10,
-        ExAttackLaser = 11,
-        ExAttackMine = 12,
-        ExAttackBomb = 13,
-        Max = 14,
-    };
+    using eItemType = ItemType;
     static constexpr int t_itemTypeCount = static_cast<int>(eItemType::Max);
     static constexpr int t_maxItemNum = 96;
     static const std::array<ItemInfo, t_itemTypeCount> t_itemInfomations;

@@ -1,12 +1,13 @@
 #pragma once
-// The cat in the tank: the table of the five cats and what unlocks them, and the component
-// on the character holder that builds the chosen cat's model and plays its clips.
+// The cat in the tank: the component on the character holder that builds the chosen cat's
+// model and plays its clips. The table of the five cats is CharacterTable's, named here too.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/GameBase.h"
+#include "game/foundation/CharacterTable.h"
 
 namespace engine {
 class Animation;
@@ -14,27 +15,12 @@ class Animation;
 
 namespace game {
 
-class PlayerCharacterInfo {
-public:
-    enum class eReleaseTerms { Wincount = 0, Credit = 1 };
-
-    std::string Name;
-    eReleaseTerms Terms = eReleaseTerms::Wincount;
-    int ReleaseParam = 0;  // wins needed
-};
-
 class PlayerCharacter : public Component {
 public:
-    enum class eCharacterType {
-        SenshaSironeko = 0,
-        SenshaKuroneko = 1,
-        SenshaAkaneko = 2,
-        SenshaMidorineko = 3,
-        SenshaAoneko = 4,
-        Max = 5,
-    };
+    using eCharacterType = CharacterType;
 
-    static const std::array<PlayerCharacterInfo, 5> t_characterInfomations;
+    static constexpr const std::array<PlayerCharacterInfo, 5>& t_characterInfomations =
+        CharacterTable::t_characterInfomations;
 
     // Model templates by character type, and where the model goes.
     std::vector<std::string> _characterPrefabs;
@@ -42,11 +28,9 @@ public:
     Ref<engine::Animation> _animation;
     std::string _currentAnimation;
 
-    // None outside the table.
-    static const PlayerCharacterInfo* GetCharacterInfo(eCharacterType type);
-    static std::string GetCharacterName(eCharacterType type);
-    // True without a record, for credit terms, or once the wins reach the requirement.
-    static bool IsRelease(eCharacterType type, uint32_t winCount);
+    static const PlayerCharacterInfo* GetCharacterInfo(eCharacterType type) { return CharacterTable::GetCharacterInfo(type); }
+    static std::string GetCharacterName(eCharacterType type) { return CharacterTable::GetCharacterName(type); }
+    static bool IsRelease(eCharacterType type, uint32_t winCount) { return CharacterTable::IsRelease(type, winCount); }
 
     void CreateCharacter(eCharacterType type);
     void ChangeAnimation(const std::string& name, bool isForce);

@@ -7,8 +7,8 @@
 #include "game/battle/GameManager.h"
 #include "game/battle/InGameScene.h"
 #include "game/foundation/ListExtension.h"
+#include "game/foundation/RoomPlace.h"
 #include "game/hud/IngameRanking.h"
-#include "game/online/RoomScene.h"
 #include "game/ui/PopupManager.h"
 #include "game/hud/EffectManager.h"
 #include "game/hud/IngameNotification.h"
@@ -311,7 +311,7 @@ void Player::AddRateByOthePlayerKill(int16_t otherPlayerRate)
     if (!_isPlayable) return;
     InGameScene::SetSafezoneFlag(false);
     ReportBattle(true);
-    int limit = RoomScene::GetCurrentRoomRate();
+    int limit = RoomPlace::t_roomRate;
     if (limit != -1 && limit < GetPlayerRate()) {
         PopupManager::OpenPopup("レート制限をオーバーしたため、\nルームから退出しました。", Popup::PopButtonType::OK, 0);
         InGameScene::LeaveRoomToLobby();

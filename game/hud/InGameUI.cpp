@@ -2,9 +2,8 @@
 
 #include "engine/net/RoomNetwork.h"
 #include "game/audio/SoundManager.h"
-#include "game/battle/InGameScene.h"
+#include "game/foundation/RoomPlace.h"
 #include "game/hud/Gauge.h"
-#include "game/online/RoomScene.h"
 #include "game/ui/PopupManager.h"
 
 namespace game {
@@ -25,8 +24,8 @@ void InGameUI::Start()
     if (!_roomChannelName) return;
     // A practice room on this device was never entered through the lobby: it names itself.
     const auto& client = engine::net::RoomNetwork::Client();
-    const std::string& room = client.IsOffline() ? client.RoomName() : RoomScene::GetCurrentRoomName();
-    _roomChannelName->text = CaptionText(RoomScene::GetCurrentChannel(), RoomScene::GetRoomNameRemoveHash(room));
+    const std::string& room = client.IsOffline() ? client.RoomName() : RoomPlace::t_roomName;
+    _roomChannelName->text = CaptionText(RoomPlace::t_channel, RoomPlace::RemoveHash(room));
 }
 
 void InGameUI::OnPushExitGame()
@@ -38,7 +37,10 @@ void InGameUI::OnPushExitGame()
     });
 }
 
-void InGameUI::ExecExitRoom() { InGameScene::LeaveRoomToLobby(); }
+void InGameUI::ExecExitRoom()
+{
+    if (_leaveRoom) _leaveRoom();
+}
 
 void InGameUI::OnPushShowRoomInfo() { SoundManager::PlaySE(SoundManager::SE_Type::Select, 1); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The battle screen's fixed interface: the room caption, the exit button and the local
 // player's life gauge.
+#include <functional>
 #include <string>
 
 #include "engine/ui/Text.h"
@@ -16,6 +17,8 @@ public:
 
     Ref<Gauge> _playerHPGauge;
     Ref<engine::Text> _roomChannelName;
+    // Template setting: leaves the room for the lobby (the battle scene does it).
+    std::function<void()> _leaveRoom;
 
     static Gauge* GetPlayerHPGauge();
     // "チャンネル N" over the room's shown name.

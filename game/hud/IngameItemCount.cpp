@@ -2,12 +2,10 @@
 
 #include <string>
 
-#include "game/battle/InGameObjectManager.h"
-#include "game/battle/Player.h"
 
 namespace game {
 
-using Item = ItemManager::eItemType;
+using Item = ItemType;
 
 void IngameItemCount::ShowEx(Item type)
 {
@@ -23,7 +21,7 @@ void IngameItemCount::ShowEx(Item type)
 
 void IngameItemCount::Update()
 {
-    const Player* me = InGameObjectManager::GetMyPlayer();
+    const std::optional<Holding> me = _readMyTank ? _readMyTank() : std::nullopt;
     if (!me) return;
     const std::pair<Ref<engine::Text>*, Item> counters[] = {
         {&_textLifeUp, Item::LifeUp},
@@ -36,8 +34,8 @@ void IngameItemCount::Update()
         {&_textTurboChargeUp, Item::TurboChargeUp},
     };
     for (const auto& [text, type] : counters)
-        if (*text) (*text)->text = "x" + std::to_string(me->GetItemCount(type));
-    ShowEx(me->GetCurrentExItem());
+        if (*text) (*text)->text = "x" + std::to_string(me->counts[static_cast<size_t>(type)]);
+    ShowEx(me->exItem);
 }
 
 }  // namespace game

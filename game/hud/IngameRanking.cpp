@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "game/battle/InGameObjectManager.h"
-#include "game/battle/Player.h"
 
 namespace game {
 
@@ -41,15 +39,15 @@ void IngameRanking::Update()
 {
     if (!_text) return;
     _arrPlayer = {};
-    std::vector<Player*> players = InGameObjectManager::GetPlayerList();
-    Player* myPlayer = InGameObjectManager::GetMyPlayer();
+    const std::vector<Standing> players = _readPlayers ? _readPlayers() : std::vector<Standing>{};
+    const std::optional<Standing> myPlayer = _readMyPlayer ? _readMyPlayer() : std::nullopt;
     std::vector<Line> lines;
     for (size_t i = 0; i < players.size() && i < _arrPlayer.size(); ++i) {
-        _arrPlayer[i] = players[i];
-        lines.push_back({players[i]->GetKillCount(), players[i]->GetPlayerNameAndLoginID(), players[i] == myPlayer});
+        _arrPlayer[i] = players[i].player;
+        lines.push_back({players[i].kills, players[i].label, myPlayer && players[i].player.Get() == myPlayer->player.Get()});
     }
     std::optional<Line> me;
-    if (myPlayer) me = Line{myPlayer->GetKillCount(), myPlayer->GetPlayerNameAndLoginID(), true};
+    if (myPlayer) me = Line{myPlayer->kills, myPlayer->label, true};
     _strBuilder = BuildText(std::move(lines), me ? &*me : nullptr);
     _text->text = _strBuilder;
 }

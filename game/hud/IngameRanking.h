@@ -2,6 +2,8 @@
 // The room's live kill ranking: the five best by kills since their last spawn, equal counts
 // sharing a place, and the local player's own line below.
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,17 @@ public:
     // The text for these players (in registry order) and the local player's line; updates
     // t_currentMyRank when the local player is shown.
     static std::string BuildText(std::vector<Line> lines, const Line* me);
+
+    // A player as the ranking reads it.
+    struct Standing {
+        Ref<Player> player;
+        int kills;
+        std::string label;  // name@login
+    };
+    // Template settings: the room's players in registry order, and the local player (none
+    // without one).
+    std::function<std::vector<Standing>()> _readPlayers;
+    std::function<std::optional<Standing>()> _readMyPlayer;
 
     void Awake() override;
     void Update() override;

@@ -14,6 +14,7 @@
 #include "game/online/RealtimeNetworkManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/StringCensorship.h"
+#include "game/ui/UserReport.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
@@ -25,6 +26,15 @@ void ChatUIManagement::OnGetChatMessage(const std::string& message)
     self->_parser.Parse(message);
     self->AddChatMessage();
     SoundManager::PlaySE(SoundManager::SE_Type::RecieveChat);
+}
+
+void ChatUIManagement::Awake()
+{
+    SingletonMonoBehaviour<ChatUIManagement>::Awake();
+    UserReport::t_chatLog = []() -> std::span<const std::string> {
+        const auto* log = GetChatLogStrs();
+        return log ? std::span<const std::string>(*log) : std::span<const std::string>();
+    };
 }
 
 const std::array<std::string, ChatUIManagement::t_chatLogSize>* ChatUIManagement::GetChatLogStrs()

@@ -37,6 +37,8 @@ public:
     // What is sent of a typed text: banned words masked, line breaks removed, cut to 30 units.
     static std::string FilterChatText(const std::string& typed);
 
+    // Also lends the log to the player reports (UserReport::t_chatLog).
+    void Awake() override;
     void OnPushSendChat();
     void OnPushShowChat();
     // The rate of the last message's sender, shown over its tank.

@@ -2,10 +2,10 @@
 
 #include "engine/ui/Selectable.h"
 #include "game/assets/UiSprites.h"
-#include "game/scenes/SceneUi.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupPlayerInfo.h"
 #include "game/ui/RankBadge.h"
+#include "game/ui/SceneUi.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {

@@ -12,6 +12,7 @@
 #include "game/online/RoomScene.h"
 #include "game/save/SaveDataManager.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/PopupRoomPlayers.h"
 #include "game/ui/UserReport.h"
 #include "game/web/UserDataManager.h"
 
@@ -35,6 +36,7 @@ void SetInteractable(const Ref<Button>& b, bool on)
 void IngameKickout::Awake()
 {
     SingletonMonoBehaviour::Awake();
+    RoomMembers::t_startKickVote = &RequestStartKickout;
     if (Instance() != this) return;
     using engine::net::ReceiveCall;
     ReceiveCall<rpc::StartKickVote>(this, &IngameKickout::RPCStartKickVote);

@@ -11,6 +11,7 @@
 #include "game/web/LoginScene.h"
 #include "game/web/NetworkManager.h"
 #include "game/web/Networking.h"
+#include "game/web/RealtimeLink.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
@@ -228,6 +229,8 @@ RealtimeNetworkManager::~RealtimeNetworkManager() = default;
 void RealtimeNetworkManager::Awake()
 {
     SingletonMonoBehaviour::Awake();
+    RealtimeLink::t_isBusy = &RealtimeNetworkManager::IsBusy;
+    RealtimeLink::t_disconnect = &RealtimeNetworkManager::ForceRealtimeDisconnect;
     if (Instance() != this) return;
     _chatEvents = std::make_unique<ChatEvents>(*this);
     RoomNetwork::Client().AddListener(this);

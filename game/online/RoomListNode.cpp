@@ -3,7 +3,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/assets/UiSprites.h"
 #include "game/online/RoomScene.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

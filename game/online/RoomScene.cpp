@@ -31,9 +31,9 @@ namespace game {
 using engine::net::RoomNetwork;
 using RErr = RealtimeNetworkManager::eErrorState;
 
-thread_local int RoomScene::t_currentChannel = 1;
-thread_local std::string RoomScene::t_currentRoomName = RoomScene::t_lobbyRoomName;
-thread_local int RoomScene::t_currentRoomRate = -1;
+thread_local int& RoomScene::t_currentChannel = RoomPlace::t_channel;
+thread_local std::string& RoomScene::t_currentRoomName = RoomPlace::t_roomName;
+thread_local int& RoomScene::t_currentRoomRate = RoomPlace::t_roomRate;
 
 const char* RoomScene::GetStateName(eState state)
 {
@@ -41,12 +41,6 @@ const char* RoomScene::GetStateName(eState state)
                                                        "CreateRoom",     "BeforeJoinRoom", "JoinRoom",   "InGame"};
     auto i = static_cast<size_t>(state);
     return i < t_names.size() ? t_names[i] : "";
-}
-
-std::string RoomScene::GetRoomNameRemoveHash(const std::string& name)
-{
-    size_t at = name.rfind(t_roomHashMark);
-    return at == std::string::npos ? name : name.substr(0, at);
 }
 
 Popup* RoomScene::Message(const std::string& text) { return PopupManager::OpenPopup(text, Popup::PopButtonType::OK, 0); }

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/BaseScene.h"
 #include "game/foundation/GameObjectPool.h"
+#include "game/foundation/RoomPlace.h"
 #include "game/foundation/StateMachine.h"
 #include "game/ui/FaceImage.h"
 #include "game/ui/Popup.h"
@@ -35,17 +36,17 @@ public:
     };
     static const char* GetStateName(eState state);
 
-    // Per client.
-    static thread_local int t_currentChannel;
-    static thread_local std::string t_currentRoomName;
-    static thread_local int t_currentRoomRate;
-    static constexpr const char* t_lobbyRoomName = "Lobby";
-    static constexpr const char* t_roomHashMark = "hash:";
+    // Per client, kept in RoomPlace for the folders below the lobby.
+    static thread_local int& t_currentChannel;
+    static thread_local std::string& t_currentRoomName;
+    static thread_local int& t_currentRoomRate;
+    static constexpr const char* t_lobbyRoomName = RoomPlace::t_lobbyRoomName;
+    static constexpr const char* t_roomHashMark = RoomPlace::t_roomHashMark;
 
     static const std::string& GetCurrentRoomName() { return t_currentRoomName; }
     static int GetCurrentRoomRate() { return t_currentRoomRate; }
     static int GetCurrentChannel() { return t_currentChannel; }
-    static std::string GetRoomNameRemoveHash(const std::string& name);
+    static std::string GetRoomNameRemoveHash(const std::string& name) { return RoomPlace::RemoveHash(name); }
     // The lobby chat channel of a channel number ("Channel1").
     static std::string GetLobbyChatChannel(int channel) { return "Channel" + std::to_string(channel); }
 

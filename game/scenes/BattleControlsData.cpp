@@ -4,7 +4,7 @@
 #include "game/assets/UiSprites.h"
 #include "game/battle/MainGameInput.h"
 #include "game/scenes/BattleControlsData.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

@@ -4,8 +4,11 @@
 #include "game/assets/ItemIcons.h"
 #include "game/assets/UiSprites.h"
 #include "game/battle/GameOver.h"
-#include "game/ui/TextGradation.h"
+#include "game/battle/InGameObjectManager.h"
 #include "game/battle/InGameScene.h"
+#include "game/battle/Player.h"
+#include "game/ui/SceneUi.h"
+#include "game/ui/TextGradation.h"
 #include "game/hud/Gauge.h"
 #include "game/hud/InGameUI.h"
 #include "game/hud/IngameBottomInfo.h"
@@ -14,7 +17,6 @@
 #include "game/hud/IngameRanking.h"
 #include "game/scenes/BattleControlsData.h"
 #include "game/scenes/BattleHudData.h"
-#include "game/scenes/SceneUi.h"
 
 namespace game {
 
@@ -84,7 +86,20 @@ void Ranking(Transform* root)
     text->GetRectTransform()->SetPivot({0, 1});
     text->horizontalOverflow = HorizontalWrapMode::Overflow;
     text->lineSpacing = 0.95f;
-    panel->GetGameObject()->AddComponentWith<IngameRanking>([&](IngameRanking& r) { r._text = Outlined(text, 0.6f); });
+    panel->GetGameObject()->AddComponentWith<IngameRanking>([&](IngameRanking& r) {
+        r._text = Outlined(text, 0.6f);
+        auto standing = [](Player* p) { return IngameRanking::Standing{p, p->GetKillCount(), p->GetPlayerNameAndLoginID()}; };
+        r._readPlayers = [standing] {
+            std::vector<IngameRanking::Standing> out;
+            for (Player* p : InGameObjectManager::GetPlayerList()) out.push_back(standing(p));
+            return out;
+        };
+        r._readMyPlayer = [standing]() -> std::optional<IngameRanking::Standing> {
+            Player* me = InGameObjectManager::GetMyPlayer();
+            if (!me) return std::nullopt;
+            return standing(me);
+        };
+    });
 }
 
 // Under the exit and chat buttons: eight counters in two rows, and the special weapon held.
@@ -92,6 +107,14 @@ void ItemCounters(Transform* root)
 {
     Image* panel = Panel("IngameItemCount", root, {0, 1}, {20, -216}, {388, 98});
     auto* counts = panel->GetGameObject()->AddComponent<IngameItemCount>();
+    counts->_readMyTank = []() -> std::optional<IngameItemCount::Holding> {
+        const Player* me = InGameObjectManager::GetMyPlayer();
+        if (!me) return std::nullopt;
+        IngameItemCount::Holding held;
+        for (size_t i = 0; i < held.counts.size(); ++i) held.counts[i] = me->GetItemCount(static_cast<ItemType>(i));
+        held.exItem = me->GetCurrentExItem();
+        return held;
+    };
     Ref<engine::Text>* texts[] = {&counts->_textLifeUp,        &counts->_textLifeChargeUp,  &counts->_textMoveSpeedUp,
                                   &counts->_textAttackPowerUp, &counts->_textAttackCountUp, &counts->_textAttackChargeUp,
                                   &counts->_textTurboTimeUp,   &counts->_textTurboChargeUp};
@@ -229,6 +252,7 @@ BattleHud BuildBattleHud()
     Transform* root = canvas->GetTransform();
     hud.input = BuildBattleControls(root);
     auto* ui = GameObject::Create("InGameUI", root)->AddComponent<InGameUI>();
+    ui->_leaveRoom = [] { InGameScene::LeaveRoomToLobby(); };
     ui->GetGameObject()->AddComponent<RectTransform>()->Stretch();
     Transform* top = ui->GetTransform();
     RoomCaption(top, ui);

@@ -6,7 +6,7 @@
 #include "game/online/ChatUIManagement.h"
 #include "game/scenes/ChatPanelData.h"
 #include "game/scenes/KickOutVoteData.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

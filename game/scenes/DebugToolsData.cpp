@@ -7,7 +7,7 @@
 #include "game/debug/DebugTools.h"
 #include "game/debug/GizmoBoxes.h"
 #include "game/scenes/DebugToolsData.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

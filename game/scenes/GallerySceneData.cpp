@@ -10,7 +10,7 @@
 #include "game/ui/PopupManager.h"
 #include "game/scenes/BattleControlsData.h"
 #include "game/scenes/GallerySceneData.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

@@ -21,7 +21,7 @@
 #include "game/scenes/ShareAdsData.h"
 #include "game/share/SimpleScreenShot.h"
 #include "game/ui/PopupManager.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

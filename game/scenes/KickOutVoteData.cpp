@@ -4,7 +4,7 @@
 #include "game/assets/UiSprites.h"
 #include "game/online/IngameKickout.h"
 #include "game/scenes/KickOutVoteData.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 #include "game/scenes/LobbyPopupTemplates.h"
 
 #include "engine/core/Registry.h"
+#include "game/online/RoomScene.h"
 #include "game/scenes/PopupTemplateKit.h"
 #include "game/ui/PopupCampaign.h"
 #include "game/ui/PopupChangeChannel.h"
@@ -45,6 +46,9 @@ void RegisterLobbyPopupTemplates()
         Transform* body = Dialog(p, {640, 400}, "ニックネーム変更", "変更", "キャンセル");
         Hint(body, {0, 70}, 560, "新しいニックネームを入力して下さい。(16文字まで)");
         p->_inputField = SceneUi::CreateInputField("InputNickName", body, {0.5f, 0.5f}, {0, 0}, {480, 64}, "ニックネーム", 16);
+        p->_onNickNameChanged = [](const std::string& name) {
+            if (RoomScene* lobby = RoomScene::Instance()) lobby->SetPlayerNickName(name);
+        };
     });
     Register<PopupCreateRoom>("PopupCreateRoom", [](PopupCreateRoom* p) {
         Transform* body = Dialog(p, {760, 540}, "ルーム作成", "作成", "キャンセル");
@@ -65,6 +69,7 @@ void RegisterLobbyPopupTemplates()
         Hint(body, {0, 64}, 560, "チャンネル番号を入力して下さい。(1〜" + std::to_string(p->_maxChannel) + ")");
         p->_inputField = SceneUi::CreateInputField("InputChannel", body, {0.5f, 0.5f}, {0, -4}, {260, 64}, "1", 5);
         DigitsOnly(p->_inputField.Get());
+        p->_onChannelChosen = [](int channel) { RoomScene::ChangeChannel(channel); };
     });
     Register<PopupOption>("PopupOption", [](PopupOption* p) {
         Transform* body = Dialog(p, {640, 600}, "オプション", "", "", "閉じる");
@@ -96,6 +101,7 @@ void RegisterLobbyPopupTemplates()
                                                       PopupSendUserReport::t_maxReportChars, 26);
     });
     Register<PopupCampaign>("PopupCampaign", [](PopupCampaign* p) {
+        p->_onEntered = [] { RoomScene::DisableCampaignButton(); };
         Transform* body = Dialog(p, {760, 540}, "キャンペーン", "応募", "閉じる");
         p->_textTitle = SceneUi::CreateText("CampaignTitle", body, {0.5f, 0.5f}, {0, 128}, {680, 44}, "", 30, SceneUi::kOrange);
         Hint(body, {0, 80}, 680, "TwitterIDを入力して応募して下さい。");

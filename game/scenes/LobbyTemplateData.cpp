@@ -5,9 +5,9 @@
 #include "game/online/RoomListNode.h"
 #include "game/scenes/LobbyTemplateData.h"
 #include "game/assets/UiSprites.h"
-#include "game/scenes/SceneUi.h"
 #include "game/ui/FaceImage.h"
 #include "game/ui/PopupRoomPlayers.h"
+#include "game/ui/SceneUi.h"
 #include "game/ui/TextGradation.h"
 
 namespace game {

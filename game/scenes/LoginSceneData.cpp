@@ -7,7 +7,10 @@
 #include "game/scenes/LoginSceneData.h"
 #include "game/scenes/SceneBackdrop.h"
 #include "game/scenes/ShareAdsData.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/PopupChangeNickName.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/RankingPopup.h"
+#include "game/ui/SceneUi.h"
 #include "game/web/LoginScene.h"
 
 namespace game {
@@ -69,6 +72,15 @@ void RegisterLoginScene()
             s._idInputField = id;
             s._pwInputField = pw;
             s._textVersion = version;
+            s._keepRanking = [](const std::string& json, bool byRate) {
+                RankingPopup::SetRankingDataFromJsonString(json, byRate ? RankingPopup::eRankingType::Rate
+                                                                        : RankingPopup::eRankingType::Win);
+            };
+            s._askNickName = [] {
+                PopupChangeNickName* nick = PopupManager::OpenPopupChangeNickName();
+                if (nick) nick->SetShowNameChangeFlag(false);
+                return PopupManager::WhenClosed(nick);
+            };
         });
         Ref<LoginScene> self(scene);
         auto pushLogin = [self] {

@@ -3,7 +3,7 @@
 #include "game/assets/UiSprites.h"
 #include "game/scenes/MasterModeData.h"
 #include "game/scenes/PopupTemplateKit.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 #include "game/web/MasterMode.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "game/hud/Gauge.h"
 #include "game/hud/PlayerUI.h"
 #include "game/scenes/PlayerPlateData.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 #include "game/ui/TextGradation.h"
 
 namespace game {

@@ -4,9 +4,9 @@
 #include "engine/core/Registry.h"
 #include "game/assets/UiSprites.h"
 #include "game/scenes/PopupTemplateData.h"
-#include "game/scenes/SceneUi.h"
 #include "game/ui/Popup.h"
 #include "game/ui/PopupAutoSize.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/Registry.h"
 #include "game/scenes/PopupTemplateData.h"
-#include "game/scenes/SceneUi.h"
 #include "game/ui/Popup.h"
+#include "game/ui/SceneUi.h"
 
 namespace game::PopupTemplateKit {
 

@@ -2,7 +2,10 @@
 // ranking choice, the ranking list with its rows, and the rank badge they all show.
 #include "game/scenes/ProfilePopupTemplates.h"
 
+#include "game/assets/BadgeSprites.h"
 #include "game/assets/UiSprites.h"
+#include "game/hud/BadgeParticle.h"
+#include "game/online/RoomScene.h"
 #include "game/scenes/PopupTemplateKit.h"
 #include "game/ui/FaceImage.h"
 #include "game/ui/PopupCharacterChange.h"
@@ -80,6 +83,9 @@ void CharacterChange(PopupCharacterChange* p)
 {
     Transform* body = Dialog(p, {680, 640}, "キャラクター変更", "", "", "閉じる");
     p->_nodeParent = ScrollList(body, "CharacterScroll", {0, -96}, {600, 432}, 6);
+    p->_onCharacterChanged = [](CharacterType type) {
+        if (RoomScene* lobby = RoomScene::Instance()) lobby->SetCharacter(static_cast<int16_t>(type));
+    };
 }
 
 GameObject* RankingRow(Transform* parent)
@@ -123,7 +129,14 @@ void SelectRanking(PopupSelectRanking* p)
 
 void RegisterProfilePopupTemplates()
 {
-    ObjectTemplates::Register("RankBadge", [](Transform* parent) { return RankBadge::Create(parent)->GetGameObject(); });
+    ObjectTemplates::Register("RankBadge", [](Transform* parent) {
+        return RankBadge::Create(parent, [](GameObject* sparkles) {
+                   sparkles->AddComponentWith<BadgeParticle>([&](BadgeParticle& b) {
+                       b._parentTransform = sparkles->GetComponent<RectTransform>();
+                       b._texture = BadgeSprites::Sparkle();
+                   });
+               })->GetGameObject();
+    });
     Register<PopupPlayerInfo>("PopupPlayerInfo", PlayerInfo);
     Register<PopupCharacterChange>("PopupCharacterChange", CharacterChange);
     ObjectTemplates::Register("PopupNode_Charachange", CharacterRow);

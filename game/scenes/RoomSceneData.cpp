@@ -15,7 +15,7 @@
 #include "game/scenes/RoomSceneData.h"
 #include "game/scenes/SceneBackdrop.h"
 #include "game/scenes/ShareAdsData.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

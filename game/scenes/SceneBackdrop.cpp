@@ -2,7 +2,7 @@
 #include "game/assets/FaceSprites.h"
 #include "game/assets/UiSprites.h"
 #include "game/scenes/SceneBackdrop.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace game {
 

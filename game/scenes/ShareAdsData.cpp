@@ -3,9 +3,9 @@
 #include "game/assets/ShareCard.h"
 #include "game/assets/UiSprites.h"
 #include "game/scenes/ShareAdsData.h"
-#include "game/scenes/SceneUi.h"
 #include "game/share/AdMobManager.h"
 #include "game/share/PostManager.h"
+#include "game/ui/SceneUi.h"
 #include "game/web/NetworkManager.h"
 
 namespace game {
@@ -16,6 +16,7 @@ void AddPostManager()
         p._cardTextures = ShareCard::Paint;
         p._cardWidth = ShareCard::kWidth;
         p._cardHeight = ShareCard::kHeight;
+        p._appURL = NetworkManager::GetAppURL();
     });
 }
 

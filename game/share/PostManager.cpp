@@ -6,8 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/platform/ShareBackend.h"
 #include "engine/render/ScreenCapture.h"
-#include "game/online/RoomScene.h"
-#include "game/web/NetworkManager.h"
+#include "game/foundation/RoomPlace.h"
 
 namespace game {
 
@@ -15,7 +14,13 @@ const std::string PostManager::t_tag =
     "いつでも遊べる、いつまでも遊べる。\nかわいいポムタロウ達が繰り広げるオンラインシューティング！\n #ポムタロウオンライン "
     "プレイ中！\n皆も一緒ににゃんにゃんしよ♪\n\nDL＆起動はこちらから↓\n";
 
-std::string PostManager::LoginShareText() { return t_tag + NetworkManager::GetAppURL(); }
+std::string PostManager::AppURL()
+{
+    PostManager* m = Instance();
+    return m ? m->_appURL : std::string();
+}
+
+std::string PostManager::LoginShareText() { return t_tag + AppURL(); }
 
 std::string PostManager::GameShareText(int rank, int killCount)
 {
@@ -23,9 +28,9 @@ std::string PostManager::GameShareText(int rank, int killCount)
     if (killCount > 0)
         header = std::to_string(rank) + "位 ";
     else
-        header = "チャンネル " + std::to_string(RoomScene::GetCurrentChannel()) + "\nルーム名" +
-                 RoomScene::GetRoomNameRemoveHash(RoomScene::GetCurrentRoomName()) + "\n\n";
-    return header + std::to_string(killCount) + "KILLでゲームオーバー。\n" + t_tag + NetworkManager::GetAppURL();
+        header = "チャンネル " + std::to_string(RoomPlace::t_channel) + "\nルーム名" +
+                 RoomPlace::RemoveHash(RoomPlace::t_roomName) + "\n\n";
+    return header + std::to_string(killCount) + "KILLでゲームオーバー。\n" + t_tag + AppURL();
 }
 
 void PostManager::Start()

@@ -19,6 +19,8 @@ public:
     int _cardWidth = 0;
     int _cardHeight = 0;
     std::string _shareImagePath;
+    // Template setting: the app's page that both posts link to.
+    std::string _appURL;
 
     static void PostLoginShare();
     static void PostGameShare(int rank, int killCount, const std::string& imagePath);
@@ -28,6 +30,9 @@ public:
     static std::string GameShareText(int rank, int killCount);
 
     void Start() override;
+
+private:
+    static std::string AppURL();
 };
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "game/ui/PopupCampaign.h"
 
 #include "engine/core/Application.h"
-#include "game/online/RoomScene.h"
 #include "game/save/SaveDataManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/web/NetworkManager.h"
@@ -37,10 +36,11 @@ void PopupCampaign::ButtonPushYES()
     }
     Popup::ButtonPushYES();
     if (PopupManager* manager = PopupManager::Instance())
-        manager->StartCoroutine(SendCampaign(_playerLoginID, _inputTwitterID->Text(), _campaignID));
+        manager->StartCoroutine(SendCampaign(_playerLoginID, _inputTwitterID->Text(), _campaignID, _onEntered));
 }
 
-Task PopupCampaign::SendCampaign(std::string playerLoginID, std::string twitterID, int32_t campaignID)
+Task PopupCampaign::SendCampaign(std::string playerLoginID, std::string twitterID, int32_t campaignID,
+                                 std::function<void()> onEntered)
 {
     if (!NetworkManager::Instance()) co_return;
     NetworkManager::SendCampaign(playerLoginID, twitterID);
@@ -54,7 +54,7 @@ Task PopupCampaign::SendCampaign(std::string playerLoginID, std::string twitterI
         save->SetEndCampaign(campaignID);
         SaveDataManager::ExecSave();
     }
-    RoomScene::DisableCampaignButton();
+    if (onEntered) onEntered();
 }
 
 }  // namespace game

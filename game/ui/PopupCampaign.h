@@ -11,6 +11,8 @@ namespace game {
 
 class PopupCampaign : public Popup {
 public:
+    // Template setting: told once the entry is sent (the lobby hides its campaign button).
+    std::function<void()> _onEntered;
     static constexpr int t_maxTwitterIDChars = 64;
 
     Ref<InputField> _inputTwitterID;
@@ -26,7 +28,8 @@ public:
 
     // The sending task. It runs on the popup manager, so that an answer arriving after the
     // popup has closed is still handled.
-    static Task SendCampaign(std::string playerLoginID, std::string twitterID, int32_t campaignID);
+    static Task SendCampaign(std::string playerLoginID, std::string twitterID, int32_t campaignID,
+                             std::function<void()> onEntered);
 };
 
 }  // namespace game

@@ -2,7 +2,6 @@
 
 #include "game/audio/SoundManager.h"
 #include "game/foundation/Common.h"
-#include "game/online/RoomScene.h"
 #include "game/ui/PopupManager.h"
 
 namespace game {
@@ -13,10 +12,10 @@ void PopupChangeChannel::ButtonPushYES()
     _currentResult = PopResult::Yes;
     SoundManager::PlaySE(SoundManager::SE_Type::Select);
     auto channel = Common::ParseInteger(GetInput());
-    if (channel && *channel >= 1 && *channel <= _maxChannel)
-        RoomScene::ChangeChannel(static_cast<int>(*channel));
-    else
+    if (!channel || *channel < 1 || *channel > _maxChannel)
         PopupManager::OpenPopup("チャンネル変更エラー:不正なチャンネル", PopButtonType::OK, 0);
+    else if (_onChannelChosen)
+        _onChannelChosen(static_cast<int>(*channel));
     ClosePop(false);
 }
 

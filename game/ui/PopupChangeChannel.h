@@ -9,6 +9,8 @@ namespace game {
 
 class PopupChangeChannel : public Popup {
 public:
+    // Template setting: told the channel chosen (the lobby moves there).
+    std::function<void(int channel)> _onChannelChosen;
     Ref<InputField> _inputField;
     int32_t _maxChannel = 9999;
 

@@ -4,7 +4,6 @@
 
 #include "common/TimeText.h"
 #include "game/audio/SoundManager.h"
-#include "game/online/RoomScene.h"
 #include "game/save/SaveDataManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/StringCensorship.h"
@@ -58,7 +57,7 @@ void PopupChangeNickName::UpdateMain()
         SaveDataManager::ExecSave();
     }
     UserDataManager::SetCurrentNickName(name);
-    if (RoomScene* lobby = RoomScene::Instance()) lobby->SetPlayerNickName(name);
+    if (_onNickNameChanged) _onNickNameChanged(name);
     ClosePop(false);
     _state.ChangeState(eState::Idle);
 }

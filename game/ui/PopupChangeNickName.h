@@ -11,6 +11,8 @@ namespace game {
 
 class PopupChangeNickName : public Popup {
 public:
+    // Template setting: told the nickname the web API took (the lobby shows it).
+    std::function<void(const std::string& name)> _onNickNameChanged;
     enum class eState { Idle = 0, WaitChange = 1 };
     // Seconds between two changes.
     static constexpr long t_changeInterval = 24 * 60 * 60;

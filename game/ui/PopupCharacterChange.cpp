@@ -2,7 +2,6 @@
 
 #include "engine/core/Registry.h"
 #include "game/foundation/Common.h"
-#include "game/online/RoomScene.h"
 #include "game/ui/FaceImage.h"
 #include "game/ui/PopupManager.h"
 #include "game/web/NetworkManager.h"
@@ -10,7 +9,7 @@
 
 namespace game {
 
-using Type = PlayerCharacter::eCharacterType;
+using Type = CharacterType;
 using Terms = PlayerCharacterInfo::eReleaseTerms;
 
 namespace {
@@ -23,7 +22,7 @@ void PopupNode_Charachange::SetCharacterType(Type type, bool isRelease)
     if (!parent || !ObjectTemplates::Exists(_faceImagePrefab)) return;
     _charaType = type;
     _isRelease = isRelease;
-    if (engine::Text* t = _charaName.Get()) t->text = PlayerCharacter::GetCharacterName(type);
+    if (engine::Text* t = _charaName.Get()) t->text = CharacterTable::GetCharacterName(type);
     if (!_faceImage) {
         _faceImage = ObjectTemplates::Instantiate(_faceImagePrefab, parent->GetTransform());
         if (GameObject* face = _faceImage.Get()) Common::SetParent2D(face->GetTransform(), parent->GetTransform(), true);
@@ -44,7 +43,7 @@ void PopupNode_Charachange::OnPushNode()
         if (parent) parent->OnPushNode(_charaType);
         return;
     }
-    const PlayerCharacterInfo* info = PlayerCharacter::GetCharacterInfo(_charaType);
+    const PlayerCharacterInfo* info = CharacterTable::GetCharacterInfo(_charaType);
     if (!info) return;
     const int need = parent ? parent->ReleaseParam(_charaType) : info->ReleaseParam;
     Message("使用条件を満たしていません。\n条件:" + std::to_string(need) +
@@ -53,8 +52,8 @@ void PopupNode_Charachange::OnPushNode()
 
 bool PopupCharacterChange::IsRelease(Type type, uint32_t winCount) const
 {
-    const PlayerCharacterInfo* info = PlayerCharacter::GetCharacterInfo(type);
-    if (!info || info->Terms != Terms::Wincount) return PlayerCharacter::IsRelease(type, winCount);
+    const PlayerCharacterInfo* info = CharacterTable::GetCharacterInfo(type);
+    if (!info || info->Terms != Terms::Wincount) return CharacterTable::IsRelease(type, winCount);
     return winCount >= static_cast<uint32_t>(ReleaseParam(type));
 }
 
@@ -62,7 +61,7 @@ int PopupCharacterChange::ReleaseParam(Type type) const
 {
     const int i = static_cast<int>(type);
     if (Common::CheckList(&_servedReleaseWins, i)) return static_cast<int>(_servedReleaseWins[static_cast<size_t>(i)]);
-    const PlayerCharacterInfo* info = PlayerCharacter::GetCharacterInfo(type);
+    const PlayerCharacterInfo* info = CharacterTable::GetCharacterInfo(type);
     return info ? info->ReleaseParam : 0;
 }
 
@@ -104,7 +103,7 @@ void PopupCharacterChange::OnPushNode(Type charaType)
     _changeTargetCharaType = charaType;
     Ref<PopupCharacterChange> self(this);
     _popupIsChangeCharacter = PopupManager::OpenPopup(
-        "使用キャラクターを\n「" + PlayerCharacter::GetCharacterName(charaType) + "」\nに変更しますか？",
+        "使用キャラクターを\n「" + CharacterTable::GetCharacterName(charaType) + "」\nに変更しますか？",
         PopButtonType::YesNo, 0, {}, [self] {
             if (PopupCharacterChange* p = self.Get()) p->ExecCharacterChange();
         });
@@ -148,7 +147,7 @@ void PopupCharacterChange::UpdateMain()
             Message(std::string("ネットワークエラー:") + NetworkManager::GetErrorTypeName(error));
         } else {
             Message("キャラクターを変更しました。");
-            if (RoomScene* lobby = RoomScene::Instance()) lobby->SetCharacter(static_cast<int16_t>(_changeTargetCharaType));
+            if (_onCharacterChanged) _onCharacterChanged(_changeTargetCharaType);
             if (auto user = UserDataManager::GetCurrentUserData()) user->chara_type = static_cast<int16_t>(_changeTargetCharaType);
         }
         return _state.ChangeState(eState::Main);

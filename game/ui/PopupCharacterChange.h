@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/battle/PlayerCharacter.h"
+#include "game/foundation/CharacterTable.h"
 #include "game/foundation/StateMachine.h"
 #include "game/ui/Popup.h"
 
@@ -27,18 +27,20 @@ public:
     Ref<engine::Text> _charaName;
 
     Ref<GameObject> _faceImage;
-    PlayerCharacter::eCharacterType _charaType = PlayerCharacter::eCharacterType::SenshaSironeko;
+    CharacterType _charaType = CharacterType::SenshaSironeko;
     Ref<PopupCharacterChange> _parent;
     bool _isRelease = false;
 
     void SetParentPopup(PopupCharacterChange* parent) { _parent = parent; }
-    PlayerCharacter::eCharacterType GetCharaType() const { return _charaType; }
-    void SetCharacterType(PlayerCharacter::eCharacterType type, bool isRelease);
+    CharacterType GetCharaType() const { return _charaType; }
+    void SetCharacterType(CharacterType type, bool isRelease);
     void OnPushNode();
 };
 
 class PopupCharacterChange : public Popup {
 public:
+    // Template setting: told the character the web API took (the lobby shows it).
+    std::function<void(CharacterType)> _onCharacterChanged;
     // WaitPointTable: the unlock table is being fetched; rows wait for it.
     enum class eState { Main = 0, WaitNetwork = 1, WaitPointTable = 2 };
 
@@ -48,16 +50,16 @@ public:
 
     StateMachine<eState> _state;
     Ref<Popup> _popupIsChangeCharacter;
-    PlayerCharacter::eCharacterType _changeTargetCharaType = PlayerCharacter::eCharacterType::SenshaSironeko;
+    CharacterType _changeTargetCharaType = CharacterType::SenshaSironeko;
 
-    PopupNode_Charachange* CreateNode(PlayerCharacter::eCharacterType type);
-    void OnPushNode(PlayerCharacter::eCharacterType charaType);
+    PopupNode_Charachange* CreateNode(CharacterType type);
+    void OnPushNode(CharacterType charaType);
     void ExecCharacterChange();
 
     // Whether the kill count unlocks the character, and the kills it needs, by the served
     // table where it has an entry.
-    bool IsRelease(PlayerCharacter::eCharacterType type, uint32_t winCount) const;
-    int ReleaseParam(PlayerCharacter::eCharacterType type) const;
+    bool IsRelease(CharacterType type, uint32_t winCount) const;
+    int ReleaseParam(CharacterType type) const;
     bool Accepting() const { return _state.CurrentState() == eState::Main && !_changePending; }
 
     void Start() override;

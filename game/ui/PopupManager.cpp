@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "game/foundation/Common.h"
+#include "game/foundation/Dialogs.h"
 #include "game/ui/PopupCampaign.h"
 #include "game/ui/PopupChangeChannel.h"
 #include "game/ui/PopupChangeNickName.h"
@@ -16,6 +17,33 @@
 #include "game/ui/RankingPopup.h"
 
 namespace game {
+
+namespace {
+
+Dialogs::IsClosed OpenDialog(const std::string& text, bool yesNo, std::function<void()> onYes)
+{
+    Popup* popup = PopupManager::OpenPopup(text, yesNo ? Popup::PopButtonType::YesNo : Popup::PopButtonType::OK, 0, {},
+                                           std::move(onYes));
+    return PopupManager::WhenClosed(popup);
+}
+
+}  // namespace
+
+Dialogs::IsClosed PopupManager::WhenClosed(Popup* popup)
+{
+    if (!popup) return {};
+    Ref<Popup> ref(popup);
+    return [ref] {
+        Popup* p = ref.Get();
+        return !p || p->IsClose();
+    };
+}
+
+void PopupManager::Awake()
+{
+    SingletonMonoBehaviour<PopupManager>::Awake();
+    Dialogs::t_open = OpenDialog;
+}
 
 Popup* PopupManager::OpenPopup(const std::string& text, Popup::PopButtonType buttonType, float popWaitTime,
                                Popup::PopupDelegate onPushOKDelegate, Popup::PopupDelegate onPushYesDelegate,

@@ -5,6 +5,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/ui/Canvas.h"
+#include "game/foundation/Dialogs.h"
 #include "game/foundation/SingletonMonoBehaviour.h"
 #include "game/ui/Popup.h"
 
@@ -42,6 +43,11 @@ public:
     std::string _popupCampaign;
     std::string _popupRoomPlayerList;
     Ref<Canvas> _canvasRoot;
+
+    // Also opens the dialogs of the folders below (Dialogs).
+    void Awake() override;
+    // Whether popup has gone, for those who wait on it as a dialog; empty for none.
+    static Dialogs::IsClosed WhenClosed(Popup* popup);
 
     static Popup* OpenPopup(const std::string& text, Popup::PopButtonType buttonType, float popWaitTime,
                             Popup::PopupDelegate onPushOKDelegate = {}, Popup::PopupDelegate onPushYesDelegate = {},

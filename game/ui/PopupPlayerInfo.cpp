@@ -5,7 +5,7 @@
 #include "engine/core/Registry.h"
 #include "game/audio/SoundManager.h"
 #include "game/foundation/Common.h"
-#include "game/online/RoomScene.h"
+#include "game/foundation/RoomPlace.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupSendUserReport.h"
 #include "game/ui/RankBadge.h"
@@ -88,7 +88,7 @@ void PopupPlayerInfo::SetCharacter(int16_t type)
 void PopupPlayerInfo::OnPushUserReport()
 {
     if (PopupSendUserReport* report = PopupManager::OpenPopupSendUserReport())
-        report->Setup(_targetPlayerName, _targetPlayerID, RoomScene::GetCurrentRoomName(), RoomScene::GetCurrentChannel());
+        report->Setup(_targetPlayerName, _targetPlayerID, RoomPlace::t_roomName, RoomPlace::t_channel);
 }
 
 void PopupPlayerInfo::OnPushName()

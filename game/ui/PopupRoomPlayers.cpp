@@ -1,10 +1,7 @@
 #include "game/ui/PopupRoomPlayers.h"
 
 #include "engine/core/Registry.h"
-#include "game/battle/InGameObjectManager.h"
-#include "game/battle/Player.h"
 #include "game/foundation/Common.h"
-#include "game/online/IngameKickout.h"
 #include "game/audio/SoundManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupPlayerInfo.h"
@@ -33,7 +30,7 @@ void PopupNode_RoomPlayers::SetData(const std::shared_ptr<UserData>& userdata, i
     _userNameText->text = userdata->nickname + "@" + userdata->player_id;
     if (TextGradation* g = _gradation.Get()) g->SetColor(RankBadge::GetGradationTypeFromRate(userdata->rate));
     if (Button* kick = _buttonKickout.Get())
-        kick->interactable = realtimePlayerID != InGameObjectManager::GetMyRealtimePlayerID();
+        kick->interactable = realtimePlayerID != (RoomMembers::t_localPlayerID ? RoomMembers::t_localPlayerID() : -1);
 }
 
 void PopupNode_RoomPlayers::SetCharacter(int16_t type)
@@ -62,14 +59,18 @@ void PopupNode_RoomPlayers::PushNode()
 void PopupNode_RoomPlayers::PushKick()
 {
     Ref<PopupNode_RoomPlayers> self(this);
-    PopupManager::OpenPopup(InGameObjectManager::GetPlayerNameFromRealtimePlayerID(_realtimePlayerID) +
+    const std::string name = RoomMembers::t_nameOf ? RoomMembers::t_nameOf(_realtimePlayerID) : std::string();
+    PopupManager::OpenPopup(name +
                                 "\nのキック投票を行いますか？",
                             Popup::PopButtonType::YesNo, 0, {}, [self] {
                                 if (PopupNode_RoomPlayers* row = self.Get()) row->ExecKickRequest();
                             });
 }
 
-void PopupNode_RoomPlayers::ExecKickRequest() { IngameKickout::RequestStartKickout(_realtimePlayerID); }
+void PopupNode_RoomPlayers::ExecKickRequest()
+{
+    if (RoomMembers::t_startKickVote) RoomMembers::t_startKickVote(_realtimePlayerID);
+}
 
 void PopupRoomPlayers::Start()
 {
@@ -80,12 +81,12 @@ void PopupRoomPlayers::Start()
 void PopupRoomPlayers::CreateNode()
 {
     RectTransform* parent = _contentParent.Get();
-    if (!parent || !ObjectTemplates::Exists(_roomPlayerNodePrefab) || !InGameObjectManager::Instance()) return;
-    for (Player* player : InGameObjectManager::GetPlayerList()) {
+    if (!parent || !ObjectTemplates::Exists(_roomPlayerNodePrefab) || !RoomMembers::t_list) return;
+    for (const RoomMembers::Member& member : RoomMembers::t_list()) {
         GameObject* go = ObjectTemplates::Instantiate(_roomPlayerNodePrefab, parent->GetTransform());
         if (!go) continue;
         Common::SetParent2D(go->GetTransform(), parent->GetTransform(), false);
-        if (auto* row = go->GetComponent<PopupNode_RoomPlayers>()) row->SetData(player->GetUserData(), player->GetRealtimePlayerID());
+        if (auto* row = go->GetComponent<PopupNode_RoomPlayers>()) row->SetData(member.userData, member.realtimePlayerID);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -14,6 +15,21 @@
 #include "game/web/UserData.h"
 
 namespace game {
+
+// What the member list needs of the battle, which sits above the popups. The battle's
+// registry fills in the members when it wakes, the kick-out vote its start; until then
+// there are no members and no vote. Per client.
+struct RoomMembers {
+    struct Member {
+        std::shared_ptr<UserData> userData;
+        int16_t realtimePlayerID = -1;
+    };
+    // The battle's players in registry order; none outside a battle.
+    static inline thread_local std::vector<Member> (*t_list)() = nullptr;
+    static inline thread_local int16_t (*t_localPlayerID)() = nullptr;
+    static inline thread_local std::string (*t_nameOf)(int realtimePlayerID) = nullptr;
+    static inline thread_local void (*t_startKickVote)(int16_t realtimePlayerID) = nullptr;
+};
 
 class PopupNode_RoomPlayers : public PopupNode_BaseIcon {
 public:

@@ -1,6 +1,5 @@
 #include "game/ui/PopupSendUserReport.h"
 
-#include "game/online/RoomScene.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UserReport.h"
 #include "game/web/UserDataManager.h"

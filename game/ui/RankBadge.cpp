@@ -4,7 +4,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/assets/BadgeSprites.h"
 #include "game/foundation/Common.h"
-#include "game/hud/BadgeParticle.h"
 
 namespace game {
 
@@ -85,7 +84,7 @@ void RankBadge::LateUpdate()
     if (k > 0) p->GetTransform()->SetLocalScale({k, k, 1});
 }
 
-RankBadge* RankBadge::Create(Transform* parent)
+RankBadge* RankBadge::Create(Transform* parent, const std::function<void(GameObject*)>& addSparkles)
 {
     GameObject* go = GameObject::Create("RankBadge", parent);
     go->AddComponent<RectTransform>()->SetSizeDelta({kGlitterLayoutSize, kGlitterLayoutSize});
@@ -96,12 +95,11 @@ RankBadge* RankBadge::Create(Transform* parent)
     GameObject* glitter = GameObject::Create("Glitter", go->GetTransform());
     auto* frame = glitter->AddComponent<RectTransform>();
     frame->SetSizeDelta({kGlitterLayoutSize, kGlitterLayoutSize});
-    GameObject* sparkles = GameObject::Create("Sparkles", glitter->GetTransform());
-    sparkles->AddComponent<RectTransform>()->Stretch();
-    sparkles->AddComponentWith<BadgeParticle>([&](BadgeParticle& b) {
-        b._parentTransform = sparkles->GetComponent<RectTransform>();
-        b._texture = BadgeSprites::Sparkle();
-    });
+    if (addSparkles) {
+        GameObject* sparkles = GameObject::Create("Sparkles", glitter->GetTransform());
+        sparkles->AddComponent<RectTransform>()->Stretch();
+        addSparkles(sparkles);
+    }
     return go->AddComponentWith<RankBadge>([&](RankBadge& b) {
         b._badgeSprites = BadgeSprites::All();
         b._badgeImage = image;

@@ -4,6 +4,7 @@
 // 21 pictures, with glitter for the highest rank.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,9 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
-    // The template "RankBadge".
-    static RankBadge* Create(Transform* parent);
+    // The template "RankBadge"; addSparkles makes the glitter's sparkles on the object it
+    // is given (they are the battle effects' own).
+    static RankBadge* Create(Transform* parent, const std::function<void(GameObject*)>& addSparkles = {});
     // The badge template under parent (fitted to it) showing these numbers; none without
     // a parent or template.
     static RankBadge* CreateAt(Transform* parent, uint32_t point, int16_t rate);

@@ -7,12 +7,13 @@
 #include "common/WebApi.h"
 #include "engine/net/LocalAddress.h"
 #include "engine/web/WebRequest.h"
-#include "game/online/ChatUIManagement.h"
-#include "game/online/RoomScene.h"
+#include "game/foundation/RoomPlace.h"
 #include "game/web/NetworkManager.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
+
+thread_local std::span<const std::string> (*UserReport::t_chatLog)() = nullptr;
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string UserReport::Clean(const std::string& text, size_t maxChars) { return
 
 std::string UserReport::CurrentRoomLine()
 {
-    return "Channel:" + std::to_string(RoomScene::GetCurrentChannel()) + "\nRoomName:" + RoomScene::GetCurrentRoomName();
+    return "Channel:" + std::to_string(RoomPlace::t_channel) + "\nRoomName:" + RoomPlace::t_roomName;
 }
 
 std::string UserReport::FromLine()
@@ -39,11 +40,10 @@ std::string UserReport::FromLine()
 
 std::string UserReport::LogText(size_t chars, size_t bytes)
 {
-    const auto* log = ChatUIManagement::GetChatLogStrs();
-    if (!log) return "";
+    const std::span<const std::string> log = t_chatLog ? t_chatLog() : std::span<const std::string>{};
     std::vector<std::string> kept;
     size_t usedChars = 0, usedBytes = 0;
-    for (auto it = log->rbegin(); it != log->rend(); ++it) {
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
         if (it->empty()) continue;
         std::string entry = Clean(*it, chars) + "\n\n";
         const size_t n = Chars(entry), b = SentBytes(entry);

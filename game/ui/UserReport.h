@@ -3,6 +3,7 @@
 // vote's start and kick): a head naming who reports whom, a middle part between two
 // markers, then the chat log. Texts from other players (names, chat lines) end up in it, so
 // it is cleaned of control characters and kept inside the web API's bounds.
+#include <span>
 #include <string>
 
 #include "common/WebApi.h"
@@ -17,6 +18,10 @@ public:
     // Of the web API's bound on the form body, what the key and the field names may take.
     static constexpr size_t t_formReserve = 1024;
     static constexpr const char* t_titleMark = "【ポムタロウ通報】";
+
+    // Per client: the chat panel's log, oldest first (empty without a panel). The chat panel,
+    // above the popups, sets it when it wakes.
+    static thread_local std::span<const std::string> (*t_chatLog)();
 
     static std::string NameAndID(const std::string& name, const std::string& id) { return name + "@" + id; }
     // "Channel:1\nRoomName:..." of the current lobby channel and room.

@@ -6,13 +6,11 @@
 #include "engine/core/Application.h"
 #include "game/audio/SoundManager.h"
 #include "game/foundation/Common.h"
+#include "game/foundation/Dialogs.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/save/SaveDataManager.h"
 #include "game/share/AdMobManager.h"
 #include "game/share/PostManager.h"
-#include "game/ui/PopupChangeNickName.h"
-#include "game/ui/PopupManager.h"
-#include "game/ui/RankingPopup.h"
 #include "game/web/CampaignManager.h"
 #include "game/web/NetworkManager.h"
 #include "game/web/UserDataManager.h"
@@ -54,7 +52,7 @@ bool LoginScene::IsOlderVersion(const std::string& appVersion, const std::string
     return app && server && *app < *server;
 }
 
-Popup* LoginScene::Message(const std::string& text) { return PopupManager::OpenPopup(text, Popup::PopButtonType::OK, 0); }
+Dialogs::IsClosed LoginScene::Message(const std::string& text) { return Dialogs::Message(text); }
 
 void LoginScene::Start()
 {
@@ -90,7 +88,7 @@ void LoginScene::Update()
 
 void LoginScene::UpdatePopWait()
 {
-    if (!_popup || _popup->IsClose()) _state.ChangeState(State::GetRankingData);
+    if (!_popup || _popup()) _state.ChangeState(State::GetRankingData);
 }
 
 // The three downloads report their failures and carry on: none of them blocks the login.
@@ -109,10 +107,8 @@ void LoginScene::UpdateGetRankingData()
     default:
         if (NetworkManager::IsBusy()) return;
         if (NetworkManager::LastError() != Err::None) Message("ランキングデータ取得失敗");
-        else
-            RankingPopup::SetRankingDataFromJsonString(NetworkManager::LastWWWStr(), _state.CurrentStep() == 1
-                                                                                       ? RankingPopup::eRankingType::Rate
-                                                                                       : RankingPopup::eRankingType::Win);
+        else if (_keepRanking)
+            _keepRanking(NetworkManager::LastWWWStr(), _state.CurrentStep() == 1);
         if (_state.CurrentStep() == 1) _state.NextStep();
         else _state.ChangeState(State::GetCampaignData);
         break;
@@ -147,9 +143,9 @@ void LoginScene::UpdateGetVersionData()
         const std::string server = NetworkManager::LastWWWStr();
         const std::string app = Application::Version();
         if (server != app && IsOlderVersion(app, server))
-            PopupManager::OpenPopup("アプリが最新バージョンではありません。\nお手数ですがアップデートを行って下さい。\n\n"
-                                    "アップデートをしない場合、\n接続先が変わり\n他のプレイヤーが見つからない\n場合があります。",
-                                    Popup::PopButtonType::YesNo, 0, {}, [this] { OnPushOpenAppPage(); });
+            Dialogs::Question("アプリが最新バージョンではありません。\nお手数ですがアップデートを行って下さい。\n\n"
+                              "アップデートをしない場合、\n接続先が変わり\n他のプレイヤーが見つからない\n場合があります。",
+                              [this] { OnPushOpenAppPage(); });
     }
     _state.ChangeState(State::Main);
 }
@@ -161,8 +157,7 @@ void LoginScene::UpdateMain()
         ++save->LoginCount;
         SaveDataManager::ExecSave();
         if (save->LoginCount == t_evaluationLoginCount)
-            PopupManager::OpenPopup("よろしければ、\n★5の評価を頂けませんか？", Popup::PopButtonType::YesNo, 0, {},
-                                    [this] { OnPushEvaluation(); });
+            Dialogs::Question("よろしければ、\n★5の評価を頂けませんか？", [this] { OnPushEvaluation(); });
     }
     _state.NextStep();
 }
@@ -231,18 +226,13 @@ void LoginScene::UpdateWaitLogin()
         _state.NextStep();
         break;
     case 1:
-        if (_showPopup && !_showPopup->IsClose()) return;
+        if (_showPopup && !_showPopup()) return;
         if (!_isNewIDCreate) return _state.ChangeState(State::GetUserData);
-        if (auto* nick = PopupManager::OpenPopupChangeNickName()) {
-            nick->SetShowNameChangeFlag(false);
-            _showPopup = nick;
-        } else {
-            _showPopup = nullptr;
-        }
+        _showPopup = _askNickName ? _askNickName() : Dialogs::IsClosed{};
         _state.NextStep();
         break;
     default:
-        if (!_showPopup || _showPopup->IsClose()) _state.ChangeState(State::GetUserData);
+        if (!_showPopup || _showPopup()) _state.ChangeState(State::GetUserData);
         break;
     }
 }
@@ -275,14 +265,13 @@ void LoginScene::OnPushOpenAppPage() { NetworkManager::ShowAppPage(); }
 void LoginScene::OnPushEvaluation()
 {
     NetworkManager::ShowAppPage();
-    PopupManager::OpenPopup("ついでに、\n作者のTwitterをフォロー\nしませんか？", Popup::PopButtonType::YesNo, 0, {},
-                            [this] { OnPushShowTwitter(); });
+    Dialogs::Question("ついでに、\n作者のTwitterをフォロー\nしませんか？", [this] { OnPushShowTwitter(); });
 }
 
 void LoginScene::OnPushShowTwitter()
 {
     NetworkManager::ShowTwitter();
-    PopupManager::OpenPopup("ご協力ありがとうございました！", Popup::PopButtonType::OK, 0);
+    Dialogs::Message("ご協力ありがとうございました！");
 }
 
 }  // namespace game

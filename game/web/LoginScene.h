@@ -5,13 +5,14 @@
 // moves on to the lobby. Every outcome is a popup. The connection manager reaches the
 // disconnect flag before any login scene exists: it tells the next one to explain a lost
 // connection.
+#include <functional>
 #include <string>
 
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/BaseScene.h"
+#include "game/foundation/Dialogs.h"
 #include "game/foundation/StateMachine.h"
-#include "game/ui/Popup.h"
 
 namespace game {
 
@@ -41,6 +42,10 @@ public:
     Ref<InputField> _idInputField;
     Ref<InputField> _pwInputField;
     Ref<engine::Text> _textVersion;
+    // Keeps a downloaded ranking (JSON) for the ranking popups: by rate, or by kills.
+    std::function<void(const std::string& json, bool byRate)> _keepRanking;
+    // Opens the nickname popup that a new account fills in; empty when none opens.
+    std::function<Dialogs::IsClosed()> _askNickName;
 
     void ButtonLogin();
     void ButtonShare();
@@ -68,10 +73,10 @@ private:
     void UpdateWaitLogin();
     void UpdateGetUserData();
     void ShowLoginError();
-    static Popup* Message(const std::string& text);
+    static Dialogs::IsClosed Message(const std::string& text);
 
-    Ref<Popup> _popup;
-    Ref<Popup> _showPopup;
+    Dialogs::IsClosed _popup;
+    Dialogs::IsClosed _showPopup;
     bool _isNewIDCreate = false;
     StateMachine<State> _state;
 };

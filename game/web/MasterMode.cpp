@@ -3,9 +3,6 @@
 #include <ctime>
 
 #include "common/TimeText.h"
-#include "game/battle/InGameObjectManager.h"
-#include "game/battle/InGameScene.h"
-#include "game/battle/Player.h"
 #include "game/foundation/Common.h"
 #include "game/web/CampaignData.h"
 #include "game/web/NetworkManager.h"
@@ -86,24 +83,20 @@ void MasterModeCampaign::OnPushClose() { GetGameObject()->SetActive(false); }
 
 void MasterModeInGame::OnPushSpawnAllItem()
 {
-    using T = ItemManager::eItemType;
-    if (!InGameScene::Instance()) return;
-    Player* me = InGameObjectManager::GetMyPlayer();
-    if (!me) return;
-    const Vector3 pos = me->GetTransform()->Position();
+    using T = ItemType;
+    if (!t_spawnAroundMyTank) return;
     const T types[] = {T::LifeUp,         T::LifeChargeUp, T::MoveSpeedUp,  T::AttackPowerUp,
                        T::AttackCountUp,  T::AttackChargeUp, T::TurboTimeUp, T::TurboChargeUp};
     float angle = 45;
     for (T type : types) {
-        ItemManager::MasterModeSpawnItemRequest(type, pos, angle);
+        if (!t_spawnAroundMyTank(type, angle)) return;
         angle += 45;
     }
 }
 
-void MasterModeInGame::SpawnOne(ItemManager::eItemType type)
+void MasterModeInGame::SpawnOne(ItemType type)
 {
-    if (!InGameScene::Instance()) return;
-    if (Player* me = InGameObjectManager::GetMyPlayer()) ItemManager::MasterModeSpawnItemRequest(type, me->GetTransform()->Position(), -1);
+    if (t_spawnAroundMyTank) t_spawnAroundMyTank(type, -1);
 }
 
 void MasterModeInGame::OnPushClose() { GetGameObject()->SetActive(false); }

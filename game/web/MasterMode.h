@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/ui/InputField.h"
-#include "game/battle/ItemManager.h"
+#include "game/foundation/ItemType.h"
 #include "game/foundation/SingletonMonoBehaviour.h"
 
 namespace game {
@@ -59,17 +59,22 @@ public:
 
 class MasterModeInGame : public SingletonMonoBehaviour<MasterModeInGame> {
 public:
+    // Per client, set by the battle scene, which sits above the tools: asks for an item of
+    // type around the local tank (angle in degrees, -1 for any); false, and nothing asked,
+    // without a battle scene or a local tank.
+    static inline thread_local bool (*t_spawnAroundMyTank)(ItemType type, float angle) = nullptr;
+
     void OnPushSpawnAllItem();
-    void OnPushSpawnExItemBomb() { SpawnOne(ItemManager::eItemType::ExAttackBomb); }
-    void OnPushSpawnExItemLaser() { SpawnOne(ItemManager::eItemType::ExAttackLaser); }
-    void OnPushSpawnExItemMine() { SpawnOne(ItemManager::eItemType::ExAttackMine); }
-    void OnPushSpawnExItemRocket() { SpawnOne(ItemManager::eItemType::ExAttackRocket); }
-    void OnPushSpawnExItemTwinRocket() { SpawnOne(ItemManager::eItemType::ExAttackTwinRocket); }
-    void OnPushSpawnExItemTripleRocket() { SpawnOne(ItemManager::eItemType::ExAttackTripleRocket); }
+    void OnPushSpawnExItemBomb() { SpawnOne(ItemType::ExAttackBomb); }
+    void OnPushSpawnExItemLaser() { SpawnOne(ItemType::ExAttackLaser); }
+    void OnPushSpawnExItemMine() { SpawnOne(ItemType::ExAttackMine); }
+    void OnPushSpawnExItemRocket() { SpawnOne(ItemType::ExAttackRocket); }
+    void OnPushSpawnExItemTwinRocket() { SpawnOne(ItemType::ExAttackTwinRocket); }
+    void OnPushSpawnExItemTripleRocket() { SpawnOne(ItemType::ExAttackTripleRocket); }
     void OnPushClose();
 
 private:
-    void SpawnOne(ItemManager::eItemType type);
+    void SpawnOne(ItemType type);
 };
 
 }  // namespace game

@@ -7,9 +7,9 @@
 #include "engine/core/Time.h"
 #include "engine/web/WebBackend.h"
 #include "game/foundation/Common.h"
-#include "game/online/RealtimeNetworkManager.h"
-#include "game/ui/PopupManager.h"
+#include "game/foundation/Dialogs.h"
 #include "game/web/Networking.h"
+#include "game/web/RealtimeLink.h"
 
 namespace game {
 
@@ -93,7 +93,7 @@ std::string NetworkManager::GetBanMessage(const std::string& reply)
 
 void NetworkManager::OpenMessage(const std::string& text)
 {
-    PopupManager::OpenPopup(text, Popup::PopButtonType::OK, 0);
+    Dialogs::Message(text);
 }
 
 void NetworkManager::Awake()
@@ -163,7 +163,7 @@ void NetworkManager::Logout(bool isRealtimeKill)
     auto* m = Instance();
     if (!m || !m->_isLogin) return;
     m->SendData(m->Build(common::web_call::Logout));  // built now, with the session's cookie
-    if (isRealtimeKill) RealtimeNetworkManager::ForceRealtimeDisconnect();
+    if (isRealtimeKill) RealtimeLink::Disconnect();
     m->_cookie.clear();
     m->_isLogin = false;
 }

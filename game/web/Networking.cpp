@@ -3,8 +3,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/Common.h"
-#include "game/online/RealtimeNetworkManager.h"
 #include "game/web/NetworkManager.h"
+#include "game/web/RealtimeLink.h"
 
 namespace game {
 
@@ -28,7 +28,7 @@ void Networking::Update()
 {
     if (_closeCount == -1) {
         AttachToCanvas();
-        if (!NetworkManager::IsBusy() && !RealtimeNetworkManager::IsBusy()) _closeCount = 1;
+        if (!NetworkManager::IsBusy() && !RealtimeLink::IsBusy()) _closeCount = 1;
         return;
     }
     if (--_closeCount <= 0) GetGameObject()->SetActive(false);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/Log.h"
-#include "common/Ticket.h"
 
 namespace server {
 
@@ -12,35 +11,38 @@ using chat::Kind;
 using chat::Reason;
 
 namespace {
+constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
 constexpr double kChannelRequestRate = 2;  // subscribes and unsubscribes per second per user
 constexpr double kChannelRequestBurst = 10;
 }  // namespace
 
-ChatService::ChatService(const common::Settings& settings) : _settings(settings), _link(settings, "chat", _net)
+ChatService::ChatService(const common::Settings& settings)
+    : _settings(settings),
+      _sessions(settings, "chat", settings.Get(common::setting::chat_app_id), _net,
+                {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
+                 RefusalFor(Reason::WrongUser)})
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _publishRate = std::max(0.01, _settings.Get(common::setting::chat_publish_rate) / 60.0);
-    _appId = _settings.Get(common::setting::chat_app_id);
-    _ticketSecret = _settings.Get(common::setting::ticket_secret);
 }
 
 int ChatService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
-    _link.Start();
+    _sessions.Start();
     return bound;
 }
 
 void ChatService::Stop()
 {
     _net.Stop();
-    _link.Stop();
+    _sessions.Stop();
 }
 
 void ChatService::OnTick(double)
 {
-    RealtimeLink::Due due = _link.Tick(_accounts);
+    RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) {
             common::Log::Info("chat: " + it->second->loginId + "'s ticket was revoked; session ended");
@@ -51,7 +53,12 @@ void ChatService::OnTick(double)
             HandleHello(*it->second, hello.data(), hello.size());
 }
 
-void ChatService::Run() { _net.Run(*this); }
+void ChatService::Run()
+{
+    _net.Run(*this);
+    // Every peer hears why at once, instead of at its own time-out.
+    _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
+}
 
 void ChatService::OnConnected(PeerId peer)
 {
@@ -66,7 +73,7 @@ void ChatService::OnDisconnected(PeerId peer)
     if (it == _clients.end()) return;
     auto channels = it->second->channels;
     for (const auto& k : channels) Leave(*it->second, k);
-    _accounts.Release(it->second->loginId, peer);
+    _sessions.Release(it->second->loginId, peer);
     _clients.erase(it);
 }
 
@@ -119,19 +126,14 @@ void ChatService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
 
 void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
-    if (_link.Hold(c.peer, data, size, _accounts)) return;  // until the service knows the bans
+    if (_sessions.Hold(c.peer, data, size)) return;  // until the service knows the bans
     auto hello = chat::Decode<chat::Hello>(data, size);
-    if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
-    if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
-    auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
-    if (!ticket || _accounts.Revoked(ticket->loginId, ticket->expiresAt)) return Refuse(c, Reason::BadTicket);
-    if (ticket->loginId != hello->userId) return Refuse(c, Reason::WrongUser);
-    // One live session per account: the newer replaces the older, whose seat it takes.
-    if (auto older = _accounts.HolderOtherThan(ticket->loginId, c.peer)) {
-        if (auto it = _clients.find(*older); it != _clients.end()) Refuse(*it->second, Reason::Replaced);
-    }
-    if (!_net.Admit(c.peer)) return;  // refused: the service is full
-    _accounts.Hold(ticket->loginId, c.peer, ticket->expiresAt);
+    std::optional<TicketedSessions::Claim> claim;
+    if (hello && !hello->version.empty()) claim = TicketedSessions::Claim{hello->appId, hello->ticket, hello->userId};
+    auto ticket = _sessions.Admit(c.peer, claim, [this](PeerId older) {
+        if (auto it = _clients.find(older); it != _clients.end()) Refuse(*it->second, Reason::Replaced);
+    });
+    if (!ticket) return;
     c.welcomed = true;
     c.loginId = ticket->loginId;
     c.gameMaster = ticket->gameMaster;

@@ -10,9 +10,8 @@
 #include "common/ChatProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
-#include "server/realtime/AccountSessions.h"
 #include "server/realtime/EnetServerHost.h"
-#include "server/realtime/RealtimeLink.h"
+#include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
 
 namespace server {
@@ -54,10 +53,8 @@ private:
     EnetServerHost _net;
     EnetServerHost::Options _hostOptions;
     double _publishRate = 0;
-    std::string _appId, _ticketSecret;
-    RealtimeLink _link;
+    TicketedSessions _sessions;
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
-    AccountSessions _accounts;
     std::map<std::string, std::set<Client*>> _channels;
 };
 

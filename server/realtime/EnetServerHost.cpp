@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/WireCodec.h"
+
 namespace server {
 
 namespace {
@@ -46,6 +48,23 @@ constexpr double kLongestSleepWithPeers = 0.5;
 constexpr int kIndexBits = 16;  // a peer id: generation above, slot index below
 // An honest client answers the service's half of the handshake within a round trip.
 constexpr double kHandshakeTimeout = 3.0;
+// No message of the protocols is larger; ENet's defaults (32 MiB each) let an unticketed
+// peer make the service hold that much per packet it starts. Waiting data of a peer is
+// what ENet holds for it, reassembly buffers included: one message and some small ones.
+constexpr size_t kMaxPacketBytes = common::WireLimits::kMaxMessage + 1024;
+constexpr size_t kMaxWaitingBytes = kMaxPacketBytes + 64 * 1024;
+
+// True when a raw ENet datagram asks for a new connection: it names no peer of the host.
+bool IsConnect(const uint8_t* data, size_t size)
+{
+    if (size < sizeof(enet_uint16)) return false;
+    const unsigned peerId = (static_cast<unsigned>(data[0]) << 8 | data[1]) &
+                            ~static_cast<unsigned>(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    return peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID;
+}
+
+// The host whose datagrams ENet is reading now (ENet's hook has no room for a pointer).
+thread_local EnetServerHost* t_servicing = nullptr;
 
 // A UDP socket on any address and `port`; shared: others may join its port.
 int BindUdp(int port, bool shared)
@@ -99,7 +118,12 @@ EnetServerHost::Options EnetServerHost::OptionsFrom(const common::Settings& sett
     o.maxUsers = std::clamp(settings.Get(common::setting::max_ccu), 1, kMaxUsers);
     o.peerTimeout = std::max(0.2, static_cast<double>(settings.Get(common::setting::peer_timeout)));
     o.helloTimeout = std::max(0.2, static_cast<double>(settings.Get(common::setting::hello_timeout)));
+    o.silentTimeout = std::min(o.helloTimeout, std::max(0.05, settings.Get(common::setting::silent_peer_timeout_ms) / 1000.0));
     o.maxPerAddress = std::max(0, settings.Get(common::setting::max_peers_per_address));
+    // With no cap per address (behind a proxy, or a load test from one address) neither
+    // of the per-address bounds below means anything.
+    o.maxPendingPerAddress = o.maxPerAddress == 0 ? 0 : std::max(0, settings.Get(common::setting::max_pending_per_address));
+    o.handshakesPerSecond = o.maxPerAddress == 0 ? 0 : std::max(0, settings.Get(common::setting::handshakes_per_address));
     o.full = std::move(full);
     o.timeout = std::move(timeout);
     o.crowdedReason = crowdedReason;
@@ -120,6 +144,8 @@ int EnetServerHost::Open(int port, const Options& options)
     _options.maxUsers = std::clamp(_options.maxUsers, 1, kMaxUsers);
     // Pending peers have seats of their own, so that unticketed ones cannot hold the users'.
     _pendingLimit = std::max(64, _options.maxUsers / 2);
+    _handshakes = HandshakeBudget(_options.handshakesPerSecond,
+                                  std::max(_options.handshakesPerSecond, static_cast<double>(_options.maxPerAddress)));
     const int peers = _options.maxUsers + _pendingLimit + kRefusalHeadroom;
     const int hosts = peers <= kEnetMaxPeers ? 1 : (peers + kPeersPlannedPerHost - 1) / kPeersPlannedPerHost;
 
@@ -151,6 +177,9 @@ int EnetServerHost::Open(int port, const Options& options)
         // The host speaks through the socket bound above instead of its own unbound one.
         enet_socket_destroy(h->socket);
         h->socket = sockets[static_cast<size_t>(i)];
+        h->maximumPacketSize = kMaxPacketBytes;
+        h->maximumWaitingData = kMaxWaitingBytes;
+        h->intercept = &EnetServerHost::Intercept;
         _firstSlot.push_back(_slots.size());
         _slots.resize(_slots.size() + h->peerCount);
         _handshakeSince.resize(_slots.size());
@@ -177,6 +206,28 @@ void EnetServerHost::Wake()
     }
 }
 
+void EnetServerHost::RefuseAll(const Refusal& refusal, double seconds)
+{
+    for (size_t i = 0; i < _slots.size(); ++i)
+        if (_slots[i].peer && _slots[i].state != State::Refused) Refuse(IdOf(i), refusal);
+    // ENet moves the goodbyes only when it is serviced; what arrives meanwhile is dropped.
+    const double until = Now() + seconds;
+    while (_live > 0 && Now() < until) {
+        for (size_t host = 0; host < _hosts.size(); ++host) {
+            ENetHost* h = _hosts[host];
+            ENetEvent event;
+            while (enet_host_service(h, &event, 1) > 0) {
+                const size_t index = _firstSlot[host] + static_cast<size_t>(event.peer - h->peers);
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+                if (event.type == ENET_EVENT_TYPE_DISCONNECT && _slots[index].peer) {
+                    _slots[index] = Slot{};
+                    --_live;
+                }
+            }
+        }
+    }
+}
+
 void EnetServerHost::Run(Listener& listener)
 {
     while (!_stop) {
@@ -187,7 +238,7 @@ void EnetServerHost::Run(Listener& listener)
         const double deadline = Now() + kDrainBudget;
         for (size_t h = 0; h < _hosts.size(); ++h) DrainSocket(h, listener, deadline);
         const double now = Now();
-        Sweep(now);
+        Sweep(now, listener);
         listener.OnTick(now);
         uint64_t sent = 0, received = 0;
         for (ENetHost* h : _hosts) {
@@ -285,9 +336,19 @@ bool EnetServerHost::DiscardEmptyDatagrams(int fd)
     }
 }
 
+int EnetServerHost::Intercept(ENetHost* host, ENetEvent*)
+{
+    EnetServerHost* self = t_servicing;
+    if (!self || !IsConnect(host->receivedData, host->receivedDataLength)) return 0;
+    if (self->_handshakes.Take(host->receivedAddress.host, Now())) return 0;
+    ++self->_handshakesDropped;
+    return 1;  // dropped: ENet reads on as if it had never come
+}
+
 void EnetServerHost::Service(size_t host, Listener& listener)
 {
     ENetHost* h = _hosts[host];
+    t_servicing = this;
     ENetEvent event;
     int r = enet_host_service(h, &event, 0);
     while (r > 0) {
@@ -296,9 +357,11 @@ void EnetServerHost::Service(size_t host, Listener& listener)
         case ENET_EVENT_TYPE_CONNECT: OnConnect(index, event.peer, listener); break;
         case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(index, listener); break;
         case ENET_EVENT_TYPE_RECEIVE: {
-            const Slot& slot = _slots[index];
-            if (slot.reported && slot.state != State::Refused)
+            Slot& slot = _slots[index];
+            if (slot.reported && slot.state != State::Refused) {
+                slot.heard = true;
                 listener.OnReceived(IdOf(index), event.packet->data, event.packet->dataLength);
+            }
             enet_packet_destroy(event.packet);
             break;
         }
@@ -306,6 +369,7 @@ void EnetServerHost::Service(size_t host, Listener& listener)
         }
         r = enet_host_check_events(h, &event);
     }
+    t_servicing = nullptr;
 }
 
 void EnetServerHost::OnConnect(size_t index, ENetPeer* peer, Listener& listener)
@@ -314,17 +378,27 @@ void EnetServerHost::OnConnect(size_t index, ENetPeer* peer, Listener& listener)
     enet_peer_timeout(peer, 0, ms, ms);
     // Refused and let go at once (the reason rides on the disconnect): a flood of connects
     // must not fill the peer table with peers on their way out.
-    const auto from = _perAddress.find(peer->address.host);
-    if (_pending >= _pendingLimit) return enet_peer_disconnect_now(peer, _options.full.reason);
-    if (_options.maxPerAddress > 0 && from != _perAddress.end() && from->second >= _options.maxPerAddress)
+    const uint32_t address = peer->address.host;
+    auto count = [](const std::unordered_map<uint32_t, int>& m, uint32_t a) {
+        auto it = m.find(a);
+        return it == m.end() ? 0 : it->second;
+    };
+    if (_options.maxPerAddress > 0 && count(_perAddress, address) >= _options.maxPerAddress)
         return enet_peer_disconnect_now(peer, _options.crowdedReason);
+    if (_options.maxPendingPerAddress > 0 && count(_pendingPerAddress, address) >= _options.maxPendingPerAddress)
+        return enet_peer_disconnect_now(peer, _options.crowdedReason);
+    // A newcomer is not kept waiting behind peers that connected and said nothing.
+    if (_pending >= _pendingLimit && !EvictOldestSilent(listener))
+        return enet_peer_disconnect_now(peer, _options.full.reason);
     Slot& slot = _slots[index];
-    slot = Slot{peer, _nextGeneration++, State::Pending, false, Now(), peer->address.host};
+    slot = Slot{peer, _nextGeneration++, State::Pending, false, false, Now(), address};
     ++_live;
-    ++_perAddress[slot.address];
+    ++_perAddress[address];
     slot.reported = true;
     ++_pending;
-    _nextSweep = std::min(_nextSweep, slot.connectedAt + _options.helloTimeout);
+    ++_pendingPerAddress[address];
+    _pendingOrder.push_back(IdOf(index));
+    _nextSweep = std::min(_nextSweep, slot.connectedAt + _options.silentTimeout);
     listener.OnConnected(IdOf(index));
 }
 
@@ -343,23 +417,55 @@ void EnetServerHost::OnDisconnect(size_t index, Listener& listener)
 
 void EnetServerHost::Leave(Slot& slot)
 {
-    if (slot.state == State::Pending) --_pending;
+    if (slot.state == State::Pending) {
+        --_pending;
+        if (auto it = _pendingPerAddress.find(slot.address); it != _pendingPerAddress.end() && --it->second <= 0)
+            _pendingPerAddress.erase(it);
+    }
     if (slot.state == State::Admitted) --_admitted;
     slot.state = State::Refused;
 }
 
-void EnetServerHost::Sweep(double now)
+void EnetServerHost::Sweep(double now, Listener& listener)
 {
     if (now < _nextSweep) return;
     _nextSweep = std::numeric_limits<double>::infinity();
-    // A peer that does not show a valid hello in time gives its seat back.
+    // A peer that does not show a valid hello in time gives its seat back; one that has
+    // said nothing at all goes sooner, and at once.
     for (size_t i = 0; i < _slots.size(); ++i) {
         const Slot& s = _slots[i];
         if (s.state != State::Pending) continue;
-        const double due = s.connectedAt + _options.helloTimeout;
-        if (now >= due) Refuse(IdOf(i), _options.timeout);
-        else _nextSweep = std::min(_nextSweep, due);
+        const double due = s.connectedAt + (s.heard ? _options.helloTimeout : _options.silentTimeout);
+        if (now < due) _nextSweep = std::min(_nextSweep, due);
+        else if (s.heard) Refuse(IdOf(i), _options.timeout);
+        else Evict(i, listener);
     }
+    while (!_pendingOrder.empty()) {
+        const Slot* s = Find(_pendingOrder.front());
+        if (s && s->state == State::Pending && !s->heard) break;
+        _pendingOrder.pop_front();
+    }
+}
+
+void EnetServerHost::Evict(size_t index, Listener& listener)
+{
+    ++_silentEvicted;
+    // Told by the disconnect alone; the reset frees its ENet peer for a newcomer now.
+    enet_peer_disconnect_now(_slots[index].peer, _options.timeout.reason);
+    OnDisconnect(index, listener);
+}
+
+bool EnetServerHost::EvictOldestSilent(Listener& listener)
+{
+    while (!_pendingOrder.empty()) {
+        const PeerId id = _pendingOrder.front();
+        _pendingOrder.pop_front();
+        const Slot* s = Find(id);
+        if (!s || s->state != State::Pending || s->heard) continue;
+        Evict(static_cast<size_t>(id & ((PeerId(1) << kIndexBits) - 1)), listener);
+        return true;
+    }
+    return false;
 }
 
 PeerId EnetServerHost::IdOf(size_t index) const { return (_slots[index].generation << kIndexBits) | index; }
@@ -379,7 +485,7 @@ bool EnetServerHost::Admit(PeerId peer)
         Refuse(peer, _options.full);
         return false;
     }
-    --_pending;
+    Leave(*s);
     ++_admitted;
     s->state = State::Admitted;
     return true;

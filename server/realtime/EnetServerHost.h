@@ -6,12 +6,16 @@
 //
 // The host owns the connected peers: the services see opaque peer ids, never ENet. A new
 // peer is pending until the service admits it (a valid hello); pending peers do not count
-// against the user limit, go after a short deadline and are capped per address. Past the
-// limits a peer is refused with the refusal the service gave for it. One ENet host holds
+// against the user limit, go after a short deadline (shorter still for one that has said
+// nothing) and are capped per address; when their seats are full, the oldest silent one
+// makes way for a newcomer. New connections are budgeted per address before ENet sees
+// them, and no packet larger than a protocol message is reassembled. Past the limits a
+// peer is refused with the refusal the service gave for it. One ENet host holds
 // at most 4095 peers, so larger limits spread peers over several ENet hosts on the same
 // port (the kernel keeps each client on one of them).
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -20,10 +24,12 @@
 #include <poll.h>
 
 #include "common/Settings.h"
+#include "server/realtime/HandshakeBudget.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 typedef struct _ENetPacket ENetPacket;
+typedef struct _ENetEvent ENetEvent;
 
 namespace server {
 
@@ -46,7 +52,10 @@ public:
         int maxUsers = 1;             // admitted peers
         double peerTimeout = 10;      // silence before ENet drops a peer
         double helloTimeout = 5;      // a pending peer is refused after this
+        double silentTimeout = 1;     // a pending peer that has sent nothing goes after this
         int maxPerAddress = 16;       // connections from one address, pending or admitted
+        int maxPendingPerAddress = 8; // of them pending (0: no cap)
+        double handshakesPerSecond = 0;  // new connections one address may start (0: no budget)
         Refusal full, timeout;        // past maxUsers (or the pending peers' seats), past helloTimeout
         uint32_t crowdedReason = 0;   // past maxPerAddress: told by the disconnect alone
     };
@@ -67,8 +76,9 @@ public:
     EnetServerHost(const EnetServerHost&) = delete;
     EnetServerHost& operator=(const EnetServerHost&) = delete;
 
-    // Options from the settings (max_ccu, peer_timeout, hello_timeout, max_peers_per_address)
-    // and the service's own refusals.
+    // Options from the settings (max_ccu, peer_timeout, hello_timeout, silent_peer_timeout_ms,
+    // max_peers_per_address, max_pending_per_address, handshakes_per_address) and the
+    // service's own refusals.
     static Options OptionsFrom(const common::Settings& settings, Refusal full, Refusal timeout, uint32_t crowdedReason);
     // Binds any address on port (0 picks one). Returns the port bound; throws
     // std::runtime_error when it cannot, a port already taken included.
@@ -78,6 +88,9 @@ public:
     void Stop();
     // Safe from any thread: the loop runs a round (and OnTick) soon.
     void Wake();
+    // Refuses every peer with `refusal` and gives ENet up to `seconds` to deliver it; for
+    // a service that is shutting down. Call from the loop's thread, or after Run returned.
+    void RefuseAll(const Refusal& refusal, double seconds);
 
     // The peer showed a valid hello. False (the peer is refused as full) when the user
     // limit is reached.
@@ -110,6 +123,8 @@ public:
     uint64_t DatagramsReceived() const { return _received; }
     uint64_t EmptyDatagrams() const { return _empty; }  // dropped before ENet saw them
     uint64_t Wakeups() const { return _wakeups; }
+    uint64_t HandshakesDropped() const { return _handshakesDropped; }  // past an address's budget
+    uint64_t SilentEvicted() const { return _silentEvicted; }
 
 private:
     enum class State : uint8_t { Free, Pending, Admitted, Refused };
@@ -118,6 +133,7 @@ private:
         uint64_t generation = 0;
         State state = State::Free;
         bool reported = false;  // the service knows this peer
+        bool heard = false;     // it has sent the service something
         double connectedAt = 0;
         uint32_t address = 0;
     };
@@ -131,7 +147,13 @@ private:
     void OnConnect(size_t index, ENetPeer* peer, Listener& listener);
     void OnDisconnect(size_t index, Listener& listener);
     void Leave(Slot& slot);  // the slot stops counting as pending or admitted
-    void Sweep(double now);
+    void Sweep(double now, Listener& listener);
+    // Lets a pending peer that has said nothing go at once, freeing its ENet peer too.
+    void Evict(size_t index, Listener& listener);
+    // Evicts the oldest silent pending peer; false when there is none.
+    bool EvictOldestSilent(Listener& listener);
+    // ENet's hook on every datagram it reads: connects past their address's budget go unseen.
+    static int Intercept(ENetHost* host, ENetEvent* event);
     // When the loop must run next; lets go of handshakes that take too long.
     double NextWake(const Listener& listener);
     PeerId IdOf(size_t index) const;
@@ -146,13 +168,15 @@ private:
     uint64_t _nextGeneration = 1;
     int _live = 0, _pending = 0, _admitted = 0, _pendingLimit = 0;
     double _nextSweep = std::numeric_limits<double>::infinity();
-    std::unordered_map<uint32_t, int> _perAddress;
+    std::unordered_map<uint32_t, int> _perAddress, _pendingPerAddress;
+    std::deque<PeerId> _pendingOrder;  // pending peers in the order they came (some gone since)
+    HandshakeBudget _handshakes;
     std::vector<double> _handshakeSince;  // per ENet peer: when its handshake was first seen
     std::unordered_map<uint32_t, int> _handshakesPerAddress;
     int _wakeFd = -1;
     std::vector<pollfd> _pollFds;  // the sockets, then the wake-up descriptor
     std::atomic<bool> _stop{false};
-    std::atomic<uint64_t> _sent{0}, _received{0}, _empty{0}, _wakeups{0};
+    std::atomic<uint64_t> _sent{0}, _received{0}, _empty{0}, _wakeups{0}, _handshakesDropped{0}, _silentEvicted{0};
 };
 
 }  // namespace server

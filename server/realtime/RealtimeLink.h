@@ -1,7 +1,7 @@
 #pragma once
-// A real-time service's side of the link with the web API, on its loop: hellos wait while
-// the link has not settled (so that a restarted service knows the bans before it lets
-// anyone in), and revocations go into the service's accounts, naming the sessions they void.
+// A real-time service's side of the link with the web API, on its loop: hellos wait until
+// the web API has answered once (so that a restarted service knows the bans before it lets
+// anyone in, even while the web API is down), and revocations go into the service's accounts, naming the sessions they void.
 #include <cstdint>
 #include <string>
 #include <utility>

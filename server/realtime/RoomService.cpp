@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/Hmac.h"
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
-#include "common/Ticket.h"
 
 namespace server {
 
@@ -13,24 +13,18 @@ using room::Kind;
 using room::Reason;
 
 namespace {
+constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
 
 constexpr double kRequestRate = 10;  // room and property requests per second per member
 constexpr double kRequestBurst = 20;
-
-// Compares without an early exit, so the time taken says nothing about the password.
-bool SameSecret(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    unsigned diff = 0;
-    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
 
 }  // namespace
 
 RoomService::RoomService(const common::Settings& settings)
     : _settings(settings),
-      _link(settings, "room", _net),
+      _sessions(settings, "room", settings.Get(common::setting::room_app_id), _net,
+                {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
+                 RefusalFor(Reason::BadTicket)}),
       _batches(_net, settings.Get(common::setting::delivery_batch_ms) / 1000.0),
       _lobby(settings.Get(common::setting::lobby_interval_ms) / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
@@ -39,24 +33,27 @@ RoomService::RoomService(const common::Settings& settings)
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _callRate = std::max(1.0, static_cast<double>(_settings.Get(common::setting::room_call_rate)));
-    _appId = _settings.Get(common::setting::room_app_id);
-    _ticketSecret = _settings.Get(common::setting::ticket_secret);
 }
 
 int RoomService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
-    _link.Start();
+    _sessions.Start();
     return bound;
 }
 
 void RoomService::Stop()
 {
     _net.Stop();
-    _link.Stop();
+    _sessions.Stop();
 }
 
-void RoomService::Run() { _net.Run(*this); }
+void RoomService::Run()
+{
+    _net.Run(*this);
+    // Every peer hears why at once, instead of at its own time-out.
+    _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
+}
 
 RoomService::Stats RoomService::GetStats() const
 {
@@ -79,7 +76,7 @@ void RoomService::OnDisconnected(PeerId peer)
     if (it == _clients.end()) return;
     Client& c = *it->second;
     RemoveFromRoom(c);
-    _accounts.Release(c.name, peer);
+    _sessions.Release(c.name, peer);
     _clients.erase(it);
 }
 
@@ -143,21 +140,17 @@ void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
 
 void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
-    if (_link.Hold(c.peer, data, size, _accounts)) return;  // until the service knows the bans
+    if (_sessions.Hold(c.peer, data, size)) return;  // until the service knows the bans
     auto hello = room::Decode<room::Hello>(data, size);
-    if (!hello || hello->version.empty()) return Refuse(c, Reason::BadRequest);
-    if (hello->appId != _appId) return Refuse(c, Reason::WrongApplication);
-    auto ticket = common::VerifyTicket(hello->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
-    if (!ticket || _accounts.Revoked(ticket->loginId, ticket->expiresAt)) return Refuse(c, Reason::BadTicket);
-    // One live session per account: the newer replaces the older, whose seat it takes.
-    if (auto older = _accounts.HolderOtherThan(ticket->loginId, c.peer)) {
-        if (auto it = _clients.find(*older); it != _clients.end()) {
+    std::optional<TicketedSessions::Claim> claim;
+    if (hello && !hello->version.empty()) claim = TicketedSessions::Claim{hello->appId, hello->ticket, std::nullopt};
+    auto ticket = _sessions.Admit(c.peer, claim, [this](PeerId older) {
+        if (auto it = _clients.find(older); it != _clients.end()) {
             RemoveFromRoom(*it->second);
             Refuse(*it->second, Reason::Replaced);
         }
-    }
-    if (!_net.Admit(c.peer)) return;  // refused: the service is full
-    _accounts.Hold(ticket->loginId, c.peer, ticket->expiresAt);
+    });
+    if (!ticket) return;
     c.welcomed = true;
     c.name = ticket->loginId;
     c.gameMaster = ticket->gameMaster;
@@ -204,7 +197,8 @@ void RoomService::Handle(Client& c, room::JoinRoom& req)
     Room& r = *it->second;
     if (static_cast<int>(r.members.size()) >= r.capacity || r.nextNumber > room::kMaxPlayerNumber)
         return fail(Reason::Full);
-    if (!r.password.empty() && !SameSecret(req.password, r.password)) return fail(Reason::WrongPassword);
+    if (!r.password.empty() && !common::SameSecretText(req.password, r.password)) return fail(Reason::WrongPassword);
+    if (r.kicked.count(c.name)) return fail(Reason::Closed);
     Enter(c, r, false);
 }
 
@@ -329,8 +323,11 @@ void RoomService::Handle(Client& c, room::CallRequest& req)
                 if (m->number == req.targetPlayer) to.push_back(m);
         break;
     }
-    if (to.empty()) return;
-    Deliver(c, req, to);
+    const int method = req.method;
+    const common::ValueList args = method == common::rpc::ExecKickOut::kIndex ? req.args : common::ValueList{};
+    if (!to.empty()) Deliver(c, req, to);
+    // After the call itself, so that every device hears of the kick before the member leaves.
+    CarryOutKick(c, method, args);
 }
 
 void RoomService::Deliver(const Client& sender, room::CallRequest& request, const std::vector<Client*>& to)
@@ -365,7 +362,7 @@ void RoomService::Witness(Client& c, int method, const common::ValueList& args)
     const Client* killer = nullptr;
     for (const Client* m : c.room->members)
         if (m->number == killerNumber && m != &c) killer = m;
-    _link.Report({"", c.room->name, killer ? killer->name : "", c.name, EnetServerHost::UnixSeconds()});
+    _sessions.Report({"", c.room->name, killer ? killer->name : "", c.name, EnetServerHost::UnixSeconds()});
 }
 
 void RoomService::DropRevoked(Client& c)
@@ -413,7 +410,7 @@ void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.
 void RoomService::OnTick(double now)
 {
     _batches.FlushDue(now);
-    RealtimeLink::Due due = _link.Tick(_accounts);
+    RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
     for (const auto& [peer, hello] : due.hellos)

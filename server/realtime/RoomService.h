@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,11 +14,10 @@
 #include "common/RoomProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
-#include "server/realtime/AccountSessions.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/LobbyDirectory.h"
-#include "server/realtime/RealtimeLink.h"
+#include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
 
 namespace server {
@@ -65,6 +65,7 @@ private:
         int nextNumber = 1;
         int16_t master = 0;
         std::vector<Client*> members;  // in number order
+        std::set<std::string> kicked;  // login IDs the master kicked out: they may not return
     };
 
     void OnConnected(PeerId peer) override;
@@ -84,6 +85,8 @@ private:
     // What the relay sees of a battle: deaths (with the killer the victim's device names)
     // and respawns. A death is witnessed once per life.
     void Witness(Client& c, int method, const common::ValueList& args);
+    // The master's kick is the service's to carry out, whatever the kicked device does.
+    void CarryOutKick(const Client& master, int method, const common::ValueList& args);
     void DropRevoked(Client& c);
     void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
 
@@ -104,12 +107,10 @@ private:
     EnetServerHost _net;
     EnetServerHost::Options _hostOptions;
     double _callRate = 0;
-    std::string _appId, _ticketSecret;
-    RealtimeLink _link;
+    TicketedSessions _sessions;
     DeliveryBatches _batches;
 
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
-    AccountSessions _accounts;
     std::map<std::string, std::unique_ptr<Room>> _rooms;
     LobbyDirectory _lobby;
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};

@@ -147,7 +147,14 @@ void WebApiLink::Run()
         lock.unlock();
         bool more = false;
         const bool ok = Sync(more);
-        if (!_settled.exchange(true)) _wake();
+        // Fail closed: until the web API has answered once, the service cannot know the
+        // bans, so hellos wait rather than let a banned account's old ticket in.
+        if (ok && !_settled.exchange(true)) _wake();
+        if (!ok && !_settled && !_heldLogged) {
+            common::Log::Warning(_service + ": hellos wait until the web API answers the link once; until then the "
+                                            "service cannot know which tickets are revoked");
+            _heldLogged = true;
+        }
         lock.lock();
         if (more) continue;
         const auto wait = std::chrono::duration<double>(ok ? _pollSeconds : kRetrySeconds);

@@ -32,8 +32,8 @@ public:
     // Safe from any thread; the link's thread ends soon after (and is joined on destruction).
     void Stop();
 
-    // True once the first question was answered, or failed, or there is no link: from then
-    // on the service knows every ban it can know.
+    // True once the first question was answered, or there is no link: from then on the
+    // service knows every ban it can know. A question that fails settles nothing.
     bool Settled() const { return _settled; }
 
     // From the service's loop. The kill's id is filled in here.
@@ -67,6 +67,7 @@ private:
     std::atomic<bool> _settled{false};
     int64_t _since = 0;
     bool _up = true;  // for logging the changes only
+    bool _heldLogged = false;
 
     struct Connection;
     std::unique_ptr<Connection> _connection;

@@ -7,6 +7,17 @@
 
 namespace server::webapi {
 
+namespace {
+// libpq's messages span lines; the log takes one line each.
+std::string OneLine(std::string msg)
+{
+    for (char& c : msg)
+        if (c == '\n' || c == '\t') c = ' ';
+    while (!msg.empty() && msg.back() == ' ') msg.pop_back();
+    return msg;
+}
+}  // namespace
+
 PgResult& PgResult::operator=(PgResult&& o) noexcept
 {
     if (this != &o) {
@@ -68,8 +79,7 @@ PgConnection::PgConnection(const std::string& url)
         std::string msg = _conn ? PQerrorMessage(_conn) : "out of memory";
         PQfinish(_conn);
         _conn = nullptr;
-        while (!msg.empty() && msg.back() == '\n') msg.pop_back();
-        throw std::runtime_error("cannot connect to the store: " + msg);
+        throw std::runtime_error("cannot connect to the store: " + OneLine(msg));
     }
     PQsetNoticeProcessor(_conn, [](void*, const char*) {}, nullptr);
 }
@@ -84,7 +94,7 @@ PgResult PgConnection::Run(const char* sql, const PgParams& params)
         PGresult* made = PQprepare(_conn, name.c_str(), sql, 0, nullptr);
         const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
         PQclear(made);
-        if (!ok) throw std::runtime_error(std::string("store statement cannot be prepared: ") + PQerrorMessage(_conn));
+        if (!ok) throw std::runtime_error("store statement cannot be prepared: " + Error());
         it = _prepared.emplace(sql, name).first;
     }
     std::vector<const char*> values;
@@ -97,7 +107,7 @@ PgResult PgConnection::Run(const char* sql, const PgParams& params)
                                  lengths.data(), params.binary.data(), 1);
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        std::string msg = PQerrorMessage(_conn);
+        std::string msg = Error();
         PQclear(r);
         throw std::runtime_error("store statement failed: " + msg);
     }
@@ -114,6 +124,6 @@ bool PgConnection::Exec(const char* sql)
 
 bool PgConnection::Usable() const { return _conn && PQstatus(_conn) == CONNECTION_OK; }
 
-std::string PgConnection::Error() const { return _conn ? PQerrorMessage(_conn) : "no connection"; }
+std::string PgConnection::Error() const { return _conn ? OneLine(PQerrorMessage(_conn)) : "no connection"; }
 
 }  // namespace server::webapi

@@ -32,7 +32,7 @@ SessionState PgSessions::TouchSession(const std::string& token, int64_t now, int
 {
     const std::string hash = SessionTokenHash(token);
     SessionState state = SessionState::Unknown;
-    _db.Read([&](PgConnection& c) {
+    const bool asked = _db.Read([&](PgConnection& c) {
         PgResult r = c.Run("SELECT unique_id, login_id, last_seen FROM sessions WHERE token_hash = $1",
                            PgParams().Bind(hash));
         if (r.Rows() == 0) return;
@@ -42,6 +42,7 @@ SessionState PgSessions::TouchSession(const std::string& token, int64_t now, int
         out.lastSeen = r.Int(0, 2);
         state = now - out.lastSeen > timeout ? SessionState::Expired : SessionState::Live;
     });
+    if (!asked) return SessionState::Failed;
     if (state != SessionState::Live || out.lastSeen >= now) return state;
     // At most one write a second for a session, however many requests it makes.
     const int64_t seen = out.lastSeen;

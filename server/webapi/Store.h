@@ -59,7 +59,8 @@ struct Session {
     int64_t lastSeen = 0;  // unix seconds
 };
 
-enum class SessionState { Live, Expired, Unknown };
+// Failed: the store could not be asked (a shared store out of reach).
+enum class SessionState { Live, Expired, Unknown, Failed };
 
 // One entry of the revocation log: the account's real-time tickets issued at or before `at`
 // are void. The log is kept in the store, so that a restarted web API still answers it and

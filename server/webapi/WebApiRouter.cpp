@@ -1,10 +1,9 @@
 #include "server/webapi/WebApiRouter.h"
 
-#include <sodium.h>
-
 #include <ctime>
 #include <stdexcept>
 
+#include "common/Hmac.h"
 #include "server/webapi/Replies.h"
 
 namespace server::webapi {
@@ -38,11 +37,6 @@ std::string SessionToken(const HttpRequest& request)
         }
     }
     return "";
-}
-
-bool SameKey(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace
@@ -115,7 +109,7 @@ HttpResponse WebApiRouter::Post(const HttpRequest& request)
     auto form = Form::Parse(request.body, described.maxBody);
     if (!form) return refuse(kError);
     const std::string* key = form->Find(common::kWebKeyField);
-    if (!key || !SameKey(*key, _clientKey)) return refuse(kKey);
+    if (!key || !common::SameSecretText(*key, _clientKey)) return refuse(kKey);
 
     Call call{request, described, *form, {}, {}, static_cast<int64_t>(std::time(nullptr))};
     if (described.needsSession)
@@ -132,6 +126,7 @@ std::optional<Reply> WebApiRouter::CheckSession(const HttpRequest& request, Call
     switch (_store.TouchSession(token, call.now, _handlers.SessionTimeout(), call.session)) {
     case SessionState::Unknown: return Reply{kSessionTimeoutUid, ""};
     case SessionState::Expired: return Reply{kSessionTimeout, ""};
+    case SessionState::Failed: return Reply{kErrorDb, ""};
     case SessionState::Live: break;
     }
     switch (_store.FindUser(call.session.uniqueId, call.user)) {

@@ -18,7 +18,7 @@
 #include "game/scenes/BattleControlsData.h"
 #include "game/scenes/BattleTankData.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 #include "game/web/LoginScene.h"
 #include "tests/integration/ProcessHarness.h"
 

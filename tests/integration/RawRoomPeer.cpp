@@ -31,6 +31,7 @@ void RawRoomPeer::Pump()
             }
             if (e.bytes[0] == static_cast<uint8_t>(common::room::Kind::RoomList)) inLobby = true;
             if (auto j = room::Decode<room::Joined>(e.bytes, e.size)) number = j->localNumber;
+            if (auto f = room::Decode<room::JoinFailed>(e.bytes, e.size)) joinFailed = f->reason;
         }
     });
 }

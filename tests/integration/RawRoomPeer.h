@@ -33,6 +33,7 @@ public:
     bool welcomed = false;
     bool disconnected = false;  // the service ended the session, or refused it
     std::optional<common::room::Reason> refused;
+    std::optional<common::room::Reason> joinFailed;  // the last create or join the service refused
 
 private:
     std::unique_ptr<engine::net::NetTransport> _t;

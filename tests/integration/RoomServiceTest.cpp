@@ -601,3 +601,29 @@ TEST_F(RoomServiceTest, OnlyAGameMastersLoginMakesTheMasterToolsItems)
     for (auto& r : a.calls) spawns += r.method == "RPCMasterModeSpawnRequest";
     EXPECT_EQ(spawns, 1u) << "only the game master's request reaches the master client";
 }
+
+TEST_F(RoomServiceTest, AMemberTheMasterKicksIsRemovedAndMayNotReturnWhateverItsDeviceDoes)
+{
+    StartServer();
+    auto [a, b, rawPeer] = TwoAndARawPeer();
+    if (HasFailure()) return;
+    RawRoomPeer& kicked = *rawPeer;  // a device that ignores the kick
+    auto pumpAll = [&] { Pump(); kicked.Pump(); };
+
+    ASSERT_TRUE(a.client.Call("RPCExecKickOut", CallTarget::All, {int16_t(3)}));
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return b.calls.size() == 1 && !b.left.empty() && !a.left.empty(); }));
+    EXPECT_EQ(b.calls[0].method, "RPCExecKickOut") << "every device hears of the kick before the member leaves";
+    EXPECT_EQ(b.left[0], 3);
+
+    // What it still sends reaches nobody; it cannot come back into that room, only elsewhere.
+    for (int i = 0; i < 5; ++i) kicked.Call("RPCJump", CallTarget::All, {int16_t(3)});
+    kicked.JoinRoom("r");
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return kicked.joinFailed.has_value(); }));
+    EXPECT_EQ(*kicked.joinFailed, common::room::Reason::Closed);
+    ASSERT_TRUE(a.client.Call("RPCJump", CallTarget::All, {int16_t(1)}));
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return b.calls.size() == 2; }));
+    EXPECT_EQ(b.calls[1].method, "RPCJump");
+    EXPECT_EQ(b.calls[1].sender, 1) << "none of the kicked member's calls was relayed";
+    kicked.CreateRoom("別の部屋");
+    EXPECT_TRUE(PumpUntil(pumpAll, [&] { return kicked.number == 1; }));
+}

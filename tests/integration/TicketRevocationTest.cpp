@@ -13,6 +13,7 @@
 #include "tests/integration/RawRoomPeer.h"
 #include "tests/integration/WebApiTestServer.h"
 #include "tests/integration/StoreBackends.h"
+#include "tests/support/PostgresCluster.h"
 
 using namespace testing_support;
 using webapi_test::Post;
@@ -185,4 +186,37 @@ TEST_P(TicketRevocation, AGameMasterMadeOrdinaryLosesTheTicketThatStillSaysGameM
     EXPECT_NE(fresh.find(":0:"), std::string::npos) << fresh;
     Sessions again(servers, "gm02", fresh);
     EXPECT_TRUE(BothOpen(again));
+}
+
+// Two web API nodes on one PostgreSQL store, the room and chat services linked to the first:
+// a session made on the second works on the first, the first sees it as "already logged in",
+// and a ban through the second ends the sessions that the first one's services hold.
+TEST(TicketRevocationAcrossNodes, ASessionAndABanOnOneNodeReachTheServicesLinkedToTheOther)
+{
+    const std::string url = testing_support::SharedPostgres().NewDatabase("nodes");
+    GameServers servers(std::map<std::string, std::string>{{"store_url", url}});
+    webapi_test::Server other(std::map<std::string, std::string>{{"store_url", url}});
+
+    const std::string gm = RawLogin(other, "gm01", "pw-gm");
+    ASSERT_EQ(other.Admin({"gm", "gm01", "on"}), 0);
+    std::string body;
+    const std::string cookie = RawLogin(other, "bad01", "pw-bad", &body);
+    ASSERT_EQ(body, "newIDcreate");
+    RawLogin(*servers.web, "bad01", "pw-bad", &body);
+    EXPECT_EQ(body, "error_loginTime") << "the first node sees the session made on the second";
+    const auto data = Post(servers.web->Port(), "/Pomtaro/userData.php", webapi_test::kKeyField, cookie);
+    EXPECT_NE(data.body.find("\"player_id\":\"bad01\""), std::string::npos) << data.body;
+
+    const std::string ticket = RawTicket(*servers.web, cookie);
+    ASSERT_NE(ticket.find(':'), std::string::npos) << ticket;
+    Sessions s(servers, "bad01", ticket);
+    ASSERT_TRUE(BothOpen(s));
+    ASSERT_EQ(Post(other.Port(), "/Pomtaro/execBan.php",
+                   webapi_test::kKeyField + "&userID=bad01&bantime=2099-01-01%2000%3A00%3A00", gm)
+                  .body,
+              "ok");
+    const double took = SecondsUntilClosed(s);
+    EXPECT_GE(took, 0) << "the ban on the other node ends both sessions";
+    std::printf("ban on another node to both sessions ended: %.3f s\n", took);
+    ExpectRefused(servers, *servers.room, "bad01", ticket);
 }

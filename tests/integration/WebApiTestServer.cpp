@@ -52,7 +52,9 @@ Server::Server(std::map<std::string, std::string> settings)
     std::string tmpl = (std::filesystem::temp_directory_path() / "pomtaro-webapi-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     _dir = tmpl;
-    if (CurrentStore() == StoreKind::Postgres) {
+    if (settings.count("store_url")) {
+        _storeUrl = settings["store_url"];
+    } else if (CurrentStore() == StoreKind::Postgres) {
         static int made = 0;
         _storeUrl = testing_support::SharedPostgres().NewDatabase("webapi" + std::to_string(++made));
         settings["store_url"] = _storeUrl;

@@ -21,5 +21,6 @@ const std::vector<AdminCommand>& AdminCommands();
 // Handlers, one per group.
 int RunSaveCommand(const common::Settings& settings, const std::vector<std::string>& args);
 int RunPlayer(const common::Settings& settings, const std::vector<std::string>& args);
+int RunCopyStore(const common::Settings& settings, const std::vector<std::string>& args);
 
 }  // namespace admin

@@ -16,6 +16,8 @@ const std::vector<AdminCommand>& AdminCommands()
         {"ban", "ban LOGIN_ID \"yyyy-MM-dd HH:mm:ss\"  ban an account until then", RunBan},
         {"unban", "unban LOGIN_ID                lift a ban", RunUnban},
         {"player", "player LOGIN_ID               an account's record as one JSON object", RunPlayer},
+        {"copy-store", "copy-store --to URL           copy the data directory's store into an empty PostgreSQL one",
+         RunCopyStore},
         {"save", "save decode FILE [--key KEY] | save encode JSONFILE OUT [--key KEY]", RunSaveCommand},
     };
     return t_commands;

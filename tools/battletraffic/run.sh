@@ -22,11 +22,11 @@ cpu_seconds() {  # user + system time of a process
   awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$1/stat"
 }
 
-start() {  # SERVICE: prints its port
-  local s="$1"
+start() {  # SERVICE [LINK_URL]: prints its port
+  local s="$1" link="${2:-}"
   mkdir -p "$work/$s"
   # Every bot comes from 127.0.0.1: no caps per address.
-  POMTARO_TICKET_SECRET=battle-traffic-bench POMTARO_MAX_PEERS_PER_ADDRESS=0 POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0 \
+  POMTARO_LINK_URL="$link" POMTARO_TICKET_SECRET=battle-traffic-bench POMTARO_MAX_PEERS_PER_ADDRESS=0 POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0 \
     pin "${SERVER_CPUS:-}" "$build/server/pomtaro-server" "$s" \
     --port 0 --data-dir "$work/$s" >"$work/$s.out" 2>"$work/$s.err" &
   pids+=($!)
@@ -39,7 +39,8 @@ run() {  # SECONDS: the bots' JSON line; the room service's battle CPU in $work/
   local seconds="$1"
   rm -rf "$work/webapi" "$work/chat" "$work/room" "$work/bots"
   local web chat room
-  web="$(start webapi)"; chat="$(start chat)"; room="$(start room)"
+  # Room and chat link to the web API started here, never to one this script did not start.
+  web="$(start webapi)"; chat="$(start chat "http://127.0.0.1:$web")"; room="$(start room "http://127.0.0.1:$web")"
   cat >"$work/client.json" <<JSON
 {"webapi_url": "http://127.0.0.1:$web", "room_address": "127.0.0.1:$room", "chat_address": "127.0.0.1:$chat"}
 JSON

@@ -28,7 +28,7 @@
 #include "game/battle/PlayerManager.h"
 #include "game/scenes/BattleControlsData.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 namespace {
 

@@ -55,7 +55,11 @@ start() {  # name, pomtaro-server arguments...
   pid_of[$name]=$!
 }
 if [ -n "$separate" ]; then
-  for s in webapi room chat; do start "$s" "$s" --port 0; done
+  # Room and chat link to the web API started here, never to one this script did not start.
+  start webapi webapi --port 0
+  for _ in $(seq 300); do grep -q '^listening webapi ' "$work/webapi.out" 2>/dev/null && break; sleep 0.1; done
+  link="http://127.0.0.1:$(awk '$1 == "listening" && $2 == "webapi" { print $3 }' "$work/webapi.out")"
+  for s in room chat; do POMTARO_LINK_URL="$link" start "$s" "$s" --port 0; done
 else
   start all all --webapi-port 0 --room-port 0 --chat-port 0
 fi

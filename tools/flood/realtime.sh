@@ -7,6 +7,11 @@
 #   tools/flood/realtime.sh [BUILD_DIR] [SCENARIO...]
 #   scenarios: room-quiet room-empty room-unticketed room-one-ticket room-idle
 #              chat-quiet chat-empty chat-unticketed chat-one-ticket chat-idle (default: all but idle)
+#              silent, from 4 addresses, filling the pending seats: room-silent chat-silent
+#              big, unticketed peers sending 32 MiB packets: room-big (16 from one address),
+#                   room-big-many (64 from 4 addresses)
+#              handshakes, full handshakes started over at once: room-handshakes
+#              (these and idle only when named)
 #   env: SECONDS_EACH (20), EMPTY_RATE (20000), IDLE_SECONDS (60), SERVER_CPUS (0),
 #        CLIENT_CPUS (1,2), DATA_PARENT ($TMPDIR),
 #        SERVER (the pomtaro-server to attack; default: the build's)
@@ -48,7 +53,7 @@ run() {  # name, service, flood arguments...
   shift 2
   local data
   data="$(mktemp -d -p "${DATA_PARENT:-${TMPDIR:-/tmp}}")"
-  POMTARO_MAX_CCU=50 taskset -c "$server_cpus" "$server" "$service" --port 0 --data-dir "$data" \
+  POMTARO_LINK_URL= POMTARO_MAX_CCU=50 taskset -c "$server_cpus" "$server" "$service" --port 0 --data-dir "$data" \
     >"$data/server.out" 2>"$data/server.err" &
   local pid=$!
   for _ in $(seq 100); do grep -q "^listening $service" "$data/server.out" 2>/dev/null && break; sleep 0.1; done
@@ -81,6 +86,10 @@ for s in "${scenarios[@]}"; do
     idle) run "$s" "$service" idle ;;
     unticketed) run "$s" "$service" --unticketed 60 --reconnect 5 ;;
     one-ticket) run "$s" "$service" --one-ticket 60 ;;
+    silent) run "$s" "$service" --unticketed 64 --sources 4 --reconnect 60 ;;
+    big) run "$s" "$service" --big-packets 16 --reconnect 60 ;;
+    big-many) run "$s" "$service" --big-packets 64 --sources 4 --reconnect 60 ;;
+    handshakes) run "$s" "$service" --handshakes 512 --sources 8 ;;
     *) echo "unknown scenario $s"; exit 2 ;;
   esac
 done

@@ -10,7 +10,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/battle/MainGameInput.h"
 #include "game/scenes/BattleControlsData.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 using namespace game;
 

@@ -11,7 +11,7 @@
 #include "game/hud/TransformAddtive.h"
 #include "game/hud/UVScroll.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 using namespace game;
 using Anim = DrawNumberSprite::AnimationType;

@@ -3,7 +3,7 @@
 
 #include "engine/platform/ClientEngine.h"
 #include "game/hud/Gauge.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 using namespace game;
 

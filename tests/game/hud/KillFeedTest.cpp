@@ -4,7 +4,7 @@
 #include "engine/platform/ClientEngine.h"
 #include "game/hud/IngameBottomInfo.h"
 #include "game/hud/IngameNotification.h"
-#include "game/scenes/SceneUi.h"
+#include "game/ui/SceneUi.h"
 
 using namespace game;
 using Info = IngameBottomInfo::eInfoType;

@@ -10,9 +10,9 @@
 #include "game/online/RoomScene.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/ShareAdsData.h"
-#include "game/scenes/SceneUi.h"
 #include "game/share/AdMobManager.h"
 #include "game/share/PostManager.h"
+#include "game/ui/SceneUi.h"
 
 using namespace game;
 

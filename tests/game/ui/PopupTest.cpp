@@ -7,8 +7,8 @@
 #include "engine/platform/ClientEngine.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/SceneUi.h"
 
 using namespace game;
 using Mode = Popup::PopMode;

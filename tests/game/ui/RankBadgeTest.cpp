@@ -5,9 +5,9 @@
 #include "engine/core/Registry.h"
 #include "engine/platform/ClientEngine.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/SceneUi.h"
 #include "game/ui/PopupPlayerInfo.h"
 #include "game/ui/RankBadge.h"
+#include "game/ui/SceneUi.h"
 
 using namespace game;
 using BT = RankBadge::BadgeType;

@@ -1,7 +1,7 @@
-#include "game/scenes/SceneUi.h"
 
 #include "engine/ui/ScrollRect.h"
 #include "game/assets/UiSprites.h"
+#include "game/ui/SceneUi.h"
 #include "game/ui/ValidateInputText.h"
 
 namespace game::SceneUi {

@@ -1,4 +1,5 @@
 // pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]
+//                     [--config FILE] [--connect HOST:PORT [--server-pid PID]]
 // R rooms of 16 simulated members over real ENet on loopback: each member sends its
 // transform to the others 8 times a second and a shot to all every 2 seconds. The same
 // traffic runs first through a bare ENet fan-out loop (the floor), then through the room
@@ -7,6 +8,10 @@
 // fails the run with what was reached. --server-cpu gives the server's thread one CPU of its
 // own and the members the other CPUs the process may use, so that thousands of simulated
 // members cannot starve the loop that is measured.
+// Settings (delivery_batch_ms, ticket_secret, ...) come from --config and POMTARO_*; the
+// room service run here links to no web API unless link_url is set. --connect loads a
+// separate `pomtaro-server room` instead (no floor then), whose CPU and memory
+// --server-pid reads.
 #include <enet/enet.h>
 #include <pthread.h>
 #include <sched.h>
@@ -36,6 +41,7 @@
 #include "engine/net/RoomClient.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/RoomService.h"
+#include "tools/flood/ProcessUsage.h"
 
 namespace {
 
@@ -45,6 +51,14 @@ constexpr double kTransformInterval = 1.0 / 8.0;
 constexpr double kShotInterval = 2.0;
 constexpr double kWarmup = 1.0;
 const std::string kVersion = "bench";
+
+// What the members load, and with what settings.
+struct Target {
+    common::Settings settings;
+    std::string connect;  // HOST:PORT of a separate room service; empty: one run here
+    int serverPid = 0;    // that service's process, for its CPU and memory
+};
+Target t_target;
 
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 double NowS() { return NowNs() * 1e-9; }
@@ -259,7 +273,8 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
                 std::vector<std::atomic<bool>>& roomReady, ThreadStats& stats, size_t floorSize)
 {
     std::mt19937 rng(static_cast<unsigned>(members.empty() ? 1 : members[0].room * 977 + members[0].slot));
-    const std::string secret = common::Settings().Get(common::setting::ticket_secret);
+    const std::string secret = t_target.settings.Get(common::setting::ticket_secret);
+    const std::string appId = t_target.settings.Get(common::setting::room_app_id);
     int64_t expires = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() + 3600;
     for (auto& m : members) {
         std::string login = "b" + std::to_string(m.room) + "x" + std::to_string(m.slot);
@@ -274,7 +289,7 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
                 size_t at = std::strcmp(c.name, "RPCShoot") == 0 ? 3 : 1;
                 if (auto* ts = std::get_if<int64_t>(&a[at])) Deliver(stats, w, *ts);
             });
-            m.client->Connect(address, "pomtaro-room", kVersion, common::SignTicket({login, false, expires}, secret));
+            m.client->Connect(address, appId, kVersion, common::SignTicket({login, false, expires}, secret));
         }
     }
     // Join.
@@ -385,8 +400,10 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
             pthread_setname_np(pthread_self(), "floor-server");
             floorServer->Run();
         });
+    } else if (!t_target.connect.empty()) {
+        ports.clear();  // the members go to the address given
     } else {
-        common::Settings s;
+        common::Settings s = t_target.settings;
         s.Set(common::setting::max_ccu, std::to_string(peers + 16));
         s.Set(common::setting::peer_timeout, "30");
         s.Set(common::setting::hello_timeout, "30");
@@ -398,9 +415,21 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
             roomService->Run();
         });
     }
-    pinning.Server(serverThread);
+    const bool apart = !floor && !t_target.connect.empty();
+    if (!apart) pinning.Server(serverThread);
     std::vector<std::string> addresses;
     for (int port : ports) addresses.push_back("127.0.0.1:" + std::to_string(port));
+    if (apart) addresses.push_back(t_target.connect);
+    // The service's CPU: its loop's thread here, or the whole separate process.
+    auto serverCpuNow = [&] {
+        if (apart) return t_target.serverPid > 0 ? flood::CpuSeconds(t_target.serverPid) : 0.0;
+        return ThreadCpu(serverThread.native_handle());
+    };
+    auto stop = [&] {
+        if (floor) floorServer->stop = true;
+        else if (roomService) roomService->Stop();
+        if (serverThread.joinable()) serverThread.join();
+    };
     // The size of one relayed transform call, so both paths carry the same bytes.
     size_t floorSize = common::room::Encode(common::room::CallsDelivered{{common::room::Stamped(
                                                 1, {0, common::CallTarget::Others, 0, {int16_t(1), int64_t(1)}})}})
@@ -420,7 +449,7 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
     std::vector<std::thread> workers;
     Result res;
     const double joinStart = NowS();
-    const double joinCpu0 = ThreadCpu(serverThread.native_handle());
+    const double joinCpu0 = serverCpuNow();
     w.joinDeadline = joinStart + joinTimeout;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] { RunMembers(groups[t], floor, addresses, w, roomReady, stats[t], floorSize); });
@@ -428,7 +457,7 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
     }
     while (w.ready < threads && !w.failed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     res.joinSeconds = NowS() - joinStart;
-    res.joinCpu = ThreadCpu(serverThread.native_handle()) - joinCpu0;
+    res.joinCpu = serverCpuNow() - joinCpu0;
     if (w.failed) {
         w.stop = true;
         w.go = true;
@@ -438,9 +467,7 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
         std::printf("%-12s join FAILED: %d of %d members in a room, %d more in the lobby%s, after %.0f s (server CPU %.2f s)\n",
                     floor ? "enet floor" : "room service", w.joined.load(), peers, w.inLobby.load(), why.c_str(),
                     joinTimeout, res.joinCpu);
-        if (floor) floorServer->stop = true;
-        else roomService->Stop();
-        serverThread.join();
+        stop();
         return res;
     }
     res.joined = true;
@@ -450,21 +477,25 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
     w.to = w.from + seconds;
     w.go = true;
     std::this_thread::sleep_until(Clock::now() + std::chrono::duration<double>(kWarmup));
-    double cpu0 = ThreadCpu(serverThread.native_handle());
-    uint64_t relayed0 = floor ? floorServer->relayed.load() : roomService->GetStats().relayed;
-    uint64_t sent0 = floor ? floorServer->Sent() : roomService->GetStats().datagramsSent;
-    uint64_t received0 = floor ? floorServer->Received() : roomService->GetStats().datagramsReceived;
+    // A separate service's counters are not ours to read: only what the members saw.
+    struct Counters {
+        uint64_t relayed = 0, sent = 0, received = 0;
+    };
+    auto counters = [&]() -> Counters {
+        if (floor) return {floorServer->relayed.load(), floorServer->Sent(), floorServer->Received()};
+        if (!roomService) return {};
+        const auto st = roomService->GetStats();
+        return {st.relayed, st.datagramsSent, st.datagramsReceived};
+    };
+    double cpu0 = serverCpuNow();
+    const Counters before = counters();
     std::this_thread::sleep_until(Clock::now() + std::chrono::duration<double>(seconds));
-    double cpu1 = ThreadCpu(serverThread.native_handle());
-    uint64_t relayed1 = floor ? floorServer->relayed.load() : roomService->GetStats().relayed;
-    uint64_t sent1 = floor ? floorServer->Sent() : roomService->GetStats().datagramsSent;
-    uint64_t received1 = floor ? floorServer->Received() : roomService->GetStats().datagramsReceived;
+    double cpu1 = serverCpuNow();
+    const Counters after = counters();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last deliveries land
     w.stop = true;
     for (auto& t : workers) t.join();
-    if (floor) floorServer->stop = true;
-    else roomService->Stop();
-    serverThread.join();
+    stop();
 
     Histogram all;
     for (auto& s : stats) {
@@ -475,9 +506,9 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
     res.p50 = all.Percentile(0.50);
     res.p99 = all.Percentile(0.99);
     res.serverCpu = cpu1 - cpu0;
-    res.relayed = relayed1 - relayed0;
-    res.sent = sent1 - sent0;
-    res.received = received1 - received0;
+    res.relayed = after.relayed - before.relayed;
+    res.sent = after.sent - before.sent;
+    res.received = after.received - before.received;
     return res;
 }
 
@@ -518,12 +549,20 @@ int main(int argc, char** argv)
     int serverCpu = -1;
     auto integer = [](int& to) { return [&to](const std::string& v) { to = std::atoi(v.c_str()); }; };
     auto number = [](double& to) { return [&to](const std::string& v) { to = std::atof(v.c_str()); }; };
-    common::CommandLine line("usage: pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]");
+    std::string configFile;
+    common::CommandLine line("usage: pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]\n"
+                             "                           [--config FILE] [--connect HOST:PORT [--server-pid PID]]");
     line.Option("--rooms", "R", "rooms of " + std::to_string(kMembers) + " members [10]", integer(rooms))
         .Option("--seconds", "S", "how long each side is measured [5]", number(seconds))
         .Option("--threads", "T", "client threads that drive the members", integer(threads))
         .Option("--join-timeout", "S", "seconds every member has to join [60]", number(joinTimeout))
-        .Option("--server-cpu", "N", "run the server's thread alone on CPU N, the members on the others", integer(serverCpu));
+        .Option("--server-cpu", "N", "run the server's thread alone on CPU N, the members on the others", integer(serverCpu))
+        .ConfigFile(configFile)
+        .Option("--connect", "HOST:PORT", "load a room service already running there instead of one of its own",
+                t_target.connect)
+        .Option("--server-pid", "PID", "with --connect: that service's process, to read its CPU and memory",
+                integer(t_target.serverPid))
+        .ListSettings();
     try {
         if (argc < 2 || std::strcmp(argv[1], "relay") != 0) throw std::invalid_argument("the benchmark is relay");
         line.Parse(std::vector<std::string>(argv + 2, argv + argc));
@@ -547,6 +586,14 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!EnoughDescriptors(rooms * kMembers)) return 1;
+    try {
+        t_target.settings = common::Settings::Load(configFile);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "relay: %s\n", e.what());
+        return 2;
+    }
+    // The load has no web API behind it: the built-in link_url names one it did not start.
+    if (t_target.settings.Get(common::setting::link_url) == common::Settings().Get(common::setting::link_url)) t_target.settings.Set(common::setting::link_url, "");
     common::Log::SetQuiet(true);
     if (enet_initialize() != 0) return 1;
     std::printf("relay: %d rooms x %d members, %.0f s, %d client threads; transform 8/s to others, shot every 2 s to all\n",
@@ -554,6 +601,17 @@ int main(int argc, char** argv)
     if (serverCpu >= 0)
         std::printf("relay: the server's thread alone on CPU %d, the members on %d others\n", serverCpu,
                     CPU_COUNT(&pinning->members));
+    if (!t_target.connect.empty()) {
+        std::printf("relay: loading the room service at %s%s\n", t_target.connect.c_str(),
+                    t_target.serverPid > 0 ? "" : " (no --server-pid: its CPU is not read)");
+        const double memoryBefore = flood::ResidentMiB(t_target.serverPid);
+        Result r = Run(false, rooms, seconds, threads, joinTimeout, *pinning);
+        Print("room service", r, seconds);
+        if (t_target.serverPid > 0)
+            std::printf("%-12s memory %.1f MiB before the members, %.1f MiB after\n", "", memoryBefore,
+                        flood::ResidentMiB(t_target.serverPid));
+        return r.joined ? 0 : 1;
+    }
     Result f = Run(true, rooms, seconds, threads, joinTimeout, *pinning);
     Print("enet floor", f, seconds);
     Result r = Run(false, rooms, seconds, threads, joinTimeout, *pinning);

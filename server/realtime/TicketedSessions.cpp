@@ -1,0 +1,34 @@
+#include "server/realtime/TicketedSessions.h"
+
+namespace server {
+
+TicketedSessions::TicketedSessions(const common::Settings& settings, std::string service, std::string appId,
+                                   EnetServerHost& net, Refusals refusals)
+    : _net(net),
+      _appId(std::move(appId)),
+      _ticketSecret(settings.Get(common::setting::ticket_secret)),
+      _refusals(std::move(refusals)),
+      _link(settings, std::move(service), net)
+{
+}
+
+std::optional<common::Ticket> TicketedSessions::Admit(PeerId peer, const std::optional<Claim>& claim,
+                                                      const std::function<void(PeerId older)>& replace)
+{
+    auto refuse = [&](const EnetServerHost::Refusal& why) -> std::optional<common::Ticket> {
+        _net.Refuse(peer, why);
+        return std::nullopt;
+    };
+    if (!claim) return refuse(_refusals.badRequest);
+    if (claim->appId != _appId) return refuse(_refusals.wrongApplication);
+    auto ticket = common::VerifyTicket(claim->ticket, _ticketSecret, EnetServerHost::UnixSeconds());
+    if (!ticket || _accounts.Revoked(ticket->loginId, ticket->expiresAt)) return refuse(_refusals.badTicket);
+    if (claim->userId && *claim->userId != ticket->loginId) return refuse(_refusals.wrongUser);
+    // One live session per account: the newer replaces the older, whose seat it takes.
+    if (auto older = _accounts.HolderOtherThan(ticket->loginId, peer)) replace(*older);
+    if (!_net.Admit(peer)) return std::nullopt;  // refused: the service is full
+    _accounts.Hold(ticket->loginId, peer, ticket->expiresAt);
+    return ticket;
+}
+
+}  // namespace server
