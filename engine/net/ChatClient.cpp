@@ -7,8 +7,8 @@ namespace engine::net {
 namespace chat = common::chat;
 using chat::Kind;
 
-ChatClient::ChatClient(ChatListener* listener, std::unique_ptr<NetTransport> transport)
-    : _listener(listener), _transport(transport ? std::move(transport) : NetTransport::CreateNull())
+ChatClient::ChatClient(ChatListener* listener, std::unique_ptr<Transport> transport)
+    : _listener(listener), _transport(transport ? std::move(transport) : Transport::CreateNull())
 {
 }
 
@@ -71,7 +71,7 @@ void ChatClient::Service(int timeoutMs)
         if (_listener) _listener->OnDisconnected();
     }
     if (_state != State::Disconnected)
-        _transport->Service(timeoutMs, [this](const NetTransport::Event& e) { OnEvent(e); });
+        _transport->Service(timeoutMs, [this](const Transport::Event& e) { OnEvent(e); });
 }
 
 void ChatClient::Lost(bool fromRemote, ChatReason reason)
@@ -84,14 +84,14 @@ void ChatClient::Lost(bool fromRemote, ChatReason reason)
     else if (fromRemote) _listener->OnConnectFailed(reason);
 }
 
-void ChatClient::OnEvent(const NetTransport::Event& e)
+void ChatClient::OnEvent(const Transport::Event& e)
 {
     switch (e.type) {
-    case NetTransport::EventType::Connected:
+    case Transport::EventType::Connected:
         _transport->Send(chat::Encode(chat::Hello{_appId, _version, _userId, _ticket}));
         break;
-    case NetTransport::EventType::Disconnected: Lost(true, static_cast<ChatReason>(e.data)); break;
-    case NetTransport::EventType::Received:
+    case Transport::EventType::Disconnected: Lost(true, static_cast<ChatReason>(e.data)); break;
+    case Transport::EventType::Received:
         if (_state != State::Disconnected) OnPacket(e.bytes, e.size);
         break;
     }

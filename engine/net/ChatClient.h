@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/ChatProtocol.h"
-#include "engine/net/NetTransport.h"
+#include "engine/net/Transport.h"
 
 namespace engine::net {
 
@@ -33,7 +33,7 @@ public:
     enum class State { Disconnected, Connecting, Connected };
 
     // Without a transport the client has no network.
-    ChatClient(ChatListener* listener, std::unique_ptr<NetTransport> transport);
+    ChatClient(ChatListener* listener, std::unique_ptr<Transport> transport);
     ~ChatClient();
     ChatClient(const ChatClient&) = delete;
     ChatClient& operator=(const ChatClient&) = delete;
@@ -55,12 +55,12 @@ public:
     const std::string& UserId() const { return _userId; }
 
 private:
-    void OnEvent(const NetTransport::Event& e);
+    void OnEvent(const Transport::Event& e);
     void OnPacket(const uint8_t* data, size_t size);
     void Lost(bool fromRemote, ChatReason reason);
 
     ChatListener* _listener;
-    std::unique_ptr<NetTransport> _transport;
+    std::unique_ptr<Transport> _transport;
     State _state = State::Disconnected;
     bool _disconnectPending = false;
     std::string _appId, _version, _userId, _ticket;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "common/Log.h"
-#include "engine/net/NetTransport.h"
+#include "engine/net/Transport.h"
 
 namespace engine::net {
 
@@ -21,7 +21,7 @@ bool InitEnet()
     return ok;
 }
 
-class EnetTransport : public NetTransport {
+class EnetTransport : public Transport {
 public:
     EnetTransport(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic)
         : _timeoutMs(peerTimeoutMs), _traffic(std::move(traffic))
@@ -130,7 +130,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<NetTransport> NetTransport::CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic)
+std::unique_ptr<Transport> Transport::CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic)
 {
     return std::make_unique<EnetTransport>(peerTimeoutMs, std::move(traffic));
 }

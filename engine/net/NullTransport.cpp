@@ -1,12 +1,12 @@
 #include "common/Log.h"
-#include "engine/net/NetTransport.h"
+#include "engine/net/Transport.h"
 
 namespace engine::net {
 
 namespace {
 
 // No network: every connection is refused at once, so callers take their usual failure path.
-class NullTransport : public NetTransport {
+class NullTransport : public Transport {
 public:
     bool Connect(const std::string&) override
     {
@@ -24,6 +24,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<NetTransport> NetTransport::CreateNull() { return std::make_unique<NullTransport>(); }
+std::unique_ptr<Transport> Transport::CreateNull() { return std::make_unique<NullTransport>(); }
 
 }  // namespace engine::net

@@ -9,8 +9,8 @@ namespace engine::net {
 namespace room = common::room;
 using room::Kind;
 
-RoomClient::RoomClient(std::unique_ptr<NetTransport> transport)
-    : _transport(transport ? std::move(transport) : NetTransport::CreateNull())
+RoomClient::RoomClient(std::unique_ptr<Transport> transport)
+    : _transport(transport ? std::move(transport) : Transport::CreateNull())
 {
 }
 
@@ -242,7 +242,7 @@ void RoomClient::Service(int timeoutMs)
         return;
     }
     if (_state != State::Disconnected)
-        _transport->Service(timeoutMs, [this](const NetTransport::Event& e) { OnEvent(e); });
+        _transport->Service(timeoutMs, [this](const Transport::Event& e) { OnEvent(e); });
     while (_running && !_roomQueue.empty() && InRoom()) {
         auto packet = std::move(_roomQueue.front());
         _roomQueue.pop_front();
@@ -263,13 +263,13 @@ void RoomClient::Lost()
     if (wasWelcomed) Notify([](RoomListener& l) { l.OnDisconnected(); });
 }
 
-void RoomClient::OnEvent(const NetTransport::Event& e)
+void RoomClient::OnEvent(const Transport::Event& e)
 {
     switch (e.type) {
-    case NetTransport::EventType::Connected:
+    case Transport::EventType::Connected:
         _transport->Send(room::Encode(room::Hello{_appId, _version, _ticket, _localProperties}));
         break;
-    case NetTransport::EventType::Disconnected: {
+    case Transport::EventType::Disconnected: {
         auto reason = static_cast<RoomReason>(e.data);
         bool wasWelcomed = _welcomed;
         Lost();
@@ -279,7 +279,7 @@ void RoomClient::OnEvent(const NetTransport::Event& e)
         }
         break;
     }
-    case NetTransport::EventType::Received:
+    case Transport::EventType::Received:
         if (_state != State::Disconnected) OnPacket(e.bytes, e.size);
         break;
     }

@@ -2,7 +2,7 @@
 // The room-service client library: connect, the default lobby and its room list, create
 // and enter rooms, member and room properties, and remote calls checked against the call
 // table on the way out and again on receipt. Nothing happens between Service() calls; the
-// engine's RoomNetwork pumps it once per frame, tools may pump it themselves.
+// engine's RoomConnection pumps it once per frame, tools may pump it themselves.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/RoomProtocol.h"
-#include "engine/net/NetTransport.h"
+#include "engine/net/Transport.h"
 
 namespace engine::net {
 
@@ -63,7 +63,7 @@ public:
     using CallReceiver = std::function<void(const common::RemoteCall&, const common::ValueList&)>;
 
     // Without a transport the client has no network.
-    explicit RoomClient(std::unique_ptr<NetTransport> transport);
+    explicit RoomClient(std::unique_ptr<Transport> transport);
     ~RoomClient();
     RoomClient(const RoomClient&) = delete;
     RoomClient& operator=(const RoomClient&) = delete;
@@ -148,7 +148,7 @@ public:
     uint64_t DroppedCalls() const { return _droppedCalls; }
 
 private:
-    void OnEvent(const NetTransport::Event& e);
+    void OnEvent(const Transport::Event& e);
     void OnPacket(const uint8_t* data, size_t size);
     // Runs a room event now, or queues it while paused or behind others.
     void RoomEvent(std::vector<uint8_t> packet);
@@ -161,7 +161,7 @@ private:
     void EndOffline();
     template <class F> void Notify(F&& f);
 
-    std::unique_ptr<NetTransport> _transport;
+    std::unique_ptr<Transport> _transport;
     State _state = State::Disconnected;
     bool _inLobby = false;
     bool _welcomed = false;

@@ -1,10 +1,10 @@
 #include "engine/net/RoomSubscription.h"
 
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 
 namespace engine::net {
 
-RoomSubscription::RoomSubscription(RoomListener* listener) : _client(RoomNetwork::Client()), _listener(listener)
+RoomSubscription::RoomSubscription(RoomListener* listener) : _client(RoomConnection::Client()), _listener(listener)
 {
     _client.AddListener(_listener);
 }

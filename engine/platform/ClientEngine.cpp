@@ -6,7 +6,7 @@
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInputSource.h"
-#include "engine/net/NetworkBackend.h"
+#include "engine/net/TransportBackend.h"
 #include "engine/platform/AdsBackend.h"
 #include "engine/platform/ShareBackend.h"
 #include "engine/platform/WindowKeys.h"
@@ -52,8 +52,8 @@ ClientEngine::ClientEngine(EngineOptions engine, PlatformOptions platform)
     if (window) Add<WindowKeys>(*this);
     if (IsReal(p.web, true)) Add<CurlWebBackend>();
     else Add<NullWebBackend>();
-    if (IsReal(p.network, true)) Add<net::EnetNetworkBackend>();
-    else Add<net::NullNetworkBackend>();
+    if (IsReal(p.network, true)) Add<net::EnetTransportBackend>();
+    else Add<net::NullTransportBackend>();
     if (IsReal(p.audio, window)) Add<SdlAudioBackend>();
     else Add<NullAudioBackend>();
     if (IsReal(p.share, p.display != DisplayMode::Headless)) Add<DesktopShareBackend>(DataDir(), window);

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "game/audio/SoundEffectList.h"
 #include "game/foundation/SingletonMonoBehaviour.h"
 
 namespace game {
@@ -15,29 +16,10 @@ namespace game {
 class SoundManager : public SingletonMonoBehaviour<SoundManager> {
 public:
     enum class SE_Type {
-        PopOpen = 0,
-        PopClose = 1,
-        Select = 2,
-        NekoShot = 3,
-        NekoJump = 4,
-        Login = 5,
-        JumpNya = 6,
-        DeadFuga = 7,
-        DeadBomb = 8,
-        Move = 9,
-        MoveTurbo = 10,
-        Damage = 11,
-        ItemGet = 12,
-        MineTrigger = 13,
-        LaserShot = 14,
-        RocketShot = 15,
-        MineSet = 16,
-        RecieveChat = 17,
-        ButtonNG = 18,
-        BoxHit = 19,
-        BoxBreak = 20,
-        ShotBreak = 21,
-        Max = 22,
+#define POMTARO_SE_TYPE(name) name,
+        POMTARO_SOUND_EFFECTS(POMTARO_SE_TYPE)
+#undef POMTARO_SE_TYPE
+        Max,
     };
     enum class BGM_Type { Lobby = 0, InGame = 1, InGameSafety = 2, Max = 3 };
 

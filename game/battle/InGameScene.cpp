@@ -1,7 +1,7 @@
 #include "game/battle/InGameScene.h"
 
 #include "engine/core/SceneLoader.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "game/audio/SoundManager.h"
 #include "game/battle/GameOver.h"
 #include "game/battle/InGameObjectManager.h"
@@ -77,7 +77,7 @@ void InGameScene::ExecLeaveRoomToLobby()
 {
     if (_isLeave) return;
     _isLeave = true;
-    engine::net::RoomNetwork::Client().LeaveRoom();
+    engine::net::RoomConnection::Client().LeaveRoom();
     ChangeScene(Scene::Room, t_fadeTime);
 }
 
@@ -91,7 +91,7 @@ void InGameScene::Awake()
         return true;
     };
     if (IsDestroyPending()) return;
-    if (!engine::net::RoomNetwork::Client().IsConnected()) {
+    if (!engine::net::RoomConnection::Client().IsConnected()) {
         _isLeave = true;
         ChangeScene(Scene::Room, t_fadeTime);
         return;
@@ -99,14 +99,14 @@ void InGameScene::Awake()
     SoundManager::PlayBGM(BGM::InGameSafety, 1, 0, false, true);
     if (SaveDataGlobal* save = SaveDataManager::GetCurrentSaveData(); save && !save->isEnableShadow && _light)
         _light->shadows = LightShadows::None;
-    if (engine::net::RoomNetwork::Client().LocalNumber() == -1) ExecLeaveRoomToLobby();
+    if (engine::net::RoomConnection::Client().LocalNumber() == -1) ExecLeaveRoomToLobby();
 }
 
 void InGameScene::Start()
 {
     // Room messages flow again from the next frame on, when every manager of the scene has
     // started and made its tanks (the scene loader resumes them at the same point).
-    if (!_isLeave) engine::net::RoomNetwork::Client().SetMessageQueueRunning(true);
+    if (!_isLeave) engine::net::RoomConnection::Client().SetMessageQueueRunning(true);
     GetGameObject()->GetEngine().targetFrameRate = 30;
     AdMobManager::ShowBanner(false);
     _myPlayer = InGameObjectManager::GetMyPlayer();
@@ -162,7 +162,7 @@ void InGameScene::OnPushContinue()
     RestartGameAndRespawn();
     _gameOver->Close();
     // Off the master client, a third of the continues show an interstitial advertisement.
-    if (!engine::net::RoomNetwork::Client().IsMasterClient() && GetGameObject()->GetEngine().GetRandom().Range(0, 3) == 0)
+    if (!engine::net::RoomConnection::Client().IsMasterClient() && GetGameObject()->GetEngine().GetRandom().Range(0, 3) == 0)
         AdMobManager::OpenInterstitial();
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/net/RoomView.h"
 #include "game/battle/ItemBox.h"
 
@@ -55,7 +55,7 @@ void ItemBoxManager::CollectBoxes()
     }
 }
 
-bool ItemBoxManager::IsMasterClient() { return engine::net::RoomNetwork::Client().IsMasterClient(); }
+bool ItemBoxManager::IsMasterClient() { return engine::net::RoomConnection::Client().IsMasterClient(); }
 
 ItemBoxManager::eItemBoxType ItemBoxManager::GetRandomItemBoxType(int probabilityType)
 {

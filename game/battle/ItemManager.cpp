@@ -4,7 +4,7 @@
 
 #include "common/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/net/RoomView.h"
 #include "game/battle/BaseItem.h"
 #include "game/battle/InGameObjectManager.h"
@@ -126,7 +126,7 @@ ItemManager::eItemType RandomOf(const std::vector<ItemManager::eItemType>* list)
 ItemManager::eItemType ItemManager::GetRandomCommonItem() { return RandomOf(GetCommonItemList()); }
 ItemManager::eItemType ItemManager::GetRandomRareItem() { return RandomOf(GetRareItemList()); }
 
-bool ItemManager::IsMasterClient() { return engine::net::RoomNetwork::Client().IsMasterClient(); }
+bool ItemManager::IsMasterClient() { return engine::net::RoomConnection::Client().IsMasterClient(); }
 
 void ItemManager::SpawnItemRequest(eItemType itemType, Vector3 position, float angle)
 {

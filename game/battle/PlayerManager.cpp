@@ -6,7 +6,7 @@
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
 #include "engine/core/Registry.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/net/RoomView.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
@@ -16,7 +16,7 @@
 namespace game {
 
 namespace rpc = common::rpc;
-using engine::net::RoomNetwork;
+using engine::net::RoomConnection;
 using engine::net::RoomPlayer;
 using engine::net::RoomView;
 
@@ -107,7 +107,7 @@ void PlayerManager::Refuse(const char* method, int16_t sender, const char* why)
     common::Log::Warning(std::string(method) + " from member " + std::to_string(sender) + " dropped: " + why);
 }
 
-uint64_t PlayerManager::RefusedMessages() const { return _refused + RoomNetwork::Client().DroppedCalls(); }
+uint64_t PlayerManager::RefusedMessages() const { return _refused + RoomConnection::Client().DroppedCalls(); }
 
 template <class... Call> void PlayerManager::RegisterReceivers()
 {
@@ -215,19 +215,19 @@ void PlayerManager::Awake()
                       rpc::Dead, rpc::Respawn, rpc::Jump, rpc::JumpEnd, rpc::JoinSync, rpc::SyncHP,
                       rpc::SyncHPAndDamage, rpc::SetEnableSafezone, rpc::SetDisableSafezone>();
     if (!_realtimeView) _realtimeView = GetComponent<RoomView>();
-    RoomNetwork::Client().AddListener(this);
+    RoomConnection::Client().AddListener(this);
     _listening = true;
 }
 
 void PlayerManager::OnDestroy()
 {
-    if (_listening) RoomNetwork::Client().RemoveListener(this);
+    if (_listening) RoomConnection::Client().RemoveListener(this);
     _listening = false;
 }
 
 void PlayerManager::Start()
 {
-    auto members = RoomNetwork::Client().Players();
+    auto members = RoomConnection::Client().Players();
     for (const RoomPlayer& member : members) CreatePlayerFromRealtimePlayer(member);
 }
 
@@ -257,7 +257,7 @@ Player* PlayerManager::CreatePlayerFromRealtimePlayer(const RoomPlayer& member)
     if (!PlayerCharacter::GetCharacterInfo(type)) type = PlayerCharacter::eCharacterType::SenshaSironeko;
     player->SetCharacter(type);
     player->SetBadgeType(static_cast<uint32_t>(*win), *rate);
-    int16_t local = RoomNetwork::Client().LocalNumber();
+    int16_t local = RoomConnection::Client().LocalNumber();
     if (local != -1) player->SetIsMine(member.number == local);
     return player;
 }

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/ItemManager.h"
 #include "game/battle/Player.h"
@@ -24,9 +24,9 @@ std::string StatusLine()
     {
         // The battle: the room, the local tank, the tanks on this device, master or not.
         static const char* const t_stateNames[] = {"Wait", "Move", "Jump", "Attack", "Dead"};
-        const auto* net = engine.Get<engine::net::RoomNetwork>();
-        const bool inRoom = net && engine::net::RoomNetwork::Client().InRoom();
-        status["room"] = inRoom ? nlohmann::ordered_json(engine::net::RoomNetwork::Client().RoomName()) : nullptr;
+        const auto* net = engine.Get<engine::net::RoomConnection>();
+        const bool inRoom = net && engine::net::RoomConnection::Client().InRoom();
+        status["room"] = inRoom ? nlohmann::ordered_json(engine::net::RoomConnection::Client().RoomName()) : nullptr;
         if (Player* me = InGameObjectManager::GetMyPlayer())
             status["myPlayer"] = {{"number", me->GetRealtimePlayerID()}, {"hp", me->GetHP()}, {"maxHp", me->GetMaxHP()},
                                   {"kills", me->GetKill()},           {"deaths", me->GetDead()}, {"rate", me->GetPlayerRate()},
@@ -34,7 +34,7 @@ std::string StatusLine()
         else
             status["myPlayer"] = nullptr;
         status["players"] = InGameObjectManager::GetPlayerCount();
-        status["master"] = inRoom && engine::net::RoomNetwork::Client().IsMasterClient();
+        status["master"] = inRoom && engine::net::RoomConnection::Client().IsMasterClient();
         status["items"] = ItemManager::GetActiveItemCount();
     }
     // Where a driver stands: the login and lobby flows' states, and the newest open popup.

@@ -1,6 +1,6 @@
 #include "game/hud/InGameUI.h"
 
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "game/audio/SoundManager.h"
 #include "game/foundation/RoomPlace.h"
 #include "game/hud/Gauge.h"
@@ -23,7 +23,7 @@ void InGameUI::Start()
 {
     if (!_roomChannelName) return;
     // A practice room on this device was never entered through the lobby: it names itself.
-    const auto& client = engine::net::RoomNetwork::Client();
+    const auto& client = engine::net::RoomConnection::Client();
     const std::string& room = client.IsOffline() ? client.RoomName() : RoomPlace::t_roomName;
     _roomChannelName->text = CaptionText(RoomPlace::t_channel, RoomPlace::RemoveHash(room));
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/Log.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
@@ -19,12 +19,12 @@
 namespace game {
 
 namespace rpc = common::rpc;
-using engine::net::RoomNetwork;
+using engine::net::RoomConnection;
 using engine::net::RoomView;
 
 namespace {
 
-bool IsMaster() { return RoomNetwork::Client().IsMasterClient(); }
+bool IsMaster() { return RoomConnection::Client().IsMasterClient(); }
 
 void SetInteractable(const Ref<Button>& b, bool on)
 {

@@ -3,8 +3,8 @@
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
 #include "common/RoomProtocol.h"
-#include "engine/net/NetworkBackend.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
+#include "engine/net/TransportBackend.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/online/ChatStamp.h"
 #include "game/online/ChatUIManagement.h"
@@ -16,7 +16,7 @@
 
 namespace game {
 
-using engine::net::RoomNetwork;
+using engine::net::RoomConnection;
 
 const int RealtimeNetworkManager::t_maxPlayers = 16;
 const char* const RealtimeNetworkManager::t_networkVersion = "1.0.5";
@@ -105,7 +105,7 @@ bool RealtimeNetworkManager::IsConnectedChatServer()
     return self && self->_isConnectedChatServer;
 }
 
-int16_t RealtimeNetworkManager::GetShortRealtimePlayerID() { return RoomNetwork::Client().LocalNumber(); }
+int16_t RealtimeNetworkManager::GetShortRealtimePlayerID() { return RoomConnection::Client().LocalNumber(); }
 
 bool RealtimeNetworkManager::StartConnectionToLobby()
 {
@@ -138,7 +138,7 @@ bool RealtimeNetworkManager::ChangeChatChannel(const std::string& channel)
 bool RealtimeNetworkManager::CreateRoom(const std::string& name, const std::string& passWord, int maxRate, int channel)
 {
     auto* self = Instance();
-    auto& room = RoomNetwork::Client();
+    auto& room = RoomConnection::Client();
     if (!self || IsBusy() || !room.IsConnected()) return false;
     self->_state.ChangeState(eState::CreateRoom);
     Networking::Show("ルームをさくせい中");
@@ -158,7 +158,7 @@ bool RealtimeNetworkManager::CreateRoom(const std::string& name, const std::stri
 bool RealtimeNetworkManager::JoinRoom(const std::string& name, const std::string& passWord)
 {
     auto* self = Instance();
-    auto& room = RoomNetwork::Client();
+    auto& room = RoomConnection::Client();
     if (!self || IsBusy() || !room.IsConnected()) return false;
     self->_state.ChangeState(eState::JoinRoom);
     Networking::Show("ルームにせつぞく中");
@@ -181,7 +181,7 @@ bool RealtimeNetworkManager::SetPlayerDataForRealtimePlayer(const std::string& n
                                                         int16_t characterType, int16_t rate, uint32_t winCount,
                                                         uint32_t loseCount)
 {
-    auto& room = RoomNetwork::Client();
+    auto& room = RoomConnection::Client();
     room.SetLocalPlayerName(loginID);
     using namespace common::property;
     room.SetLocalPlayerProperties({PropertyEntry(kPlayerLoginId, loginID),
@@ -197,7 +197,7 @@ bool RealtimeNetworkManager::ForceRealtimeDisconnect()
 {
     auto* self = Instance();
     if (!self) return false;
-    RoomNetwork::Client().Disconnect();
+    RoomConnection::Client().Disconnect();
     if (self->_chatClient) {
         self->_chatClient->Disconnect();
         self->_isConnectedChatServer = false;
@@ -233,12 +233,12 @@ void RealtimeNetworkManager::Awake()
     RealtimeLink::t_disconnect = &RealtimeNetworkManager::ForceRealtimeDisconnect;
     if (Instance() != this) return;
     _chatEvents = std::make_unique<ChatEvents>(*this);
-    RoomNetwork::Client().AddListener(this);
+    RoomConnection::Client().AddListener(this);
 }
 
 void RealtimeNetworkManager::OnDestroy()
 {
-    if (auto* n = Engine::Current().Get<RoomNetwork>()) n->Client().RemoveListener(this);
+    if (auto* n = Engine::Current().Get<RoomConnection>()) n->Client().RemoveListener(this);
 }
 
 void RealtimeNetworkManager::Update()
@@ -275,7 +275,7 @@ void RealtimeNetworkManager::UpdateJoinLobby()
     default: return;  // the job ends in a room-service callback
     }
     const auto& settings = Engine::Current().Settings();
-    RoomNetwork::Client().Connect(settings.Get(common::setting::room_address), settings.Get(common::setting::room_app_id), t_networkVersion,
+    RoomConnection::Client().Connect(settings.Get(common::setting::room_address), settings.Get(common::setting::room_app_id), t_networkVersion,
                                   t_realtimeTicket);
     _state.ChangeStep(2);
 }
@@ -294,10 +294,10 @@ void RealtimeNetworkManager::UpdateJoinChat()
     default: return;  // the job ends in the connected callback
     }
     std::string userId = UserRecordLoginID();
-    if (userId.empty()) userId = RoomNetwork::Client().LocalPlayerName();
+    if (userId.empty()) userId = RoomConnection::Client().LocalPlayerName();
     const auto& settings = Engine::Current().Settings();
     _chatClient = std::make_unique<engine::net::ChatClient>(
-        _chatEvents.get(), engine::net::NetworkBackend::CreateTransportFor(
+        _chatEvents.get(), engine::net::TransportBackend::CreateTransportFor(
                                Engine::Current(), settings.Get(common::setting::peer_timeout) * 1000));
     if (!_chatClient->Connect(settings.Get(common::setting::chat_address), settings.Get(common::setting::chat_app_id), t_networkVersion, userId,
                               t_realtimeTicket))
@@ -335,13 +335,13 @@ void RealtimeNetworkManager::UpdateChangeChatChannel()
 
 void RealtimeNetworkManager::OnApplicationPause(bool paused)
 {
-    if (paused && RoomNetwork::Client().IsMasterClient()) LostConnection();
+    if (paused && RoomConnection::Client().IsMasterClient()) LostConnection();
 }
 
 void RealtimeNetworkManager::LostConnection()
 {
     // Run here at once (application pause): the disconnect's own callback must not run it again.
-    _swallowRoomDisconnect = RoomNetwork::Client().IsConnected();
+    _swallowRoomDisconnect = RoomConnection::Client().IsConnected();
     ForceRealtimeDisconnect();
     LogoutWebSession();
     LoginScene::SetDisconnectFlag(true);
@@ -376,7 +376,7 @@ void RealtimeNetworkManager::OnCreatedRoom() { Finish(eErrorState::None); }
 void RealtimeNetworkManager::OnJoinedRoom()
 {
     // The battle scene resumes the dispatch once its objects exist.
-    RoomNetwork::Client().SetMessageQueueRunning(false);
+    RoomConnection::Client().SetMessageQueueRunning(false);
     _lastRoomFailReason = engine::net::RoomReason::None;
     Finish(eErrorState::None);
 }

@@ -8,7 +8,7 @@
 #include "common/PropertyKeys.h"
 #include "common/TimeText.h"
 #include "engine/core/Registry.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "game/audio/SoundManager.h"
 #include "game/foundation/Common.h"
 #include "game/foundation/MySceneManager.h"
@@ -28,7 +28,7 @@
 
 namespace game {
 
-using engine::net::RoomNetwork;
+using engine::net::RoomConnection;
 using RErr = RealtimeNetworkManager::eErrorState;
 
 thread_local int& RoomScene::t_currentChannel = RoomPlace::t_channel;
@@ -86,14 +86,14 @@ void RoomScene::Awake()
 {
     BaseScene::Awake();
     if (Instance() != this) return;
-    RoomNetwork::Client().AddListener(this);
+    RoomConnection::Client().AddListener(this);
     _listening = true;
 }
 
 void RoomScene::OnDestroy()
 {
     if (!_listening) return;
-    if (auto* n = Engine::Current().Get<RoomNetwork>()) n->Client().RemoveListener(this);
+    if (auto* n = Engine::Current().Get<RoomConnection>()) n->Client().RemoveListener(this);
 }
 
 void RoomScene::SetupRealtimePlayer()
@@ -207,7 +207,7 @@ void RoomScene::RoomListUpdate()
     Transform* parent = parentRect->GetTransform();
     for (Transform* child : parent->Children()) child->GetGameObject()->SetActive(false);
     bool listed = false;
-    auto& client = RoomNetwork::Client();
+    auto& client = RoomConnection::Client();
     for (const engine::net::RoomListing& room : client.RoomList()) {
         using namespace common::property;
         const int32_t* channel = common::FindProperty(room.properties, kRoomChannel);

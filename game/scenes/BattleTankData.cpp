@@ -1,7 +1,7 @@
 // The tank side of the battle scene: the registry, the player messages with their room
 // endpoint, the follow camera, and, with no room service, a practice room on this device
 // with sparring partners.
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/net/RoomView.h"
 #include "engine/render/Camera.h"
 #include "game/battle/InGameObjectManager.h"
@@ -36,7 +36,7 @@ IngameCamera* AddIngameCamera()
 
 bool AddPracticeSetup()
 {
-    auto& client = engine::net::RoomNetwork::Client();
+    auto& client = engine::net::RoomConnection::Client();
     if (client.GetState() != engine::net::RoomClient::State::Disconnected) return false;
     UserData guest;
     guest.nickname = "ゲスト";

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "server/webapi/TimeText.h"
+#include "common/TimeText.h"
+
 
 namespace server::webapi {
 
@@ -97,7 +98,7 @@ bool FieldValid(const common::WebField& field, std::string_view value)
     case WebFieldKind::TextLines: return common::IsPlainText(value, min, max, true);
     case WebFieldKind::Ascii: return IsPrintableAscii(value, min, max);
     case WebFieldKind::LoginId: return IsPrintableAscii(value, min, max) && value.find(':') == std::string_view::npos;
-    case WebFieldKind::LocalTime: return ParseLocalTime(value).has_value();
+    case WebFieldKind::LocalTime: return common::ParseLocalTime(value).has_value();
     case WebFieldKind::Any: return true;
     }
     return false;

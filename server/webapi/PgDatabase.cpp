@@ -9,7 +9,7 @@
 namespace server::webapi {
 
 namespace {
-// As the SQLite writer's batches; each writer's round trips add up, so several write at once.
+// As the SQLite writer's batches.
 constexpr size_t kMaxBatch = 256;
 constexpr size_t kMaxQueue = 4096;
 
@@ -35,20 +35,20 @@ bool InTransaction(PgConnection& c, Fn&& fn)
 PgDatabase::PgDatabase(const std::string& url, int connections, const std::function<void(PgConnection&)>& prepare)
     : _url(url), _queue(kMaxBatch, kMaxQueue)
 {
-    connections = std::max(2, connections);
-    const int writers = std::max(1, connections / 4);
-    _readersMax = connections - writers;
+    // One writer, as on SQLite: two writers of one node would take the same rows' locks in
+    // different orders and wait out PostgreSQL's deadlock check (a second) every so often.
+    _readersMax = std::max(2, connections) - 1;
     auto first = std::make_unique<PgConnection>(_url);
     prepare(*first);
     _readers.push_back(std::move(first));
     _readersOpen = 1;
-    for (int i = 0; i < writers; ++i) _writers.emplace_back([this] { WriterLoop(); });
+    _writer = std::thread([this] { WriterLoop(); });
 }
 
 PgDatabase::~PgDatabase()
 {
     _queue.Stop();
-    for (auto& t : _writers) t.join();
+    if (_writer.joinable()) _writer.join();
 }
 
 std::unique_ptr<PgConnection> PgDatabase::Connect()

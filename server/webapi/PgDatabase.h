@@ -1,7 +1,7 @@
 #pragma once
 // One PostgreSQL database shared by the PostgreSQL store's parts: a pool of connections per
-// node, a quarter of them writers that each commit whatever has queued up as one transaction
-// (as the SQLite writer does), the rest for reads. A lost connection is made again on its
+// node, one of them the writer that commits whatever has queued up as one transaction (as the
+// SQLite writer does), the rest for reads. A lost connection is made again on its
 // next use; while the server cannot be reached every call fails at once.
 #include <atomic>
 #include <condition_variable>
@@ -30,7 +30,7 @@ public:
     PgDatabase(const PgDatabase&) = delete;
     PgDatabase& operator=(const PgDatabase&) = delete;
 
-    // Runs the job in a writer's next batch and returns its status once the batch is
+    // Runs the job in the writer's next batch and returns its status once the batch is
     // committed. A job may run twice (alone, after its batch failed), so it starts afresh.
     StoreStatus Write(WriteJob job);
     // Runs the read on a connection of the pool; a failure is logged and gives false.
@@ -56,7 +56,7 @@ private:
     int _readersMax;
 
     WriteQueue<PgConnection> _queue;
-    std::vector<std::thread> _writers;
+    std::thread _writer;
 };
 
 }  // namespace server::webapi

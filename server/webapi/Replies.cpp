@@ -1,8 +1,8 @@
 #include "server/webapi/Replies.h"
 
 #include "common/JsonRecord.h"
+#include "common/TimeText.h"
 #include "common/WebRecords.h"
-#include "server/webapi/TimeText.h"
 
 namespace server::webapi {
 
@@ -28,7 +28,7 @@ common::UserData ToUserData(const UserRecord& u, int64_t now)
 
 }  // namespace
 
-std::string BanNotice(int64_t until) { return kBanNotice + FormatLocalTime(until); }
+std::string BanNotice(int64_t until) { return kBanNotice + common::FormatLocalTime(until); }
 
 // Stored texts came through our own checks, but a hand-edited database must not turn into
 // broken JSON for every player: the writer replaces bytes that are not UTF-8.
@@ -56,7 +56,7 @@ std::optional<std::string> NormalizeCampaignJson(const std::string& text, std::s
     if (!common::ReadJsonRecord(in, campaign, &error, /*refuseUnknown=*/true)) return std::nullopt;
     for (const auto& [name, value] : {std::pair{"campaign_startDate", &campaign.campaign_startDate},
                                       std::pair{"campaign_endDate", &campaign.campaign_endDate}}) {
-        if (!value->empty() && !ParseLocalTime(*value)) {
+        if (!value->empty() && !common::ParseLocalTime(*value)) {
             error = std::string(name) + " must be yyyy-MM-dd HH:mm:ss";
             return std::nullopt;
         }

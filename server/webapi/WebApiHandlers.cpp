@@ -5,12 +5,12 @@
 
 #include "common/Log.h"
 #include "common/Ticket.h"
+#include "common/TimeText.h"
 #include "common/VisibleText.h"
 #include "server/webapi/HouseAds.h"
 #include "server/webapi/Replies.h"
 #include "server/webapi/ReportAddress.h"
 #include "server/webapi/SqliteStore.h"
-#include "server/webapi/TimeText.h"
 
 namespace server::webapi {
 
@@ -200,7 +200,7 @@ Reply WebApiHandlers::ExecBan(Call& call)
     }
     const std::string& target = call.Text("userID");
     const std::string& time = call.Text("bantime");
-    const int64_t until = *ParseLocalTime(time);
+    const int64_t until = *common::ParseLocalTime(time);
     UserRecord victim;
     StoreStatus found = _store.FindUser(target, victim);
     if (found == StoreStatus::NotFound) return Word(kErrorNoFriend);
@@ -264,7 +264,7 @@ std::string WebApiHandlers::RankingText(RankingOrder order)
 {
     return _texts.Get(order == RankingOrder::Rate ? "#rateRanking" : "#winRanking", kRankingRebuildMs, [&] {
         const int64_t now = std::time(nullptr);
-        return RankingJson(_store.Ranking(order, kRankingSize, now), FormatLocalTime(now), now);
+        return RankingJson(_store.Ranking(order, kRankingSize, now), common::FormatLocalTime(now), now);
     });
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Scripted : public engine::net::NetTransport {
+class Scripted : public engine::net::Transport {
 public:
     std::deque<std::vector<uint8_t>> inbox;
     bool Connect(const std::string&) override { return true; }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/TimeText.h"
 #include "server/webapi/Form.h"
-#include "server/webapi/TimeText.h"
 
 using namespace server::webapi;
 
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             IsPlainText(*v, 1, 16);
             IsPlainText(*v, 0, 1 << 20, true);
             IsPrintableAscii(*v, 3, 16);
-            if (auto t = ParseLocalTime(*v))
-                if (FormatLocalTime(*t).size() != 19) __builtin_trap();
+            if (auto t = common::ParseLocalTime(*v))
+                if (common::FormatLocalTime(*t).size() != 19) __builtin_trap();
         }
     }
     return 0;

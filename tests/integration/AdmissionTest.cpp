@@ -143,7 +143,7 @@ namespace {
 
 struct ChatSession : engine::net::ChatListener {
     ChatSession(const std::string& address, const std::string& login)
-        : client(this, engine::net::NetTransport::CreateEnet(10000))
+        : client(this, engine::net::Transport::CreateEnet(10000))
     {
         client.Connect(address, "pomtaro-chat", kVersion, login, SignedTicket(login));
     }

@@ -7,7 +7,7 @@
 #include "common/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/platform/ClientEngine.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/debug/StatusLine.h"

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "common/RoomProtocol.h"
-#include "engine/net/NetTransport.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
+#include "engine/net/Transport.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/MainGameInput.h"
 #include "game/battle/Player.h"
@@ -217,7 +217,7 @@ TEST_F(BattleRoomTest, AMemberLeavingRemovesExactlyItsTank)
     ASSERT_TRUE(c->Enter("meet", false));
     AllSee({a.get(), b.get(), c.get()}, 3);
     int16_t na = Number(*a), nb = Number(*b), nc = Number(*c);
-    c->Run([] { engine::net::RoomNetwork::Client().LeaveRoom(); });
+    c->Run([] { engine::net::RoomConnection::Client().LeaveRoom(); });
     AllSee({a.get(), b.get()}, 2);
     for (BattleClient* x : {a.get(), b.get()}) {
         EXPECT_FALSE(See(*x, nc).exists);
@@ -238,7 +238,7 @@ TEST_F(BattleRoomTest, ForgedAndOutOfRangeMessagesChangeNothingOnAnyDevice)
     // A hostile member: a bare connection with a tank of its own, speaking raw calls.
     namespace room = common::room;
     using common::CallTarget;
-    auto t = engine::net::NetTransport::CreateEnet(10000);
+    auto t = engine::net::Transport::CreateEnet(10000);
     ASSERT_TRUE(t->Connect(this->room.Address()));
     common::PropertyMap props{{"n", std::string("わる")}, {"l", std::string("neko09")}, {"c", int16_t(1)},
                               {"r", int16_t(1500)},        {"w", int32_t(0)},          {"m", int32_t(0)}};
@@ -247,9 +247,9 @@ TEST_F(BattleRoomTest, ForgedAndOutOfRangeMessagesChangeNothingOnAnyDevice)
     int16_t me = -1;
     bool joinSent = false;
     auto pump = [&] {
-        t->Service(0, [&](const engine::net::NetTransport::Event& e) {
-            if (e.type == engine::net::NetTransport::EventType::Connected) t->Send(hello);
-            if (e.type != engine::net::NetTransport::EventType::Received) return;
+        t->Service(0, [&](const engine::net::Transport::Event& e) {
+            if (e.type == engine::net::Transport::EventType::Connected) t->Send(hello);
+            if (e.type != engine::net::Transport::EventType::Received) return;
             if (e.bytes[0] == static_cast<uint8_t>(room::Kind::RoomList) && !joinSent) {
                 t->Send(room::Encode(room::JoinRoom{"guarded", ""}));
                 joinSent = true;

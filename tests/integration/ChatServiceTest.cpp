@@ -21,7 +21,7 @@ struct Got {
 
 class Chatter : public ChatListener {
 public:
-    Chatter() : client(this, NetTransport::CreateEnet(10000)) {}
+    Chatter() : client(this, Transport::CreateEnet(10000)) {}
     void OnConnected() override { connected = true; }
     void OnConnectFailed(ChatReason r) override { failure = r; }
     void OnDisconnected() override { disconnected = true; }

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "engine/core/Registry.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "game/battle/BaseItem.h"
 #include "game/battle/BaseShot.h"
 #include "game/battle/InGameObjectManager.h"
@@ -134,7 +134,7 @@ protected:
     void Leave(std::unique_ptr<BattleClient>& c)
     {
         if (!c) return;
-        c->Run([] { engine::net::RoomNetwork::Client().Disconnect(); });
+        c->Run([] { engine::net::RoomConnection::Client().Disconnect(); });
         c.reset();
     }
     // A hand-made member; the first one in creates the room.

@@ -5,7 +5,7 @@
 
 #include <future>
 
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
 #include "game/debug/UiDriver.h"
@@ -119,7 +119,7 @@ TEST(KickOutVote, ARoomOfFourFailsTwiceThenVotesAMemberOut)
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(testing_support::Await(entries[i], "entering the room")) << ids[i + 1];
     for (GameClient* x : all) ASSERT_TRUE(x->WaitFor([] { return InGameObjectManager::GetPlayerCount() == 4; }));
     const int16_t target = Number(d);
-    ASSERT_TRUE(a.Do([] { return engine::net::RoomNetwork::Client().IsMasterClient(); }));
+    ASSERT_TRUE(a.Do([] { return engine::net::RoomConnection::Client().IsMasterClient(); }));
 
     // The own row's kick button does nothing.
     ASSERT_TRUE(b.Click("UserListButton"));

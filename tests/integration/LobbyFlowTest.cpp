@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/net/RoomClient.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/ui/InputField.h"
 #include "game/debug/UiDriver.h"
 #include "game/foundation/MySceneManager.h"
@@ -89,7 +89,7 @@ class RoomHost {
 public:
     RoomHost(const std::string& address, const std::string& name, int capacity, const common::PropertyMap& properties)
         : _thread([=, this] {
-              engine::net::RoomClient host(engine::net::NetTransport::CreateEnet(10000));
+              engine::net::RoomClient host(engine::net::Transport::CreateEnet(10000));
               host.Connect(address, "pomtaro-room", RealtimeNetworkManager::t_networkVersion,
                            testing_support::SignedTicket("host01"));
               bool asked = false;
@@ -195,7 +195,7 @@ TEST(Lobby, RoomCreationChecksTheNameAndTheRateLimit)
     a.Do([] {
         EXPECT_EQ(RoomScene::GetCurrentRoomRate(), 1500);
         EXPECT_EQ(RoomScene::GetRoomNameRemoveHash(RoomScene::GetCurrentRoomName()), "同レート");
-        EXPECT_EQ(engine::net::RoomNetwork::Client().RoomName(), RoomScene::GetCurrentRoomName());
+        EXPECT_EQ(engine::net::RoomConnection::Client().RoomName(), RoomScene::GetCurrentRoomName());
     });
 }
 
@@ -254,12 +254,12 @@ TEST(Lobby, EnteringARoomPassesEveryCheckOrSaysWhyNot)
     b.Do([&] {
         EXPECT_EQ(RoomScene::GetCurrentRoomName(), locked);
         EXPECT_EQ(RoomScene::GetCurrentRoomRate(), -1);
-        EXPECT_EQ(engine::net::RoomNetwork::Client().Players().size(), 2u);
+        EXPECT_EQ(engine::net::RoomConnection::Client().Players().size(), 2u);
     });
 
     // Back in the lobby after the room: the chat returns to the channel's.
     b.Do([] {
-        engine::net::RoomNetwork::Client().LeaveRoom();
+        engine::net::RoomConnection::Client().LeaveRoom();
         MySceneManager::Instance()->LoadScene(MySceneManager::Scene::Room, 0.5f);
     });
     ASSERT_TRUE(b.WaitLobbyMain());

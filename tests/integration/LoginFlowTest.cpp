@@ -8,10 +8,10 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/ui/InputField.h"
-#include "game/debug/UiDriver.h"
 #include "game/audio/SoundManager.h"
+#include "game/debug/UiDriver.h"
 #include "game/online/RoomScene.h"
 #include "game/save/SaveDataManager.h"
 #include "game/web/LoginScene.h"
@@ -19,8 +19,8 @@
 #include "game/web/UserDataManager.h"
 #include "tests/integration/GameClient.h"
 #include "tests/integration/ProcessHarness.h"
-#include "tests/integration/WebApiTestServer.h"
 #include "tests/integration/StoreBackends.h"
+#include "tests/integration/WebApiTestServer.h"
 
 using namespace game;
 using testing_support::GameClient;
@@ -241,7 +241,7 @@ TEST_P(LoginFlow, ALostRoomConnectionLandsAtTheLoginWithTheNotice)
     c.Do([] {
         EXPECT_FALSE(NetworkManager::IsLogin());
         EXPECT_FALSE(UserDataManager::GetCurrentUserData()) << "the record was dropped";
-        EXPECT_FALSE(engine::net::RoomNetwork::Client().IsConnected());
+        EXPECT_FALSE(engine::net::RoomConnection::Client().IsConnected());
     });
     ASSERT_TRUE(c.ClosePopup());
     ASSERT_TRUE(c.WaitLoginMain());

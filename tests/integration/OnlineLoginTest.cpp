@@ -3,7 +3,7 @@
 // logout ends online play and returns to the login scene.
 #include <gtest/gtest.h>
 
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/online/RealtimeNetworkManager.h"
 #include "game/scenes/GameScenes.h"
@@ -36,7 +36,7 @@ TEST(OnlineLogin, TicketFromTheWebApiOpensBothServices)
     ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
     ASSERT_TRUE(until([] { return !RealtimeNetworkManager::IsBusy(); }));
     ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
-    EXPECT_EQ(engine::net::RoomNetwork::Client().LocalPlayerName(), "neko01");
+    EXPECT_EQ(engine::net::RoomConnection::Client().LocalPlayerName(), "neko01");
     ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToChat());
     ASSERT_TRUE(until([] { return !RealtimeNetworkManager::IsBusy(); }));
     ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
@@ -45,6 +45,6 @@ TEST(OnlineLogin, TicketFromTheWebApiOpensBothServices)
     NetworkManager::Logout(true);
     ASSERT_TRUE(until([&] { return e.SceneName() == "login"; }));
     EXPECT_TRUE(LoginScene::t_isDisconnectGame);
-    EXPECT_FALSE(engine::net::RoomNetwork::Client().IsConnected());
+    EXPECT_FALSE(engine::net::RoomConnection::Client().IsConnected());
     EXPECT_FALSE(NetworkManager::IsLogin());
 }

@@ -5,12 +5,12 @@
 
 namespace testing_support {
 
-using engine::net::NetTransport;
+using engine::net::Transport;
 namespace room = common::room;
 
 RawRoomPeer::RawRoomPeer(const std::string& address, const std::string& login, const common::PropertyMap& properties,
                          const std::string& version, const std::string& ticket)
-    : _t(NetTransport::CreateEnet(10000))
+    : _t(Transport::CreateEnet(10000))
 {
     _t->Connect(address);
     _hello = common::room::Encode(
@@ -19,10 +19,10 @@ RawRoomPeer::RawRoomPeer(const std::string& address, const std::string& login, c
 
 void RawRoomPeer::Pump()
 {
-    _t->Service(0, [this](const NetTransport::Event& e) {
-        if (e.type == NetTransport::EventType::Connected) _t->Send(_hello);
-        if (e.type == NetTransport::EventType::Disconnected) disconnected = true;
-        if (e.type == NetTransport::EventType::Received) {
+    _t->Service(0, [this](const Transport::Event& e) {
+        if (e.type == Transport::EventType::Connected) _t->Send(_hello);
+        if (e.type == Transport::EventType::Disconnected) disconnected = true;
+        if (e.type == Transport::EventType::Received) {
             auto kind = common::PeekMessageKind<room::Kind>(e.bytes, e.size);
             if (kind == room::Kind::Welcome) welcomed = true;
             if (kind == room::Kind::Refused) {

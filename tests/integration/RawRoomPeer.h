@@ -9,7 +9,7 @@
 
 #include "common/RemoteCalls.h"
 #include "common/RoomProtocol.h"
-#include "engine/net/NetTransport.h"
+#include "engine/net/Transport.h"
 
 namespace testing_support {
 
@@ -36,7 +36,7 @@ public:
     std::optional<common::room::Reason> joinFailed;  // the last create or join the service refused
 
 private:
-    std::unique_ptr<engine::net::NetTransport> _t;
+    std::unique_ptr<engine::net::Transport> _t;
     std::vector<uint8_t> _hello;
 };
 

@@ -6,7 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/net/ChatClient.h"
 #include "engine/net/RoomClient.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/net/RoomView.h"
 #include "engine/platform/ClientEngine.h"
 #include "game/foundation/MySceneManager.h"
@@ -115,7 +115,7 @@ TEST_F(RealtimeNetworkManagerTest, JobsRefuseWhileBusyAndFinishAtOnceWhenAlready
     EXPECT_TRUE(RealtimeNetworkManager::IsBusy()) << "the running job is untouched";
     ASSERT_TRUE(Finish());
     EXPECT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
-    EXPECT_EQ(engine::net::RoomNetwork::Client().LocalPlayerName(), "neko01");
+    EXPECT_EQ(engine::net::RoomConnection::Client().LocalPlayerName(), "neko01");
 
     // Already in the lobby, already connected to chat: one frame each, no reconnect.
     ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
@@ -161,7 +161,7 @@ TEST_F(RealtimeNetworkManagerTest, SubscribeNotConfirmedWithinFiveSecondsFails)
 TEST_F(RealtimeNetworkManagerTest, RoomsWithPasswordsAndThePausedDispatch)
 {
     MakeClient("neko02");
-    engine::net::RoomClient host(engine::net::NetTransport::CreateEnet(10000));
+    engine::net::RoomClient host(engine::net::Transport::CreateEnet(10000));
     ASSERT_NO_FATAL_FAILURE(HostRoom(host, "locked", {{"p", std::string()}}, {"p"}, "pw"));
 
     ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
@@ -189,7 +189,7 @@ TEST_F(RealtimeNetworkManagerTest, RoomsWithPasswordsAndThePausedDispatch)
     ASSERT_TRUE(host.Call("RPCJump", common::CallTarget::All, {int16_t(1)}));
     for (int i = 0; i < 60; ++i) Step();
     EXPECT_EQ(counter->jumps, 0) << "nothing is dispatched until the battle scene resumes";
-    engine::net::RoomNetwork::Client().SetMessageQueueRunning(true);
+    engine::net::RoomConnection::Client().SetMessageQueueRunning(true);
     ASSERT_TRUE(StepUntil([&] { return counter->jumps == 1; }));
 }
 
@@ -206,8 +206,8 @@ TEST_F(RealtimeNetworkManagerTest, ChatTextsAreBelievedOnlyAsFarAsTheirStamp)
         void OnConnected() override { ok = true; }
         void OnSubscribed(const std::vector<std::string>&, const std::vector<bool>&) override { sub = true; }
     } la, lb;
-    engine::net::ChatClient impostor(&la, engine::net::NetTransport::CreateEnet(10000)),
-        gm(&lb, engine::net::NetTransport::CreateEnet(10000));
+    engine::net::ChatClient impostor(&la, engine::net::Transport::CreateEnet(10000)),
+        gm(&lb, engine::net::Transport::CreateEnet(10000));
     rawChat = {&impostor, &gm};
     ASSERT_TRUE(impostor.Connect(chat->Address(), "pomtaro-chat", "1.0.5", "neko02", SignedTicket("neko02")));
     ASSERT_TRUE(gm.Connect(chat->Address(), "pomtaro-chat", "1.0.5", "master", SignedTicket("master", true)));
@@ -247,7 +247,7 @@ TEST_F(RealtimeNetworkManagerTest, LostChatConnectionDropsTheRoomAndReturnsToLog
     chat->Kill();
     ASSERT_TRUE(StepUntil([&] { return engine->SceneName() == "login"; }));
     EXPECT_TRUE(LoginScene::t_isDisconnectGame);
-    EXPECT_FALSE(engine::net::RoomNetwork::Client().IsConnected());
+    EXPECT_FALSE(engine::net::RoomConnection::Client().IsConnected());
     EXPECT_FALSE(RealtimeNetworkManager::IsConnectedChatServer());
 }
 
@@ -282,7 +282,7 @@ TEST_F(RealtimeNetworkManagerTest, PausingAsMasterClientEndsOnlinePlay)
     ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
 
     engine->SetApplicationPaused(true);
-    EXPECT_FALSE(engine::net::RoomNetwork::Client().IsConnected()) << "at once";
+    EXPECT_FALSE(engine::net::RoomConnection::Client().IsConnected()) << "at once";
     EXPECT_TRUE(LoginScene::t_isDisconnectGame);
     engine->SetApplicationPaused(false);
     ASSERT_TRUE(StepUntil([&] { return engine->SceneName() == "login"; }));
@@ -294,7 +294,7 @@ TEST_F(RealtimeNetworkManagerTest, PausingAsMasterClientEndsOnlinePlay)
 TEST_F(RealtimeNetworkManagerTest, PausingAsAnotherMemberChangesNothing)
 {
     MakeClient("neko02");
-    engine::net::RoomClient host(engine::net::NetTransport::CreateEnet(10000));
+    engine::net::RoomClient host(engine::net::Transport::CreateEnet(10000));
     ASSERT_NO_FATAL_FAILURE(HostRoom(host, "theirs", {}, {}, ""));
     ASSERT_TRUE(RealtimeNetworkManager::StartConnectionToLobby());
     ASSERT_TRUE(Finish());
@@ -303,7 +303,7 @@ TEST_F(RealtimeNetworkManagerTest, PausingAsAnotherMemberChangesNothing)
     ASSERT_EQ(RealtimeNetworkManager::GetLastError(), Err::None);
     engine->SetApplicationPaused(true);
     for (int i = 0; i < 10; ++i) Step();
-    EXPECT_TRUE(engine::net::RoomNetwork::Client().InRoom());
+    EXPECT_TRUE(engine::net::RoomConnection::Client().InRoom());
     EXPECT_EQ(engine->SceneName(), "testLobby");
     EXPECT_FALSE(LoginScene::t_isDisconnectGame);
 }

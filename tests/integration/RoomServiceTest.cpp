@@ -8,8 +8,8 @@
 #include "engine/net/RoomClient.h"
 #include "tests/integration/DatagramFlood.h"
 #include "tests/integration/ProcessHarness.h"
-#include "tools/flood/ProcessUsage.h"
 #include "tests/integration/RawRoomPeer.h"
+#include "tools/flood/ProcessUsage.h"
 
 using namespace engine::net;
 using common::CallTarget;
@@ -32,7 +32,7 @@ struct Received {
 
 class Member : public RoomListener {
 public:
-    Member() : client(NetTransport::CreateEnet(10000))
+    Member() : client(Transport::CreateEnet(10000))
     {
         client.AddListener(this);
         client.SetCallReceiver([this](const common::RemoteCall& c, const ValueList& a) {
@@ -451,15 +451,15 @@ namespace {
 
 // A peer that connects and never says hello.
 struct Unticketed {
-    explicit Unticketed(const std::string& address) : t(NetTransport::CreateEnet(10000)) { t->Connect(address); }
+    explicit Unticketed(const std::string& address) : t(Transport::CreateEnet(10000)) { t->Connect(address); }
     void Pump()
     {
-        t->Service(0, [this](const NetTransport::Event& e) {
-            if (e.type == NetTransport::EventType::Connected) connected = true;
-            if (e.type == NetTransport::EventType::Disconnected) dropped = static_cast<RoomReason>(e.data);
+        t->Service(0, [this](const Transport::Event& e) {
+            if (e.type == Transport::EventType::Connected) connected = true;
+            if (e.type == Transport::EventType::Disconnected) dropped = static_cast<RoomReason>(e.data);
         });
     }
-    std::unique_ptr<NetTransport> t;
+    std::unique_ptr<Transport> t;
     bool connected = false;
     std::optional<RoomReason> dropped;
 };

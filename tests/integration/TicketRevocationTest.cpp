@@ -30,7 +30,7 @@ constexpr double kDeadline = 10;
 class Chatter : public engine::net::ChatListener {
 public:
     Chatter(const std::string& address, const std::string& login, const std::string& ticket)
-        : client(this, engine::net::NetTransport::CreateEnet(10000))
+        : client(this, engine::net::Transport::CreateEnet(10000))
     {
         client.Connect(address, "pomtaro-chat", kVersion, login, ticket);
     }

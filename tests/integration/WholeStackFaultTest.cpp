@@ -4,7 +4,11 @@
 // client was not told about.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "tests/integration/FleetHarness.h"
 #include "tests/integration/GameClient.h"
@@ -89,6 +93,24 @@ TEST_P(LostServiceTest, EveryClientLandsAtTheLoginWithTheNoticeAndTheOtherServic
 
 INSTANTIATE_TEST_SUITE_P(WholeStackFaults, LostServiceTest, testing::Values("room", "chat"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST(WholeStackFaults, ARoomServiceStoppedWithSigtermSendsEveryClientToTheLoginAtOnce)
+{
+    GameServers servers;
+    FleetThread run(FourBots("終了部屋", 54), BotSettingsFor(servers));
+    ASSERT_TRUE(run.WaitFor([&] { return run.AllInBattle(); }, 90)) << "every bot reaches the battle";
+
+    const auto stopped = std::chrono::steady_clock::now();
+    ::kill(servers.room->Pid(), SIGTERM);
+    // Told by the service, not found out at the clients' own ten-second time-out.
+    ASSERT_TRUE(run.WaitFor([&] { return EverySawPopup(run, kNotice); }, 90)) << Describe(run);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+    std::printf("SIGTERM to every client at the login: %.2f s\n", took);
+    EXPECT_LT(took, 8.0);
+    run.Finish();
+    EXPECT_TRUE(servers.web->Alive());
+    EXPECT_TRUE(servers.chat->Alive());
+}
 
 TEST(WholeStackFaults, AWebApiRestartMidBattleLosesNoResultUntold)
 {

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/TimeText.h"
 #include "server/webapi/Store.h"
-#include "server/webapi/TimeText.h"
 #include "tools/admin/AdminCommand.h"
 #include "tools/admin/WebApiStore.h"
 
@@ -37,7 +37,7 @@ int RunPlayer(const common::Settings& settings, const std::vector<std::string>& 
     out["battles"] = uint64_t(u.winCount) + u.loseCount;
     out["chara_type"] = u.charaType;
     out["gm"] = u.gameMaster;
-    out["banned_until"] = u.banUntil > 0 ? FormatLocalTime(u.banUntil) : "";
+    out["banned_until"] = u.banUntil > 0 ? common::FormatLocalTime(u.banUntil) : "";
     std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return 0;
 }

@@ -6,9 +6,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "common/TimeText.h"
 #include "server/webapi/Replies.h"
 #include "server/webapi/Store.h"
-#include "server/webapi/TimeText.h"
 #include "tools/admin/WebApiStore.h"
 
 namespace admin {
@@ -129,7 +129,7 @@ int RunReports(const common::Settings& settings, const std::vector<std::string>&
     const auto reports = store->ListReports(limit);
     if (reports.empty()) std::cout << "no reports\n";
     for (const auto& r : reports) {
-        std::cout << "#" << r.id << " " << FormatLocalTime(r.createdAt) << " from " << r.reporterLogin << " ("
+        std::cout << "#" << r.id << " " << common::FormatLocalTime(r.createdAt) << " from " << r.reporterLogin << " ("
                   << r.address << ")\n"
                   << "  " << r.title << "\n";
         std::istringstream lines(r.content);
@@ -148,14 +148,14 @@ int RunSuspects(const common::Settings& settings, const std::vector<std::string>
     for (const auto& s : suspects)
         std::cout << s.loginId << ": " << s.refused << " claims no kill or death answered, " << s.rateOff
                   << " with another rate, " << s.pointsOver << " with more points; claimed up to rate " << s.maxRate
-                  << " and " << s.maxPoints << " points; last " << FormatLocalTime(s.lastAt) << "\n";
+                  << " and " << s.maxPoints << " points; last " << common::FormatLocalTime(s.lastAt) << "\n";
     return 0;
 }
 
 int RunBan(const common::Settings& settings, const std::vector<std::string>& args)
 {
     if (args.size() != 2) return Usage("ban LOGIN_ID \"yyyy-MM-dd HH:mm:ss\"");
-    auto until = ParseLocalTime(args[1]);
+    auto until = common::ParseLocalTime(args[1]);
     if (!until) {
         std::cerr << "pomtaro-admin: the end of the ban is yyyy-MM-dd HH:mm:ss\n";
         return 1;

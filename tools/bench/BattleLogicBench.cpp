@@ -9,7 +9,7 @@
 
 #include "common/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/platform/ClientEngine.h"
 #include "game/battle/BaseShot.h"
 #include "game/battle/InGameObjectManager.h"
@@ -72,7 +72,7 @@ void BM_BattleLogicFrame(benchmark::State& state)
     // What the boot scene leaves for the battle: the save data (the sound switches).
     GameObject::Create("SaveDataManager")->AddComponent<SaveDataManager>();
     RealtimeNetworkManager::SetPlayerDataForRealtimePlayer("ベンチ", "bench", 0, 1500, 0, 0);
-    engine::net::RoomNetwork::Client().StartOfflineRoom("bench");
+    engine::net::RoomConnection::Client().StartOfflineRoom("bench");
     AddPlayerManagers();
     AddIngameCamera();
     for (const char* t : {"SoundManager", "ShotManager", "ItemManager", "EffectManager", "NumEffectManager"})

@@ -46,6 +46,10 @@ trap cleanup EXIT
 
 export POMTARO_WEBAPI_LOGINS_PER_MINUTE=0 POMTARO_WEBAPI_ACCOUNTS_PER_HOUR=0 POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0 \
   POMTARO_MAX_PEERS_PER_ADDRESS=0
+# Every bot logs in at the start: the web API's queue of password checks (16 per login
+# thread) must hold them all, or it answers the surplus "error" as it would a login flood.
+login_threads=$(( (count + 15) / 16 ))
+export POMTARO_WEBAPI_LOGIN_THREADS=$(( login_threads < 2 ? 2 : login_threads > 64 ? 64 : login_threads ))
 data="$work/server"
 mkdir -p "$data"
 start() {  # name, pomtaro-server arguments...

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "common/Log.h"
-#include "engine/net/NetworkBackend.h"
+#include "engine/net/TransportBackend.h"
 #include "engine/platform/ClientEngine.h"
 #include "engine/web/WebBackend.h"
 #include "game/scenes/GameScenes.h"
@@ -94,7 +94,7 @@ void BotClient::Run()
         std::lock_guard<std::mutex> lock(_mutex);
         BotResult r = brain.Result();
         _status = {brain.Scene(), brain.InBattle(), r.kills, r.deaths};
-        if (auto* net = engine.Get<engine::net::EnetNetworkBackend>()) {
+        if (auto* net = engine.Get<engine::net::EnetTransportBackend>()) {
             r.sent = net->Traffic().sent;
             r.received = net->Traffic().received;
         }

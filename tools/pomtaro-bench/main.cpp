@@ -37,8 +37,8 @@
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/Ticket.h"
-#include "engine/net/NetTransport.h"
 #include "engine/net/RoomClient.h"
+#include "engine/net/Transport.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/RoomService.h"
 #include "tools/flood/ProcessUsage.h"
@@ -241,7 +241,7 @@ struct Member {
     double nextTransform = 0, nextShot = 0;
     bool joined = false, asked = false;
     std::unique_ptr<engine::net::RoomClient> client;          // the room service
-    std::unique_ptr<engine::net::NetTransport> raw;           // the floor
+    std::unique_ptr<engine::net::Transport> raw;           // the floor
     bool rawConnected = false;
     Refusals refusals;
 };
@@ -280,10 +280,10 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
         std::string login = "b" + std::to_string(m.room) + "x" + std::to_string(m.slot);
         const std::string& address = addresses[static_cast<size_t>(m.room) % addresses.size()];
         if (floor) {
-            m.raw = engine::net::NetTransport::CreateEnet(30000);
+            m.raw = engine::net::Transport::CreateEnet(30000);
             m.raw->Connect(address);
         } else {
-            m.client = std::make_unique<engine::net::RoomClient>(engine::net::NetTransport::CreateEnet(30000));
+            m.client = std::make_unique<engine::net::RoomClient>(engine::net::Transport::CreateEnet(30000));
             m.client->AddListener(&m.refusals);
             m.client->SetCallReceiver([&stats, &w](const common::RemoteCall& c, const common::ValueList& a) {
                 size_t at = std::strcmp(c.name, "RPCShoot") == 0 ? 3 : 1;
@@ -315,8 +315,8 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
         for (auto& m : members) {
             if (m.joined) continue;
             if (floor) {
-                m.raw->Service(0, [&](const engine::net::NetTransport::Event& e) {
-                    if (e.type == engine::net::NetTransport::EventType::Connected) m.rawConnected = true;
+                m.raw->Service(0, [&](const engine::net::Transport::Event& e) {
+                    if (e.type == engine::net::Transport::EventType::Connected) m.rawConnected = true;
                 });
                 if (m.rawConnected) {
                     m.raw->Send({0, static_cast<uint8_t>(m.room), static_cast<uint8_t>(m.room >> 8)});
@@ -342,7 +342,7 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
     w.ready++;
     while (!w.go) {
         for (auto& m : members) {
-            if (floor) m.raw->Service(0, [](const engine::net::NetTransport::Event&) {});
+            if (floor) m.raw->Service(0, [](const engine::net::Transport::Event&) {});
             else m.client->Service(0);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -353,8 +353,8 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
         m.nextTransform = t0 + phase(rng) * kTransformInterval;
         m.nextShot = t0 + phase(rng) * kShotInterval;
     }
-    auto onRaw = [&](const engine::net::NetTransport::Event& e) {
-        if (e.type == engine::net::NetTransport::EventType::Received && e.size >= 9 && e.bytes[0] == 1) {
+    auto onRaw = [&](const engine::net::Transport::Event& e) {
+        if (e.type == engine::net::Transport::EventType::Received && e.size >= 9 && e.bytes[0] == 1) {
             int64_t ns;
             std::memcpy(&ns, e.bytes + 1, 8);
             Deliver(stats, w, ns);

@@ -4,7 +4,9 @@
 # cores, wrk on two others. Each line ends with the server's CPU time per request (µs).
 #   tools/webapi-bench/run.sh [BUILD_DIR]
 #   env: DURATION (s, 10), CONNECTIONS (64), SERVER_CPUS (0,1), CLIENT_CPUS (2,3), ACCOUNTS (64),
-#        DATA_PARENT (where the database goes, default $TMPDIR; /dev/shm takes the disk out)
+#        DATA_PARENT (where the database goes, default $TMPDIR; /dev/shm takes the disk out),
+#        STORE (sqlite, or postgres: a private PostgreSQL 15 cluster in the data directory, on
+#        PG_CPUS (4,5), reached through its Unix socket), STORE_CONNECTIONS (the node's pool)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -16,14 +18,35 @@ client_cpus="${CLIENT_CPUS:-2,3}"
 accounts="${ACCOUNTS:-64}"
 key="bench-key-$$"
 
+store="${STORE:-sqlite}"
+pg_bin=/usr/lib/postgresql/15/bin
+
 data="$(mktemp -d -p "${DATA_PARENT:-${TMPDIR:-/tmp}}")"
-cleanup() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$data"; }
+as_pg() { if [ "$(id -u)" -eq 0 ]; then runuser -u nobody -- "$@"; else "$@"; fi; }
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  wait 2>/dev/null
+  [ -f "$data/pg/data/postmaster.pid" ] && as_pg "$pg_bin/pg_ctl" -D "$data/pg/data" -m fast stop >/dev/null 2>&1
+  rm -rf "$data"
+}
 trap cleanup EXIT
+
+store_env=()
+if [ "$store" = postgres ]; then
+  mkdir -p "$data/pg"
+  [ "$(id -u)" -eq 0 ] && chown nobody "$data/pg" && chmod 755 "$data"
+  pg_port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  as_pg "$pg_bin/initdb" -D "$data/pg/data" -U pomtaro -A trust -E UTF8 --locale=C -N >"$data/initdb.log"
+  as_pg taskset -c "${PG_CPUS:-4,5}" "$pg_bin/pg_ctl" -D "$data/pg/data" -l "$data/pg/server.log" -w \
+    -o "-k $data/pg -p $pg_port -c listen_addresses= -c max_connections=200" start >/dev/null
+  store_env=(POMTARO_STORE_URL="postgresql://pomtaro@/postgres?host=$data/pg&port=$pg_port"
+             POMTARO_STORE_CONNECTIONS="${STORE_CONNECTIONS:-16}")
+fi
 
 # Every request comes from one address here: the per-address limits are off, so that
 # the figures are the server's, not the limits'.
 POMTARO_CLIENT_KEY="$key" POMTARO_WEBAPI_LOGINS_PER_MINUTE=0 POMTARO_WEBAPI_ACCOUNTS_PER_HOUR=0 \
-  POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0 \
+  POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0 env "${store_env[@]}" \
   taskset -c "$server_cpus" "$build/server/pomtaro-server" webapi --port 0 \
   --data-dir "$data" >"$data/server.out" 2>"$data/server.err" &
 pid=$!
@@ -58,7 +81,7 @@ run() {  # name script threads
       'BEGIN { printf "%.1f", n ? t * 1e6 / hz / n : 0 }')"
 }
 
-echo "web API on 127.0.0.1:$port, server cores $server_cpus, wrk cores $client_cpus, ${duration}s each"
+echo "web API on 127.0.0.1:$port ($store store), server cores $server_cpus, wrk cores $client_cpus, ${duration}s each"
 # Each battle update waits for its batch's fsync, so the disk's sync time bounds the rate:
 # 64 connections / sync time. Measured here, in the same run, on the data directory's disk.
 sync_ms="$(dd if=/dev/zero of="$data/sync-probe" bs=4k count=200 oflag=dsync 2>&1 |

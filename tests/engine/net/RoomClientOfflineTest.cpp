@@ -9,7 +9,7 @@ using common::CallTarget;
 
 namespace {
 
-class CountingTransport : public NetTransport {
+class CountingTransport : public Transport {
 public:
     int* sent;
     explicit CountingTransport(int* s) : sent(s) {}

@@ -14,7 +14,7 @@ using common::CallTarget;
 
 namespace {
 
-class ScriptedTransport : public NetTransport {
+class ScriptedTransport : public Transport {
 public:
     std::deque<std::vector<uint8_t>>* inbox;
     bool connectedSent = false;

@@ -11,8 +11,8 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/input/Input.h"
-#include "engine/net/NetworkBackend.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
+#include "engine/net/TransportBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/web/WebBackend.h"
@@ -39,8 +39,8 @@ TEST(ClientEngine, EachSubsystemIsRealOrNullAsAsked)
         EXPECT_NE(e.Get<NullAudioBackend>(), nullptr) << "headless plays silently";
         EXPECT_EQ(e.Get<CurlWebBackend>() != nullptr, c.curl);
         EXPECT_EQ(e.Get<NullWebBackend>() != nullptr, !c.curl);
-        EXPECT_EQ(e.Get<net::EnetNetworkBackend>() != nullptr, c.enet);
-        EXPECT_EQ(e.Get<net::NullNetworkBackend>() != nullptr, !c.enet);
+        EXPECT_EQ(e.Get<net::EnetTransportBackend>() != nullptr, c.enet);
+        EXPECT_EQ(e.Get<net::NullTransportBackend>() != nullptr, !c.enet);
         EXPECT_EQ(e.ScreenWidth(), 1280);
         EXPECT_EQ(e.ScreenHeight(), 720);
     }
@@ -50,8 +50,8 @@ TEST(ClientEngine, EachSubsystemIsRealOrNullAsAsked)
 TEST(ClientEngine, AnOfflineClientCannotConnect)
 {
     ClientEngine e({}, {.network = Backend::Null});
-    EXPECT_FALSE(net::RoomNetwork::Client().Connect("127.0.0.1:7701", "pomtaro-room", "1.0", "ticket"));
-    EXPECT_EQ(net::RoomNetwork::Client().GetState(), net::RoomClient::State::Disconnected);
+    EXPECT_FALSE(net::RoomConnection::Client().Connect("127.0.0.1:7701", "pomtaro-room", "1.0", "ticket"));
+    EXPECT_EQ(net::RoomConnection::Client().GetState(), net::RoomClient::State::Disconnected);
 }
 
 // Clients on threads of one process, at once, each with its own choice of web backend and
@@ -75,7 +75,7 @@ TEST(ClientEngine, ClientsSideBySideKeepTheirOwnBackends)
                 requests.push_back(WebRequest::Get("http://127.0.0.1:1/" + std::to_string(r)));
                 WebRequest::Send(requests.back());
             }
-            connecting[i] = net::RoomNetwork::Client().Connect("127.0.0.1:1", "pomtaro-room", "1.0", "t");
+            connecting[i] = net::RoomConnection::Client().Connect("127.0.0.1:1", "pomtaro-room", "1.0", "t");
             for (int f = 0; f < 3000; ++f) {
                 bool done = true;
                 for (auto& r : requests) done = done && r->IsDone();

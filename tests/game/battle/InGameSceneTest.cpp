@@ -4,7 +4,7 @@
 
 #include "common/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/platform/ClientEngine.h"
 #include "game/audio/SoundManager.h"
 #include "game/battle/GameOver.h"
@@ -16,10 +16,10 @@
 #include "game/hud/Gauge.h"
 #include "game/hud/InGameUI.h"
 #include "game/hud/IngameItemCount.h"
-#include "game/ui/FaceImage.h"
-#include "game/ui/Popup.h"
 #include "game/scenes/BattleArena.h"
 #include "game/scenes/GameScenes.h"
+#include "game/ui/FaceImage.h"
+#include "game/ui/Popup.h"
 
 using namespace game;
 
@@ -171,7 +171,7 @@ TEST_F(BattleScene, ASelfDestructionShowsItsCaptionAndNoKiller)
 
 TEST_F(BattleScene, LeavingLeavesTheRoomOnceAndHeadsForTheLobby)
 {
-    auto& client = engine::net::RoomNetwork::Client();
+    auto& client = engine::net::RoomConnection::Client();
     ASSERT_TRUE(client.InRoom());
     InGameScene::LeaveRoomToLobby();
     EXPECT_FALSE(client.InRoom());
@@ -197,7 +197,7 @@ TEST_F(BattleScene, TheHudCaptionAndTheExitQuestion)
     EXPECT_EQ(ask->_popupText->text, "ルームから退出しますか？");
     ASSERT_GT(FramesUntil([&] { return ask->GetMode() == Popup::PopMode::Main; }, 60), 0);
     ask->ButtonPushYES();
-    EXPECT_FALSE(engine::net::RoomNetwork::Client().InRoom());
+    EXPECT_FALSE(engine::net::RoomConnection::Client().InRoom());
 }
 
 TEST_F(BattleScene, TheHudLifeGaugeShowsTheLocalTanksLife)
@@ -251,7 +251,7 @@ TEST(BattleSceneEntry, WithoutARoomConnectionItGoesBackToTheLobby)
     auto* manager = GameObject::Create("MySceneManager")->AddComponentWith<MySceneManager>([](MySceneManager& m) {
         m._dontDestroyOnLoad = true;
     });
-    ASSERT_FALSE(engine::net::RoomNetwork::Client().IsConnected());
+    ASSERT_FALSE(engine::net::RoomConnection::Client().IsConnected());
     auto* scene = GameObject::Create("InGameScene")->AddComponent<InGameScene>();
     EXPECT_TRUE(scene->_isLeave);
     for (int i = 0; i < 60 && manager->GetCurrentSceneNo() != MySceneManager::Scene::Room; ++i) engine.Step(kFrame);

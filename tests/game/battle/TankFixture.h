@@ -11,7 +11,7 @@
 #include "common/Log.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Registry.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 #include "engine/platform/ClientEngine.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/IngameCamera.h"
@@ -51,7 +51,7 @@ struct TankFixture : ::testing::Test {
         for (const char* t : {"SoundManager", "ShotManager", "ItemManager", "EffectManager", "NumEffectManager"})
             ObjectTemplates::Instantiate(t);
         RealtimeNetworkManager::SetPlayerDataForRealtimePlayer("たま", "tama", 0, 1500, 3, 4);
-        ASSERT_TRUE(engine::net::RoomNetwork::Client().StartOfflineRoom("test"));
+        ASSERT_TRUE(engine::net::RoomConnection::Client().StartOfflineRoom("test"));
         AddPlayerManagers();
         camera = AddIngameCamera();
         input = BuildBattleControls(SceneUi::CreateCanvas("Canvas")->GetTransform());

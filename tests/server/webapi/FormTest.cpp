@@ -1,10 +1,10 @@
+#include "common/TimeText.h"
 #include "server/webapi/Form.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "server/webapi/TimeText.h"
 
 using namespace server::webapi;
 
@@ -91,10 +91,10 @@ TEST(Form, EveryCallOfTheWebApiFitsTheDecoder)
 
 TEST(TimeText, ParsesOnlyRealTimesInTheGamesForm)
 {
-    auto t = ParseLocalTime("2031-02-28 23:59:58");
+    auto t = common::ParseLocalTime("2031-02-28 23:59:58");
     ASSERT_TRUE(t);
-    EXPECT_EQ(FormatLocalTime(*t), "2031-02-28 23:59:58");
+    EXPECT_EQ(common::FormatLocalTime(*t), "2031-02-28 23:59:58");
     for (const char* bad : {"2031-02-29 00:00:00", "2031-13-01 00:00:00", "2031-01-01 24:00:00", "2031-01-01T00:00:00",
                             "2031-1-01 00:00:00", "2031-01-01 00:00:00 ", "yyyy-MM-dd HH:mm:ss", ""})
-        EXPECT_FALSE(ParseLocalTime(bad)) << bad;
+        EXPECT_FALSE(common::ParseLocalTime(bad)) << bad;
 }

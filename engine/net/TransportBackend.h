@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/Subsystem.h"
-#include "engine/net/NetTransport.h"
+#include "engine/net/Transport.h"
 
 namespace engine {
 class Engine;
@@ -13,19 +13,19 @@ class Engine;
 
 namespace engine::net {
 
-class NetworkBackend : public Subsystem {
+class TransportBackend : public Subsystem {
 public:
-    virtual std::unique_ptr<NetTransport> CreateTransport(int peerTimeoutMs) = 0;
+    virtual std::unique_ptr<Transport> CreateTransport(int peerTimeoutMs) = 0;
 
     // A transport from the engine's backend, or a null one when it has none.
-    static std::unique_ptr<NetTransport> CreateTransportFor(Engine& engine, int peerTimeoutMs);
+    static std::unique_ptr<Transport> CreateTransportFor(Engine& engine, int peerTimeoutMs);
 };
 
-class EnetNetworkBackend final : public NetworkBackend {
+class EnetTransportBackend final : public TransportBackend {
 public:
-    std::unique_ptr<NetTransport> CreateTransport(int peerTimeoutMs) override
+    std::unique_ptr<Transport> CreateTransport(int peerTimeoutMs) override
     {
-        return NetTransport::CreateEnet(peerTimeoutMs, _traffic);
+        return Transport::CreateEnet(peerTimeoutMs, _traffic);
     }
     // Everything this client's room and chat connections sent and received so far.
     const NetTraffic& Traffic() const { return *_traffic; }
@@ -34,9 +34,9 @@ private:
     std::shared_ptr<NetTraffic> _traffic = std::make_shared<NetTraffic>();
 };
 
-class NullNetworkBackend final : public NetworkBackend {
+class NullTransportBackend final : public TransportBackend {
 public:
-    std::unique_ptr<NetTransport> CreateTransport(int) override { return NetTransport::CreateNull(); }
+    std::unique_ptr<Transport> CreateTransport(int) override { return Transport::CreateNull(); }
 };
 
 }  // namespace engine::net

@@ -1,37 +1,37 @@
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 
 #include <algorithm>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/net/NetworkBackend.h"
 #include "engine/net/RoomView.h"
+#include "engine/net/TransportBackend.h"
 
 namespace engine::net {
 
-RoomNetwork::RoomNetwork(Engine& engine)
+RoomConnection::RoomConnection(Engine& engine)
     : _engine(engine),
-      _client(NetworkBackend::CreateTransportFor(engine, engine.Settings().Get(common::setting::peer_timeout) * 1000))
+      _client(TransportBackend::CreateTransportFor(engine, engine.Settings().Get(common::setting::peer_timeout) * 1000))
 {
     _client.SetCallReceiver([this](const common::RemoteCall& c, const common::ValueList& a) { Deliver(c, a); });
     SceneLoader::Install(this);
 }
 
-RoomNetwork::~RoomNetwork()
+RoomConnection::~RoomConnection()
 {
     if (&SceneLoader::Current() == this) SceneLoader::Install(nullptr);
 }
 
-RoomNetwork& RoomNetwork::Current()
+RoomConnection& RoomConnection::Current()
 {
     Engine& e = Engine::Current();
-    if (auto* n = e.Get<RoomNetwork>()) return *n;
-    return *e.Add<RoomNetwork>(e);
+    if (auto* n = e.Get<RoomConnection>()) return *n;
+    return *e.Add<RoomConnection>(e);
 }
 
-void RoomNetwork::BeginFrame() { _client.Service(0); }
+void RoomConnection::BeginFrame() { _client.Service(0); }
 
-void RoomNetwork::EndFrame()
+void RoomConnection::EndFrame()
 {
     if (_resumeAtFrameEnd) {
         _resumeAtFrameEnd = false;
@@ -44,7 +44,7 @@ void RoomNetwork::EndFrame()
     }
 }
 
-void RoomNetwork::LoadLevel(const std::string& name)
+void RoomConnection::LoadLevel(const std::string& name)
 {
     _client.SetMessageQueueRunning(false);
     _resumeAtFrameEnd = false;
@@ -52,7 +52,7 @@ void RoomNetwork::LoadLevel(const std::string& name)
     _engine.LoadScene(name);
 }
 
-void RoomNetwork::Deliver(const common::RemoteCall& call, const common::ValueList& args)
+void RoomConnection::Deliver(const common::RemoteCall& call, const common::ValueList& args)
 {
     _views.erase(std::remove_if(_views.begin(), _views.end(), [](const Ref<RoomView>& v) { return !v; }),
                  _views.end());

@@ -1,7 +1,7 @@
 #pragma once
 // One reliable, ordered connection to a real-time service. The client libraries speak
 // through this; only EnetTransport.cpp knows ENet. An engine's clients get theirs from its
-// NetworkBackend.
+// TransportBackend.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -18,7 +18,7 @@ struct NetTraffic {
     std::atomic<uint64_t> received{0};
 };
 
-class NetTransport {
+class Transport {
 public:
     enum class EventType { Connected, Disconnected, Received };
     struct Event {
@@ -28,13 +28,13 @@ public:
         size_t size = 0;
     };
 
-    virtual ~NetTransport() = default;
+    virtual ~Transport() = default;
 
     // The ENet transport; peers silent for peerTimeoutMs count as lost. Its wire bytes are
     // added to traffic when given.
-    static std::unique_ptr<NetTransport> CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic = nullptr);
+    static std::unique_ptr<Transport> CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic = nullptr);
     // No network: Connect always fails.
-    static std::unique_ptr<NetTransport> CreateNull();
+    static std::unique_ptr<Transport> CreateNull();
 
     // Starts connecting to "host:port". False when the address is unusable.
     virtual bool Connect(const std::string& address) = 0;

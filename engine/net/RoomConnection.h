@@ -18,13 +18,13 @@ namespace engine::net {
 
 class RoomView;
 
-class RoomNetwork : public Subsystem, public SceneLoader {
+class RoomConnection : public Subsystem, public SceneLoader {
 public:
-    explicit RoomNetwork(Engine& engine);
-    ~RoomNetwork() override;
+    explicit RoomConnection(Engine& engine);
+    ~RoomConnection() override;
 
     // The current engine's, added on first use.
-    static RoomNetwork& Current();
+    static RoomConnection& Current();
     static RoomClient& Client() { return Current()._client; }
 
     void BeginFrame() override;

@@ -3,18 +3,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
-#include "engine/net/RoomNetwork.h"
+#include "engine/net/RoomConnection.h"
 
 using namespace engine;
 
-TEST(RoomNetwork, SceneLoadsHoldRoomMessagesUntilTheNewSceneHasRunAFrame)
+TEST(RoomConnection, SceneLoadsHoldRoomMessagesUntilTheNewSceneHasRunAFrame)
 {
     Engine e;
     Scenes::Register("netA", [] { GameObject::Create("a"); });
     ASSERT_TRUE(e.LoadSceneNow("netA"));
-    auto& net = net::RoomNetwork::Current();
+    auto& net = net::RoomConnection::Current();
     EXPECT_EQ(&SceneLoader::Current(), static_cast<SceneLoader*>(&net)) << "the room network loads scenes";
-    auto& client = net::RoomNetwork::Client();
+    auto& client = net::RoomConnection::Client();
     ASSERT_TRUE(client.IsMessageQueueRunning());
 
     SceneLoader::Current().LoadLevel("netA");
