@@ -137,9 +137,6 @@ template <class... T, class U> Ties<T..., U> operator|(Ties<T...> t, U& u) { ret
         static constexpr int kIndex = static_cast<int>(Id::Name);                                    \
         static constexpr const char* kName = "RPC" #Name;                                            \
         static constexpr CallTarget kTarget = CallTarget::target;                                    \
-        static constexpr CallSender kSender = CallSender::sender;                                    \
-        static constexpr uint8_t kSenderArgument = senderArgument;                                   \
-        static constexpr bool kReliable = reliable;                                                  \
         POMTARO_CALL_EACH(POMTARO_CALL_FIELD, arguments)                                             \
         auto Tie() { return (Ties<>{} POMTARO_CALL_EACH(POMTARO_CALL_TIE, arguments)).refs; }     \
         static std::vector<std::optional<ArgumentRange>> Ranges()                                    \

@@ -58,7 +58,7 @@ void Player::Awake()
     _maxTurboTime = SecureValues::Float(t_defaultTurboTime->Value());
     _currentTurboTime = SecureValues::Float(t_defaultTurboTime->Value());
     _turboChargeRate = SecureValues::Float(1);
-    _sendPlayerRate = SecureValues::Int(0);
+    _rating.SetSentRate(0);
 
     RegisterTypedMethod(this, "OnPushFireButton", &Player::OnPushFireButton);
     RegisterTypedMethod(this, "OnPushJumpButton", &Player::OnPushJumpButton);
@@ -83,7 +83,7 @@ void Player::Start()
         MainGameInput::SetExAttackButtonDelegate(self, "OnPushExFireButton");
         MainGameInput::SetTurboButtonOnPushDelegate(self, "OnPushTurboButton");
         MainGameInput::SetTurboButtonOnReleaseDelegate(self, "OnReleaseTurboButton");
-        if (auto record = UserDataManager::GetCurrentUserData()) _userData = record;
+        if (auto record = UserDataManager::GetCurrentUserData()) _rating.UseRecord(record);
         SetForcePosAngle({float(Random::RangeInt(-3, 3)), 0, float(Random::RangeInt(-3, 3))}, 0);
         SyncTransForm();
     } else {
@@ -107,11 +107,11 @@ void Player::Update()
 
 // --- accessors ---
 
-std::string Player::GetPlayerName() const { return _userData ? _userData->nickname : ""; }
-std::string Player::GetPlayerLoginID() const { return _userData ? _userData->player_id : ""; }
-int16_t Player::GetPlayerRate() const { return _userData ? _userData->rate : UserDataManager::t_defaultRate; }
-uint32_t Player::GetKill() const { return _userData ? _userData->wincount : 0; }
-uint32_t Player::GetDead() const { return _userData ? _userData->losecount : 0; }
+std::string Player::GetPlayerName() const { return _rating.Record() ? _rating.Record()->nickname : ""; }
+std::string Player::GetPlayerLoginID() const { return _rating.Record() ? _rating.Record()->player_id : ""; }
+int16_t Player::GetPlayerRate() const { return _rating.Record() ? _rating.Record()->rate : UserDataManager::t_defaultRate; }
+uint32_t Player::GetKill() const { return _rating.Record() ? _rating.Record()->wincount : 0; }
+uint32_t Player::GetDead() const { return _rating.Record() ? _rating.Record()->losecount : 0; }
 std::string Player::GetPlayerNameAndLoginID() const { return GetPlayerName() + "@" + GetPlayerLoginID(); }
 
 // --- set-up by the registry ---
@@ -121,7 +121,7 @@ void Player::SetCharacter(PlayerCharacter::eCharacterType type)
     GameObject* parent = _characterParent.Get();
     if (_characterPrefab.empty() || !parent) return;
     _charaType = type;
-    if (_userData) _userData->chara_type = static_cast<int16_t>(type);
+    if (_rating.Record()) _rating.Record()->chara_type = static_cast<int16_t>(type);
     GameObject* holder = ObjectTemplates::Instantiate(_characterPrefab, parent->GetTransform());
     if (!holder) return;
     Common::SetParent3D(holder->GetTransform(), parent->GetTransform());
@@ -166,10 +166,8 @@ void Player::InitParam()
     _lifeChargeRate->SetValue(1);
     _moveSpeed = t_playerDefaultMoveSpeed->Value();
     _lastMoveVecOtherPlayer = Vector3::Zero();
-    _listGetItem.clear();
-    _getItemCount.fill(0);
-    _currentKillCount = 0;
-    _currentExAttackItem = eItemType::None;
+    _items.Clear();
+    _rating.SetKillCount(0);
 }
 
 void Player::ResizeHUDGauge()
@@ -376,7 +374,7 @@ void Player::UpdatePlayerUI()
                    t_attackCountUpTime->Value(), &MainGameInput::SetAttackGaugeParam);
         stockGauge(_currentExAttackCount->Value(), _maxExAttackCount->Value(), _attackExCountTimer->Value(),
                    t_exAttackCountUpTime->Value(), &MainGameInput::SetExAttackGaugeParam);
-        MainGameInput::SetShowExAttackButton(_currentExAttackItem != eItemType::None);
+        MainGameInput::SetShowExAttackButton(_items.ExItem() != eItemType::None);
         MainGameInput::SetTurboGaugeParam(_currentTurboTime->Value(), _maxTurboTime->Value());
         MainGameInput::SetAttackCountParam(_currentAttackCount->Value());
     }
@@ -454,14 +452,14 @@ void Player::OnPushExFireButton()
         SoundManager::PlaySE(SE::ButtonNG);
         return;
     }
-    if (_currentExAttackItem == eItemType::None) return;
+    if (_items.ExItem() == eItemType::None) return;
     if (_isOnSafetyZone || _currentExAttackCount->Value() <= 0) {
         SoundManager::PlaySE(SE::ButtonNG);
         return;
     }
     Vector3 origin = ShotOrigin();
     Vector3 side = GetTransform()->Right() * 0.5f;
-    switch (_currentExAttackItem) {
+    switch (_items.ExItem()) {
     case eItemType::ExAttackRocket: Shoot(eShotType::Rocket, origin, GetCalcAttackPower(), true); break;
     case eItemType::ExAttackTwinRocket:
         Shoot(eShotType::TwinRocket, origin + side, GetCalcAttackPower(), true);

@@ -2,7 +2,8 @@
 // The cat tank. One per room member: the local player's own is steered by this device's
 // touch input and decides its own life; the others are replicas that follow what their
 // owners broadcast. Player.cpp holds the life cycle and local control, PlayerReplica.cpp
-// the replica half, PlayerLife.cpp hit points, death, respawn, items and rating.
+// the replica half, PlayerLife.cpp hit points, death, respawn, items and rating; the record
+// and rating (PlayerRating) and the pickups (PlayerItems) are parts of their own.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,9 @@
 #include "game/battle/IngameObject.h"
 #include "game/battle/ItemManager.h"
 #include "game/battle/PlayerCharacter.h"
+#include "game/battle/PlayerItems.h"
+#include "game/battle/PlayerRating.h"
+#include "game/battle/ReplicaFollow.h"
 #include "game/battle/ShotManager.h"
 #include "game/foundation/StateMachine.h"
 #include "game/web/UserData.h"
@@ -92,10 +96,10 @@ public:
     int16_t GetLastAttackerRealtimePlayerID() const { return _lastAttackerRealtimePlayerID; }
     float GetLastDamageTime() const { return _lastDamageTime; }
     PlayerCharacter::eCharacterType GetCharacterType() const { return _charaType; }
-    const std::shared_ptr<UserData>& GetUserData() const { return _userData; }
+    const std::shared_ptr<UserData>& GetUserData() const { return _rating.Record(); }
     float GetMoveSpeed() const { return _moveSpeed; }
-    int GetKillCount() const { return _currentKillCount; }
-    eItemType GetCurrentExItem() const { return _currentExAttackItem; }
+    int GetKillCount() const { return _rating.KillCount(); }
+    eItemType GetCurrentExItem() const { return _items.ExItem(); }
     bool IsOnSafetyZone() const { return _isOnSafetyZone; }
     bool IsDead() const { return _state.CurrentState() == eState::Dead; }
     eState GetState() const { return _state.CurrentState(); }
@@ -248,6 +252,9 @@ protected:
     void UpdateDeadStateOther();
     bool UpdateMoveOtherPlayer();
     bool UpdateMoveOtherPlayerJump();
+    float ReplicaSpeed() const;
+    // Turns the tank as a follow step says; true when the step moved it.
+    bool TakeFollowStep(const ReplicaFollow::Step& step);
     void UpdateOtherPlayerCollision();
     void UpdateOtherPlayerParticle();
     void UpdateDeadState();
@@ -265,7 +272,6 @@ protected:
     int16_t _lastAttackerRealtimePlayerID = -1;
     float _lastDamageTime = 0;
     Vector3 _lastMoveVecOtherPlayer;
-    std::shared_ptr<UserData> _userData = std::make_shared<UserData>();
     Ref<PlayerCharacter> _playerCharacter;
     int16_t _shotCount = 0;
     bool _isUpdateUI = true;
@@ -284,11 +290,9 @@ protected:
     std::unique_ptr<ISecureValue<float>> _maxTurboTime = SecureValues::Float(0);
     std::unique_ptr<ISecureValue<float>> _currentTurboTime = SecureValues::Float(0);
     std::unique_ptr<ISecureValue<float>> _turboChargeRate = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<int32_t>> _sendPlayerRate = SecureValues::Int(0);
-    std::vector<eItemType> _listGetItem;
-    std::array<int, ItemManager::t_itemTypeCount> _getItemCount{};
-    eItemType _currentExAttackItem = eItemType::None;
-    int _currentKillCount = 0;
+    // The record and rating, and the pickups: parts of their own.
+    PlayerRating _rating;
+    PlayerItems _items;
     float _moveSoundTimer = 0;
     float _toMyPlayerSqrLength = 0;
     PlayerCharacter::eCharacterType _charaType = PlayerCharacter::eCharacterType::SenshaSironeko;

@@ -6,7 +6,6 @@
 #include "engine/core/Random.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/InGameScene.h"
-#include "game/foundation/ListExtension.h"
 #include "game/foundation/RoomPlace.h"
 #include "game/hud/IngameRanking.h"
 #include "game/ui/PopupManager.h"
@@ -25,9 +24,6 @@
 namespace game {
 
 using SE = SoundManager::SE_Type;
-
-using common::SaturatedAdd;
-using common::SaturateRate;
 
 int Player::GetHP() const { return _baseParam.HP->Value(); }
 int Player::GetMaxHP() const { return _baseParam.MaxHP->Value(); }
@@ -125,10 +121,10 @@ void Player::RPCDead()
     if (IsDead()) return;
     if (_isPlayable) {
         InGameScene::SetGameOverMyPlayerRank(IngameRanking::GetCurrentMyRank());
-        InGameScene::SetGameOverMyPlayerKill(_currentKillCount);
+        InGameScene::SetGameOverMyPlayerKill(_rating.KillCount());
         GameManager::OnMyPlayerDead();
     }
-    _currentKillCount = 0;
+    _rating.SetKillCount(0);
     ShotManager::DisableTargetPlayerShotAll(_realtimePlayerID);
     ChangeState(eState::Dead);
 }
@@ -148,11 +144,8 @@ void Player::UpdateDeadState()
 
 void Player::AppearItemOfTheDead()
 {
-    std::vector<eItemType> kept;
-    for (eItemType type : _listGetItem)
-        if (Random::Value01() > 0.5f) kept.push_back(type);
-    ListExtension::Shuffle(kept);
-    int n = std::min(static_cast<int>(kept.size()), t_maxDropItems);
+    const std::vector<eItemType> kept = _items.Drops(t_maxDropItems);
+    const int n = static_cast<int>(kept.size());
     float angle = n == 1 ? -1 : 0;
     for (int i = 0; i < n; ++i) {
         ItemManager::SpawnItemRequest(kept[i], _position, angle);
@@ -160,20 +153,11 @@ void Player::AppearItemOfTheDead()
     }
 }
 
-void Player::AddGetItemTypeToList(eItemType type)
-{
-    if (GetItemCount(type) >= ItemManager::GetItemMaxEffectNum(type) || !ItemManager::IsValidType(int(type))) return;
-    _listGetItem.push_back(type);
-    ++_getItemCount[static_cast<size_t>(type)];
-}
+void Player::AddGetItemTypeToList(eItemType type) { _items.Add(type); }
 
-int Player::GetItemCount(eItemType type) const
-{
-    int i = static_cast<int>(type);
-    return ItemManager::IsValidType(i) ? _getItemCount[static_cast<size_t>(i)] : 0;
-}
+int Player::GetItemCount(eItemType type) const { return _items.Count(type); }
 
-bool Player::AtItemCap(eItemType type) const { return GetItemCount(type) >= ItemManager::GetItemMaxEffectNum(type); }
+bool Player::AtItemCap(eItemType type) const { return _items.AtCap(type); }
 
 bool Player::ApplyStatItem(eItemType type, ISecureValue<float>& value, float step)
 {
@@ -228,7 +212,7 @@ bool Player::ApplyItemTurboChargeUp()
 
 bool Player::ApplyItemExAttack(eItemType type)
 {
-    _currentExAttackItem = type;
+    _items.SetExItem(type);
     return true;
 }
 
@@ -286,28 +270,16 @@ int16_t Player::GetCalcAttackPower() const
 
 void Player::AddShotCount() { _shotCount = _shotCount + 1 > t_maxShotCount ? int16_t(0) : int16_t(_shotCount + 1); }
 
-void Player::AddKillCount()
-{
-    ++_currentKillCount;
-    if (_userData) _userData->wincount = SaturatedAdd(_userData->wincount, 1);
-}
+void Player::AddKillCount() { _rating.AddKill(); }
 
-void Player::AddDeadCount()
-{
-    if (_userData) _userData->losecount = SaturatedAdd(_userData->losecount, 1);
-}
+void Player::AddDeadCount() { _rating.AddDeath(); }
 
 int Player::RateStep(int difference) { return common::RateStep(difference); }
 
 void Player::AddRateByOthePlayerKill(int16_t otherPlayerRate)
 {
-    int gain = RateStep(otherPlayerRate - _sendPlayerRate->Value());
-    if (_userData) {
-        _userData->rate = SaturateRate(int64_t(_userData->rate) + gain);
-        _userData->player_point = SaturatedAdd(_userData->player_point, gain + 10);
-    }
-    _sendPlayerRate->SetValue(SaturateRate(int64_t(_sendPlayerRate->Value()) + gain));
-    UpdatePlayerUIRate(static_cast<int16_t>(_sendPlayerRate->Value()));
+    _rating.WinAgainst(otherPlayerRate);
+    UpdatePlayerUIRate(_rating.SentRate());
     if (!_isPlayable) return;
     InGameScene::SetSafezoneFlag(false);
     ReportBattle(true);
@@ -320,13 +292,8 @@ void Player::AddRateByOthePlayerKill(int16_t otherPlayerRate)
 
 void Player::SubRateByMyPlaterDead(int16_t killerPlayerRate)
 {
-    int loss = RateStep(_sendPlayerRate->Value() - killerPlayerRate);
-    if (_userData) {
-        _userData->rate = SaturateRate(int64_t(_userData->rate) - loss);
-        _userData->player_point = SaturatedAdd(_userData->player_point, 5);
-    }
-    _sendPlayerRate->SetValue(SaturateRate(int64_t(_sendPlayerRate->Value()) - loss));
-    UpdatePlayerUIRate(static_cast<int16_t>(_sendPlayerRate->Value()));
+    _rating.LoseTo(killerPlayerRate);
+    UpdatePlayerUIRate(_rating.SentRate());
     if (!_isPlayable) return;
     ReportBattle(false);
 }
@@ -339,14 +306,14 @@ void Player::ReportDeathWithoutKiller()
 
 void Player::ReportBattle(bool isWin)
 {
-    NetworkManager::UpdateBattle(isWin, static_cast<int16_t>(_sendPlayerRate->Value()),
-                                 static_cast<int32_t>(_userData ? _userData->player_point : 0));
+    const std::shared_ptr<UserData>& record = _rating.Record();
+    NetworkManager::UpdateBattle(isWin, _rating.SentRate(), static_cast<int32_t>(record ? record->player_point : 0));
 }
 
 void Player::UpdatePlayerUIRate(int16_t rate)
 {
-    if (_userData) _userData->rate = rate;
-    _sendPlayerRate->SetValue(rate);
+    if (const std::shared_ptr<UserData>& record = _rating.Record()) record->rate = rate;
+    _rating.SetSentRate(rate);
     _isUpdateUI = true;
 }
 
@@ -354,14 +321,7 @@ void Player::SetPlayerData(int16_t realtimePlayerID, const std::string& playerNa
                            int16_t rate, uint32_t wincount, uint32_t losecount)
 {
     _realtimePlayerID = realtimePlayerID;
-    if (_userData) {
-        _userData->player_id = loginID;
-        _userData->nickname = playerName;
-        _userData->rate = rate;
-        _userData->wincount = wincount;
-        _userData->losecount = losecount;
-    }
-    _sendPlayerRate->SetValue(rate);
+    _rating.SetRecord(playerName, loginID, rate, wincount, losecount);
     _isUpdateUI = true;
 }
 

@@ -7,6 +7,7 @@
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
+#include "game/battle/ReplicaFollow.h"
 
 namespace game {
 
@@ -14,21 +15,9 @@ using SE = SoundManager::SE_Type;
 
 void Player::UpdateRPCInterval()
 {
-    float interval = t_defaultSendRPCTransformInterval;
-    if (!_nearPlayer) {
-        interval = 60;
-    } else {
-        float d = _nearPlayerLength;
-        if (d >= t_fullSyncLength) {
-            interval = std::max(t_defaultSendRPCTransformInterval + (d - t_fullSyncLength) / t_fullSyncLength,
-                                t_defaultSendRPCTransformInterval);
-            if (d > t_suitableSyncLength) interval *= 1.25f;
-            if (d > t_suitableSyncLength * 2) interval *= 1.5f;
-            if (d > t_suitableSyncLength * 3) interval *= 2;
-            interval = std::min(interval, 30.0f);
-        }
-    }
-    _sendRPCTransformInterval->SetValue(interval);
+    _sendRPCTransformInterval->SetValue(ReplicaFollow::SendInterval(t_defaultSendRPCTransformInterval, bool(_nearPlayer),
+                                                                    _nearPlayerLength, t_fullSyncLength,
+                                                                    t_suitableSyncLength));
 }
 
 void Player::SyncTransForm()
@@ -128,61 +117,22 @@ void Player::UpdateDeadStateOther() { UpdateDeadState(); }
 
 bool Player::UpdateMoveOtherPlayer()
 {
-    Vector3 target = _syncTargetPosition;
-    if (Vector3::Approximately(_position, target) || (target - _position).Magnitude() == 0) return false;
-    Vector3 h = target - _position;
-    h.y = 0;
-    float dist = h.Magnitude();
-    Vector3 dir = h.Normalized();
-    float speed = _moveSpeed * (_isTurbo ? t_turboSpeedRate->Value() : 1);
-    float dt = Time::DeltaTime();
-    if (dist < speed * dt) {
-        _position = _position * 0.8f + target * 0.2f;
-        _angleY = _syncTargetAngleY;
-        if (dist < 0.01f) _position = target;
-        return true;
-    }
-    Vector3 old = _position;
-    Vector3 blended = _lastMoveVecOtherPlayer * 0.5f + dir * 0.5f;
-    Vector3 next = _position + blended * speed * dt;
-    RotateFromVec(next - _position);
-    if (dist > 3) {
-        _position.x = next.x * 0.99f + target.x * 0.01f;
-        _position.z = next.z * 0.99f + target.z * 0.01f;
-    } else {
-        _position.x = next.x;
-        _position.z = next.z;
-    }
-    _position.y = _position.y * 0.5f + target.y * 0.5f;
-    _lastMoveVecOtherPlayer = (next - old).Normalized();
-    return true;
+    return TakeFollowStep(ReplicaFollow::Walk(_position, _lastMoveVecOtherPlayer, _syncTargetPosition, ReplicaSpeed(),
+                                              Time::DeltaTime()));
 }
 
 bool Player::UpdateMoveOtherPlayerJump()
 {
-    Vector3 target = _syncTargetPosition;
-    Vector3 h = target - _position;
-    h.y = 0;
-    float dist = h.Magnitude();
-    if (dist == 0) return false;
-    Vector3 dir = h.Normalized();
-    float speed = _moveSpeed * (_isTurbo ? t_turboSpeedRate->Value() : 1);
-    float dt = Time::DeltaTime();
-    if (dist < speed * dt) {
-        _angleY = _syncTargetAngleY;
-        _position.x = _position.x * 0.8f + target.x * 0.2f;
-        _position.z = _position.z * 0.8f + target.z * 0.2f;
-        if (dist < 0.01f) {
-            _position.x = target.x;
-            _position.z = target.z;
-        }
-        return true;
-    }
-    Vector3 next = _position + dir * speed * dt;
-    RotateFromVec(next - _position);
-    _position.x = next.x * 0.99f + target.x * 0.01f;
-    _position.z = next.z * 0.99f + target.z * 0.01f;
-    return true;
+    return TakeFollowStep(ReplicaFollow::Jump(_position, _syncTargetPosition, ReplicaSpeed(), Time::DeltaTime()));
+}
+
+float Player::ReplicaSpeed() const { return _moveSpeed * (_isTurbo ? t_turboSpeedRate->Value() : 1); }
+
+bool Player::TakeFollowStep(const ReplicaFollow::Step& step)
+{
+    if (step.takeTargetAngle) _angleY = _syncTargetAngleY;
+    if (step.turnAlong) RotateFromVec(*step.turnAlong);
+    return step.moved;
 }
 
 void Player::UpdateOtherPlayerCollision()
@@ -215,17 +165,17 @@ void Player::RPCJoinSync(int64_t data, int16_t rate, int16_t maxHP, int16_t hp, 
     _currentEulerAngle = {0, angle, 0};
     GetTransform()->SetEulerAngles(_currentEulerAngle);
     _isOnSafetyZone = isOnSafety;
-    if (_userData) {
-        _userData->rate = rate;
-        _userData->wincount = wincount;
-        _userData->losecount = losecount;
-        _sendPlayerRate->SetValue(rate);
+    if (_rating.Record()) {
+        _rating.Record()->rate = rate;
+        _rating.Record()->wincount = wincount;
+        _rating.Record()->losecount = losecount;
+        _rating.SetSentRate(rate);
     }
     _baseParam.HP->SetValue(hp);
     _baseParam.MaxHP->SetValue(maxHP);
     _lifeChargeRate->SetValue(lifeChargeRate);
     _moveSpeed = moveSpeed;
-    _currentKillCount = killCount;
+    _rating.SetKillCount(killCount);
 }
 
 void Player::RPCChangeState(int16_t stateID, int64_t data)

@@ -36,6 +36,9 @@ constexpr int kEnetMaxPeers = 4095;  // per ENet host: its peer ids have 12 bits
 constexpr int kPeersPlannedPerHost = 3000;
 // Peers a host takes above its limits, so that a refused peer can still be told why.
 constexpr int kRefusalHeadroom = 64;
+// Room in the peer table for handshakes under way (a peer is taken from ENet's table at the
+// first connect datagram), so that half-open ones from many addresses leave some for others.
+constexpr int kHandshakeHeadroom = 1024;
 // A refused peer that does not acknowledge its refusal is let go after this.
 constexpr enet_uint32 kRefusedTimeoutMs = 2000;
 // What is due to a peer within one tick leaves in one datagram instead of one per call:
@@ -47,7 +50,7 @@ constexpr double kDrainBudget = 0.010;
 constexpr double kLongestSleepWithPeers = 0.5;
 constexpr int kIndexBits = 16;  // a peer id: generation above, slot index below
 // An honest client answers the service's half of the handshake within a round trip.
-constexpr double kHandshakeTimeout = 3.0;
+constexpr double kHandshakeTimeout = 1.5;
 // No message of the protocols is larger; ENet's defaults (32 MiB each) let an unticketed
 // peer make the service hold that much per packet it starts. Waiting data of a peer is
 // what ENet holds for it, reassembly buffers included: one message and some small ones.
@@ -146,7 +149,7 @@ int EnetServerHost::Open(int port, const Options& options)
     _pendingLimit = std::max(64, _options.maxUsers / 2);
     _handshakes = HandshakeBudget(_options.handshakesPerSecond,
                                   std::max(_options.handshakesPerSecond, static_cast<double>(_options.maxPerAddress)));
-    const int peers = _options.maxUsers + _pendingLimit + kRefusalHeadroom;
+    const int peers = _options.maxUsers + _pendingLimit + kRefusalHeadroom + kHandshakeHeadroom;
     const int hosts = peers <= kEnetMaxPeers ? 1 : (peers + kPeersPlannedPerHost - 1) / kPeersPlannedPerHost;
 
     std::vector<int> sockets;
@@ -283,6 +286,8 @@ double EnetServerHost::NextWake(const Listener& listener)
     const enet_uint32 enetNow = enet_time_get();
     int32_t soonestMs = _live > 0 ? static_cast<int32_t>(kLongestSleepWithPeers * 1000) : INT32_MAX;
     _handshakesPerAddress.clear();
+    // Half-open handshakes are unproven peers too: an address gets as many as pending seats.
+    const int halfOpenCap = _options.maxPendingPerAddress > 0 ? _options.maxPendingPerAddress : _options.maxPerAddress;
     for (size_t host = 0; host < _hosts.size(); ++host) {
         ENetHost* h = _hosts[host];
         for (size_t i = 0; i < h->peerCount; ++i) {
@@ -293,7 +298,7 @@ double EnetServerHost::NextWake(const Listener& listener)
             if (p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
                 if (since == 0) since = now;
                 const int fromAddress = ++_handshakesPerAddress[p.address.host];
-                if (now - since > kHandshakeTimeout || (_options.maxPerAddress > 0 && fromAddress > _options.maxPerAddress)) {
+                if (now - since > kHandshakeTimeout || (halfOpenCap > 0 && fromAddress > halfOpenCap)) {
                     enet_peer_reset(&p);
                     since = 0;
                     continue;

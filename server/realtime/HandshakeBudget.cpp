@@ -10,13 +10,16 @@ constexpr size_t kMaxAddresses = 100000;
 bool HandshakeBudget::Take(uint32_t address, double now)
 {
     if (_rate <= 0) return true;
-    if (now >= _nextForget || _buckets.size() >= kMaxAddresses) {
-        // Addresses quiet for long enough would have a full bucket anyway.
-        _buckets.clear();
-        _nextForget = now + _burst / _rate;
+    const double refill = _burst / _rate;  // an address quiet this long has its whole burst again
+    if (_buckets.size() >= kMaxAddresses) _buckets.clear();
+    if (now >= _nextForget) {
+        for (auto it = _buckets.begin(); it != _buckets.end();)
+            it = now - it->second.last >= refill ? _buckets.erase(it) : std::next(it);
+        _nextForget = now + refill;
     }
-    auto [it, added] = _buckets.try_emplace(address, _rate, _burst, now);
-    return it->second.Take(now);
+    auto [it, added] = _buckets.try_emplace(address, Entry{TokenBucket(_rate, _burst, now), now});
+    it->second.last = now;
+    return it->second.bucket.Take(now);
 }
 
 }  // namespace server

@@ -4,6 +4,7 @@
 // honest client's connect is simply resent by ENet a moment later.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <unordered_map>
 
 #include "server/realtime/TokenBucket.h"
@@ -20,7 +21,11 @@ public:
 
 private:
     double _rate, _burst;
-    std::unordered_map<uint32_t, TokenBucket> _buckets;
+    struct Entry {
+        TokenBucket bucket;
+        double last = 0;  // the address's latest connect
+    };
+    std::unordered_map<uint32_t, Entry> _buckets;
     double _nextForget = 0;
 };
 

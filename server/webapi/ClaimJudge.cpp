@@ -1,6 +1,7 @@
 #include "server/webapi/ClaimJudge.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "common/Log.h"
@@ -11,79 +12,68 @@ namespace {
 // A claim beyond these waits no longer: it is refused at once.
 constexpr size_t kMaxPendingPerAccount = 64;
 // Witnessed results nobody claimed are forgotten after this.
-constexpr double kKeepResults = 600;
+constexpr int64_t kKeepResultsMs = 600 * 1000;
+
+int64_t WallMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 }  // namespace
 
 ClaimJudge::ClaimJudge(Store& store, double holdSeconds) : _store(store), _hold(holdSeconds) {}
 
 ClaimJudge::~ClaimJudge() { Flush(); }
 
-void ClaimJudge::Witnessed(const KillOutcome& o, double now)
+void ClaimJudge::Witnessed(const KillOutcome& o)
 {
     if (!o.applied || o.killer.empty()) return;  // a death without a killer is never claimed
-    std::lock_guard lock(_mutex);
-    Account& killer = _accounts[o.killer];
-    killer.wins.push_back({o.killerRate, o.killerPoints, now});
-    Match(o.killer, killer);
-    Account& victim = _accounts[o.victim];
-    victim.losses.push_back({o.victimRate, o.victimPoints, now});
-    Match(o.victim, victim);
+    const int64_t now = WallMs();
+    Judge(_store.AddWitnessedResults(
+        {{o.killer, true, o.killerRate, o.killerPoints, now}, {o.victim, false, o.victimRate, o.victimPoints, now}}));
 }
 
-void ClaimJudge::Claim(const std::string& loginId, bool win, int16_t rate, uint32_t points, double now, int64_t unixNow)
+void ClaimJudge::Claim(const std::string& loginId, bool win, int16_t rate, uint32_t points, int64_t unixNow)
 {
-    std::lock_guard lock(_mutex);
-    Account& a = _accounts[loginId];
-    Claimed c{win, rate, points, now, unixNow};
-    if (a.pending.size() >= kMaxPendingPerAccount) {
-        ++Suspect(loginId, c).refused;
+    const ClaimRecord c{loginId, win, rate, points, WallMs(), unixNow};
+    std::vector<ClaimMatch> matched;
+    switch (_store.AddClaim(c, kMaxPendingPerAccount, matched)) {
+    case StoreStatus::Ok: return Judge(matched);
+    case StoreStatus::Exists: {  // too many wait already: refused at once
+        std::lock_guard lock(_mutex);
+        ++Suspect(c).refused;
         return;
     }
-    a.pending.push_back(c);
-    Match(loginId, a);
+    default: common::Log::Error("webapi: a battle claim of " + loginId + " could not be kept for judging");
+    }
 }
 
-SuspectRecord& ClaimJudge::Suspect(const std::string& loginId, const Claimed& c)
+SuspectRecord& ClaimJudge::Suspect(const ClaimRecord& c)
 {
-    SuspectRecord& s = _unsaved[loginId];
-    s.loginId = loginId;
+    SuspectRecord& s = _unsaved[c.loginId];
+    s.loginId = c.loginId;
     s.maxRate = std::max<int64_t>(s.maxRate, c.rate);
     s.maxPoints = std::max<int64_t>(s.maxPoints, c.points);
     s.lastAt = std::max(s.lastAt, c.unixAt);
     return s;
 }
 
-void ClaimJudge::Match(const std::string& loginId, Account& a)
+void ClaimJudge::Judge(const std::vector<ClaimMatch>& matched)
 {
-    for (auto it = a.pending.begin(); it != a.pending.end();) {
-        std::deque<Result>& results = it->win ? a.wins : a.losses;
-        if (results.empty()) {
-            ++it;
-            continue;
-        }
-        const Result r = results.front();
-        results.pop_front();
-        if (std::abs(int(it->rate) - int(r.rate)) > kSlack) ++Suspect(loginId, *it).rateOff;
-        if (int64_t(it->points) > int64_t(r.points) + kSlack) ++Suspect(loginId, *it).pointsOver;
-        it = a.pending.erase(it);
+    std::lock_guard lock(_mutex);
+    for (const ClaimMatch& m : matched) {
+        if (std::abs(int(m.claim.rate) - int(m.rate)) > kSlack) ++Suspect(m.claim).rateOff;
+        if (int64_t(m.claim.points) > int64_t(m.points) + kSlack) ++Suspect(m.claim).pointsOver;
     }
 }
 
-void ClaimJudge::Tick(double now)
+void ClaimJudge::Tick()
 {
+    const int64_t now = WallMs();
+    const auto stale = _store.TakeStaleClaims(now - static_cast<int64_t>(_hold * 1000), now - kKeepResultsMs);
     {
         std::lock_guard lock(_mutex);
-        for (auto it = _accounts.begin(); it != _accounts.end();) {
-            Account& a = it->second;
-            while (!a.pending.empty() && now - a.pending.front().at > _hold) {
-                ++Suspect(it->first, a.pending.front()).refused;
-                a.pending.pop_front();
-            }
-            for (auto* results : {&a.wins, &a.losses})
-                while (!results->empty() && now - results->front().at > kKeepResults) results->pop_front();
-            const bool idle = a.pending.empty() && a.wins.empty() && a.losses.empty();
-            it = idle ? _accounts.erase(it) : std::next(it);
-        }
+        for (const ClaimRecord& c : stale) ++Suspect(c).refused;
     }
     Flush();
 }

@@ -6,10 +6,10 @@
 // race in the other order computed a rate a point or two apart; its claim, when within
 // kSlack of what the rule gave, is honest and changes nothing. A claim that no witnessed kill
 // or death answers within a few seconds, or that lies further off, changes nothing either
-// and is counted against its account for operators. Claims and outcomes live in this node's
-// memory; the counts go to the store.
+// and is counted against its account for operators. Waiting claims and results live in the
+// store, so that a claim that reaches one node meets the kill another node was told of; the
+// counts go to the store too.
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -24,42 +24,25 @@ public:
     // How far a claim may lie from the rule's values and still be judged honest.
     static constexpr int kSlack = 4;
 
-    // holdSeconds: how long a claim waits for the kill report that answers it.
+    // holdSeconds: how long a claim waits for the kill report that answers it. Times are the
+    // wall clock's, which every node shares.
     ClaimJudge(Store& store, double holdSeconds);
     ~ClaimJudge();
 
-    void Witnessed(const KillOutcome& outcome, double now);
-    void Claim(const std::string& loginId, bool win, int16_t rate, uint32_t points, double now, int64_t unixNow);
+    void Witnessed(const KillOutcome& outcome);
+    void Claim(const std::string& loginId, bool win, int16_t rate, uint32_t points, int64_t unixNow);
     // Refuses claims that waited too long and saves the counts.
-    void Tick(double now);
+    void Tick();
 
 private:
-    struct Result {
-        int16_t rate = 0;
-        uint32_t points = 0;
-        double at = 0;
-    };
-    struct Claimed {
-        bool win = false;
-        int16_t rate = 0;
-        uint32_t points = 0;
-        double at = 0;
-        int64_t unixAt = 0;
-    };
-    struct Account {
-        std::deque<Result> wins, losses;  // witnessed, not yet claimed
-        std::deque<Claimed> pending;
-    };
-
-    // Pairs the account's pending claims with its witnessed results, oldest first.
-    void Match(const std::string& loginId, Account& a);
-    SuspectRecord& Suspect(const std::string& loginId, const Claimed& c);
+    // Judges the claims that met their results.
+    void Judge(const std::vector<ClaimMatch>& matched);
+    SuspectRecord& Suspect(const ClaimRecord& c);
     void Flush();
 
     Store& _store;
     const double _hold;
     std::mutex _mutex;
-    std::unordered_map<std::string, Account> _accounts;
     std::unordered_map<std::string, SuspectRecord> _unsaved;
 };
 

@@ -62,7 +62,7 @@ StoreStatus PgAccounts::FindUser(int32_t uniqueId, UserRecord& out)
 StoreStatus PgAccounts::CreateUser(const std::string& loginId, const std::string& passwordHash, UserRecord& out)
 {
     UserRecord made;
-    StoreStatus s = _db.Write([&](PgConnection& c) {
+    StoreStatus s = _db.Write(loginId, [&](PgConnection& c) {
         PgResult r = c.Run(
             "INSERT INTO users(player_id, pw_hash, nickname, created_at) VALUES($1, $2, $3, $4) "
             "ON CONFLICT(player_id) DO NOTHING RETURNING unique_id",
@@ -80,19 +80,20 @@ StoreStatus PgAccounts::CreateUser(const std::string& loginId, const std::string
     return s;
 }
 
-StoreStatus PgAccounts::ChangeUser(const char* sql, const PgParams& params)
+StoreStatus PgAccounts::ChangeUser(int32_t uniqueId, const char* sql, const PgParams& params)
 {
-    return _db.Write([&](PgConnection& c) { return OkOrNotFound(c.Run(sql, params)); });
+    return _db.Write(std::to_string(uniqueId), [&](PgConnection& c) { return OkOrNotFound(c.Run(sql, params)); });
 }
 
 StoreStatus PgAccounts::SetPasswordHash(int32_t uniqueId, const std::string& passwordHash)
 {
-    return ChangeUser("UPDATE users SET pw_hash = $1 WHERE unique_id = $2", PgParams().Bind(passwordHash).Bind(uniqueId));
+    return ChangeUser(uniqueId, "UPDATE users SET pw_hash = $1 WHERE unique_id = $2", PgParams().Bind(passwordHash).Bind(uniqueId));
 }
 
 StoreStatus PgAccounts::ApplyBattle(int32_t uniqueId, const BattleResult& r)
 {
     return ChangeUser(
+        uniqueId,
         "UPDATE users SET wincount = LEAST(wincount + $1, 4294967295), losecount = LEAST(losecount + $2, 4294967295), "
         "rate = $3, player_point = $4 WHERE unique_id = $5",
         PgParams().Bind(r.win ? 1 : 0).Bind(r.win ? 0 : 1).Bind(r.rate).Bind(static_cast<int64_t>(r.playerPoint)).Bind(
@@ -101,7 +102,7 @@ StoreStatus PgAccounts::ApplyBattle(int32_t uniqueId, const BattleResult& r)
 
 StoreStatus PgAccounts::SetNickname(int32_t uniqueId, const std::string& nickname, int64_t now, int64_t minInterval)
 {
-    return _db.Write([&](PgConnection& c) {
+    return _db.Write(std::to_string(uniqueId), [&](PgConnection& c) {
         PgResult r = c.Run(
             "UPDATE users SET nickname = $1, nickname_changed_at = $2 WHERE unique_id = $3 AND "
             "(nickname_changed_at = 0 OR nickname_changed_at + $4 <= $2)",
@@ -115,22 +116,22 @@ StoreStatus PgAccounts::SetNickname(int32_t uniqueId, const std::string& nicknam
 
 StoreStatus PgAccounts::SetCharaType(int32_t uniqueId, int16_t charaType)
 {
-    return ChangeUser("UPDATE users SET chara_type = $1 WHERE unique_id = $2", PgParams().Bind(charaType).Bind(uniqueId));
+    return ChangeUser(uniqueId, "UPDATE users SET chara_type = $1 WHERE unique_id = $2", PgParams().Bind(charaType).Bind(uniqueId));
 }
 
 StoreStatus PgAccounts::SetCharaHash(int32_t uniqueId, int32_t charaHash)
 {
-    return ChangeUser("UPDATE users SET chara_hash = $1 WHERE unique_id = $2", PgParams().Bind(charaHash).Bind(uniqueId));
+    return ChangeUser(uniqueId, "UPDATE users SET chara_hash = $1 WHERE unique_id = $2", PgParams().Bind(charaHash).Bind(uniqueId));
 }
 
 StoreStatus PgAccounts::SetTodohuken(int32_t uniqueId, const std::string& todohuken)
 {
-    return ChangeUser("UPDATE users SET todohuken = $1 WHERE unique_id = $2", PgParams().Bind(todohuken).Bind(uniqueId));
+    return ChangeUser(uniqueId, "UPDATE users SET todohuken = $1 WHERE unique_id = $2", PgParams().Bind(todohuken).Bind(uniqueId));
 }
 
 StoreStatus PgAccounts::SetGameMaster(const std::string& loginId, bool gameMaster)
 {
-    return _db.Write([&](PgConnection& c) {
+    return _db.Write(loginId, [&](PgConnection& c) {
         StoreStatus s = OkOrNotFound(
             c.Run("UPDATE users SET is_gm = $1 WHERE player_id = $2", PgParams().Bind(gameMaster ? 1 : 0).Bind(loginId)));
         // Tickets name the game master; the ones that still do are void.
@@ -141,7 +142,7 @@ StoreStatus PgAccounts::SetGameMaster(const std::string& loginId, bool gameMaste
 
 StoreStatus PgAccounts::SetBan(const std::string& loginId, int64_t until, const std::string& by)
 {
-    return _db.Write([&](PgConnection& c) {
+    return _db.Write(loginId, [&](PgConnection& c) {
         StoreStatus s = OkOrNotFound(c.Run("UPDATE users SET ban_until = $1, ban_by = $2 WHERE player_id = $3",
                                            PgParams().Bind(until).Bind(by).Bind(loginId)));
         const int64_t now = Now();
@@ -152,7 +153,7 @@ StoreStatus PgAccounts::SetBan(const std::string& loginId, int64_t until, const 
 
 StoreStatus PgAccounts::AddReport(const ReportRecord& r)
 {
-    return _db.Write([&](PgConnection& c) {
+    return _db.Write(r.reporterLogin, [&](PgConnection& c) {
         c.Run("INSERT INTO reports(reporter_id, reporter_login, title, content, address, created_at) "
               "VALUES($1, $2, $3, $4, $5, $6)",
               PgParams().Bind(r.reporterId).Bind(r.reporterLogin).Bind(r.title).Bind(r.content).Bind(r.address).Bind(
@@ -187,7 +188,7 @@ std::vector<ReportRecord> PgAccounts::ListReports(int limit)
 StoreStatus PgAccounts::AddCampaignEntry(int32_t campaignId, int32_t uniqueId, const std::string& loginId,
                                          const std::string& twitterId)
 {
-    return _db.Write([&](PgConnection& c) {
+    return _db.Write(std::to_string(uniqueId), [&](PgConnection& c) {
         c.Run("INSERT INTO campaign_entries(campaign_id, unique_id, player_id, twitter_id, created_at) "
               "VALUES($1, $2, $3, $4, $5) ON CONFLICT(campaign_id, unique_id) DO UPDATE SET "
               "twitter_id = excluded.twitter_id, created_at = excluded.created_at",
@@ -221,7 +222,7 @@ std::string PgAccounts::GetText(const std::string& key)
 
 StoreStatus PgAccounts::SetText(const std::string& key, const std::string& value)
 {
-    return _db.Write([&](PgConnection& c) {
+    return _db.Write("", [&](PgConnection& c) {
         c.Run("INSERT INTO texts(key, value) VALUES($1, $2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
               PgParams().Bind(key).Bind(value));
         return StoreStatus::Ok;

@@ -33,7 +33,7 @@ public:
 private:
     StoreStatus FindUserWhere(const char* sql, const PgParams& key, UserRecord& out);
     // One statement that changes one account: Ok, or NotFound when it changed none.
-    StoreStatus ChangeUser(const char* sql, const PgParams& params);
+    StoreStatus ChangeUser(int32_t uniqueId, const char* sql, const PgParams& params);
 
     PgDatabase& _db;
 };

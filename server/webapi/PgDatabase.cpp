@@ -33,22 +33,23 @@ bool InTransaction(PgConnection& c, Fn&& fn)
 }  // namespace
 
 PgDatabase::PgDatabase(const std::string& url, int connections, const std::function<void(PgConnection&)>& prepare)
-    : _url(url), _queue(kMaxBatch, kMaxQueue)
+    : _url(url)
 {
-    // One writer, as on SQLite: two writers of one node would take the same rows' locks in
-    // different orders and wait out PostgreSQL's deadlock check (a second) every so often.
-    _readersMax = std::max(2, connections) - 1;
+    connections = std::max(2, connections);
+    const int writers = std::max(1, connections / 4);
+    _readersMax = connections - writers;
     auto first = std::make_unique<PgConnection>(_url);
     prepare(*first);
     _readers.push_back(std::move(first));
     _readersOpen = 1;
-    _writer = std::thread([this] { WriterLoop(); });
+    for (int i = 0; i < writers; ++i) _queues.push_back(std::make_unique<WriteQueue<PgConnection>>(kMaxBatch, kMaxQueue));
+    for (auto& q : _queues) _writers.emplace_back([this, &q = *q] { WriterLoop(q); });
 }
 
 PgDatabase::~PgDatabase()
 {
-    _queue.Stop();
-    if (_writer.joinable()) _writer.join();
+    for (auto& q : _queues) q->Stop();
+    for (auto& t : _writers) t.join();
 }
 
 std::unique_ptr<PgConnection> PgDatabase::Connect()
@@ -63,13 +64,24 @@ void PgDatabase::Failed(const std::exception& e)
     if (_reachable.exchange(false)) common::Log::Error(std::string("the store is unreachable: ") + e.what());
 }
 
-StoreStatus PgDatabase::Write(WriteJob job) { return _queue.Submit(std::move(job)); }
+StoreStatus PgDatabase::Write(const std::string& account, WriteJob job)
+{
+    const size_t writer = account.empty() ? 0 : std::hash<std::string>{}(account) % _queues.size();
+    return _queues[writer]->Submit(std::move(job));
+}
 
-void PgDatabase::WriterLoop()
+long PgDatabase::BatchesCommitted() const
+{
+    long n = 0;
+    for (const auto& q : _queues) n += q->Batches();
+    return n;
+}
+
+void PgDatabase::WriterLoop(WriteQueue<PgConnection>& queue)
 {
     std::unique_ptr<PgConnection> c;
     WriteQueue<PgConnection>::Batch batch;
-    while (_queue.Take(batch)) {
+    while (queue.Take(batch)) {
         std::vector<StoreStatus> results(batch.size(), StoreStatus::Failed);
         try {
             if (!c || !c->Usable()) c = Connect();
@@ -78,7 +90,7 @@ void PgDatabase::WriterLoop()
         } catch (const std::exception& e) {
             Failed(e);
         }
-        _queue.Finish(batch, results);
+        queue.Finish(batch, results);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // One PostgreSQL database shared by the PostgreSQL store's parts: a pool of connections per
-// node, one of them the writer that commits whatever has queued up as one transaction (as the
-// SQLite writer does), the rest for reads. A lost connection is made again on its
+// node, a quarter of them writers that each commit whatever has queued up for them as one
+// transaction (as the SQLite writer does), the rest for reads. Each write names the account
+// it is about, and an account's writes always go to the same writer: two writers never take
+// one account's row locks in two orders (which would wait out PostgreSQL's deadlock check). A lost connection is made again on its
 // next use; while the server cannot be reached every call fails at once.
 #include <atomic>
 #include <condition_variable>
@@ -30,18 +32,19 @@ public:
     PgDatabase(const PgDatabase&) = delete;
     PgDatabase& operator=(const PgDatabase&) = delete;
 
-    // Runs the job in the writer's next batch and returns its status once the batch is
-    // committed. A job may run twice (alone, after its batch failed), so it starts afresh.
-    StoreStatus Write(WriteJob job);
+    // Runs the job in the next batch of the account's writer (any key names a writer; empty
+    // for writes about no account) and returns its status once the batch is committed. A job
+    // may run twice (alone, after its batch failed), so it starts afresh.
+    StoreStatus Write(const std::string& account, WriteJob job);
     // Runs the read on a connection of the pool; a failure is logged and gives false.
     bool Read(const std::function<void(PgConnection&)>& read);
 
     // Whether the last attempt reached the server.
     bool Reachable() const { return _reachable; }
-    long BatchesCommitted() const { return _queue.Batches(); }
+    long BatchesCommitted() const;
 
 private:
-    void WriterLoop();
+    void WriterLoop(WriteQueue<PgConnection>& queue);
     void RunBatch(PgConnection& c, WriteQueue<PgConnection>::Batch& batch, std::vector<StoreStatus>& results);
     std::unique_ptr<PgConnection> Connect();
     void Failed(const std::exception& e);
@@ -55,8 +58,8 @@ private:
     int _readersOpen = 0;
     int _readersMax;
 
-    WriteQueue<PgConnection> _queue;
-    std::thread _writer;
+    std::vector<std::unique_ptr<WriteQueue<PgConnection>>> _queues;  // one per writer
+    std::vector<std::thread> _writers;
 };
 
 }  // namespace server::webapi

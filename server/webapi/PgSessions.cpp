@@ -11,7 +11,7 @@ StoreStatus PgSessions::OpenSession(const UserRecord& user, int64_t now, int64_t
     made.uniqueId = user.uniqueId;
     made.loginId = user.loginId;
     made.lastSeen = now;
-    StoreStatus s = _db.Write([&](PgConnection& c) {
+    StoreStatus s = _db.Write(std::to_string(user.uniqueId), [&](PgConnection& c) {
         // The account's row orders two logins of it on two nodes.
         c.Run("SELECT 1 FROM users WHERE unique_id = $1 FOR UPDATE", PgParams().Bind(user.uniqueId));
         PgResult live = c.Run("SELECT 1 FROM sessions WHERE unique_id = $1 AND last_seen >= $2 LIMIT 1",
@@ -46,7 +46,7 @@ SessionState PgSessions::TouchSession(const std::string& token, int64_t now, int
     if (state != SessionState::Live || out.lastSeen >= now) return state;
     // At most one write a second for a session, however many requests it makes.
     const int64_t seen = out.lastSeen;
-    _db.Write([&](PgConnection& c) {
+    _db.Write(std::to_string(out.uniqueId), [&](PgConnection& c) {
         c.Run("UPDATE sessions SET last_seen = $1 WHERE token_hash = $2 AND last_seen < $1 AND last_seen >= $3",
               PgParams().Bind(now).Bind(hash).Bind(seen));
         return StoreStatus::Ok;
@@ -58,7 +58,7 @@ SessionState PgSessions::TouchSession(const std::string& token, int64_t now, int
 void PgSessions::CloseSession(const std::string& token)
 {
     const std::string hash = SessionTokenHash(token);
-    _db.Write([&](PgConnection& c) {
+    _db.Write(hash, [&](PgConnection& c) {
         c.Run("DELETE FROM sessions WHERE token_hash = $1", PgParams().Bind(hash));
         return StoreStatus::Ok;
     });
@@ -66,7 +66,7 @@ void PgSessions::CloseSession(const std::string& token)
 
 void PgSessions::CloseSessionsOf(int32_t uniqueId)
 {
-    _db.Write([&](PgConnection& c) {
+    _db.Write(std::to_string(uniqueId), [&](PgConnection& c) {
         c.Run("DELETE FROM sessions WHERE unique_id = $1", PgParams().Bind(uniqueId));
         return StoreStatus::Ok;
     });
@@ -75,7 +75,7 @@ void PgSessions::CloseSessionsOf(int32_t uniqueId)
 std::vector<Session> PgSessions::TakeExpiredSessions(int64_t now, int64_t timeout)
 {
     std::vector<Session> out;
-    _db.Write([&](PgConnection& c) {
+    _db.Write("", [&](PgConnection& c) {
         out.clear();
         PgResult r = c.Run(
             "UPDATE sessions SET expiry_taken = 1 WHERE expiry_taken = 0 AND last_seen < $1 "

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/Rating.h"
+#include "server/webapi/ClaimPairing.h"
 #include "server/webapi/PgConnection.h"
 #include "server/webapi/PgSchema.h"
 
@@ -57,6 +58,34 @@ bool ApplyKill(PgConnection& c, KillOutcome& o)
     return true;
 }
 
+// Pairs the account's waiting claims and results and takes the pairs out of the store. The
+// account's row is locked first, so that two nodes pairing for it take turns.
+std::vector<ClaimMatch> MatchClaims(PgConnection& c, const std::string& loginId)
+{
+    c.Run("SELECT 1 FROM users WHERE player_id = $1 FOR UPDATE", PgParams().Bind(loginId));
+    // Both queues in one round trip: claims (0) first, each in its store order.
+    PgResult rows = c.Run(
+        "SELECT 0 AS side, seq, win, rate, points, at_ms, unix_at FROM judge_claims WHERE login_id = $1 "
+        "UNION ALL SELECT 1, seq, win, rate, points, at_ms, 0 FROM judge_results WHERE login_id = $1 "
+        "ORDER BY side, seq",
+        PgParams().Bind(loginId));
+    std::vector<WaitingClaim> claims;
+    std::vector<WaitingResult> results;
+    for (int i = 0; i < rows.Rows(); ++i) {
+        const bool win = rows.Int(i, 2) == 1;
+        const auto rate = static_cast<int16_t>(rows.Int(i, 3));
+        const auto points = static_cast<uint32_t>(rows.Int(i, 4));
+        if (rows.Int(i, 0) == 0)
+            claims.push_back({rows.Int(i, 1), {loginId, win, rate, points, rows.Int(i, 5), rows.Int(i, 6)}});
+        else
+            results.push_back({rows.Int(i, 1), win, rate, points});
+    }
+    Pairing p = PairClaims(claims, results);
+    for (int64_t seq : p.claimSeqs) c.Run("DELETE FROM judge_claims WHERE seq = $1", PgParams().Bind(seq));
+    for (int64_t seq : p.resultSeqs) c.Run("DELETE FROM judge_results WHERE seq = $1", PgParams().Bind(seq));
+    return p.matches;
+}
+
 }  // namespace
 
 void PgTrust::InsertRevocation(PgConnection& c, const std::string& loginId, int64_t at)
@@ -68,7 +97,7 @@ void PgTrust::InsertRevocation(PgConnection& c, const std::string& loginId, int6
 
 StoreStatus PgTrust::RevokeTickets(const std::string& loginId, int64_t at)
 {
-    return _db.Write([&](PgConnection& c) {
+    return _db.Write(loginId, [&](PgConnection& c) {
         InsertRevocation(c, loginId, at);
         return StoreStatus::Ok;
     });
@@ -107,7 +136,7 @@ int64_t PgTrust::RevokedAt(const std::string& loginId)
 std::vector<KillOutcome> PgTrust::AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply)
 {
     std::vector<KillOutcome> outcomes;
-    _db.Write([&](PgConnection& c) {
+    _db.Write("", [&](PgConnection& c) {
         outcomes.clear();
         for (const auto& k : kills) {
             PgResult added = c.Run(
@@ -130,7 +159,7 @@ std::vector<KillOutcome> PgTrust::AddWitnessedKills(const std::vector<WitnessedK
 StoreStatus PgTrust::AdjustStanding(const std::string& loginId, int16_t fromRate, uint32_t fromPoints, int16_t toRate,
                                     uint32_t toPoints)
 {
-    return _db.Write([&](PgConnection& c) {
+    return _db.Write(loginId, [&](PgConnection& c) {
         PgResult r = c.Run(
             "UPDATE users SET rate = $1, player_point = $2 WHERE player_id = $3 AND rate = $4 AND player_point = $5",
             PgParams()
@@ -145,7 +174,7 @@ StoreStatus PgTrust::AdjustStanding(const std::string& loginId, int16_t fromRate
 
 StoreStatus PgTrust::AddSuspicion(const std::vector<SuspectRecord>& records)
 {
-    return _db.Write([&](PgConnection& c) {
+    return _db.Write("", [&](PgConnection& c) {
         for (const auto& r : records)
             c.Run("INSERT INTO suspects(login_id, refused, rate_off, points_over, max_rate, max_points, last_at) "
                   "VALUES($1, $2, $3, $4, $5, $6, $7) ON CONFLICT(login_id) DO UPDATE SET "
@@ -164,6 +193,58 @@ StoreStatus PgTrust::AddSuspicion(const std::vector<SuspectRecord>& records)
                       .Bind(r.lastAt));
         return StoreStatus::Ok;
     });
+}
+
+std::vector<ClaimMatch> PgTrust::AddWitnessedResults(const std::vector<ResultRecord>& results)
+{
+    std::vector<ClaimMatch> matched;
+    _db.Write(results.empty() ? "" : results.front().loginId, [&](PgConnection& c) {
+        matched.clear();
+        for (const auto& r : results)
+            c.Run("INSERT INTO judge_results(login_id, win, rate, points, at_ms) VALUES($1, $2, $3, $4, $5)",
+                  PgParams().Bind(r.loginId).Bind(r.win ? 1 : 0).Bind(r.rate).Bind(static_cast<int64_t>(r.points)).Bind(
+                      r.atMs));
+        for (const auto& r : results)
+            for (auto& m : MatchClaims(c, r.loginId)) matched.push_back(std::move(m));
+        return StoreStatus::Ok;
+    });
+    return matched;
+}
+
+StoreStatus PgTrust::AddClaim(const ClaimRecord& claim, size_t maxPending, std::vector<ClaimMatch>& matched)
+{
+    return _db.Write(claim.loginId, [&](PgConnection& c) {
+        PgResult kept = c.Run(
+            "INSERT INTO judge_claims(login_id, win, rate, points, at_ms, unix_at) SELECT $1, $2, $3, $4, $5, $6 "
+            "WHERE (SELECT COUNT(*) FROM judge_claims WHERE login_id = $1) < $7",
+            PgParams()
+                .Bind(claim.loginId)
+                .Bind(claim.win ? 1 : 0)
+                .Bind(claim.rate)
+                .Bind(static_cast<int64_t>(claim.points))
+                .Bind(claim.atMs)
+                .Bind(claim.unixAt)
+                .Bind(static_cast<int64_t>(maxPending)));
+        if (kept.Changed() == 0) return StoreStatus::Exists;
+        matched = MatchClaims(c, claim.loginId);
+        return StoreStatus::Ok;
+    });
+}
+
+std::vector<ClaimRecord> PgTrust::TakeStaleClaims(int64_t claimsBefore, int64_t resultsBefore)
+{
+    std::vector<ClaimRecord> stale;
+    _db.Write("", [&](PgConnection& c) {
+        stale.clear();
+        PgResult r = c.Run("DELETE FROM judge_claims WHERE at_ms < $1 RETURNING login_id, win, rate, points, at_ms, unix_at",
+                           PgParams().Bind(claimsBefore));
+        for (int i = 0; i < r.Rows(); ++i)
+            stale.push_back({r.Text(i, 0), r.Int(i, 1) == 1, static_cast<int16_t>(r.Int(i, 2)),
+                             static_cast<uint32_t>(r.Int(i, 3)), r.Int(i, 4), r.Int(i, 5)});
+        c.Run("DELETE FROM judge_results WHERE at_ms < $1", PgParams().Bind(resultsBefore));
+        return StoreStatus::Ok;
+    });
+    return stale;
 }
 
 std::vector<SuspectRecord> PgTrust::ListSuspects(int limit)

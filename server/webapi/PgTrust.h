@@ -23,6 +23,9 @@ public:
                                uint32_t toPoints) override;
     StoreStatus AddSuspicion(const std::vector<SuspectRecord>& records) override;
     std::vector<SuspectRecord> ListSuspects(int limit) override;
+    std::vector<ClaimMatch> AddWitnessedResults(const std::vector<ResultRecord>& results) override;
+    StoreStatus AddClaim(const ClaimRecord& claim, size_t maxPending, std::vector<ClaimMatch>& matched) override;
+    std::vector<ClaimRecord> TakeStaleClaims(int64_t claimsBefore, int64_t resultsBefore) override;
 
 private:
     PgDatabase& _db;

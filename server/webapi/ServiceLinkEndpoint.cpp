@@ -1,6 +1,5 @@
 #include "server/webapi/ServiceLinkEndpoint.h"
 
-#include <chrono>
 #include <ctime>
 
 #include "common/Log.h"
@@ -37,8 +36,7 @@ HttpResponse ServiceLinkEndpoint::Answer(const HttpRequest& request)
     if (!sync->kills.empty()) {
         std::vector<WitnessedKillRecord> kills;
         for (const auto& k : sync->kills) kills.push_back({k.id, k.room, k.killer, k.victim, k.at});
-        const double steady = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        for (const KillOutcome& o : _store.AddWitnessedKills(kills, _vouch)) _judge.Witnessed(o, steady);
+        for (const KillOutcome& o : _store.AddWitnessedKills(kills, _vouch)) _judge.Witnessed(o);
     }
     _revocations.RevokeExpiredSessions(now);
     HttpResponse response{200, link::Encode(_revocations.Since(sync->since, now)), "", "application/json"};

@@ -30,6 +30,7 @@ bool (*const kMigrations[])(SqliteConnection&) = {
     [](SqliteConnection& c) {
         return SqliteAccounts::Prepare(c) && SqliteSessions::Prepare(c) && SqliteTrust::Prepare(c);
     },
+    SqliteTrust::PrepareClaims,
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 

@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <ctime>
+#include <stdexcept>
 
 #include "common/Log.h"
 #include "common/Rating.h"
+#include "server/webapi/ClaimPairing.h"
 #include "server/webapi/SqliteConnection.h"
 #include "server/webapi/SqliteReadLease.h"
 
@@ -60,7 +62,63 @@ bool ApplyKill(SqliteConnection& c, KillOutcome& o)
     return true;
 }
 
+// Pairs the account's waiting claims and results and takes the pairs out of the store.
+std::vector<ClaimMatch> MatchClaims(SqliteConnection& c, const std::string& loginId)
+{
+    std::vector<WaitingClaim> claims;
+    auto cs = c.Prepare(
+        "SELECT seq, win, rate, points, at_ms, unix_at FROM judge_claims WHERE login_id = ? ORDER BY seq");
+    cs.Bind(loginId);
+    while (cs.Step() == SQLITE_ROW)
+        claims.push_back({cs.Int(0),
+                          {loginId, cs.Int(1) == 1, static_cast<int16_t>(cs.Int(2)), static_cast<uint32_t>(cs.Int(3)),
+                           cs.Int(4), cs.Int(5)}});
+    if (claims.empty()) return {};
+    std::vector<WaitingResult> results;
+    auto rs = c.Prepare("SELECT seq, win, rate, points FROM judge_results WHERE login_id = ? ORDER BY seq");
+    rs.Bind(loginId);
+    while (rs.Step() == SQLITE_ROW)
+        results.push_back({rs.Int(0), rs.Int(1) == 1, static_cast<int16_t>(rs.Int(2)), static_cast<uint32_t>(rs.Int(3))});
+    Pairing p = PairClaims(claims, results);
+    for (int64_t seq : p.claimSeqs) {
+        auto del = c.Prepare("DELETE FROM judge_claims WHERE seq = ?");
+        del.Bind(seq);
+        if (del.Step() != SQLITE_DONE) throw std::runtime_error("cannot take a claim: " + c.Error());
+    }
+    for (int64_t seq : p.resultSeqs) {
+        auto del = c.Prepare("DELETE FROM judge_results WHERE seq = ?");
+        del.Bind(seq);
+        if (del.Step() != SQLITE_DONE) throw std::runtime_error("cannot take a result: " + c.Error());
+    }
+    return p.matches;
+}
+
 }  // namespace
+
+bool SqliteTrust::PrepareClaims(SqliteConnection& c)
+{
+    return c.Exec(R"(
+CREATE TABLE IF NOT EXISTS judge_claims(
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  login_id TEXT NOT NULL,
+  win INTEGER NOT NULL,
+  rate INTEGER NOT NULL,
+  points INTEGER NOT NULL,
+  at_ms INTEGER NOT NULL,
+  unix_at INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS judge_claims_login ON judge_claims(login_id, seq);
+CREATE INDEX IF NOT EXISTS judge_claims_at ON judge_claims(at_ms);
+CREATE TABLE IF NOT EXISTS judge_results(
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  login_id TEXT NOT NULL,
+  win INTEGER NOT NULL,
+  rate INTEGER NOT NULL,
+  points INTEGER NOT NULL,
+  at_ms INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS judge_results_login ON judge_results(login_id, seq);
+CREATE INDEX IF NOT EXISTS judge_results_at ON judge_results(at_ms);
+)");
+}
 
 bool SqliteTrust::Prepare(SqliteConnection& c)
 {
@@ -200,6 +258,64 @@ StoreStatus SqliteTrust::AddSuspicion(const std::vector<SuspectRecord>& records)
         }
         return StoreStatus::Ok;
     });
+}
+
+std::vector<ClaimMatch> SqliteTrust::AddWitnessedResults(const std::vector<ResultRecord>& results)
+{
+    std::vector<ClaimMatch> matched;
+    _db.Write([&](SqliteConnection& c) {
+        matched.clear();
+        for (const auto& r : results) {
+            auto st = c.Prepare("INSERT INTO judge_results(login_id, win, rate, points, at_ms) VALUES(?, ?, ?, ?, ?)");
+            st.Bind(r.loginId).Bind(r.win ? 1 : 0).Bind(r.rate).Bind(static_cast<int64_t>(r.points)).Bind(r.atMs);
+            if (st.Step() != SQLITE_DONE) return StoreStatus::Failed;
+        }
+        for (const auto& r : results)
+            for (auto& m : MatchClaims(c, r.loginId)) matched.push_back(std::move(m));
+        return StoreStatus::Ok;
+    });
+    return matched;
+}
+
+StoreStatus SqliteTrust::AddClaim(const ClaimRecord& claim, size_t maxPending, std::vector<ClaimMatch>& matched)
+{
+    return _db.Write([&](SqliteConnection& c) {
+        auto count = c.Prepare("SELECT COUNT(*) FROM judge_claims WHERE login_id = ?");
+        count.Bind(claim.loginId);
+        if (count.Step() != SQLITE_ROW) return StoreStatus::Failed;
+        if (count.Int(0) >= static_cast<int64_t>(maxPending)) return StoreStatus::Exists;
+        auto st = c.Prepare(
+            "INSERT INTO judge_claims(login_id, win, rate, points, at_ms, unix_at) VALUES(?, ?, ?, ?, ?, ?)");
+        st.Bind(claim.loginId)
+            .Bind(claim.win ? 1 : 0)
+            .Bind(claim.rate)
+            .Bind(static_cast<int64_t>(claim.points))
+            .Bind(claim.atMs)
+            .Bind(claim.unixAt);
+        if (st.Step() != SQLITE_DONE) return StoreStatus::Failed;
+        matched = MatchClaims(c, claim.loginId);
+        return StoreStatus::Ok;
+    });
+}
+
+std::vector<ClaimRecord> SqliteTrust::TakeStaleClaims(int64_t claimsBefore, int64_t resultsBefore)
+{
+    std::vector<ClaimRecord> stale;
+    _db.Write([&](SqliteConnection& c) {
+        stale.clear();
+        auto st = c.Prepare(
+            "DELETE FROM judge_claims WHERE at_ms < ? RETURNING login_id, win, rate, points, at_ms, unix_at");
+        st.Bind(claimsBefore);
+        int rc;
+        while ((rc = st.Step()) == SQLITE_ROW)
+            stale.push_back({st.Text(0), st.Int(1) == 1, static_cast<int16_t>(st.Int(2)),
+                             static_cast<uint32_t>(st.Int(3)), st.Int(4), st.Int(5)});
+        if (rc != SQLITE_DONE) return StoreStatus::Failed;
+        auto old = c.Prepare("DELETE FROM judge_results WHERE at_ms < ?");
+        old.Bind(resultsBefore);
+        return old.Step() == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
+    });
+    return stale;
 }
 
 std::vector<SuspectRecord> SqliteTrust::ListSuspects(int limit)

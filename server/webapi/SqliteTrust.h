@@ -12,6 +12,8 @@ public:
     explicit SqliteTrust(SqliteDatabase& db) : _db(db) {}
 
     static bool Prepare(SqliteConnection& c);
+    // The judge's waiting claims and results (the second schema version).
+    static bool PrepareClaims(SqliteConnection& c);
     // Adds to the revocation log on the writer's connection (and forgets entries too old to matter).
     static StoreStatus InsertRevocation(SqliteConnection& c, const std::string& loginId, int64_t at);
 
@@ -23,6 +25,9 @@ public:
                                uint32_t toPoints) override;
     StoreStatus AddSuspicion(const std::vector<SuspectRecord>& records) override;
     std::vector<SuspectRecord> ListSuspects(int limit) override;
+    std::vector<ClaimMatch> AddWitnessedResults(const std::vector<ResultRecord>& results) override;
+    StoreStatus AddClaim(const ClaimRecord& claim, size_t maxPending, std::vector<ClaimMatch>& matched) override;
+    std::vector<ClaimRecord> TakeStaleClaims(int64_t claimsBefore, int64_t resultsBefore) override;
 
 private:
     SqliteDatabase& _db;

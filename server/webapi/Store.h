@@ -146,6 +146,31 @@ public:
     virtual std::vector<Session> TakeExpiredSessions(int64_t now, int64_t timeout) = 0;
 };
 
+// A battle result as a device claims it, waiting for the witnessed result that answers it;
+// atMs is the wall clock's milliseconds (nodes share it), unixAt the request's seconds.
+struct ClaimRecord {
+    std::string loginId;
+    bool win = false;
+    int16_t rate = 0;
+    uint32_t points = 0;
+    int64_t atMs = 0;
+    int64_t unixAt = 0;
+};
+// What a witnessed kill gave one of its accounts, waiting for that account's claim.
+struct ResultRecord {
+    std::string loginId;
+    bool win = false;
+    int16_t rate = 0;
+    uint32_t points = 0;
+    int64_t atMs = 0;
+};
+// A claim and the witnessed result it met: the judge compares them.
+struct ClaimMatch {
+    ClaimRecord claim;
+    int16_t rate = 0;
+    uint32_t points = 0;
+};
+
 // What the link with the real-time services keeps: the revocation log, witnessed kills and
 // what the claims past them showed.
 class TrustStore {
@@ -170,6 +195,17 @@ public:
     // later witnessed kill has not moved them since); NotFound when they do not.
     virtual StoreStatus AdjustStanding(const std::string& loginId, int16_t fromRate, uint32_t fromPoints, int16_t toRate,
                                        uint32_t toPoints) = 0;
+
+    // The judge's waiting claims and results, in the store so that any node judges any
+    // claim. Each call keeps its rows, then pairs each account's waiting claims with its
+    // waiting results of the same kind, oldest with oldest; the pairs leave the store and
+    // come back. AddClaim keeps nothing and answers Exists when `maxPending` claims of the
+    // account wait already.
+    virtual std::vector<ClaimMatch> AddWitnessedResults(const std::vector<ResultRecord>& results) = 0;
+    virtual StoreStatus AddClaim(const ClaimRecord& claim, size_t maxPending, std::vector<ClaimMatch>& matched) = 0;
+    // Claims kept before `claimsBefore` (ms) leave the store, each once, and come back;
+    // results kept before `resultsBefore` are forgotten.
+    virtual std::vector<ClaimRecord> TakeStaleClaims(int64_t claimsBefore, int64_t resultsBefore) = 0;
 
     // Adds to each account's counts and raises its maxima.
     virtual StoreStatus AddSuspicion(const std::vector<SuspectRecord>& records) = 0;

@@ -136,7 +136,7 @@ Reply WebApiHandlers::UpdateBattle(Call& call)
     if (!_vouchResults) return FromStatus(_store.ApplyBattle(call.user.uniqueId, result));
     // The kill the room service saw has moved the record already; the claim is only judged,
     // and answered alike whatever the judgement, so a forger learns nothing.
-    _judge.Claim(call.user.loginId, result.win, result.rate, result.playerPoint, NowSeconds(), call.now);
+    _judge.Claim(call.user.loginId, result.win, result.rate, result.playerPoint, call.now);
     return Word(kOk);
 }
 

@@ -22,10 +22,6 @@ namespace {
 constexpr double kClaimHoldSeconds = 10;
 constexpr auto kHousekeepingPeriod = std::chrono::milliseconds(250);
 
-double SteadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 }  // namespace
 
 WebApiService::WebApiService(const common::Settings& settings, std::unique_ptr<Store> store)
@@ -59,7 +55,7 @@ void WebApiService::Housekeeping()
     std::unique_lock lock(_keeperMutex);
     while (!_keeperWake.wait_for(lock, kHousekeepingPeriod, [this] { return _stopping; })) {
         lock.unlock();
-        _judge->Tick(SteadySeconds());
+        _judge->Tick();
         _revocations->RevokeExpiredSessions(std::time(nullptr));
         lock.lock();
     }

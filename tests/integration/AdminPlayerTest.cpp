@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/integration/WebApiTestServer.h"
 #include "tests/integration/StoreBackends.h"
+#include "tests/integration/WebApiTestServer.h"
 
 using game::NetworkManager;
 using webapi_test::Client;

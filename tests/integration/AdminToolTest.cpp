@@ -2,8 +2,8 @@
 // the current version and maintenance state, and listings with nothing in them.
 #include <gtest/gtest.h>
 
-#include "tests/integration/WebApiTestServer.h"
 #include "tests/integration/StoreBackends.h"
+#include "tests/integration/WebApiTestServer.h"
 
 using game::NetworkManager;
 using webapi_test::Client;

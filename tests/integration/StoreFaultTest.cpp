@@ -1,6 +1,6 @@
-// The web API when its PostgreSQL store goes away under load and comes back: requests in the
-// gap get the failure word at once, the node reconnects by itself, and every write it
-// acknowledged is in the store afterwards.
+// The web API on PostgreSQL when its store goes away under load and comes back, and when the
+// node itself is killed under load: requests in the gap get the failure word at once, the
+// node reconnects by itself, and every write it acknowledged is in the store afterwards.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -24,69 +24,115 @@ double Seconds()
 }
 }  // namespace
 
+namespace {
+// Players sending battle results as fast as they are answered, each counting its answers.
+class BattleLoad {
+public:
+    // The port is read once: a restart keeps it while the server object changes its process.
+    BattleLoad(const Server& server, int players) : _port(server.Port()), _players(players)
+    {
+        for (int i = 0; i < players; ++i) {
+            _players[i].login = "neko7" + std::to_string(i);
+            _players[i].cookie = RawLogin(server, _players[i].login, "pw-neko");
+        }
+        for (auto& p : _players) _threads.emplace_back([this, &p] { Run(p); });
+    }
+    ~BattleLoad() { Stop(); }
+    void Stop()
+    {
+        _stop = true;
+        for (auto& t : _threads)
+            if (t.joinable()) t.join();
+    }
+    // Waits until every player has been answered "ok" a few more times; false after 20 s.
+    bool AllAnsweredAgain()
+    {
+        std::vector<long> before;
+        for (auto& p : _players) before.push_back(p.acknowledged);
+        const double deadline = Seconds() + 20;
+        while (Seconds() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            bool all = true;
+            for (size_t i = 0; i < _players.size(); ++i) all = all && _players[i].acknowledged > before[i] + 5;
+            if (all) return true;
+        }
+        return false;
+    }
+    struct Player {
+        std::string login, cookie;
+        std::atomic<long> acknowledged{0}, refused{0};
+        double slowest = 0;  // the longest wait for an answer
+        std::set<std::string> words;  // the other answers
+    };
+    std::vector<Player>& Players() { return _players; }
+
+private:
+    void Run(Player& p)
+    {
+        while (!_stop) {
+            const double t0 = Seconds();
+            auto r = Post(_port, "/Pomtaro/updateAfterTheBattle.php",
+                          webapi_test::kKeyField + "&iswin=0&set_rate=1500&set_playerPoint=1", p.cookie);
+            p.slowest = std::max(p.slowest, Seconds() - t0);
+            if (r.body == "ok") {
+                ++p.acknowledged;
+                continue;
+            }
+            ++p.refused;
+            p.words.insert(r.body);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    const int _port;
+    std::vector<Player> _players;
+    std::vector<std::thread> _threads;
+    std::atomic<bool> _stop{false};
+};
+
+// Every result the server acknowledged is in the store, and none it did not answer twice.
+void ExpectKept(const Server& server, BattleLoad& load)
+{
+    for (auto& p : load.Players()) {
+        std::string out;
+        ASSERT_EQ(server.Admin({"player", p.login}, &out), 0);
+        const long kills = nlohmann::json::parse(out)["kills"];
+        EXPECT_GE(kills, p.acknowledged) << "an acknowledged result was lost";
+        EXPECT_LE(kills, p.acknowledged + p.refused);
+    }
+}
+}  // namespace
+
 TEST(StoreFaults, APostgresRestartUnderLoadAnswersAtOnceReconnectsAndLosesNoAcknowledgedWrite)
 {
     auto& cluster = testing_support::SharedPostgres();
     Server server(std::map<std::string, std::string>{{"store_url", cluster.NewDatabase("faults")},
                                                      {"vouch_results", "0"}});
-    constexpr int kPlayers = 4;
-    struct Player {
-        std::string cookie;
-        long acknowledged = 0, refused = 0;
-        double slowest = 0;  // the longest wait for an answer
-        std::set<std::string> words;
-    };
-    std::vector<Player> players(kPlayers);
-    for (int i = 0; i < kPlayers; ++i) {
-        players[i].cookie = RawLogin(server, "neko7" + std::to_string(i), "pw-neko");
-        ASSERT_FALSE(players[i].cookie.empty());
-    }
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> load;
-    for (auto& p : players)
-        load.emplace_back([&] {
-            while (!stop) {
-                const double t0 = Seconds();
-                auto r = Post(server.Port(), "/Pomtaro/updateAfterTheBattle.php",
-                              webapi_test::kKeyField + "&iswin=0&set_rate=1500&set_playerPoint=1", p.cookie);
-                p.slowest = std::max(p.slowest, Seconds() - t0);
-                if (r.body == "ok") {
-                    ++p.acknowledged;
-                } else {
-                    ++p.refused;
-                    p.words.insert(r.body);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
-            }
-        });
+    BattleLoad load(server, 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     cluster.Stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     cluster.Start();
-    // Until every player has been answered "ok" again: the node reconnected by itself.
-    std::vector<long> before(kPlayers);
-    for (int i = 0; i < kPlayers; ++i) before[i] = players[i].acknowledged;
-    const double deadline = Seconds() + 20;
-    bool again = false;
-    while (!again && Seconds() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        again = true;
-        for (int i = 0; i < kPlayers; ++i) again = again && players[i].acknowledged > before[i] + 5;
-    }
-    stop = true;
-    for (auto& t : load) t.join();
-    EXPECT_TRUE(again) << "the node did not get back to its store";
+    EXPECT_TRUE(load.AllAnsweredAgain()) << "the node did not get back to its store";
+    load.Stop();
     EXPECT_TRUE(server.Alive());
-
-    for (int i = 0; i < kPlayers; ++i) {
-        const Player& p = players[i];
+    for (auto& p : load.Players()) {
         EXPECT_GT(p.refused, 0) << "the gap was seen";
         EXPECT_EQ(p.words, std::set<std::string>{"error_db"});
         EXPECT_LT(p.slowest, 3.0) << "no request waited out the gap";
-        std::string out;
-        ASSERT_EQ(server.Admin({"player", "neko7" + std::to_string(i)}, &out), 0);
-        const long kills = nlohmann::json::parse(out)["kills"];
-        EXPECT_GE(kills, p.acknowledged) << "an acknowledged result was lost";
-        EXPECT_LE(kills, p.acknowledged + p.refused);
     }
+    ExpectKept(server, load);
+}
+
+TEST(StoreFaults, ANodeKilledUnderLoadLosesNoAcknowledgedWrite)
+{
+    Server server(std::map<std::string, std::string>{{"store_url", testing_support::SharedPostgres().NewDatabase("killed")},
+                                                     {"vouch_results", "0"}});
+    BattleLoad load(server, 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    server.Kill();  // SIGKILL, mid-batch
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Restart();
+    EXPECT_TRUE(load.AllAnsweredAgain()) << "the sessions outlive the node";
+    load.Stop();
+    ExpectKept(server, load);
 }

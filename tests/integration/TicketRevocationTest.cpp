@@ -11,8 +11,8 @@
 #include "engine/net/ChatClient.h"
 #include "tests/integration/GameClient.h"
 #include "tests/integration/RawRoomPeer.h"
-#include "tests/integration/WebApiTestServer.h"
 #include "tests/integration/StoreBackends.h"
+#include "tests/integration/WebApiTestServer.h"
 #include "tests/support/PostgresCluster.h"
 
 using namespace testing_support;

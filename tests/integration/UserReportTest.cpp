@@ -13,8 +13,8 @@
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupSendUserReport.h"
 #include "tests/integration/GameClient.h"
-#include "tests/integration/WebApiTestServer.h"
 #include "tests/integration/StoreBackends.h"
+#include "tests/integration/WebApiTestServer.h"
 
 using namespace game;
 using testing_support::GameClient;

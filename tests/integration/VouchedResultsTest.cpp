@@ -11,8 +11,8 @@
 #include "tests/integration/FleetHarness.h"
 #include "tests/integration/GameClient.h"
 #include "tests/integration/RawRoomPeer.h"
-#include "tests/integration/WebApiTestServer.h"
 #include "tests/integration/StoreBackends.h"
+#include "tests/integration/WebApiTestServer.h"
 
 using namespace testing_support;
 using webapi_test::Post;

@@ -9,8 +9,8 @@
 #include "common/Settings.h"
 #include "common/Ticket.h"
 #include "game/web/CampaignManager.h"
-#include "game/web/UserDataManager.h"
 #include "game/web/UserData.h"
+#include "game/web/UserDataManager.h"
 #include "tests/integration/StoreBackends.h"
 
 using game::NetworkManager;

@@ -7,10 +7,12 @@
 #   tools/flood/realtime.sh [BUILD_DIR] [SCENARIO...]
 #   scenarios: room-quiet room-empty room-unticketed room-one-ticket room-idle
 #              chat-quiet chat-empty chat-unticketed chat-one-ticket chat-idle (default: all but idle)
-#              silent, from 4 addresses, filling the pending seats: room-silent chat-silent
+#              silent, from 4 addresses, filling the pending seats: room-silent chat-silent;
+#                   2,080 from 130 addresses: room-silent-many
 #              big, unticketed peers sending 32 MiB packets: room-big (16 from one address),
 #                   room-big-many (64 from 4 addresses)
-#              handshakes, full handshakes started over at once: room-handshakes
+#              handshakes, full handshakes started over at once: room-handshakes (512 from 8
+#                   addresses), room-handshakes-many (3,000 from 60)
 #              (these and idle only when named)
 #   env: SECONDS_EACH (20), EMPTY_RATE (20000), IDLE_SECONDS (60), SERVER_CPUS (0),
 #        CLIENT_CPUS (1,2), DATA_PARENT ($TMPDIR),
@@ -90,6 +92,8 @@ for s in "${scenarios[@]}"; do
     big) run "$s" "$service" --big-packets 16 --reconnect 60 ;;
     big-many) run "$s" "$service" --big-packets 64 --sources 4 --reconnect 60 ;;
     handshakes) run "$s" "$service" --handshakes 512 --sources 8 ;;
+    silent-many) run "$s" "$service" --unticketed 2080 --sources 130 --reconnect 60 ;;
+    handshakes-many) run "$s" "$service" --handshakes 3000 --sources 60 ;;
     *) echo "unknown scenario $s"; exit 2 ;;
   esac
 done

@@ -71,7 +71,7 @@ TEST(SqliteStore, AFileTheBuildBeforeSchemaVersionsWroteOpensAndIsMigrated)
     SqliteConnection c(SqliteStore::DatabaseFile(dir));
     auto st = c.Prepare("PRAGMA user_version");
     ASSERT_EQ(st.Step(), 100 /* SQLITE_ROW */);
-    EXPECT_EQ(st.Int(0), 1) << "the file now says which version it is";
+    EXPECT_EQ(st.Int(0), 2) << "the file now says which version it is";
     std::filesystem::remove_all(dir);
 }
 
@@ -87,7 +87,7 @@ TEST(SqliteStore, AFileNewerThanTheProgramIsRefused)
         SqliteStore store(dir);
         FAIL() << "opened a store from a newer program";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("schema version 99, newer than this program's 1"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("schema version 99, newer than this program's 2"), std::string::npos)
             << e.what();
     }
     std::filesystem::remove_all(dir);
@@ -202,4 +202,19 @@ TEST(PgStore, ASessionMadeOnOneNodeIsKnownOnEveryNode)
     ASSERT_EQ(b.OpenSession(u, 1400, 120, other), StoreStatus::Ok);
     a.CloseSessionsOf(u.uniqueId);
     EXPECT_EQ(b.TouchSession(other.token, 1401, 120, seen), SessionState::Unknown);
+}
+
+TEST(PgStore, AClaimOnOneNodeMeetsTheKillAnotherNodeWasToldOf)
+{
+    const std::string url = FreshDatabase();
+    PgStore a(url, 4), b(url, 4);
+    UserRecord u;
+    ASSERT_EQ(a.CreateUser("aka01", "h", u), StoreStatus::Ok);
+    ASSERT_EQ(a.CreateUser("kuro01", "h", u), StoreStatus::Ok);
+    std::vector<ClaimMatch> matched;
+    ASSERT_EQ(a.AddClaim({"aka01", true, 1516, 110, 1000, 1}, 64, matched), StoreStatus::Ok);
+    auto met = b.AddWitnessedResults({{"aka01", true, 1516, 110, 1001}, {"kuro01", false, 1484, 5, 1001}});
+    ASSERT_EQ(met.size(), 1u);
+    EXPECT_EQ(met[0].claim.loginId, "aka01");
+    EXPECT_TRUE(a.TakeStaleClaims(5000, 0).empty()) << "the answered claim is no longer waiting";
 }

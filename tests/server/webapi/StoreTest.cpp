@@ -329,3 +329,37 @@ TEST_P(Stores, RevocationLogAndWitnessedKillsSurviveAReopen)
     EXPECT_EQ(u.loseCount, 2u) << "the death without a killer counts as a death";
     EXPECT_EQ(u.playerPoint, 5u);
 }
+
+// The judge's waiting claims and results: of one kind, oldest meets oldest, whichever comes
+// first; a full queue refuses; a stale claim comes back once.
+TEST_P(Stores, ClaimsMeetTheirWitnessedResultsOldestFirstAndStaleOnesComeBackOnce)
+{
+    auto store = Open();
+    UserRecord a, b;
+    ASSERT_EQ(store->CreateUser("aka01", "h", a), StoreStatus::Ok);
+    ASSERT_EQ(store->CreateUser("kuro01", "h", b), StoreStatus::Ok);
+    std::vector<ClaimMatch> matched;
+    ASSERT_EQ(store->AddClaim({"aka01", true, 1516, 110, 1000, 1}, 4, matched), StoreStatus::Ok);
+    EXPECT_TRUE(matched.empty()) << "no result yet";
+    ASSERT_EQ(store->AddClaim({"aka01", false, 1490, 111, 1001, 1}, 4, matched), StoreStatus::Ok);
+    ASSERT_EQ(store->AddClaim({"aka01", true, 1530, 220, 1002, 1}, 4, matched), StoreStatus::Ok);
+    auto met = store->AddWitnessedResults({{"aka01", true, 1515, 109, 1100}, {"kuro01", false, 1485, 5, 1100}});
+    ASSERT_EQ(met.size(), 1u);
+    EXPECT_EQ(met[0].claim.rate, 1516) << "the oldest win claim";
+    EXPECT_EQ(met[0].rate, 1515);
+    EXPECT_EQ(met[0].points, 109u);
+    met = store->AddWitnessedResults({{"aka01", true, 1531, 219, 1200}, {"aka01", false, 1489, 111, 1200}});
+    ASSERT_EQ(met.size(), 2u);
+    EXPECT_EQ(met[0].claim.rate, 1490) << "in the claims' order";
+    EXPECT_EQ(met[1].claim.points, 220u);
+    ASSERT_EQ(store->AddClaim({"kuro01", false, 1480, 5, 1300, 7}, 4, matched), StoreStatus::Ok);
+    ASSERT_EQ(matched.size(), 1u) << "a result waits for its claim too";
+    EXPECT_EQ(matched[0].rate, 1485);
+
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(store->AddClaim({"kuro01", true, 1, 1, 2000 + i, 9}, 4, matched), StoreStatus::Ok);
+    EXPECT_EQ(store->AddClaim({"kuro01", true, 1, 1, 2010, 9}, 4, matched), StoreStatus::Exists);
+    EXPECT_EQ(store->TakeStaleClaims(2002, 0).size(), 2u);
+    EXPECT_TRUE(store->TakeStaleClaims(2002, 0).empty()) << "each once";
+    EXPECT_EQ(store->TakeStaleClaims(9999, 9999).size(), 2u);
+    EXPECT_TRUE(store->AddWitnessedResults({{"kuro01", true, 1, 1, 10000}}).empty());
+}
