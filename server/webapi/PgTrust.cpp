@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <map>
+#include <set>
 
 #include "common/Rating.h"
 #include "server/webapi/ClaimPairing.h"
@@ -58,11 +59,17 @@ bool ApplyKill(PgConnection& c, KillOutcome& o)
     return true;
 }
 
-// Pairs the account's waiting claims and results and takes the pairs out of the store. The
-// account's row is locked first, so that two nodes pairing for it take turns.
-std::vector<ClaimMatch> MatchClaims(PgConnection& c, const std::string& loginId)
+// An account's row is locked before its queues are read, so that two nodes pairing for it
+// take turns and each sees what the other kept.
+void LockAccount(PgConnection& c, const std::string& loginId)
 {
     c.Run("SELECT 1 FROM users WHERE player_id = $1 FOR UPDATE", PgParams().Bind(loginId));
+}
+
+// Pairs the account's waiting claims and results and takes the pairs out of the store; the
+// caller holds the account's lock.
+std::vector<ClaimMatch> MatchClaims(PgConnection& c, const std::string& loginId)
+{
     // Both queues in one round trip: claims (0) first, each in its store order.
     PgResult rows = c.Run(
         "SELECT 0 AS side, seq, win, rate, points, at_ms, unix_at FROM judge_claims WHERE login_id = $1 "
@@ -204,8 +211,12 @@ std::vector<ClaimMatch> PgTrust::AddWitnessedResults(const std::vector<ResultRec
             c.Run("INSERT INTO judge_results(login_id, win, rate, points, at_ms) VALUES($1, $2, $3, $4, $5)",
                   PgParams().Bind(r.loginId).Bind(r.win ? 1 : 0).Bind(r.rate).Bind(static_cast<int64_t>(r.points)).Bind(
                       r.atMs));
-        for (const auto& r : results)
-            for (auto& m : MatchClaims(c, r.loginId)) matched.push_back(std::move(m));
+        // Locked in one order, so that two kills of the same pair judged at once take turns.
+        std::set<std::string> accounts;
+        for (const auto& r : results) accounts.insert(r.loginId);
+        for (const auto& a : accounts) LockAccount(c, a);
+        for (const auto& a : accounts)
+            for (auto& m : MatchClaims(c, a)) matched.push_back(std::move(m));
         return StoreStatus::Ok;
     });
     return matched;
@@ -214,9 +225,12 @@ std::vector<ClaimMatch> PgTrust::AddWitnessedResults(const std::vector<ResultRec
 StoreStatus PgTrust::AddClaim(const ClaimRecord& claim, size_t maxPending, std::vector<ClaimMatch>& matched)
 {
     return _db.Write(claim.loginId, [&](PgConnection& c) {
+        LockAccount(c, claim.loginId);
+        // Kept unless the queue is full; it says whether any result waits to be paired.
         PgResult kept = c.Run(
             "INSERT INTO judge_claims(login_id, win, rate, points, at_ms, unix_at) SELECT $1, $2, $3, $4, $5, $6 "
-            "WHERE (SELECT COUNT(*) FROM judge_claims WHERE login_id = $1) < $7",
+            "WHERE (SELECT COUNT(*) FROM judge_claims WHERE login_id = $1) < $7 "
+            "RETURNING (SELECT COUNT(*) FROM judge_results WHERE login_id = $1)",
             PgParams()
                 .Bind(claim.loginId)
                 .Bind(claim.win ? 1 : 0)
@@ -225,8 +239,9 @@ StoreStatus PgTrust::AddClaim(const ClaimRecord& claim, size_t maxPending, std::
                 .Bind(claim.atMs)
                 .Bind(claim.unixAt)
                 .Bind(static_cast<int64_t>(maxPending)));
-        if (kept.Changed() == 0) return StoreStatus::Exists;
-        matched = MatchClaims(c, claim.loginId);
+        if (kept.Rows() == 0) return StoreStatus::Exists;
+        matched.clear();
+        if (kept.Int(0, 0) > 0) matched = MatchClaims(c, claim.loginId);
         return StoreStatus::Ok;
     });
 }
