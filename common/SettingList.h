@@ -4,9 +4,10 @@
 //   SECRET(key, default, description)         a string never logged or printed
 //   INT(key, default, range, description)     an integer within range (Between, OrZero)
 //   FLAG(key, default, description)           an integer read as on (not 0) or off
+//   MAYBE(key, default, range, description)   empty, or an integer within range
 // Settings.h makes a typed key of each (common::setting::key), so a mistyped key does not
 // build. The defaults are the loopback setup; a deployment overrides every secret.
-#define POMTARO_SETTINGS(TEXT, SECRET, INT, FLAG)                                                                     \
+#define POMTARO_SETTINGS(TEXT, SECRET, INT, FLAG, MAYBE)                                                                  \
     TEXT(webapi_url, "http://127.0.0.1:7700", "base URL of the web API (paths under /Pomtaro/)")                      \
     TEXT(app_page_url, "http://127.0.0.1:7700/app/", "base URL of the app's store page")                              \
     SECRET(client_key, "pomtaro-loopback-key", "web API client key, sent as the form field the_key")                   \
@@ -36,6 +37,8 @@
     INT(webapi_port, "7700", kPort, "web API HTTP port (0 picks a free one)")                                          \
     INT(room_port, "7701", kPort, "room service UDP port (0 picks a free one)")                                        \
     INT(chat_port, "7702", kPort, "chat service UDP port (0 picks a free one)")                                        \
+    MAYBE(metrics_port, "", kPort, "port of the figures for a monitoring system, GET /metrics (empty: none; 0 picks a free one)") \
+    TEXT(metrics_address, "127.0.0.1", "address the figures are served on")                                           \
     INT(max_ccu, "4000", Between(1, 30000), "concurrent users one real-time service accepts")                          \
     INT(session_timeout, "120", Between(1, 86400), "seconds a web session lives without requests")                     \
     TEXT(webapi_bind, "127.0.0.1", "address the web API listens on")                                                   \
@@ -86,5 +89,15 @@
          "the web API as the room and chat services reach it, for revoked tickets and witnessed kills (empty: none; "  \
          "all: the web API of the same process)")                                                                      \
     INT(link_poll_ms, "200", Between(20, 10000), "milliseconds between a real-time service's questions to the web API") \
+    INT(room_password_tries, "5", Between(0, 1000000),                                                                 \
+        "wrong room passwords one account may try a minute, on any connection (0: no cap)")                           \
+    INT(room_password_room_tries, "20", Between(0, 1000000),                                                           \
+        "wrong passwords one room takes a minute; past them, accounts that failed on it are refused unchecked (0: no " \
+        "cap)")                                                                                                        \
+    INT(kill_min_alive_ms, "1000", Between(0, 600000),                                                                 \
+        "milliseconds a tank must have lived since it entered or respawned for its death to be a kill")                \
+    INT(kill_pair_limit, "3", Between(0, 1000000),                                                                     \
+        "kills of one victim by one killer that count towards records in each kill_pair_window (0: no cap)")           \
+    INT(kill_pair_window, "600", Between(1, 86400), "seconds over which kill_pair_limit counts")                        \
     INT(vouch_results, "1", Between(0, 1),                                                                             \
         "1: the web API stores battle results only as the room service saw them; 0: as the client reports them")

@@ -14,11 +14,13 @@ const std::vector<SettingInfo>& AllSettings()
 #define POMTARO_TEXT_INFO(key, def, description) {#key, def, description, false},
 #define POMTARO_SECRET_INFO(key, def, description) {#key, def, description, true},
 #define POMTARO_INT_INFO(key, def, range, description) {#key, def, description, false, range},
+#define POMTARO_MAYBE_INFO(key, def, range, description) {#key, def, description, false, range, true},
     static const std::vector<SettingInfo> t_settings = {
-        POMTARO_SETTINGS(POMTARO_TEXT_INFO, POMTARO_SECRET_INFO, POMTARO_INT_INFO, POMTARO_TEXT_INFO)};
+        POMTARO_SETTINGS(POMTARO_TEXT_INFO, POMTARO_SECRET_INFO, POMTARO_INT_INFO, POMTARO_TEXT_INFO, POMTARO_MAYBE_INFO)};
 #undef POMTARO_TEXT_INFO
 #undef POMTARO_SECRET_INFO
 #undef POMTARO_INT_INFO
+#undef POMTARO_MAYBE_INFO
     return t_settings;
 }
 
@@ -47,7 +49,8 @@ int ParseInt(const SettingInfo& info, const std::string& text)
 // Throws unless the value suits the setting.
 void Check(const SettingInfo& info, const std::string& value)
 {
-    if (!info.range) return;
+    if (!info.range || (info.mayBeEmpty && value.empty())) return;
+    if (value.empty() && !*info.defaultValue) return;  // an integer that is off by default may be off again
     const IntRange& r = *info.range;
     long long v = 0;
     bool integer = false;
@@ -131,6 +134,13 @@ const std::string& Settings::GetNamed(const std::string& key) const
 }
 
 int Settings::Get(SettingKey<int> key) const { return ParseInt(AllSettings()[Index(key.id)], _values[Index(key.id)]); }
+
+std::optional<int> Settings::Get(SettingKey<std::optional<int>> key) const
+{
+    const std::string& text = _values[Index(key.id)];
+    if (text.empty()) return std::nullopt;
+    return ParseInt(AllSettings()[Index(key.id)], text);
+}
 
 bool Settings::Get(SettingKey<bool> key) const
 {

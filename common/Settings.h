@@ -32,6 +32,7 @@ struct SettingInfo {
     const char* description;
     bool secret = false;  // never logged or printed
     std::optional<IntRange> range = std::nullopt;  // an integer setting
+    bool mayBeEmpty = false;                       // an integer setting that may be left empty
 };
 
 const std::vector<SettingInfo>& AllSettings();
@@ -39,11 +40,12 @@ const std::vector<SettingInfo>& AllSettings();
 // The settings in table order, so that a key is an index.
 enum class SettingId : int {
 #define POMTARO_SETTING_ID(key, ...) key,
-    POMTARO_SETTINGS(POMTARO_SETTING_ID, POMTARO_SETTING_ID, POMTARO_SETTING_ID, POMTARO_SETTING_ID)
+    POMTARO_SETTINGS(POMTARO_SETTING_ID, POMTARO_SETTING_ID, POMTARO_SETTING_ID, POMTARO_SETTING_ID, POMTARO_SETTING_ID)
 #undef POMTARO_SETTING_ID
 };
 
-// A setting whose value reads as T: std::string, int, or bool for a flag.
+// A setting whose value reads as T: std::string, int, bool for a flag, or an int that may be
+// left empty.
 template <class T>
 struct SettingKey {
     SettingId id;
@@ -53,10 +55,12 @@ namespace setting {
 #define POMTARO_TEXT_KEY(key, ...) inline constexpr SettingKey<std::string> key{SettingId::key};
 #define POMTARO_INT_KEY(key, ...) inline constexpr SettingKey<int> key{SettingId::key};
 #define POMTARO_FLAG_KEY(key, ...) inline constexpr SettingKey<bool> key{SettingId::key};
-POMTARO_SETTINGS(POMTARO_TEXT_KEY, POMTARO_TEXT_KEY, POMTARO_INT_KEY, POMTARO_FLAG_KEY)
+#define POMTARO_MAYBE_KEY(key, ...) inline constexpr SettingKey<std::optional<int>> key{SettingId::key};
+POMTARO_SETTINGS(POMTARO_TEXT_KEY, POMTARO_TEXT_KEY, POMTARO_INT_KEY, POMTARO_FLAG_KEY, POMTARO_MAYBE_KEY)
 #undef POMTARO_TEXT_KEY
 #undef POMTARO_INT_KEY
 #undef POMTARO_FLAG_KEY
+#undef POMTARO_MAYBE_KEY
 }  // namespace setting
 
 template <class T>
@@ -78,6 +82,7 @@ public:
     const std::string& Get(SettingKey<std::string> key) const { return _values[Index(key.id)]; }
     int Get(SettingKey<int> key) const;
     bool Get(SettingKey<bool> key) const;
+    std::optional<int> Get(SettingKey<std::optional<int>> key) const;
 
     // Integers out of range throw, naming the setting and the value.
     template <class T>

@@ -15,6 +15,7 @@
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/metrics/MetricsService.h"
 
 namespace {
 
@@ -131,6 +132,15 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             // The real-time services of one process link to its own web API, on the port it bound.
             if (which == "all" && std::string(k->name) == "webapi") settings.Set(common::setting::link_url, OwnWebApiUrl(settings, port));
+            services.push_back(std::move(s));
+        }
+        // One port for the figures of every service of this process.
+        if (server::metrics::MetricsService::Wanted(settings)) {
+            std::vector<std::string> names;
+            for (const auto* k : kinds) names.emplace_back(k->name);
+            auto s = std::make_unique<server::metrics::MetricsService>(settings, names);
+            std::printf("listening metrics %d\n", s->Start(*settings.Get(common::setting::metrics_port)));
+            std::fflush(stdout);
             services.push_back(std::move(s));
         }
         std::vector<server::Service*> raw;

@@ -92,3 +92,14 @@ TEST(Settings, TypedKeysReadTheirOwnTypeAndFlagsAreAnyWholeNumber)
     EXPECT_EQ(s.GetNamed("link_poll_ms"), "200");
     EXPECT_THROW(s.GetNamed("link_pol_ms"), std::runtime_error);
 }
+
+TEST(Settings, AnIntegerThatMayBeEmptyReadsAsNoneUntilSet)
+{
+    common::Settings s;
+    EXPECT_EQ(s.Get(common::setting::metrics_port), std::nullopt);
+    s.Set(common::setting::metrics_port, "0");
+    EXPECT_EQ(s.Get(common::setting::metrics_port), 0);
+    EXPECT_THROW(s.Set(common::setting::metrics_port, "80"), std::runtime_error);
+    s.Set(common::setting::metrics_port, "");
+    EXPECT_EQ(s.Get(common::setting::metrics_port), std::nullopt);
+}
