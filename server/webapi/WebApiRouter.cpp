@@ -123,13 +123,14 @@ std::optional<Reply> WebApiRouter::CheckSession(const HttpRequest& request, Call
 {
     const std::string token = SessionToken(request);
     if (token.empty()) return Reply{kSessionTimeoutUid, ""};
-    switch (_store.TouchSession(token, call.now, _handlers.SessionTimeout(), call.session)) {
+    StoreStatus account = StoreStatus::Failed;
+    switch (_store.TouchSessionAndUser(token, call.now, _handlers.SessionTimeout(), call.session, call.user, account)) {
     case SessionState::Unknown: return Reply{kSessionTimeoutUid, ""};
     case SessionState::Expired: return Reply{kSessionTimeout, ""};
     case SessionState::Failed: return Reply{kErrorDb, ""};
     case SessionState::Live: break;
     }
-    switch (_store.FindUser(call.session.uniqueId, call.user)) {
+    switch (account) {
     case StoreStatus::Ok: break;
     case StoreStatus::NotFound:
         _store.CloseSession(token);
