@@ -28,4 +28,9 @@ SessionState PgStore::TouchSessionAndUser(const std::string& token, int64_t now,
     return state;
 }
 
+bool PgStore::Answers()
+{
+    return _database.Read([](PgConnection& c) { c.Run("SELECT 1"); });
+}
+
 }  // namespace server::webapi

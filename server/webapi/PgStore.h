@@ -27,6 +27,9 @@ public:
     SessionState TouchSessionAndUser(const std::string& token, int64_t now, int64_t timeout, Session& session,
                                      UserRecord& user, StoreStatus& account) override;
 
+    // Asks the server: a node idle while its store went away still tells the truth.
+    bool Answers() override;
+
     bool Reachable() const { return _database.Reachable(); }
     long BatchesCommitted() const { return _database.BatchesCommitted(); }
 };

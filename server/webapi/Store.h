@@ -227,6 +227,8 @@ public:
         if (state == SessionState::Live) account = FindUser(session.uniqueId, user);
         return state;
     }
+    // Whether the store answers now; a store in the node's own data directory always does.
+    virtual bool Answers() { return true; }
 };
 
 }  // namespace server::webapi

@@ -147,6 +147,11 @@ std::optional<Reply> WebApiRouter::CheckSession(const HttpRequest& request, Call
 
 HttpResponse WebApiRouter::Get(const HttpRequest& request)
 {
+    // For load balancers and operators: whether this node can reach its store.
+    if (request.path == kHealthPath) {
+        if (_store.Answers()) return HttpResponse{200, "ok", ""};
+        return HttpResponse{503, "store unreachable", "", "", {{"Content-Type", "text/plain; charset=utf-8"}}};
+    }
     const Route* route = Find(common::WebMethod::Get, request.path);
     if (!route) return HttpResponse{404, "", ""};
     const Form none{};
