@@ -43,6 +43,9 @@ const std::vector<SettingInfo>& AllSettings()
         {"webapi_port", "7700", "web API HTTP port (0 picks a free one)", false, kPort},
         {"room_port", "7701", "room service UDP port (0 picks a free one)", false, kPort},
         {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false, kPort},
+        {"metrics_port", "", "port of the figures for a monitoring system, GET /metrics (empty: none; 0 picks a free one)",
+         false, kPort},
+        {"metrics_address", "127.0.0.1", "address the figures are served on", false},
         {"max_ccu", "4000", "concurrent users one real-time service accepts", false, IntRange{1, 30000}},
         {"session_timeout", "120", "seconds a web session lives without requests", false, IntRange{1, 86400}},
         {"webapi_bind", "127.0.0.1", "address the web API listens on", false},
@@ -99,6 +102,19 @@ const std::vector<SettingInfo>& AllSettings()
          false},
         {"link_poll_ms", "200", "milliseconds between a real-time service's questions to the web API", false,
          IntRange{20, 10000}},
+        {"room_password_tries", "5", "wrong room passwords one account may try a minute, on any connection (0: no cap)",
+         false, IntRange{0, 1000000}},
+        {"room_password_room_tries", "20",
+         "wrong passwords one room takes a minute; past them, accounts that failed on it are refused unchecked (0: no "
+         "cap)",
+         false, IntRange{0, 1000000}},
+        {"kill_min_alive_ms", "1000",
+         "milliseconds a tank must have lived since it entered or respawned for its death to be a kill", false,
+         IntRange{0, 600000}},
+        {"kill_pair_limit", "3",
+         "kills of one victim by one killer that count towards records in each kill_pair_window (0: no cap)", false,
+         IntRange{0, 1000000}},
+        {"kill_pair_window", "600", "seconds over which kill_pair_limit counts", false, IntRange{1, 86400}},
         {"vouch_results", "1",
          "1: the web API stores battle results only as the room service saw them; 0: as the client reports them", false,
          IntRange{0, 1}},
@@ -119,6 +135,7 @@ const SettingInfo* Find(const std::string& key)
 void Check(const SettingInfo& info, const std::string& value)
 {
     if (!info.range) return;
+    if (value.empty() && !*info.defaultValue) return;  // an integer that is off by default may be off again
     const IntRange& r = *info.range;
     long long v = 0;
     bool integer = false;

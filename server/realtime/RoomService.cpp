@@ -24,10 +24,14 @@ RoomService::RoomService(const common::Settings& settings)
       _sessions(settings, "room", settings.Get("room_app_id"), _net,
                 {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
                  RefusalFor(Reason::BadTicket)}),
+      _kills(KillWitness::From(settings)),
+      _guesses(PasswordGuesses::From(settings)),
       _batches(_net, settings.GetInt("delivery_batch_ms") / 1000.0),
       _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
-             [this](const std::string& version, const std::string& name) { return RoomOf(version, name); })
+             [this](const std::string& version, const std::string& name) { return RoomOf(version, name); }),
+      _figures("room", [](uint32_t r) { return room::ReasonName(static_cast<Reason>(r)); },
+               static_cast<uint32_t>(Reason::Replaced) + 1)
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
@@ -196,7 +200,9 @@ void RoomService::Handle(Client& c, room::JoinRoom& req)
     Room& r = *it->second;
     if (static_cast<int>(r.members.size()) >= r.capacity || r.nextNumber > room::kMaxPlayerNumber)
         return fail(Reason::Full);
-    if (!r.password.empty() && !common::SameSecretText(req.password, r.password)) return fail(Reason::WrongPassword);
+    if (!r.password.empty() &&
+        !_guesses.Allows(c.name, r.key, common::SameSecretText(req.password, r.password), EnetServerHost::Now()))
+        return fail(Reason::WrongPassword);
     if (r.kicked.count(c.name)) return fail(Reason::Closed);
     Enter(c, r, false);
 }
@@ -205,8 +211,9 @@ void RoomService::Enter(Client& c, Room& r, bool created)
 {
     c.room = &r;
     c.number = static_cast<int16_t>(r.nextNumber++);
-    c.dead = false;
+    c.life = KillWitness::Life(EnetServerHost::Now());
     r.members.push_back(&c);
+    ++_inRooms;
     if (r.members.size() == 1) r.master = c.number;
 
     room::Joined joined;
@@ -228,6 +235,7 @@ void RoomService::RemoveFromRoom(Client& c)
     Room* r = c.room;
     if (!r) return;
     c.room = nullptr;
+    --_inRooms;
     _batches.Drop(c.peer);
     r->members.erase(std::remove(r->members.begin(), r->members.end(), &c), r->members.end());
     _lobby.Changed(r->version, r->name, EnetServerHost::Now());
@@ -350,18 +358,16 @@ void RoomService::Deliver(const Client& sender, room::CallRequest& request, cons
 
 void RoomService::Witness(Client& c, int method, const common::ValueList& args)
 {
-    if (method == common::rpc::Respawn::kIndex) c.dead = false;
-    if (method != common::rpc::Dead::kIndex || c.dead) return;
-    const auto dead = common::rpc::From<common::rpc::Dead>(args);
-    if (!dead) return;  // checked against the table before: never
-    // Every device counts this death, and the killer's gets the kill, when the killer's
-    // number is another member's; the relay counts it the same way, once per life.
-    c.dead = true;
-    const int16_t killerNumber = dead->killerPlayerID;
+    // Every device counts a death, and the killer's gets the kill, when the killer's number
+    // is another member's; the relay reports it once per life, a kill only when plausible.
     const Client* killer = nullptr;
-    for (const Client* m : c.room->members)
-        if (m->number == killerNumber && m != &c) killer = m;
-    _sessions.Report({"", c.room->name, killer ? killer->name : "", c.name, EnetServerHost::UnixSeconds()});
+    if (method == common::rpc::Dead::kIndex)
+        if (const auto dead = common::rpc::From<common::rpc::Dead>(args))
+            for (const Client* m : c.room->members)
+                if (m->number == dead->killerPlayerID && m != &c) killer = m;
+    auto death = _kills.Saw(c.life, c.name, method, args, killer ? &killer->life : nullptr, killer ? killer->name : "",
+                            EnetServerHost::Now());
+    if (death) _sessions.Report({"", c.room->name, death->killer, c.name, EnetServerHost::UnixSeconds(), death->counted});
 }
 
 void RoomService::DropRevoked(Client& c)
@@ -420,6 +426,7 @@ void RoomService::OnTick(double now)
         for (auto& [peer, c] : _clients)
             if (c->welcomed && !c->room && c->version == version) packet.To(c->peer);
     }
+    _figures.Sample(_net, {_relayed, _deliveries, _dropped, static_cast<int64_t>(_rooms.size()), _net.Admitted() - _inRooms});
 }
 
 double RoomService::NextTimer() const { return std::min(_lobby.NextFlush(), _batches.NextFlush()); }

@@ -104,7 +104,16 @@ CREATE TABLE judge_results(
 CREATE INDEX judge_results_login ON judge_results(login_id, seq);
 CREATE INDEX judge_results_at ON judge_results(at_ms);
 )",
-    // 3: a claim kept in one round trip: the account's row locked, the queue's room checked,
+    // 3: pairs of killer and victim whose kills went past the pair's bound.
+    R"(
+CREATE TABLE farmed_pairs(
+  killer TEXT COLLATE "C" NOT NULL,
+  victim TEXT COLLATE "C" NOT NULL,
+  kills BIGINT NOT NULL,
+  last_at BIGINT NOT NULL,
+  PRIMARY KEY(killer, victim));
+)",
+    // 4: a claim kept in one round trip: the account's row locked, the queue's room checked,
     // the claim added; -1 when the queue is full, else how many results wait to be paired.
     // Each statement of the function sees what committed before it began, the lock's wait
     // included, as separate statements would.

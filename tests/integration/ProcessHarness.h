@@ -34,6 +34,9 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
 // The same for a program that runs until told: `signal` reaches it after `after` seconds.
 ProcessResult RunProcessUntilSignalled(const std::vector<std::string>& args, double after, int signal,
                                        double seconds = 60);
+// The same, `signal` reaching it once its stderr holds `ready` (none if it never does).
+ProcessResult RunProcessSignalledWhen(const std::vector<std::string>& args, const Environment& env,
+                                      const std::string& ready, int signal, double seconds = 60);
 
 // Kills every child this program started that is still running (a test that cannot go on).
 void KillChildren();
@@ -57,6 +60,9 @@ public:
     bool Alive() const;
 
     int Port() const { return _port; }
+    // The port of the next `listening <service> <port>` line after those read so far: "all"
+    // prints room and chat after webapi, and every service that serves figures "metrics" last.
+    int NextListening(const std::string& service, double seconds = 30) const;
     int Pid() const { return static_cast<int>(_pid); }
     std::string Address() const { return "127.0.0.1:" + std::to_string(_port); }
 
