@@ -43,6 +43,9 @@ const std::vector<SettingInfo>& AllSettings()
         {"webapi_port", "7700", "web API HTTP port (0 picks a free one)", false, kPort},
         {"room_port", "7701", "room service UDP port (0 picks a free one)", false, kPort},
         {"chat_port", "7702", "chat service UDP port (0 picks a free one)", false, kPort},
+        {"metrics_port", "", "port of the figures for a monitoring system, GET /metrics (empty: none; 0 picks a free one)",
+         false, kPort},
+        {"metrics_address", "127.0.0.1", "address the figures are served on", false},
         {"max_ccu", "4000", "concurrent users one real-time service accepts", false, IntRange{1, 30000}},
         {"session_timeout", "120", "seconds a web session lives without requests", false, IntRange{1, 86400}},
         {"webapi_bind", "127.0.0.1", "address the web API listens on", false},
@@ -132,6 +135,7 @@ const SettingInfo* Find(const std::string& key)
 void Check(const SettingInfo& info, const std::string& value)
 {
     if (!info.range) return;
+    if (value.empty() && !*info.defaultValue) return;  // an integer that is off by default may be off again
     const IntRange& r = *info.range;
     long long v = 0;
     bool integer = false;

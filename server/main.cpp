@@ -14,6 +14,7 @@
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/metrics/MetricsService.h"
 
 namespace {
 
@@ -140,6 +141,15 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             // The real-time services of one process link to its own web API, on the port it bound.
             if (which == "all" && std::string(k->name) == "webapi") settings.Set("link_url", OwnWebApiUrl(settings, port));
+            services.push_back(std::move(s));
+        }
+        // One port for the figures of every service of this process.
+        if (server::metrics::MetricsService::Wanted(settings)) {
+            std::vector<std::string> names;
+            for (const auto* k : kinds) names.emplace_back(k->name);
+            auto s = std::make_unique<server::metrics::MetricsService>(settings, names);
+            std::printf("listening metrics %d\n", s->Start(settings.GetInt("metrics_port")));
+            std::fflush(stdout);
             services.push_back(std::move(s));
         }
         std::vector<server::Service*> raw;

@@ -248,6 +248,10 @@ void EnetServerHost::Run(Listener& listener)
             enet_host_flush(h);
             sent += h->totalSentPackets;
             received += h->totalReceivedPackets;
+            // ENet's byte totals are 32 bits wide: taken and cleared each round.
+            _bytesSent += h->totalSentData;
+            _bytesReceived += h->totalReceivedData;
+            h->totalSentData = h->totalReceivedData = 0;
         }
         _sent = sent;
         _received = received;
@@ -389,12 +393,12 @@ void EnetServerHost::OnConnect(size_t index, ENetPeer* peer, Listener& listener)
         return it == m.end() ? 0 : it->second;
     };
     if (_options.maxPerAddress > 0 && count(_perAddress, address) >= _options.maxPerAddress)
-        return enet_peer_disconnect_now(peer, _options.crowdedReason);
+        return CountRefusal(_options.crowdedReason), enet_peer_disconnect_now(peer, _options.crowdedReason);
     if (_options.maxPendingPerAddress > 0 && count(_pendingPerAddress, address) >= _options.maxPendingPerAddress)
-        return enet_peer_disconnect_now(peer, _options.crowdedReason);
+        return CountRefusal(_options.crowdedReason), enet_peer_disconnect_now(peer, _options.crowdedReason);
     // A newcomer is not kept waiting behind peers that connected and said nothing.
     if (_pending >= _pendingLimit && !EvictOldestSilent(listener))
-        return enet_peer_disconnect_now(peer, _options.full.reason);
+        return CountRefusal(_options.full.reason), enet_peer_disconnect_now(peer, _options.full.reason);
     Slot& slot = _slots[index];
     slot = Slot{peer, _nextGeneration++, State::Pending, false, false, Now(), address};
     ++_live;
@@ -512,6 +516,7 @@ void EnetServerHost::Refuse(PeerId peer, const Refusal& refusal)
 {
     Slot* s = Find(peer);
     if (!s || s->state == State::Refused) return;
+    CountRefusal(refusal.reason);
     Send(peer, refusal.message);
     Leave(*s);
     enet_peer_timeout(s->peer, 0, kRefusedTimeoutMs, kRefusedTimeoutMs);

@@ -29,7 +29,9 @@ RoomService::RoomService(const common::Settings& settings)
       _batches(_net, settings.GetInt("delivery_batch_ms") / 1000.0),
       _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
-             [this](const std::string& version, const std::string& name) { return RoomOf(version, name); })
+             [this](const std::string& version, const std::string& name) { return RoomOf(version, name); }),
+      _figures("room", [](uint32_t r) { return room::ReasonName(static_cast<Reason>(r)); },
+               static_cast<uint32_t>(Reason::Replaced) + 1)
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
@@ -211,6 +213,7 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     c.number = static_cast<int16_t>(r.nextNumber++);
     c.life = KillWitness::Life(EnetServerHost::Now());
     r.members.push_back(&c);
+    ++_inRooms;
     if (r.members.size() == 1) r.master = c.number;
 
     room::Joined joined;
@@ -232,6 +235,7 @@ void RoomService::RemoveFromRoom(Client& c)
     Room* r = c.room;
     if (!r) return;
     c.room = nullptr;
+    --_inRooms;
     _batches.Drop(c.peer);
     r->members.erase(std::remove(r->members.begin(), r->members.end(), &c), r->members.end());
     _lobby.Changed(r->version, r->name, EnetServerHost::Now());
@@ -422,6 +426,7 @@ void RoomService::OnTick(double now)
         for (auto& [peer, c] : _clients)
             if (c->welcomed && !c->room && c->version == version) packet.To(c->peer);
     }
+    _figures.Sample(_net, {_relayed, _deliveries, _dropped, static_cast<int64_t>(_rooms.size()), _net.Admitted() - _inRooms});
 }
 
 double RoomService::NextTimer() const { return std::min(_lobby.NextFlush(), _batches.NextFlush()); }

@@ -12,6 +12,7 @@
 #include "server/webapi/ServiceLinkEndpoint.h"
 #include "server/webapi/StoreUrl.h"
 #include "server/webapi/TicketRevocations.h"
+#include "server/webapi/WebApiFigures.h"
 #include "server/webapi/WebApiHandlers.h"
 #include "server/webapi/WebApiRouter.h"
 
@@ -36,6 +37,7 @@ WebApiService::WebApiService(const common::Settings& settings, std::unique_ptr<S
                                                   settings.GetInt("vouch_results") == 1);
     _handlers = std::make_unique<WebApiHandlers>(settings, *_store, *_revocations, *_judge);
     _router = std::make_unique<WebApiRouter>(*_handlers, *_store, settings.Get("client_key"));
+    _figures = std::make_unique<WebApiFigures>();
 }
 
 WebApiService::~WebApiService()
@@ -74,15 +76,29 @@ int WebApiService::Start(int port)
     _http = std::make_unique<HttpServer>(
         limits,
         [this](const HttpRequest& request) {
-            if (ServiceLinkEndpoint::Serves(request)) return _link->Answer(request);
-            if (request.method == "POST") return _router->Post(request);
-            if (request.method == "GET") return _router->Get(request);
-            return HttpResponse{404, "", ""};
+            const auto start = std::chrono::steady_clock::now();
+            auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+            try {
+                HttpResponse response = Answer(request);
+                _figures->Count(request, response, seconds());
+                return response;
+            } catch (...) {
+                _figures->Count(request, HttpResponse{500, "", ""}, seconds());
+                throw;
+            }
         },
         &WebApiRouter::MaxBody);
     const int bound = _http->Listen(_settings.Get("webapi_bind"), port);
     if (!_keeper.joinable()) _keeper = std::thread([this] { Housekeeping(); });
     return bound;
+}
+
+HttpResponse WebApiService::Answer(const HttpRequest& request)
+{
+    if (ServiceLinkEndpoint::Serves(request)) return _link->Answer(request);
+    if (request.method == "POST") return _router->Post(request);
+    if (request.method == "GET") return _router->Get(request);
+    return HttpResponse{404, "", ""};
 }
 
 void WebApiService::Run()

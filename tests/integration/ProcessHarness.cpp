@@ -237,6 +237,11 @@ ServerProcess::ServerProcess(const std::string& service, const Environment& env,
 
 ServerProcess::~ServerProcess() { Stop(); }
 
+int ServerProcess::NextListening(const std::string& service, double seconds) const
+{
+    return ReadListeningPort(_out, service, seconds);
+}
+
 void ServerProcess::Stop()
 {
     if (_pid > 0) {
