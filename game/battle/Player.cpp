@@ -15,8 +15,12 @@
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/IngameCamera.h"
 #include "game/battle/MainGameInput.h"
+#include "game/battle/PlayerCharacter.h"
 #include "game/battle/PlayerControl.h"
+#include "game/battle/PlayerItems.h"
 #include "game/battle/PlayerManager.h"
+#include "game/battle/PlayerRating.h"
+#include "game/battle/ShotManager.h"
 #include "game/battle/SpawnPoint.h"
 #include "game/foundation/Common.h"
 #include "game/hud/EffectManager.h"
@@ -24,6 +28,7 @@
 #include "game/hud/InGameUI.h"
 #include "game/hud/PlayerUI.h"
 #include "game/ui/RankBadge.h"
+#include "game/audio/SoundManager.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
@@ -42,7 +47,7 @@ thread_local const std::unique_ptr<ISecureValue<int32_t>> Player::t_defaultMaxEx
 thread_local const std::unique_ptr<ISecureValue<float>> Player::t_exAttackCountUpTime = SecureValues::Float(20);
 thread_local const std::unique_ptr<ISecureValue<float>> Player::t_defaultTurboTime = SecureValues::Float(5);
 
-Player::Player() = default;
+Player::Player() : _rating(std::make_unique<PlayerRating>()), _items(std::make_unique<PlayerItems>()) {}
 Player::~Player() = default;
 
 void Player::Awake()
@@ -55,12 +60,11 @@ void Player::Awake()
     _maxExAttackCount = SecureValues::Int(t_defaultMaxExAttackCount->Value());
     _currentExAttackCount = SecureValues::Int(t_defaultMaxExAttackCount->Value());
     _attackExCountTimer = SecureValues::Float(0);
-    _lifeChargeRate = SecureValues::Float(1);
-    _lifeChargeTimer = SecureValues::Float(0);
+    _life.ResetCharge();
     _maxTurboTime = SecureValues::Float(t_defaultTurboTime->Value());
     _currentTurboTime = SecureValues::Float(t_defaultTurboTime->Value());
     _turboChargeRate = SecureValues::Float(1);
-    _rating.SetSentRate(0);
+    _rating->SetSentRate(0);
 
     RegisterTypedMethod(this, "OnPushFireButton", &Player::OnPushFireButton);
     RegisterTypedMethod(this, "OnPushJumpButton", &Player::OnPushJumpButton);
@@ -85,7 +89,7 @@ void Player::Start()
         MainGameInput::SetExAttackButtonDelegate(self, "OnPushExFireButton");
         MainGameInput::SetTurboButtonOnPushDelegate(self, "OnPushTurboButton");
         MainGameInput::SetTurboButtonOnReleaseDelegate(self, "OnReleaseTurboButton");
-        if (auto record = UserDataManager::GetCurrentUserData()) _rating.UseRecord(record);
+        if (auto record = UserDataManager::GetCurrentUserData()) _rating->UseRecord(record);
         SetForcePosAngle(SpawnPoint::ChooseForTank(this), 0);
         _spawnCheckLeft = t_spawnCheckTime;
         SyncTransForm();
@@ -110,11 +114,15 @@ void Player::Update()
 
 // --- accessors ---
 
-std::string Player::GetPlayerName() const { return _rating.Record() ? _rating.Record()->nickname : ""; }
-std::string Player::GetPlayerLoginID() const { return _rating.Record() ? _rating.Record()->player_id : ""; }
-int16_t Player::GetPlayerRate() const { return _rating.Record() ? _rating.Record()->rate : UserDataManager::t_defaultRate; }
-uint32_t Player::GetKill() const { return _rating.Record() ? _rating.Record()->wincount : 0; }
-uint32_t Player::GetDead() const { return _rating.Record() ? _rating.Record()->losecount : 0; }
+const std::shared_ptr<UserData>& Player::GetUserData() const { return _rating->Record(); }
+int Player::GetKillCount() const { return _rating->KillCount(); }
+Player::eItemType Player::GetCurrentExItem() const { return _items->ExItem(); }
+
+std::string Player::GetPlayerName() const { return _rating->Record() ? _rating->Record()->nickname : ""; }
+std::string Player::GetPlayerLoginID() const { return _rating->Record() ? _rating->Record()->player_id : ""; }
+int16_t Player::GetPlayerRate() const { return _rating->Record() ? _rating->Record()->rate : UserDataManager::t_defaultRate; }
+uint32_t Player::GetKill() const { return _rating->Record() ? _rating->Record()->wincount : 0; }
+uint32_t Player::GetDead() const { return _rating->Record() ? _rating->Record()->losecount : 0; }
 std::string Player::GetPlayerNameAndLoginID() const { return GetPlayerName() + "@" + GetPlayerLoginID(); }
 
 // --- set-up by the registry ---
@@ -124,7 +132,7 @@ void Player::SetCharacter(PlayerCharacter::eCharacterType type)
     GameObject* parent = _characterParent.Get();
     if (_characterPrefab.empty() || !parent) return;
     _charaType = type;
-    if (_rating.Record()) _rating.Record()->chara_type = static_cast<int16_t>(type);
+    if (_rating->Record()) _rating->Record()->chara_type = static_cast<int16_t>(type);
     GameObject* holder = ObjectTemplates::Instantiate(_characterPrefab, parent->GetTransform());
     if (!holder) return;
     Common::SetParent3D(holder->GetTransform(), parent->GetTransform());
@@ -166,11 +174,11 @@ void Player::InitParam()
     _maxTurboTime->SetValue(t_defaultTurboTime->Value());
     _currentTurboTime->SetValue(t_defaultTurboTime->Value());
     _turboChargeRate->SetValue(1);
-    _lifeChargeRate->SetValue(1);
+    _life.ChargeRate().SetValue(1);
     _moveSpeed = t_playerDefaultMoveSpeed->Value();
     _lastMoveVecOtherPlayer = Vector3::Zero();
-    _items.Clear();
-    _rating.SetKillCount(0);
+    _items->Clear();
+    _rating->SetKillCount(0);
 }
 
 void Player::ResizeHUDGauge()
@@ -184,15 +192,14 @@ void Player::ResizeHUDGauge()
 void Player::UpdateMinePlayer()
 {
     _nearPlayer = InGameObjectManager::GetNearPlayer(this, _nearPlayerLength);
-    switch (_state.CurrentState()) {
+    switch (_life.State().CurrentState()) {
     case eState::Wait: UpdateWaitStateMine(); break;
     case eState::Move: UpdateMoveStateMine(); break;
     case eState::Jump: UpdateJumpStateMine(); break;
     case eState::Attack: UpdateAttackStateMine(); break;
     case eState::Dead: UpdateDeadStateMine(); break;
     }
-    if (_lastAttackerRealtimePlayerID != -1 && Time::GameTime() - _lastDamageTime > 5)
-        _lastAttackerRealtimePlayerID = -1;
+    _life.ForgetOldAttacker(Time::GameTime());
     CheckFallDead();
     UpdateRPCInterval();
     if (std::abs(Time::GameTime() - _lastSendRPCTransformTime) >=
@@ -207,9 +214,9 @@ void Player::UpdateMinePlayer()
 
 void Player::UpdateWaitStateMine()
 {
-    if (_state.CurrentStep() == 0) {
+    if (_life.State().CurrentStep() == 0) {
         ChangeAnimation(t_playerAnimWait, true);
-        _state.NextStep();
+        _life.State().NextStep();
     }
     KeepSpawnPointFree();
     if (!(MainGameInput::GetMoveVec() == Vector3::Zero())) {
@@ -234,9 +241,9 @@ void Player::KeepSpawnPointFree()
 
 void Player::UpdateMoveStateMine()
 {
-    if (_state.CurrentStep() == 0) {
+    if (_life.State().CurrentStep() == 0) {
         ChangeAnimation(t_playerAnimMove, true);
-        _state.NextStep();
+        _life.State().NextStep();
     }
     MoveFromInput();
     if (MainGameInput::GetMoveVec() == Vector3::Zero()) {
@@ -247,12 +254,12 @@ void Player::UpdateMoveStateMine()
 
 void Player::UpdateJumpStateMine()
 {
-    if (_state.CurrentStep() == 0) {
+    if (_life.State().CurrentStep() == 0) {
         MoveFromInput();
         ChangeAnimation(t_playerAnimJump, true);
         PlaySEConsiderCameraDistance(SE::NekoJump);
         SetJump(t_jumpPower->Value());
-        _state.NextStep();
+        _life.State().NextStep();
     }
     MoveFromInput();
     if (IsGround()) {
@@ -266,17 +273,17 @@ void Player::UpdateJumpStateMine()
 
 void Player::UpdateAttackStateMine()
 {
-    if (_state.CurrentStep() == 0) {
+    if (_life.State().CurrentStep() == 0) {
         MoveFromInput();
         ChangeAnimation(t_playerAnimAttack, true);
         _moveSoundTimer = 0;
         SetMoveParticle(false);
         SetMoveTurboParticle(false);
-        _state.NextStep();
+        _life.State().NextStep();
         return;
     }
-    _state.UpdateStepTimer(-1);
-    if (_state.StepTimer() > t_attackTime->Value()) ChangeState(eState::Wait);
+    _life.State().UpdateStepTimer(-1);
+    if (_life.State().StepTimer() > t_attackTime->Value()) ChangeState(eState::Wait);
 }
 
 void Player::UpdateDeadStateMine() { UpdateDeadState(); }
@@ -333,7 +340,7 @@ void Player::SetMoveTurboParticle(bool active)
     else ps->Stop();
 }
 
-void Player::PlaySEConsiderCameraDistance(SoundManager::SE_Type seType) const
+void Player::PlaySEConsiderCameraDistance(SoundEffect seType) const
 {
     IngameCamera::PlaySEConsiderCameraDistance(seType, GetTransform()->Position());
 }
@@ -369,7 +376,7 @@ void Player::UpdatePlayerUI()
                    t_attackCountUpTime->Value(), &MainGameInput::SetAttackGaugeParam);
         stockGauge(_currentExAttackCount->Value(), _maxExAttackCount->Value(), _attackExCountTimer->Value(),
                    t_exAttackCountUpTime->Value(), &MainGameInput::SetExAttackGaugeParam);
-        MainGameInput::SetShowExAttackButton(_items.ExItem() != eItemType::None);
+        MainGameInput::SetShowExAttackButton(_items->ExItem() != eItemType::None);
         MainGameInput::SetTurboGaugeParam(_currentTurboTime->Value(), _maxTurboTime->Value());
         MainGameInput::SetAttackCountParam(_currentAttackCount->Value());
     }
@@ -391,7 +398,7 @@ void Player::UpdatePlayerUI()
 
 void Player::OnPushJumpButton()
 {
-    eState s = _state.CurrentState();
+    eState s = _life.State().CurrentState();
     if (s != eState::Wait && s != eState::Move) return;
     ChangeState(eState::Jump);
     if (_nearPlayerLength <= t_suitableSyncLength) PlayerManager::RequestRPCJump(_realtimePlayerID);
@@ -399,7 +406,7 @@ void Player::OnPushJumpButton()
 
 void Player::OnPushTurboButton()
 {
-    eState s = _state.CurrentState();
+    eState s = _life.State().CurrentState();
     if ((s == eState::Wait || s == eState::Move || s == eState::Jump) && !_isTurbo)
         PlayerManager::RequestRPCSetEnableTurbo(_realtimePlayerID);
 }
@@ -423,13 +430,13 @@ void Player::Shoot(eShotType shotType, Vector3 start, int16_t attackPower, bool 
     pack.Serialize(_position, _angleY);
     int64_t playerdata = pack.GetData();
     auto type = static_cast<int16_t>(shotType);
-    if (send) PlayerManager::RequestRPCShoot(_realtimePlayerID, _shotCount, type, shotdata, playerdata, attackPower);
-    else RPCShoot(_realtimePlayerID, _shotCount, type, shotdata, playerdata, attackPower);
+    if (send) PlayerManager::RequestRPCShoot(_realtimePlayerID, _life.ShotCount(), type, shotdata, playerdata, attackPower);
+    else RPCShoot(_realtimePlayerID, _life.ShotCount(), type, shotdata, playerdata, attackPower);
 }
 
 void Player::OnPushFireButton()
 {
-    eState s = _state.CurrentState();
+    eState s = _life.State().CurrentState();
     if ((s != eState::Wait && s != eState::Move && s != eState::Attack) || _isOnSafetyZone ||
         _currentAttackCount->Value() <= 0) {
         SoundManager::PlaySE(SE::ButtonNG);
@@ -442,19 +449,19 @@ void Player::OnPushFireButton()
 
 void Player::OnPushExFireButton()
 {
-    eState s = _state.CurrentState();
+    eState s = _life.State().CurrentState();
     if (s != eState::Wait && s != eState::Move && s != eState::Attack) {
         SoundManager::PlaySE(SE::ButtonNG);
         return;
     }
-    if (_items.ExItem() == eItemType::None) return;
+    if (_items->ExItem() == eItemType::None) return;
     if (_isOnSafetyZone || _currentExAttackCount->Value() <= 0) {
         SoundManager::PlaySE(SE::ButtonNG);
         return;
     }
     Vector3 origin = ShotOrigin();
     Vector3 side = GetTransform()->Right() * 0.5f;
-    switch (_items.ExItem()) {
+    switch (_items->ExItem()) {
     case eItemType::ExAttackRocket: Shoot(eShotType::Rocket, origin, GetCalcAttackPower(), true); break;
     case eItemType::ExAttackTwinRocket:
         Shoot(eShotType::TwinRocket, origin + side, GetCalcAttackPower(), true);
