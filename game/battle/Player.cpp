@@ -47,23 +47,19 @@ thread_local const std::unique_ptr<ISecureValue<int32_t>> Player::t_defaultMaxEx
 thread_local const std::unique_ptr<ISecureValue<float>> Player::t_exAttackCountUpTime = SecureValues::Float(20);
 thread_local const std::unique_ptr<ISecureValue<float>> Player::t_defaultTurboTime = SecureValues::Float(5);
 
-Player::Player() : _rating(std::make_unique<PlayerRating>()), _items(std::make_unique<PlayerItems>()) {}
+Player::Player()
+    : _rating(std::make_unique<PlayerRating>()),
+      _items(std::make_unique<PlayerItems>()),
+      _stocks(std::make_unique<PlayerControl::Stocks>())
+{
+}
 Player::~Player() = default;
 
 void Player::Awake()
 {
-    _currentAttackPower = SecureValues::Int(t_defaultAttackPower->Value());
-    _maxAttackCount = SecureValues::Int(t_defaultMaxAttackCount->Value());
-    _currentAttackCount = SecureValues::Int(t_defaultMaxAttackCount->Value());
-    _attackCountTimer = SecureValues::Float(0);
-    _attackChargeRate = SecureValues::Float(1);
-    _maxExAttackCount = SecureValues::Int(t_defaultMaxExAttackCount->Value());
-    _currentExAttackCount = SecureValues::Int(t_defaultMaxExAttackCount->Value());
-    _attackExCountTimer = SecureValues::Float(0);
+    _stocks->Reset(t_defaultAttackPower->Value(), t_defaultMaxAttackCount->Value(), t_defaultMaxExAttackCount->Value(),
+                   t_defaultTurboTime->Value());
     _life.ResetCharge();
-    _maxTurboTime = SecureValues::Float(t_defaultTurboTime->Value());
-    _currentTurboTime = SecureValues::Float(t_defaultTurboTime->Value());
-    _turboChargeRate = SecureValues::Float(1);
     _rating->SetSentRate(0);
 
     RegisterTypedMethod(this, "OnPushFireButton", &Player::OnPushFireButton);
@@ -117,6 +113,14 @@ void Player::Update()
 const std::shared_ptr<UserData>& Player::GetUserData() const { return _rating->Record(); }
 int Player::GetKillCount() const { return _rating->KillCount(); }
 Player::eItemType Player::GetCurrentExItem() const { return _items->ExItem(); }
+int Player::GetAttackCount() const { return _stocks->attackCount->Value(); }
+int Player::GetExAttackCount() const { return _stocks->exAttackCount->Value(); }
+float Player::GetTurboTime() const { return _stocks->turboTime->Value(); }
+int Player::GetAttackPower() const { return _stocks->attackPower->Value(); }
+int Player::GetMaxAttackCount() const { return _stocks->maxAttackCount->Value(); }
+float Player::GetAttackChargeRate() const { return _stocks->attackChargeRate->Value(); }
+float Player::GetMaxTurboTime() const { return _stocks->maxTurboTime->Value(); }
+float Player::GetTurboChargeRate() const { return _stocks->turboChargeRate->Value(); }
 
 std::string Player::GetPlayerName() const { return _rating->Record() ? _rating->Record()->nickname : ""; }
 std::string Player::GetPlayerLoginID() const { return _rating->Record() ? _rating->Record()->player_id : ""; }
@@ -163,17 +167,8 @@ void Player::InitParam()
     _baseParam.MaxHP->SetValue(_baseParam.HP->Value());
     ResizeHUDGauge();
     _isTurbo = false;
-    _currentAttackPower->SetValue(t_defaultAttackPower->Value());
-    _maxAttackCount->SetValue(t_defaultMaxAttackCount->Value());
-    _currentAttackCount->SetValue(t_defaultMaxAttackCount->Value());
-    _attackCountTimer->SetValue(0);
-    _attackChargeRate->SetValue(1);
-    _maxExAttackCount->SetValue(t_defaultMaxExAttackCount->Value());
-    _currentExAttackCount->SetValue(t_defaultMaxExAttackCount->Value());
-    _attackExCountTimer->SetValue(0);
-    _maxTurboTime->SetValue(t_defaultTurboTime->Value());
-    _currentTurboTime->SetValue(t_defaultTurboTime->Value());
-    _turboChargeRate->SetValue(1);
+    _stocks->Reset(t_defaultAttackPower->Value(), t_defaultMaxAttackCount->Value(), t_defaultMaxExAttackCount->Value(),
+                   t_defaultTurboTime->Value());
     _life.ChargeRate().SetValue(1);
     _moveSpeed = t_playerDefaultMoveSpeed->Value();
     _lastMoveVecOtherPlayer = Vector3::Zero();
@@ -353,13 +348,7 @@ void Player::SetEnablePlayerObjectAll(bool active)
 
 void Player::UpdateMinePlayerStates()
 {
-    const float dt = Time::DeltaTime();
-    const float rate = _attackChargeRate->Value();
-    PlayerControl::Recharge(*_currentAttackCount, *_maxAttackCount, *_attackCountTimer, t_attackCountUpTime->Value(), rate,
-                            dt);
-    PlayerControl::Recharge(*_currentExAttackCount, *_maxExAttackCount, *_attackExCountTimer,
-                            t_exAttackCountUpTime->Value(), rate, dt);
-    if (PlayerControl::RunTurbo(*_currentTurboTime, *_maxTurboTime, _turboChargeRate->Value(), _isTurbo, dt)) {
+    if (_stocks->Run(t_attackCountUpTime->Value(), t_exAttackCountUpTime->Value(), _isTurbo, Time::DeltaTime())) {
         SoundManager::PlaySE(SE::ButtonNG);
         PlayerManager::RequestRPCSetDisableTurbo(_realtimePlayerID);
     }
@@ -372,13 +361,13 @@ void Player::UpdatePlayerUI()
             if (count < max) set(timer, upTime);
             else set(1, 1);
         };
-        stockGauge(_currentAttackCount->Value(), _maxAttackCount->Value(), _attackCountTimer->Value(),
+        stockGauge(_stocks->attackCount->Value(), _stocks->maxAttackCount->Value(), _stocks->attackTimer->Value(),
                    t_attackCountUpTime->Value(), &MainGameInput::SetAttackGaugeParam);
-        stockGauge(_currentExAttackCount->Value(), _maxExAttackCount->Value(), _attackExCountTimer->Value(),
+        stockGauge(_stocks->exAttackCount->Value(), _stocks->maxExAttackCount->Value(), _stocks->exAttackTimer->Value(),
                    t_exAttackCountUpTime->Value(), &MainGameInput::SetExAttackGaugeParam);
         MainGameInput::SetShowExAttackButton(_items->ExItem() != eItemType::None);
-        MainGameInput::SetTurboGaugeParam(_currentTurboTime->Value(), _maxTurboTime->Value());
-        MainGameInput::SetAttackCountParam(_currentAttackCount->Value());
+        MainGameInput::SetTurboGaugeParam(_stocks->turboTime->Value(), _stocks->maxTurboTime->Value());
+        MainGameInput::SetAttackCountParam(_stocks->attackCount->Value());
     }
     PlayerUI* plate = _playerUI.Get();
     if (!plate) return;
@@ -438,12 +427,12 @@ void Player::OnPushFireButton()
 {
     eState s = _life.State().CurrentState();
     if ((s != eState::Wait && s != eState::Move && s != eState::Attack) || _isOnSafetyZone ||
-        _currentAttackCount->Value() <= 0) {
+        _stocks->attackCount->Value() <= 0) {
         SoundManager::PlaySE(SE::ButtonNG);
         return;
     }
     Shoot(eShotType::Normal, ShotOrigin(), GetCalcAttackPower(), _nearPlayerLength <= t_suitableSyncLength);
-    _currentAttackCount->SetValue(_currentAttackCount->Value() - 1);
+    _stocks->attackCount->SetValue(_stocks->attackCount->Value() - 1);
     AddShotCount();
 }
 
@@ -455,7 +444,7 @@ void Player::OnPushExFireButton()
         return;
     }
     if (_items->ExItem() == eItemType::None) return;
-    if (_isOnSafetyZone || _currentExAttackCount->Value() <= 0) {
+    if (_isOnSafetyZone || _stocks->exAttackCount->Value() <= 0) {
         SoundManager::PlaySE(SE::ButtonNG);
         return;
     }
@@ -477,7 +466,7 @@ void Player::OnPushExFireButton()
     case eItemType::ExAttackBomb: Shoot(eShotType::Bomb, origin, GetCalcAttackPower(), true); break;
     default: return;  // a stat item is never held as a weapon
     }
-    _currentExAttackCount->SetValue(_currentExAttackCount->Value() - 1);
+    _stocks->exAttackCount->SetValue(_stocks->exAttackCount->Value() - 1);
     AddShotCount();
 }
 

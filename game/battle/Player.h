@@ -36,6 +36,9 @@ class PlayerCharacter;
 class PlayerItems;
 class PlayerRating;
 class PlayerUI;
+namespace PlayerControl {
+struct Stocks;
+}
 namespace ReplicaFollow {
 struct Step;
 }
@@ -123,9 +126,9 @@ public:
     int GetHP() const;
     int GetMaxHP() const;
     float GetLifeChargeRate() const { return _life.ChargeRate().Value(); }
-    int GetAttackCount() const { return _currentAttackCount->Value(); }
-    int GetExAttackCount() const { return _currentExAttackCount->Value(); }
-    float GetTurboTime() const { return _currentTurboTime->Value(); }
+    int GetAttackCount() const;
+    int GetExAttackCount() const;
+    float GetTurboTime() const;
     bool IsTurbo() const { return _isTurbo; }
     int16_t GetShotCount() const { return _life.ShotCount(); }
     Vector3 GetPosition() const { return _position; }
@@ -209,11 +212,11 @@ public:
     bool ApplyItemTurboTimeUp();
     bool ApplyItemTurboChargeUp();
     bool ApplyItemExAttack(eItemType type);
-    int GetAttackPower() const { return _currentAttackPower->Value(); }
-    int GetMaxAttackCount() const { return _maxAttackCount->Value(); }
-    float GetAttackChargeRate() const { return _attackChargeRate->Value(); }
-    float GetMaxTurboTime() const { return _maxTurboTime->Value(); }
-    float GetTurboChargeRate() const { return _turboChargeRate->Value(); }
+    int GetAttackPower() const;
+    int GetMaxAttackCount() const;
+    float GetAttackChargeRate() const;
+    float GetMaxTurboTime() const;
+    float GetTurboChargeRate() const;
 
     // Filled from the object template.
     Ref<GameObject> _chatBalloon;
@@ -289,19 +292,9 @@ protected:
     bool _isUpdateUI = true;
     int16_t _realtimePlayerID = -1;
     bool _isOnSafetyZone = true;
-    std::unique_ptr<ISecureValue<int32_t>> _currentAttackPower = SecureValues::Int(0);
-    std::unique_ptr<ISecureValue<int32_t>> _maxAttackCount = SecureValues::Int(0);
-    std::unique_ptr<ISecureValue<int32_t>> _currentAttackCount = SecureValues::Int(0);
-    std::unique_ptr<ISecureValue<float>> _attackCountTimer = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<float>> _attackChargeRate = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<int32_t>> _maxExAttackCount = SecureValues::Int(0);
-    std::unique_ptr<ISecureValue<int32_t>> _currentExAttackCount = SecureValues::Int(0);
-    std::unique_ptr<ISecureValue<float>> _attackExCountTimer = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<float>> _maxTurboTime = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<float>> _currentTurboTime = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<float>> _turboChargeRate = SecureValues::Float(0);
     std::unique_ptr<PlayerRating> _rating;
     std::unique_ptr<PlayerItems> _items;
+    std::unique_ptr<PlayerControl::Stocks> _stocks;
     float _moveSoundTimer = 0;
     float _spawnCheckLeft = 0;  // seconds the spawn point is still watched
     float _toMyPlayerSqrLength = 0;

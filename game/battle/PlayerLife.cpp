@@ -18,6 +18,7 @@
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/IngameCamera.h"
 #include "game/battle/Player.h"
+#include "game/battle/PlayerControl.h"
 #include "game/battle/PlayerItems.h"
 #include "game/battle/PlayerRating.h"
 #include "game/battle/ShotManager.h"
@@ -188,21 +189,21 @@ bool Player::ApplyItemMoveSpeedUp()
 
 bool Player::ApplyItemAttackPowerUp()
 {
-    return ApplyStatItem(eItemType::AttackPowerUp, *_currentAttackPower, t_attackPowerUpStep);
+    return ApplyStatItem(eItemType::AttackPowerUp, *_stocks->attackPower, t_attackPowerUpStep);
 }
 
-bool Player::ApplyItemAttackCountUp() { return ApplyStatItem(eItemType::AttackCountUp, *_maxAttackCount, 1); }
+bool Player::ApplyItemAttackCountUp() { return ApplyStatItem(eItemType::AttackCountUp, *_stocks->maxAttackCount, 1); }
 
 bool Player::ApplyItemAttackChargeUp()
 {
-    return ApplyStatItem(eItemType::AttackChargeUp, *_attackChargeRate, t_attackChargeUpStep);
+    return ApplyStatItem(eItemType::AttackChargeUp, *_stocks->attackChargeRate, t_attackChargeUpStep);
 }
 
-bool Player::ApplyItemTurboTimeUp() { return ApplyStatItem(eItemType::TurboTimeUp, *_maxTurboTime, t_turboTimeUpStep); }
+bool Player::ApplyItemTurboTimeUp() { return ApplyStatItem(eItemType::TurboTimeUp, *_stocks->maxTurboTime, t_turboTimeUpStep); }
 
 bool Player::ApplyItemTurboChargeUp()
 {
-    return ApplyStatItem(eItemType::TurboChargeUp, *_turboChargeRate, t_turboChargeUpStep);
+    return ApplyStatItem(eItemType::TurboChargeUp, *_stocks->turboChargeRate, t_turboChargeUpStep);
 }
 
 bool Player::ApplyItemExAttack(eItemType type)
@@ -258,7 +259,7 @@ void Player::RPCRespawn(int64_t data)
 
 int16_t Player::GetCalcAttackPower() const
 {
-    int power = _currentAttackPower->Value();
+    int power = _stocks->attackPower->Value();
     int low = static_cast<int>(power * 0.8);
     int roll = Random::RangeInt(low, power + 1);
     return static_cast<int16_t>(std::clamp(roll, 0, int(std::numeric_limits<int16_t>::max())));
