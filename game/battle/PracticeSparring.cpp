@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "common/PropertyKeys.h"
 #include "engine/core/Random.h"
 #include "engine/net/RoomClient.h"
 #include "engine/physics/Physics.h"
@@ -53,8 +54,11 @@ void PracticeSparring::Start()
         member.number = number++;
         member.name = "sparring" + std::to_string(member.number);
         const char* name = names[chara >= 0 && chara < 5 ? chara : 0];
-        member.properties = {{"n", std::string(name) + "スパー"}, {"l", member.name}, {"c", chara},
-                             {"r", int16_t(1500)}, {"w", int32_t(0)}, {"m", int32_t(0)}};
+        using namespace common::property;
+        member.properties = {PropertyEntry(kPlayerName, std::string(name) + "スパー"),
+                             PropertyEntry(kPlayerLoginId, member.name), PropertyEntry(kPlayerCharacter, chara),
+                             PropertyEntry(kPlayerRate, 1500), PropertyEntry(kPlayerWins, 0),
+                             PropertyEntry(kPlayerLosses, 0)};
         Player* tank = manager->CreatePlayerFromRealtimePlayer(member);
         if (!tank) continue;
         Partner p;

@@ -9,6 +9,16 @@ namespace {
 constexpr size_t kMaxBatchBytes = 1100;
 }  // namespace
 
+DeliveryBatches::DeliveryBatches(EnetServerHost& net, double interval)
+    : _net(net),
+      _interval(interval),
+      _sizes(metrics::Registry::Of("room")
+                 .Histograms("pomtaro_room_batch_bytes", "bytes of each packet of gathered calls to one receiver",
+                             {64, 128, 256, 512, 768, 1024, 1200})
+                 .With())
+{
+}
+
 void DeliveryBatches::Add(PeerId to, const std::vector<uint8_t>& entry, double now)
 {
     auto& batch = _pending[to];
@@ -21,7 +31,10 @@ void DeliveryBatches::Add(PeerId to, const std::vector<uint8_t>& entry, double n
 
 void DeliveryBatches::Send(PeerId to, std::vector<uint8_t>& batch)
 {
-    if (batch.size() > 1) _net.Send(to, batch, false);
+    if (batch.size() > 1) {
+        _net.Send(to, batch, false);
+        _sizes.Observe(static_cast<double>(batch.size()));
+    }
     batch.clear();  // keeps its capacity for the next one
 }
 

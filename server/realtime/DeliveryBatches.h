@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/metrics/Metrics.h"
 #include "server/realtime/EnetServerHost.h"
 
 namespace server {
@@ -14,7 +15,7 @@ namespace server {
 class DeliveryBatches {
 public:
     // interval 0: every entry goes at once, in a packet of its own.
-    DeliveryBatches(EnetServerHost& net, double interval) : _net(net), _interval(interval) {}
+    DeliveryBatches(EnetServerHost& net, double interval);
 
     // An encoded CallEntry for one receiver.
     void Add(PeerId to, const std::vector<uint8_t>& entry, double now);
@@ -30,6 +31,7 @@ private:
 
     EnetServerHost& _net;
     const double _interval;
+    metrics::Histogram& _sizes;  // bytes per batch sent
     std::unordered_map<PeerId, std::vector<uint8_t>> _pending;  // the packets being built
     double _due = std::numeric_limits<double>::infinity();
 };

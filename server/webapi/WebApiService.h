@@ -8,6 +8,7 @@
 
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/webapi/HttpMessage.h"
 #include "server/webapi/Store.h"
 
 namespace server::webapi {
@@ -16,6 +17,7 @@ class ClaimJudge;
 class HttpServer;
 class ServiceLinkEndpoint;
 class TicketRevocations;
+class WebApiFigures;
 class WebApiHandlers;
 class WebApiRouter;
 
@@ -33,6 +35,7 @@ public:
 private:
     // Judges claims that waited too long and revokes the tickets of expired sessions.
     void Housekeeping();
+    HttpResponse Answer(const HttpRequest& request);
 
     common::Settings _settings;
     std::unique_ptr<Store> _store;
@@ -41,6 +44,7 @@ private:
     std::unique_ptr<ServiceLinkEndpoint> _link;
     std::unique_ptr<WebApiHandlers> _handlers;
     std::unique_ptr<WebApiRouter> _router;
+    std::unique_ptr<WebApiFigures> _figures;
     std::unique_ptr<HttpServer> _http;
     std::mutex _keeperMutex;
     std::condition_variable _keeperWake;
