@@ -10,6 +10,8 @@
 #include "engine/net/RoomView.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
+#include "game/battle/PlayerCharacter.h"
+#include "game/battle/ShotManager.h"
 #include "game/hud/IngameBottomInfo.h"
 #include "game/hud/IngameNotification.h"
 

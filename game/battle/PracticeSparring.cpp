@@ -11,6 +11,7 @@
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
+#include "game/battle/ShotManager.h"
 
 namespace game {
 
@@ -117,7 +118,7 @@ void PracticeSparring::Update()
             int16_t power = tank->GetCalcAttackPower();
             tank->RPCShoot(tank->GetRealtimePlayerID(), p.shotCount, static_cast<int16_t>(type), Pack(muzzle, aim),
                            Pack(from, aim), power);
-            p.shotCount = p.shotCount >= Player::t_maxShotCount ? int16_t(0) : int16_t(p.shotCount + 1);
+            p.shotCount = PlayerLifeState::NextShotNumber(p.shotCount);
             p.nextFire = now + Random::RangeFloat(0.8f, 2.0f);
         }
     }
