@@ -87,9 +87,10 @@ const std::vector<SettingInfo>& AllSettings()
          false, IntRange{0, 1000000}},
         {"lobby_interval_ms", "1000", "milliseconds over which the room service gathers room list changes for the lobby",
          false, IntRange{0, 600000}},
-        {"delivery_batch_ms", "30",
-         "milliseconds the room service gathers transforms and other superseded calls for one receiver into one "
-         "packet (0: each goes at once)",
+        {"delivery_batch_ms", "12",
+         "the longest, in milliseconds, a transform or other superseded call waits to share a packet with others "
+         "due to the same receiver; only a busy receiver waits, an idle one gets its calls at once (0: each goes "
+         "at once, in a packet of its own)",
          false, IntRange{0, 1000}},
         {"room_call_rate", "40", "remote calls per second one room member may send (bursts of twice that)", false, IntRange{1, 100000}},
         {"chat_publish_rate", "12", "chat texts per minute one user may publish (bursts of 3)", false, IntRange{1, 100000}},
