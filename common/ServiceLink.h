@@ -26,6 +26,9 @@ struct WitnessedKill {
     std::string killer;
     std::string victim;
     int64_t at = 0;  // unix seconds
+    // False for a kill of the same victim by the same killer past the few that count in a
+    // while: stored for operators, moving no record.
+    bool counted = true;
 
     template <class Io, class Self> static void Fields(Io& io, Self& r)
     {
@@ -34,6 +37,7 @@ struct WitnessedKill {
         io("killer", r.killer);
         io("victim", r.victim);
         io("at", r.at);
+        io("counted", r.counted);
     }
 };
 

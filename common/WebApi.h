@@ -91,8 +91,16 @@ constexpr size_t FormBodyFor(std::span<const WebField> fields)
 {
     size_t bytes = kWebDefaultMaxBody;
     for (const WebField& f : fields) {
-        const bool text = f.kind == WebFieldKind::Text || f.kind == WebFieldKind::TextLines;
-        bytes += std::char_traits<char>::length(f.name) + 2 + static_cast<size_t>(f.max) * (text ? kWebFormBytesPerChar : 3);
+        bytes += std::char_traits<char>::length(f.name) + 2;  // "&name="
+        switch (f.kind) {
+        case WebFieldKind::Text:
+        case WebFieldKind::TextLines: bytes += static_cast<size_t>(f.max) * kWebFormBytesPerChar; break;
+        case WebFieldKind::Ascii:
+        case WebFieldKind::LoginId: bytes += static_cast<size_t>(f.max) * 3; break;
+        case WebFieldKind::Integer: bytes += 20; break;
+        case WebFieldKind::LocalTime: bytes += 19 * 3; break;
+        case WebFieldKind::Any: break;  // within the headroom
+        }
     }
     return bytes;
 }

@@ -1,5 +1,6 @@
 #include "game/ClientRun.h"
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "common/Log.h"
 #include "engine/core/Registry.h"
@@ -18,11 +20,14 @@
 #include "game/debug/ScriptRunner.h"
 #include "game/debug/StatusLine.h"
 #include "game/scenes/GameScenes.h"
+#include "game/web/NetworkManager.h"
 
 namespace game {
 
 namespace {
 constexpr float kFixedDelta = 1.0f / 30.0f;
+// How long a quitting client waits for the web API to end its session.
+constexpr auto kLogoutDeadline = std::chrono::seconds(2);
 
 // SIGTERM and SIGINT end the run as closing the window does. Without a window nothing reads
 // the quit event that SDL's own handlers turn them into, so ours come first.
@@ -49,7 +54,21 @@ bool WritableDirectory(const std::string& dir, std::string& why)
     std::filesystem::remove(probe, ec);
     return true;
 }
+
+// However the run ends (window closed, a signal, its frames done), the web session ends
+// first: otherwise starting again at once is refused as a second login until it times out.
+void LogOutBeforeQuitting(ClientEngine& engine)
+{
+    std::shared_ptr<engine::WebRequest> logout = NetworkManager::EndWebSession();
+    if (!logout) return;
+    const auto deadline = std::chrono::steady_clock::now() + kLogoutDeadline;
+    while (!logout->IsDone() && std::chrono::steady_clock::now() < deadline) {
+        engine.Step(kFixedDelta);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!logout->IsDone()) common::Log::Warning("the web API did not answer the log-out before quitting");
 }
+}  // namespace
 
 int RunClient(const ClientOptions& options)
 {
@@ -141,6 +160,7 @@ int RunClient(const ClientOptions& options)
         ScreenCapture::CaptureScreenshot(shot);
         engine.Step(0);
     }
+    LogOutBeforeQuitting(engine);
     RenderSystem* renderer = engine.Get<RenderSystem>();
     int exitCode = 0;
     if (!shot.empty() && (!renderer || !renderer->LastCaptureOk())) exitCode = 1;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks who may include whom:
 #   common/  only the standard library and its own deps (no engine/, game/, server/)
-#   engine/  never game/ or server/; SDL, GL, Bullet, ENet and libcurl only in backend .cpp
-#            files (names containing Backend, Sdl, Gl, Enet or Curl, and PhysicsWorld.cpp,
-#            the world on Bullet)
+#   engine/  never game/ or server/, nor the web API's table (common/WebApi.h); SDL, GL,
+#            Bullet, ENet and libcurl only in backend .cpp files (names containing Backend,
+#            Sdl, Gl, Enet or Curl, and PhysicsWorld.cpp, the world on Bullet)
 #   game/    never server/, and no platform library at all; its folders in one order
 #            (below), each including only those before it, the program's own files at
 #            game/ (main, ClientRun) above them all and GameBase.h below them all
@@ -34,6 +34,8 @@ check common "$platform" "common/ includes a platform library"
 check common "$serveronly" "common/ includes a server library"
 check engine '#[[:space:]]*include[[:space:]]*"(game|server)/' "engine/ includes game/ or server/"
 check engine "$serveronly" "engine/ includes a server library"
+# The web API's paths are the game's to know; the engine is handed addresses.
+check engine '#[[:space:]]*include[[:space:]]*"common/WebApi\.h"' "engine/ includes the web API's table"
 check game '#[[:space:]]*include[[:space:]]*"server/' "game/ includes server/"
 check game "$platform" "game/ includes a platform library"
 check game "$serveronly" "game/ includes a server library"

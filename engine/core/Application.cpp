@@ -29,6 +29,15 @@ std::string PersistentDataPath()
     return dir;
 }
 
+bool IsDesktop()
+{
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 std::string Version() { return Engine::Current().Settings().Get("app_version"); }
 
 namespace {

@@ -14,6 +14,8 @@ int SleepTimeout();
 
 // The per-application persistent data directory, created on first use.
 std::string PersistentDataPath();
+// A desktop build (a keyboard at hand), not a phone's.
+bool IsDesktop();
 // The app's version text (setting app_version).
 std::string Version();
 // Opens an http(s) URL in the desktop's browser, without a shell. False when refused.

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/render/SdlWindowSize.h"
+
 namespace engine {
 
 namespace {
@@ -94,7 +96,7 @@ public:
                     SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID);
                     if (!w) break;
                     e.kind = InputEvent::Kind::Resize;
-                    SDL_GL_GetDrawableSize(w, &e.width, &e.height);
+                    if (!RealWindowSize(w, e.width, e.height)) SDL_GL_GetDrawableSize(w, &e.width, &e.height);
                     out.push_back(e);
                 }
                 break;
@@ -176,6 +178,7 @@ private:
         SDL_Window* w = SDL_GetWindowFromID(windowId);
         if (!w) return {static_cast<float>(x), static_cast<float>(y)};
         int ww = 0, wh = 0, dw = 0, dh = 0;
+        if (RealWindowSize(w, dw, dh)) return {static_cast<float>(x), static_cast<float>(dh - y)};
         SDL_GetWindowSize(w, &ww, &wh);
         SDL_GL_GetDrawableSize(w, &dw, &dh);
         float sx = ww > 0 ? static_cast<float>(dw) / ww : 1, sy = wh > 0 ? static_cast<float>(dh) / wh : 1;

@@ -168,7 +168,7 @@ void DesktopAdsBackend::ShowBanner()
     if (!_banner->loaded || _banner->view) return;
     GameObject* root = GameObject::Create("AdBanner");
     root->DontDestroyOnLoad();
-    root->AddComponent<Canvas>()->sortingOrder = 950;
+    root->AddComponent<Canvas>()->sortingOrder = kDesktopBannerSortingOrder;
     GameObject* picture = GameObject::Create("Picture", root->GetTransform());
     Place(picture, {1, 0}, {0, 0}, kBannerSize);
     picture->AddComponent<Image>()->sprite = _banner->picture;

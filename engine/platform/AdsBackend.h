@@ -69,6 +69,10 @@ private:
     bool _interstitialLoaded = false, _interstitialShown = false;
 };
 
+// The desktop banner lies over the screens (canvas order 0) and the chat panel (5), under
+// the popups (10 and up): a popup's corner is never hidden behind an advertisement.
+inline constexpr int kDesktopBannerSortingOrder = 8;
+
 class DesktopAdsBackend final : public AdsBackend {
 public:
     // Seconds between a load and its request, so that ads never compete with start-up.

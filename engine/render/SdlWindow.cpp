@@ -8,6 +8,7 @@
 
 #include "common/Log.h"
 #include "engine/platform/SdlSubsystems.h"
+#include "engine/render/SdlWindowSize.h"
 
 namespace engine {
 
@@ -73,13 +74,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowOptions& options, st
         g_windowOpen = true;
         // Small enough for a corner of the desktop, large enough that every layout still reads.
         SDL_SetWindowMinimumSize(window, 480, 270);
-        // Typing starts when a text field takes the focus, not when the window opens.
-        SDL_StopTextInput();
+        // An on-screen keyboard comes when a text field takes the focus, not when the window
+        // opens. A desktop keeps typing on: keys that arrive while it is off never become text.
+        if (SDL_HasScreenKeyboardSupport()) SDL_StopTextInput();
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->_window = window;
     w->_context = context;
     w->_offscreen = offscreen;
+    w->_fullscreen = !offscreen && options.fullscreen;
     w->_width = width;
     w->_height = height;
     // Presenting waits for the display only in a window.
@@ -104,13 +107,14 @@ SdlWindow::~SdlWindow()
 bool SdlWindow::SetFullscreen(bool on)
 {
     if (_offscreen) return false;
-    return SDL_SetWindowFullscreen(static_cast<SDL_Window*>(_window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(_window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    _fullscreen = on;
+    return true;
 }
 
-bool SdlWindow::IsFullscreen() const
-{
-    return !_offscreen && (SDL_GetWindowFlags(static_cast<SDL_Window*>(_window)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
+// What was last asked for: SDL's flag follows the window manager's answer, and with none
+// it reads "windowed" again at once, so that a second F11 would ask for full screen anew.
+bool SdlWindow::IsFullscreen() const { return !_offscreen && _fullscreen; }
 
 void SdlWindow::MakeCurrent() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context)); }
 
@@ -123,6 +127,7 @@ void SdlWindow::DrawableSize(int& w, int& h) const
         h = _height;
         return;
     }
+    if (RealWindowSize(_window, w, h)) return;  // an X window's pixels are its points
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &w, &h);
 }
 
@@ -133,6 +138,7 @@ void SdlWindow::WindowSize(int& w, int& h) const
         h = _height;
         return;
     }
+    if (RealWindowSize(_window, w, h)) return;
     SDL_GetWindowSize(static_cast<SDL_Window*>(_window), &w, &h);
 }
 

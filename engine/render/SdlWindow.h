@@ -36,6 +36,7 @@ private:
     void* _window = nullptr;
     void* _context = nullptr;
     bool _offscreen = false;
+    bool _fullscreen = false;  // as last asked for
     int _width = 0, _height = 0;
     std::string _renderer;
 };

@@ -15,7 +15,9 @@
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/IngameCamera.h"
 #include "game/battle/MainGameInput.h"
+#include "game/battle/PlayerControl.h"
 #include "game/battle/PlayerManager.h"
+#include "game/battle/SpawnPoint.h"
 #include "game/foundation/Common.h"
 #include "game/hud/EffectManager.h"
 #include "game/hud/Gauge.h"
@@ -84,7 +86,8 @@ void Player::Start()
         MainGameInput::SetTurboButtonOnPushDelegate(self, "OnPushTurboButton");
         MainGameInput::SetTurboButtonOnReleaseDelegate(self, "OnReleaseTurboButton");
         if (auto record = UserDataManager::GetCurrentUserData()) _rating.UseRecord(record);
-        SetForcePosAngle({float(Random::RangeInt(-3, 3)), 0, float(Random::RangeInt(-3, 3))}, 0);
+        SetForcePosAngle(SpawnPoint::ChooseForTank(this), 0);
+        _spawnCheckLeft = t_spawnCheckTime;
         SyncTransForm();
     } else {
         _enableGroudCheck = false;
@@ -208,7 +211,25 @@ void Player::UpdateWaitStateMine()
         ChangeAnimation(t_playerAnimWait, true);
         _state.NextStep();
     }
-    if (!(MainGameInput::GetMoveVec() == Vector3::Zero())) ChangeState(eState::Move);
+    KeepSpawnPointFree();
+    if (!(MainGameInput::GetMoveVec() == Vector3::Zero())) {
+        _spawnCheckLeft = 0;
+        ChangeState(eState::Move);
+    }
+}
+
+void Player::KeepSpawnPointFree()
+{
+    if (_spawnCheckLeft <= 0) return;
+    _spawnCheckLeft -= Time::DeltaTime();
+    // Only a tank that was in the room first holds its point: a newer one (a higher number,
+    // numbers are never reused) moves for nobody, and has not yet been seen where it stands.
+    std::vector<Vector3> earlier;
+    for (Player* p : InGameObjectManager::GetPlayerList())
+        if (p && p != this && !p->IsDead() && p->GetRealtimePlayerID() < _realtimePlayerID) earlier.push_back(p->GetPosition());
+    if (!SpawnPoint::IsTaken(earlier, _position)) return;
+    SetForcePosAngle(SpawnPoint::ChooseForTank(this), _angleY);
+    SyncTransForm();
 }
 
 void Player::UpdateMoveStateMine()
@@ -267,15 +288,8 @@ void Player::MoveFromInput()
     Vector3 step;
     IngameCamera* camera = IngameCamera::Instance();
     if (m.Magnitude() != 0 && camera) {
-        Vector3 front = camera->GetFront(), right = camera->GetRight();
-        front.y = right.y = 0;
-        front = front.Normalized();
-        right = right.Normalized();
-        Vector3 input = Vector3{m.x, 0, m.y}.Normalized();
-        Vector3 dir = front * input.z + right * input.x;
-        float factor = _isTurbo ? t_turboSpeedRate->Value() : m.Magnitude();
-        float d = _moveSpeed * Time::DeltaTime();
-        step = Vector3{dir.x * d, 0, dir.z * d} * factor;
+        step = PlayerControl::MoveStep(m, camera->GetFront(), camera->GetRight(), _isTurbo, _moveSpeed,
+                                       t_turboSpeedRate->Value(), Time::DeltaTime());
         RotateFromVec(step);
     }
     _position += step;
@@ -333,33 +347,14 @@ void Player::SetEnablePlayerObjectAll(bool active)
 void Player::UpdateMinePlayerStates()
 {
     const float dt = Time::DeltaTime();
-    auto recharge = [dt, this](ISecureValue<int32_t>& count, const ISecureValue<int32_t>& max,
-                               ISecureValue<float>& timer, float upTime) {
-        if (count.Value() < max.Value()) {
-            timer.SetValue(timer.Value() + dt * _attackChargeRate->Value());
-            if (timer.Value() >= upTime) {
-                timer.SetValue(0);
-                count.SetValue(count.Value() + 1);
-            }
-        } else {
-            count.SetValue(max.Value());
-            timer.SetValue(0);
-        }
-    };
-    recharge(*_currentAttackCount, *_maxAttackCount, *_attackCountTimer, t_attackCountUpTime->Value());
-    recharge(*_currentExAttackCount, *_maxExAttackCount, *_attackExCountTimer, t_exAttackCountUpTime->Value());
-
-    if (_isTurbo) {
-        float left = _currentTurboTime->Value() - dt;
-        if (left < 0) {
-            left = 0;
-            SoundManager::PlaySE(SE::ButtonNG);
-            PlayerManager::RequestRPCSetDisableTurbo(_realtimePlayerID);
-        }
-        _currentTurboTime->SetValue(left);
-    } else {
-        _currentTurboTime->SetValue(
-            std::min(_currentTurboTime->Value() + dt * _turboChargeRate->Value(), _maxTurboTime->Value()));
+    const float rate = _attackChargeRate->Value();
+    PlayerControl::Recharge(*_currentAttackCount, *_maxAttackCount, *_attackCountTimer, t_attackCountUpTime->Value(), rate,
+                            dt);
+    PlayerControl::Recharge(*_currentExAttackCount, *_maxExAttackCount, *_attackExCountTimer,
+                            t_exAttackCountUpTime->Value(), rate, dt);
+    if (PlayerControl::RunTurbo(*_currentTurboTime, *_maxTurboTime, _turboChargeRate->Value(), _isTurbo, dt)) {
+        SoundManager::PlaySE(SE::ButtonNG);
+        PlayerManager::RequestRPCSetDisableTurbo(_realtimePlayerID);
     }
 }
 
@@ -387,11 +382,11 @@ void Player::UpdatePlayerUI()
         plate->SetPlayerLoginID(GetPlayerLoginID());
         _isUpdateUI = false;
     }
-    if (!_isPlayable && InGameObjectManager::GetMyPlayer()) {
-        bool near = _toMyPlayerSqrLength <= 2500;
-        GameObject* go = plate->GetGameObject();
-        if (go->ActiveSelf() != near) go->SetActive(near);
-    }
+    // A dead tank is hidden, and its plate with it; a far one's plate is left out.
+    GameObject* go = plate->GetGameObject();
+    bool shown = !IsDead();
+    if (!_isPlayable && InGameObjectManager::GetMyPlayer()) shown = shown && _toMyPlayerSqrLength <= 2500;
+    if (go->ActiveSelf() != shown) go->SetActive(shown);
 }
 
 void Player::OnPushJumpButton()

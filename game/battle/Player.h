@@ -8,17 +8,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "game/audio/SoundManager.h"
 #include <vector>
 
+#include "game/audio/SoundManager.h"
+
 #include "game/battle/IngameObject.h"
-#include "game/battle/ItemManager.h"
 #include "game/battle/PlayerCharacter.h"
 #include "game/battle/PlayerItems.h"
 #include "game/battle/PlayerRating.h"
 #include "game/battle/ReplicaFollow.h"
 #include "game/battle/ShotManager.h"
+#include "game/foundation/ItemType.h"
 #include "game/foundation/StateMachine.h"
 #include "game/web/UserData.h"
 
@@ -35,7 +35,7 @@ class PlayerUI;
 class Player : public IngameObject {
 public:
     enum class eState { Wait = 0, Move = 1, Jump = 2, Attack = 3, Dead = 4 };
-    using eItemType = ItemManager::eItemType;
+    using eItemType = ItemType;
     using eShotType = ShotManager::eShotType;
 
     static constexpr const char* t_playerAnimWait = "NekoBasicWait";
@@ -45,6 +45,8 @@ public:
     static constexpr float t_fullSyncLength = 20;
     static constexpr float t_suitableSyncLength = 50;
     static constexpr float t_showChatBalloonTime = 6;
+    // How long after a spawn the tank still moves off a point another tank turns out to hold.
+    static constexpr float t_spawnCheckTime = 3;
     // Transforms travel unreliably: a tank at rest repeats its own this often (or at its send
     // interval when that is longer), so that a lost one is mended.
     static constexpr float t_restResendInterval = 1;
@@ -227,6 +229,9 @@ protected:
     // Local tank, per state.
     void UpdateMinePlayer();
     void UpdateWaitStateMine();
+    // Moves a tank that has not driven off yet when another turns out to stand on its spawn
+    // point (a joiner learns where the others are only after it spawned).
+    void KeepSpawnPointFree();
     void UpdateMoveStateMine();
     void UpdateJumpStateMine();
     void UpdateAttackStateMine();
@@ -294,6 +299,7 @@ protected:
     PlayerRating _rating;
     PlayerItems _items;
     float _moveSoundTimer = 0;
+    float _spawnCheckLeft = 0;  // seconds the spawn point is still watched
     float _toMyPlayerSqrLength = 0;
     PlayerCharacter::eCharacterType _charaType = PlayerCharacter::eCharacterType::SenshaSironeko;
 };

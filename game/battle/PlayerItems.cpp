@@ -1,6 +1,7 @@
 #include "game/battle/PlayerItems.h"
 
 #include "engine/core/Random.h"
+#include "game/battle/ItemManager.h"
 #include "game/foundation/ListExtension.h"
 
 namespace game {
@@ -11,6 +12,8 @@ void PlayerItems::Add(ItemType type)
     _picked.push_back(type);
     ++_counts[static_cast<size_t>(type)];
 }
+
+bool PlayerItems::AtCap(ItemType type) const { return Count(type) >= ItemManager::GetItemMaxEffectNum(type); }
 
 int PlayerItems::Count(ItemType type) const
 {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "game/battle/ItemManager.h"
+#include "game/foundation/ItemType.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ public:
     void Add(ItemType type);
     // 0 for an unknown type.
     int Count(ItemType type) const;
-    bool AtCap(ItemType type) const { return Count(type) >= ItemManager::GetItemMaxEffectNum(type); }
+    bool AtCap(ItemType type) const;
 
     ItemType ExItem() const { return _exItem; }
     void SetExItem(ItemType type) { _exItem = type; }
@@ -28,7 +28,7 @@ public:
 
 private:
     std::vector<ItemType> _picked;
-    std::array<int, ItemManager::t_itemTypeCount> _counts{};
+    std::array<int, static_cast<size_t>(ItemType::Max)> _counts{};
     ItemType _exItem = ItemType::None;
 };
 

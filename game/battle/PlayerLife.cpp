@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/InGameScene.h"
+#include "game/battle/ItemManager.h"
 #include "game/foundation/RoomPlace.h"
 #include "game/hud/IngameRanking.h"
 #include "game/ui/PopupManager.h"
@@ -18,6 +19,7 @@
 #include "game/battle/Player.h"
 #include "common/Rating.h"
 #include "game/battle/PlayerManager.h"
+#include "game/battle/SpawnPoint.h"
 #include "game/hud/Gauge.h"
 #include "game/web/NetworkManager.h"
 
@@ -239,7 +241,7 @@ float Player::MaxReachableMoveSpeed()
 void Player::Respawn()
 {
     TransformParamSerializer pack;
-    pack.Serialize(Vector3{float(Random::RangeInt(-3, 3)), 0, float(Random::RangeInt(-3, 3))}, 0);
+    pack.Serialize(SpawnPoint::ChooseForTank(this), 0);
     PlayerManager::RequestRPCRespawn(_realtimePlayerID, pack.GetData());
 }
 
@@ -253,6 +255,7 @@ void Player::RPCRespawn(int64_t data)
     InitParam();
     _paramSerializer.Serialize(static_cast<uint64_t>(data));
     SetForcePosAngle(_paramSerializer.GetPos(), 0);
+    if (_isPlayable) _spawnCheckLeft = t_spawnCheckTime;
     _currentEulerAngle = {0, 0, 0};
     SetEnablePlayerObjectAll(true);
     SetMoveParticle(false);

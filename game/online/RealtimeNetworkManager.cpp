@@ -339,7 +339,8 @@ void RealtimeNetworkManager::LostConnection()
     _swallowRoomDisconnect = RoomConnection::Client().IsConnected();
     ForceRealtimeDisconnect();
     LogoutWebSession();
-    LoginScene::SetDisconnectFlag(true);
+    // A log-out the player asked for dropped this connection itself: no news for the login.
+    if (!LoginScene::TakeQuietLeave()) LoginScene::SetDisconnectFlag(true);
     if (auto* scenes = MySceneManager::Instance()) scenes->LoadScene(MySceneManager::Scene::Login, 0.5f);
 }
 

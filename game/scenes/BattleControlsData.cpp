@@ -1,5 +1,6 @@
 // The battle screen's controls: main stick (left), sub stick (bottom centre), the fire,
 // jump, special and turbo buttons (right) with their gauges and the shot count.
+#include "engine/core/Application.h"
 #include "engine/ui/EventTrigger.h"
 #include "game/assets/UiSprites.h"
 #include "game/battle/MainGameInput.h"
@@ -30,6 +31,19 @@ GameObject* RoundButton(Transform* parent, const std::string& name, Vector2 pos,
                                           Color::White());
     t->GetGameObject()->AddComponent<Outline>()->effectColor = {0, 0, 0, 0.5f};
     return img->GetGameObject();
+}
+
+// On a desktop, the key that does what an on-screen control does, small on or below it.
+void KeyLabel(Transform* control, Vector2 at, const std::string& keys)
+{
+    if (!engine::Application::IsDesktop()) return;
+    Image* plate = SceneUi::CreateImage("KeyLabel", control, {0.5f, 0.5f}, at, {0, 30}, {0, 0, 0, 0.55f},
+                                        UiSprites::RoundedRect(10));
+    Centred(plate->GetRectTransform());
+    plate->raycastTarget = false;
+    engine::Text* t = SceneUi::CreateText("Text", plate->GetTransform(), {0.5f, 0.5f}, {0, 0}, {200, 30}, keys, 20,
+                                          Color::White());
+    plate->GetRectTransform()->SetSizeDelta({t->PreferredWidth() + 20, 30});
 }
 
 CircleGauge* RingGauge(Transform* parent, float size, Color color)
@@ -86,7 +100,8 @@ MainGameInput* BuildBattleControls(Transform* canvas)
     const Color fire{0.92f, 0.36f, 0.30f, 0.9f}, jump{0.30f, 0.62f, 0.92f, 0.9f}, ex{0.70f, 0.40f, 0.90f, 0.9f},
         turbo{0.98f, 0.70f, 0.20f, 0.9f};
     GameObject* fireButton = RoundButton(root, "FireButton", {-140, 130}, 170, fire, "ショット", in, &MainGameInput::OnPushFireButton);
-    RoundButton(root, "JumpButton", {-330, 90}, 130, jump, "ジャンプ", in, &MainGameInput::OnPushJumpButton);
+    GameObject* jumpButton =
+        RoundButton(root, "JumpButton", {-330, 90}, 130, jump, "ジャンプ", in, &MainGameInput::OnPushJumpButton);
     GameObject* exButton = RoundButton(root, "ExAttackButton", {-150, 330}, 120, ex, "スペシャル", in,
                                        &MainGameInput::OnPushExAttackButton);
     GameObject* turboButton = RoundButton(root, "TurboButton", {-340, 250}, 110, turbo, "ターボ", in,
@@ -113,6 +128,14 @@ MainGameInput* BuildBattleControls(Transform* canvas)
     turboGauge->_gaugeBase = barBase->GetRectTransform();
     turboGauge->_gauge = bar->GetRectTransform();
     in->_turboGauge = turboGauge;
+
+    // Top right of each button, clear of its name and counts; below each stick.
+    KeyLabel(fireButton->GetTransform(), {62, 62}, "J");
+    KeyLabel(jumpButton->GetTransform(), {48, 48}, "Space");
+    KeyLabel(exButton->GetTransform(), {44, 44}, "K");
+    KeyLabel(turboButton->GetTransform(), {-52, 30}, "Shift");
+    KeyLabel(base->GetTransform(), {0, -162}, "WASD / 矢印キー");
+    KeyLabel(subBase->GetTransform(), {0, -56}, "Q / E");
     return in;
 }
 

@@ -6,6 +6,7 @@
 #include "game/battle/GameOver.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/InGameScene.h"
+#include "game/battle/ItemManager.h"
 #include "game/battle/Player.h"
 #include "game/ui/SceneUi.h"
 #include "game/ui/TextGradation.h"

@@ -54,8 +54,8 @@ void PlayerInfo(PopupPlayerInfo* p)
     engine::Text* info = Line("PlayerInfo", body, {0.5f, 0.5f}, {-10, -32}, {240, 170}, 28, kInk);
     info->lineSpacing = 1.1f;
     p->_textPlayerInfo = info;
-    p->_textRankingRate = Line("RankingRate", body, {0.5f, 0.5f}, {250, -2}, {300, 40}, 23, SceneUi::kBlue);
-    p->_textRankingKill = Line("RankingKill", body, {0.5f, 0.5f}, {250, -52}, {300, 40}, 23, SceneUi::kBlue);
+    p->_textRankingRate = Line("RankingRate", body, {0.5f, 0.5f}, {225, -2}, {320, 40}, 23, SceneUi::kBlue);
+    p->_textRankingKill = Line("RankingKill", body, {0.5f, 0.5f}, {225, -52}, {320, 40}, 23, SceneUi::kBlue);
     Button* report = SceneUi::CreateButton("ButtonUserReport", body, {0, 0}, {40, 36}, {200, 64}, "通報する",
                                            SceneUi::kRed);
     OnClick(report, p, &PopupPlayerInfo::OnPushUserReport);
@@ -116,6 +116,10 @@ void Ranking(RankingPopup* p)
     p->_titleText = body->Find("Text")->GetGameObject()->GetComponent<engine::Text>();
     p->_rankingTimeStampText = Line("TimeStamp", body, {0.5f, 1}, {0, -92}, {840, 28}, 20, kMutedInk, TextAnchor::MiddleCenter);
     p->_contentParent = ScrollList(body, "RankingScroll", {0, -116}, {860, 440}, 6);
+    engine::Text* empty = Line("RankingEmpty", body, {0.5f, 0.5f}, {0, -10}, {840, 100}, 28, kMutedInk, TextAnchor::MiddleCenter);
+    empty->text = "まだランキングに載っているプレイヤーはいません。";
+    empty->GetGameObject()->SetActive(false);
+    p->_emptyText = empty;
 }
 
 void SelectRanking(PopupSelectRanking* p)

@@ -18,6 +18,7 @@ void PopupOption::OnPushLogOut()
 {
     if (NetworkManager::Instance()) NetworkManager::Logout(true);
     LoginScene::SetDisconnectFlag(false);
+    LoginScene::LeaveQuietly();
     ClosePop(false);
 }
 

@@ -11,18 +11,61 @@
 #include "game/ui/RankBadge.h"
 #include "game/ui/RankingPopup.h"
 #include "game/web/MasterMode.h"
+#include "game/web/NetworkManager.h"
 
 namespace game {
+
+namespace {
+// The ranking lines' size, and the least they shrink to so as to fit.
+constexpr int t_lineFontSize = 23;
+constexpr int t_smallestLineFontSize = 14;
+}  // namespace
 
 PopupPlayerInfo* PopupPlayerInfo::Open(bool isEnableReport, const std::string& playerName, const std::string& playerID,
                                        uint32_t kill, uint32_t dead, int16_t rate, int16_t charaType)
 {
     PopupPlayerInfo* info = PopupManager::OpenPopupPlayerInfo();
-    if (info)
-        info->Setup(isEnableReport, playerName, playerID, kill, dead, rate, charaType,
-                    RankingPopup::GetRateRankingNumFromPlayerLoginID(playerID),
-                    RankingPopup::GetWinRankingNumFromPlayerLoginID(playerID));
+    if (!info) return nullptr;
+    info->Setup(isEnableReport, playerName, playerID, kill, dead, rate, charaType,
+                RankingPopup::GetRateRankingNumFromPlayerLoginID(playerID),
+                RankingPopup::GetWinRankingNumFromPlayerLoginID(playerID));
+    if (NetworkManager::Instance()) info->StartCoroutine(info->RefreshRankingPlaces());
     return info;
+}
+
+Task PopupPlayerInfo::RefreshRankingPlaces()
+{
+    using Type = RankingPopup::eRankingType;
+    for (Type type : {Type::Rate, Type::Win}) {
+        while (NetworkManager::IsBusy()) co_await NextFrame();
+        if (type == Type::Rate) NetworkManager::GetRateRankingData();
+        else NetworkManager::GetWinRankingData();
+        while (NetworkManager::IsBusy()) co_await NextFrame();
+        // A failed download leaves the places the card opened with.
+        if (NetworkManager::LastError() == NetworkManager::ErrorType::None)
+            RankingPopup::SetRankingDataFromJsonString(NetworkManager::LastWWWStr(), type);
+    }
+    ShowRankingPlaces(RankingPopup::GetRateRankingNumFromPlayerLoginID(_targetPlayerID),
+                      RankingPopup::GetWinRankingNumFromPlayerLoginID(_targetPlayerID));
+}
+
+namespace {
+// A line of the card in its own font size, smaller when it would run past its box.
+void FitLine(engine::Text* t, const std::string& text)
+{
+    if (!t) return;
+    t->text = text;
+    RectTransform* rt = t->GetRectTransform();
+    const float room = rt ? rt->GetRect().width : 0;
+    t->fontSize = t_lineFontSize;
+    while (room > 0 && t->fontSize > t_smallestLineFontSize && t->PreferredWidth() > room) --t->fontSize;
+}
+}  // namespace
+
+void PopupPlayerInfo::ShowRankingPlaces(int rateRank, int winRank)
+{
+    FitLine(_textRankingRate.Get(), RankingText("レートランキング", rateRank));
+    FitLine(_textRankingKill.Get(), RankingText("キル数ランキング", winRank));
 }
 
 std::string PopupPlayerInfo::InfoText(uint32_t kill, uint32_t dead, int16_t rate)
@@ -63,8 +106,7 @@ void PopupPlayerInfo::Setup(bool isEnableReport, const std::string& playerName, 
     if (engine::Text* t = _textPlayerName.Get()) t->text = playerName + "@" + playerID;
     if (TextGradation* g = _nameGradation.Get()) g->SetColor(RankBadge::GetGradationTypeFromRate(rate));
     if (engine::Text* t = _textPlayerInfo.Get()) t->text = InfoText(kill, dead, rate);
-    if (engine::Text* t = _textRankingRate.Get()) t->text = RankingText("レートランキング", rateRank);
-    if (engine::Text* t = _textRankingKill.Get()) t->text = RankingText("キル数ランキング", winRank);
+    ShowRankingPlaces(rateRank, winRank);
     SetBadgeType(kill, rate);
     SetCharacter(charaType);
     if (!isEnableReport)

@@ -53,6 +53,10 @@ public:
 
 private:
     void CreateFace();
+    // The snapshot the card opened with can be older than the record it shows: both
+    // rankings are downloaded again and the places rewritten.
+    Task RefreshRankingPlaces();
+    void ShowRankingPlaces(int rateRank, int winRank);
 };
 
 }  // namespace game

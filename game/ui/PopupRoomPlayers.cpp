@@ -10,8 +10,11 @@
 
 namespace game {
 
-void PopupNode_RoomPlayers::Awake()
+void PopupNode_RoomPlayers::Awake() { CreateFace(); }
+
+void PopupNode_RoomPlayers::CreateFace()
 {
+    if (_faceImage) return;
     if (RectTransform* parent = _characterParent.Get())
         if (GameObject* face = ObjectTemplates::Instantiate(_characterPefab, parent->GetTransform())) {
             Common::SetParent2D(face->GetTransform(), parent->GetTransform(), true);
@@ -35,6 +38,7 @@ void PopupNode_RoomPlayers::SetData(const std::shared_ptr<UserData>& userdata, i
 
 void PopupNode_RoomPlayers::SetCharacter(int16_t type)
 {
+    CreateFace();  // a row filled in before its first frame has not woken yet
     if (FaceImage* face = _faceImage.Get()) face->SetSprite(type);
 }
 

@@ -56,6 +56,7 @@ public:
     void ExecKickRequest();
 
     void Awake() override;
+    void CreateFace();
 };
 
 class PopupRoomPlayers : public Popup {

@@ -75,6 +75,7 @@ void RankingPopup::CreateRankingNode()
     const std::shared_ptr<RankingData> data = Cache(_rankingType);
     if (!data) return;  // stays empty until closed
     if (engine::Text* t = _titleText.Get()) t->text = _rankingType == eRankingType::Rate ? "レートランキング" : "キル数ランキング";
+    if (engine::Text* t = _emptyText.Get()) t->GetGameObject()->SetActive(data->user_datas.empty());
     RectTransform* parent = _contentParent.Get();
     if (parent && ObjectTemplates::Exists(_rankingNodePrefab)) {
         if (engine::Text* t = _rankingTimeStampText.Get()) t->text = "ランキング更新日時:" + data->time_stamp;
@@ -99,10 +100,12 @@ void RankingPopup::CreateRankingNode()
     _state.ChangeState(State::Main);
 }
 
-void PopupNode_Ranking::Awake()
+void PopupNode_Ranking::Awake() { CreateFace(); }
+
+void PopupNode_Ranking::CreateFace()
 {
     RectTransform* parent = _characterParent.Get();
-    if (!parent || !ObjectTemplates::Exists(_characterPefab)) return;
+    if (_faceImage || !parent || !ObjectTemplates::Exists(_characterPefab)) return;
     if (GameObject* face = ObjectTemplates::Instantiate(_characterPefab, parent->GetTransform())) {
         Common::SetParent2D(face->GetTransform(), parent->GetTransform(), true);
         _faceImage = face->GetComponent<FaceImage>();
@@ -127,6 +130,7 @@ void PopupNode_Ranking::SetData(int rankingNum, const UserData& userdata, Rankin
 
 void PopupNode_Ranking::SetCharacter(int16_t type)
 {
+    CreateFace();  // a row filled in before its first frame has not woken yet
     if (FaceImage* f = _faceImage.Get()) f->SetSprite(type);
 }
 

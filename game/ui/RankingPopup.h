@@ -33,6 +33,8 @@ public:
     Ref<RectTransform> _contentParent;
     Ref<engine::Text> _titleText;
     Ref<engine::Text> _rankingTimeStampText;
+    // Shown instead of the list while nobody is ranked yet.
+    Ref<engine::Text> _emptyText;
 
     StateMachine<State> _state;
     eRankingType _rankingType = eRankingType::Win;
@@ -76,6 +78,7 @@ public:
     void PushNode();
 
     void Awake() override;
+    void CreateFace();
 };
 
 class PopupSelectRanking : public Popup {

@@ -4,6 +4,7 @@
 
 #include "common/Utf16.h"
 #include "engine/core/Application.h"
+#include "engine/core/Time.h"
 #include "game/audio/SoundManager.h"
 #include "game/foundation/Common.h"
 #include "game/foundation/Dialogs.h"
@@ -18,6 +19,14 @@
 namespace game {
 
 thread_local bool LoginScene::t_isDisconnectGame = false;
+thread_local std::string LoginScene::t_banNotice;
+thread_local bool LoginScene::t_leftQuietly = false;
+
+void LoginScene::KeepBanNotice(const std::string& text)
+{
+    if (LoginScene* self = Instance(); self && self->_noticesShown) return;
+    t_banNotice = text;
+}
 
 namespace {
 
@@ -63,10 +72,15 @@ void LoginScene::Start()
     }
     SoundManager::PlayBGM(SoundManager::BGM_Type::Lobby, 1, 0, false, true);
     AdMobManager::ShowBanner(false);
-    if (t_isDisconnectGame) {
+    if (!t_banNotice.empty()) {
+        _popup = Message(t_banNotice);
+    } else if (t_isDisconnectGame) {
         _popup = Message("サーバーとの接続が切れました。");
-        t_isDisconnectGame = false;
     }
+    t_banNotice.clear();
+    t_isDisconnectGame = false;
+    t_leftQuietly = false;  // spent on the way here, or never needed
+    _noticesShown = true;
     NetworkManager::ClearSessionID();
     if (engine::Text* version = _textVersion.Get()) version->text = "Version " + Application::Version();
     _state.ChangeState(State::PopWait);
@@ -91,21 +105,55 @@ void LoginScene::UpdatePopWait()
     if (!_popup || _popup()) _state.ChangeState(State::GetRankingData);
 }
 
+// A start-up download that failed on the way (no answer, a refused or broken connection)
+// is sent again after a growing pause: a server still starting, or a busy machine, answers
+// the next try.
+void LoginScene::Download(void (*send)())
+{
+    _download = send;
+    _downloadTries = 1;
+    _retryWait = 0;
+    send();
+}
+
+bool LoginScene::RetryingDownload()
+{
+    if (!_download || NetworkManager::LastError() != Err::WWWError || _downloadTries >= t_downloadTries) return false;
+    _retryWait += Time::DeltaTime();
+    if (_retryWait < t_firstRetryDelay * float(1 << (_downloadTries - 1))) return true;
+    _retryWait = 0;
+    ++_downloadTries;
+    _download();
+    return true;
+}
+
+// Still no answer after every try: the server cannot be reached. One popup says so, and the
+// other downloads are not tried (each would only fail the same way); the login may be tried.
+bool LoginScene::Unreachable()
+{
+    _download = nullptr;
+    if (NetworkManager::LastError() != Err::WWWError) return false;
+    Message("サーバーに接続できませんでした。\n通信環境を確認して、\nしばらくしてからお試し下さい。");
+    _state.ChangeState(State::Main);
+    return true;
+}
+
 // The three downloads report their failures and carry on: none of them blocks the login.
 void LoginScene::UpdateGetRankingData()
 {
     if (!NetworkManager::Instance()) return _state.ChangeState(State::Main);
     switch (_state.CurrentStep()) {
     case 0:
-        NetworkManager::GetRateRankingData();
+        Download(&NetworkManager::GetRateRankingData);
         _state.NextStep();
         break;
     case 2:
-        NetworkManager::GetWinRankingData();
+        Download(&NetworkManager::GetWinRankingData);
         _state.NextStep();
         break;
     default:
-        if (NetworkManager::IsBusy()) return;
+        if (NetworkManager::IsBusy() || RetryingDownload()) return;
+        if (Unreachable()) return;
         if (NetworkManager::LastError() != Err::None) Message("ランキングデータ取得失敗");
         else if (_keepRanking)
             _keepRanking(NetworkManager::LastWWWStr(), _state.CurrentStep() == 1);
@@ -119,10 +167,11 @@ void LoginScene::UpdateGetCampaignData()
 {
     if (!NetworkManager::Instance()) return _state.ChangeState(State::Main);
     if (_state.CurrentStep() == 0) {
-        NetworkManager::GetCampaignData();
+        Download(&NetworkManager::GetCampaignData);
         return _state.NextStep();
     }
-    if (NetworkManager::IsBusy()) return;
+    if (NetworkManager::IsBusy() || RetryingDownload()) return;
+    if (Unreachable()) return;
     if (NetworkManager::LastError() != Err::None) Message("キャンペーンデータ取得失敗\nネットワークエラー");
     else if (!CampaignManager::SetCurrentCampaignDataFromJson(NetworkManager::LastWWWStr()))
         Message("キャンペーンデータ取得失敗\nパースエラー");
@@ -133,10 +182,11 @@ void LoginScene::UpdateGetVersionData()
 {
     if (!NetworkManager::Instance()) return _state.ChangeState(State::Main);
     if (_state.CurrentStep() == 0) {
-        NetworkManager::GetVersionData();
+        Download(&NetworkManager::GetVersionData);
         return _state.NextStep();
     }
-    if (NetworkManager::IsBusy()) return;
+    if (NetworkManager::IsBusy() || RetryingDownload()) return;
+    if (Unreachable()) return;
     if (NetworkManager::LastError() != Err::None) {
         Message("バージョンデータ取得失敗");
     } else {

@@ -7,6 +7,7 @@
 // connection.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -33,10 +34,21 @@ public:
     // Per client.
     static thread_local bool t_isDisconnectGame;
     static void SetDisconnectFlag(bool flag) { t_isDisconnectGame = flag; }
+    // A ban learnt from any reply, for the next login scene to show in place of the
+    // lost-connection notice, until the player closes it; nothing while a login scene is
+    // already showing (the ban's own popup stays there).
+    static void KeepBanNotice(const std::string& text);
+    // The player logged out (the options' log-out): the lost connection that follows is no
+    // news, so the next login scene shows no notice for it. Taken once.
+    static void LeaveQuietly() { t_leftQuietly = true; }
+    static bool TakeQuietLeave() { return std::exchange(t_leftQuietly, false); }
 
     static constexpr int t_minInputLength = 3;
     static constexpr int t_maxInputLength = 16;
     static constexpr int t_evaluationLoginCount = 10;
+    // A start-up download is tried this often, waiting 1, 2, 4 s between tries.
+    static constexpr int t_downloadTries = 4;
+    static constexpr float t_firstRetryDelay = 1;
 
     // Scene data.
     Ref<InputField> _idInputField;
@@ -73,10 +85,20 @@ private:
     void UpdateWaitLogin();
     void UpdateGetUserData();
     void ShowLoginError();
+    void Download(void (*send)());
+    bool RetryingDownload();
+    bool Unreachable();
     static Dialogs::IsClosed Message(const std::string& text);
+
+    static thread_local std::string t_banNotice;
+    static thread_local bool t_leftQuietly;
 
     Dialogs::IsClosed _popup;
     Dialogs::IsClosed _showPopup;
+    bool _noticesShown = false;  // Start has shown what was waiting
+    void (*_download)() = nullptr;  // the start-up download in flight, to send again
+    int _downloadTries = 0;
+    float _retryWait = 0;
     bool _isNewIDCreate = false;
     StateMachine<State> _state;
 };

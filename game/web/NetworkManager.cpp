@@ -8,6 +8,7 @@
 #include "engine/web/WebBackend.h"
 #include "game/foundation/Common.h"
 #include "game/foundation/Dialogs.h"
+#include "game/web/LoginScene.h"
 #include "game/web/Networking.h"
 #include "game/web/RealtimeLink.h"
 
@@ -160,12 +161,18 @@ void NetworkManager::UpdateSessionTime() { Send(common::web_call::UpdateSessionT
 
 void NetworkManager::Logout(bool isRealtimeKill)
 {
+    if (EndWebSession() && isRealtimeKill) RealtimeLink::Disconnect();
+}
+
+std::shared_ptr<WebRequest> NetworkManager::EndWebSession()
+{
     auto* m = Instance();
-    if (!m || !m->_isLogin) return;
-    m->SendData(m->Build(common::web_call::Logout));  // built now, with the session's cookie
-    if (isRealtimeKill) RealtimeLink::Disconnect();
+    if (!m || !m->_isLogin) return nullptr;
+    auto request = m->Build(common::web_call::Logout);  // built now, with the session's cookie
+    m->SendData(request);
     m->_cookie.clear();
     m->_isLogin = false;
+    return request;
 }
 
 std::string NetworkManager::GetAppURL()
@@ -263,6 +270,9 @@ void NetworkManager::CompleteSendData(const WebRequest& done)
     } else if (_lastWWWStr.find(kBanNotice) != std::string::npos) {
         _lastError = ErrorType::BAN;
         OpenMessage(GetBanMessage(_lastWWWStr));
+        // The dropped room connection takes the player to the login a moment later, which
+        // shows it again there, where it stays until closed.
+        LoginScene::KeepBanNotice(GetBanMessage(_lastWWWStr));
         Logout(true);
     } else if (done.IsPost()) {
         CaptureCookie(done.ResponseHeaders(), _cookie);

@@ -74,6 +74,9 @@ public:
     static void UpdateSessionAuto();
     static void UpdateSessionTime();
     static void Logout(bool isRealtimeKill);
+    // The web half of Logout: the request, for a caller that waits on it (a quitting client,
+    // so that a start right after is not refused as a second login); null when not logged in.
+    static std::shared_ptr<engine::WebRequest> EndWebSession();
     static std::string GetCookie();
 
     // Links on the app page host.

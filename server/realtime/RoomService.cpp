@@ -24,6 +24,8 @@ RoomService::RoomService(const common::Settings& settings)
       _sessions(settings, "room", settings.Get("room_app_id"), _net,
                 {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
                  RefusalFor(Reason::BadTicket)}),
+      _kills(KillWitness::From(settings)),
+      _guesses(PasswordGuesses::From(settings)),
       _batches(_net, settings.GetInt("delivery_batch_ms") / 1000.0),
       _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
@@ -196,7 +198,9 @@ void RoomService::Handle(Client& c, room::JoinRoom& req)
     Room& r = *it->second;
     if (static_cast<int>(r.members.size()) >= r.capacity || r.nextNumber > room::kMaxPlayerNumber)
         return fail(Reason::Full);
-    if (!r.password.empty() && !common::SameSecretText(req.password, r.password)) return fail(Reason::WrongPassword);
+    if (!r.password.empty() &&
+        !_guesses.Allows(c.name, r.key, common::SameSecretText(req.password, r.password), EnetServerHost::Now()))
+        return fail(Reason::WrongPassword);
     if (r.kicked.count(c.name)) return fail(Reason::Closed);
     Enter(c, r, false);
 }
@@ -205,7 +209,7 @@ void RoomService::Enter(Client& c, Room& r, bool created)
 {
     c.room = &r;
     c.number = static_cast<int16_t>(r.nextNumber++);
-    c.dead = false;
+    c.life = KillWitness::Life(EnetServerHost::Now());
     r.members.push_back(&c);
     if (r.members.size() == 1) r.master = c.number;
 
@@ -350,18 +354,16 @@ void RoomService::Deliver(const Client& sender, room::CallRequest& request, cons
 
 void RoomService::Witness(Client& c, int method, const common::ValueList& args)
 {
-    if (method == common::rpc::Respawn::kIndex) c.dead = false;
-    if (method != common::rpc::Dead::kIndex || c.dead) return;
-    const auto dead = common::rpc::From<common::rpc::Dead>(args);
-    if (!dead) return;  // checked against the table before: never
-    // Every device counts this death, and the killer's gets the kill, when the killer's
-    // number is another member's; the relay counts it the same way, once per life.
-    c.dead = true;
-    const int16_t killerNumber = dead->killerPlayerID;
+    // Every device counts a death, and the killer's gets the kill, when the killer's number
+    // is another member's; the relay reports it once per life, a kill only when plausible.
     const Client* killer = nullptr;
-    for (const Client* m : c.room->members)
-        if (m->number == killerNumber && m != &c) killer = m;
-    _sessions.Report({"", c.room->name, killer ? killer->name : "", c.name, EnetServerHost::UnixSeconds()});
+    if (method == common::rpc::Dead::kIndex)
+        if (const auto dead = common::rpc::From<common::rpc::Dead>(args))
+            for (const Client* m : c.room->members)
+                if (m->number == dead->killerPlayerID && m != &c) killer = m;
+    auto death = _kills.Saw(c.life, c.name, method, args, killer ? &killer->life : nullptr, killer ? killer->name : "",
+                            EnetServerHost::Now());
+    if (death) _sessions.Report({"", c.room->name, death->killer, c.name, EnetServerHost::UnixSeconds(), death->counted});
 }
 
 void RoomService::DropRevoked(Client& c)

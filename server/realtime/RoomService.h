@@ -16,7 +16,9 @@
 #include "server/Service.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/KillWitness.h"
 #include "server/realtime/LobbyDirectory.h"
+#include "server/realtime/PasswordGuesses.h"
 #include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
 
@@ -52,7 +54,7 @@ private:
         common::PropertyMap properties;
         Room* room = nullptr;
         int16_t number = 0;
-        bool dead = false;  // as its own death and respawn messages said, since it entered
+        KillWitness::Life life;  // as its own calls told, since it entered
         TokenBucket calls;
         TokenBucket requests;  // everything but calls: rooms, properties
         bool refusalLogged = false;
@@ -82,8 +84,8 @@ private:
     void Handle(Client& c, common::room::SetPlayerProperties& req);
     void Handle(Client& c, common::room::SetRoomProperties& req);
     void Handle(Client& c, common::room::CallRequest& req);
-    // What the relay sees of a battle: deaths (with the killer the victim's device names)
-    // and respawns. A death is witnessed once per life.
+    // What the relay sees of a battle: deaths (with the killer the victim's device names),
+    // shots, places and respawns. A death is witnessed once per life.
     void Witness(Client& c, int method, const common::ValueList& args);
     // The master's kick is the service's to carry out, whatever the kicked device does.
     void CarryOutKick(const Client& master, int method, const common::ValueList& args);
@@ -108,6 +110,8 @@ private:
     EnetServerHost::Options _hostOptions;
     double _callRate = 0;
     TicketedSessions _sessions;
+    KillWitness _kills;
+    PasswordGuesses _guesses;
     DeliveryBatches _batches;
 
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;

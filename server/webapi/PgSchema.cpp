@@ -104,6 +104,15 @@ CREATE TABLE judge_results(
 CREATE INDEX judge_results_login ON judge_results(login_id, seq);
 CREATE INDEX judge_results_at ON judge_results(at_ms);
 )",
+    // 3: pairs of killer and victim whose kills went past the pair's bound.
+    R"(
+CREATE TABLE farmed_pairs(
+  killer TEXT COLLATE "C" NOT NULL,
+  victim TEXT COLLATE "C" NOT NULL,
+  kills BIGINT NOT NULL,
+  last_at BIGINT NOT NULL,
+  PRIMARY KEY(killer, victim));
+)",
 };
 
 int Version(PgConnection& c)

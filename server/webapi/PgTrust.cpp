@@ -277,4 +277,29 @@ std::vector<SuspectRecord> PgTrust::ListSuspects(int limit)
     return out;
 }
 
+StoreStatus PgTrust::AddFarmedKills(const std::vector<WitnessedKillRecord>& kills)
+{
+    return _db.Write("", [&](PgConnection& c) {
+        for (const auto& k : kills)
+            c.Run("INSERT INTO farmed_pairs(killer, victim, kills, last_at) VALUES($1, $2, 1, $3) "
+                  "ON CONFLICT(killer, victim) DO UPDATE SET kills = farmed_pairs.kills + 1, "
+                  "last_at = GREATEST(farmed_pairs.last_at, excluded.last_at)",
+                  PgParams().Bind(k.killer).Bind(k.victim).Bind(k.at));
+        return StoreStatus::Ok;
+    });
+}
+
+std::vector<FarmedPairRecord> PgTrust::ListFarmedPairs(int limit)
+{
+    std::vector<FarmedPairRecord> out;
+    _db.Read([&](PgConnection& c) {
+        PgResult r = c.Run("SELECT killer, victim, kills, last_at FROM farmed_pairs "
+                           "ORDER BY last_at DESC, killer, victim LIMIT $1",
+                           PgParams().Bind(limit));
+        for (int i = 0; i < r.Rows(); ++i)
+            out.push_back({r.Text(i, 0), r.Text(i, 1), static_cast<uint32_t>(r.Int(i, 2)), r.Int(i, 3)});
+    });
+    return out;
+}
+
 }  // namespace server::webapi

@@ -26,6 +26,8 @@ public:
     std::vector<ClaimMatch> AddWitnessedResults(const std::vector<ResultRecord>& results) override;
     StoreStatus AddClaim(const ClaimRecord& claim, size_t maxPending, std::vector<ClaimMatch>& matched) override;
     std::vector<ClaimRecord> TakeStaleClaims(int64_t claimsBefore, int64_t resultsBefore) override;
+    StoreStatus AddFarmedKills(const std::vector<WitnessedKillRecord>& kills) override;
+    std::vector<FarmedPairRecord> ListFarmedPairs(int limit) override;
 
 private:
     PgDatabase& _db;

@@ -34,9 +34,15 @@ HttpResponse ServiceLinkEndpoint::Answer(const HttpRequest& request)
         return HttpResponse{400, "", ""};
     }
     if (!sync->kills.empty()) {
-        std::vector<WitnessedKillRecord> kills;
-        for (const auto& k : sync->kills) kills.push_back({k.id, k.room, k.killer, k.victim, k.at});
+        std::vector<WitnessedKillRecord> kills, farmed;
+        for (const auto& k : sync->kills) (k.counted ? kills : farmed).push_back({k.id, k.room, k.killer, k.victim, k.at});
         for (const KillOutcome& o : _store.AddWitnessedKills(kills, _vouch)) _judge.Witnessed(o);
+        // Stored once per report like the others, moving nothing; the new ones go to operators.
+        std::vector<WitnessedKillRecord> fresh;
+        for (const KillOutcome& o : _store.AddWitnessedKills(farmed, false))
+            fresh.push_back({"", "", o.killer, o.victim, now});
+        if (!fresh.empty() && _store.AddFarmedKills(fresh) != StoreStatus::Ok)
+            common::Log::Error("webapi: farmed kills not saved");
     }
     _revocations.RevokeExpiredSessions(now);
     HttpResponse response{200, link::Encode(_revocations.Since(sync->since, now)), "", "application/json"};

@@ -34,6 +34,7 @@ const CopiedTable kTables[] = {
     {"ticket_revocations", "seq, login_id, at", "iti", "seq"},
     {"witnessed_kills", "report_id, room, killer, victim, at", "tttti", nullptr},
     {"suspects", "login_id, refused, rate_off, points_over, max_rate, max_points, last_at", "tiiiiii", nullptr},
+    {"farmed_pairs", "killer, victim, kills, last_at", "ttii", nullptr},
 };
 
 std::string Placeholders(size_t n)

@@ -144,6 +144,12 @@ CREATE TABLE IF NOT EXISTS suspects(
   max_rate INTEGER NOT NULL,
   max_points INTEGER NOT NULL,
   last_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS farmed_pairs(
+  killer TEXT NOT NULL,
+  victim TEXT NOT NULL,
+  kills INTEGER NOT NULL,
+  last_at INTEGER NOT NULL,
+  PRIMARY KEY(killer, victim));
 )");
 }
 
@@ -328,6 +334,32 @@ std::vector<SuspectRecord> SqliteTrust::ListSuspects(int limit)
         [&](const Statement& st) {
             out.push_back({st.Text(0), static_cast<uint32_t>(st.Int(1)), static_cast<uint32_t>(st.Int(2)),
                            static_cast<uint32_t>(st.Int(3)), st.Int(4), st.Int(5), st.Int(6)});
+        });
+    return out;
+}
+
+StoreStatus SqliteTrust::AddFarmedKills(const std::vector<WitnessedKillRecord>& kills)
+{
+    return _db.Write([&](SqliteConnection& c) {
+        for (const auto& k : kills) {
+            auto st = c.Prepare(
+                "INSERT INTO farmed_pairs(killer, victim, kills, last_at) VALUES(?, ?, 1, ?) "
+                "ON CONFLICT(killer, victim) DO UPDATE SET kills = kills + 1, last_at = MAX(last_at, excluded.last_at)");
+            st.Bind(k.killer).Bind(k.victim).Bind(k.at);
+            if (st.Step() != SQLITE_DONE) return StoreStatus::Failed;
+        }
+        return StoreStatus::Ok;
+    });
+}
+
+std::vector<FarmedPairRecord> SqliteTrust::ListFarmedPairs(int limit)
+{
+    std::vector<FarmedPairRecord> out;
+    _db.ReadRows(
+        "SELECT killer, victim, kills, last_at FROM farmed_pairs ORDER BY last_at DESC, killer, victim LIMIT ?",
+        [&](Statement& st) { st.Bind(limit); },
+        [&](const Statement& st) {
+            out.push_back({st.Text(0), st.Text(1), static_cast<uint32_t>(st.Int(2)), st.Int(3)});
         });
     return out;
 }

@@ -95,6 +95,13 @@ struct SuspectRecord {
     int64_t lastAt = 0;  // unix seconds of the last one
 };
 
+// Kills of one victim by one killer that the room service saw past the few that count.
+struct FarmedPairRecord {
+    std::string killer, victim;
+    uint32_t kills = 0;  // not counted
+    int64_t lastAt = 0;  // unix seconds of the last one
+};
+
 // Accounts, reports, campaign entries, rankings and the operator texts.
 class AccountStore {
 public:
@@ -211,6 +218,10 @@ public:
     virtual StoreStatus AddSuspicion(const std::vector<SuspectRecord>& records) = 0;
     // Latest first.
     virtual std::vector<SuspectRecord> ListSuspects(int limit) = 0;
+    // Adds each kill to its pair's count of kills that did not count.
+    virtual StoreStatus AddFarmedKills(const std::vector<WitnessedKillRecord>& kills) = 0;
+    // Latest first.
+    virtual std::vector<FarmedPairRecord> ListFarmedPairs(int limit) = 0;
 };
 
 // The whole store. A backend implements each part in a class of its own (virtually derived

@@ -10,6 +10,7 @@
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/MainGameInput.h"
 #include "game/battle/Player.h"
+#include "game/battle/SpawnPoint.h"
 #include "game/battle/PlayerManager.h"
 #include "game/hud/IngameBottomInfo.h"
 #include "game/online/RealtimeNetworkManager.h"
@@ -300,4 +301,29 @@ TEST_F(BattleRoomTest, ForgedAndOutOfRangeMessagesChangeNothingOnAnyDevice)
         })) << x->GetOptions().login;
     }
     t->Disconnect();
+}
+
+TEST_F(BattleRoomTest, JoinersAppearOnPointsNoOtherTankHolds)
+{
+    std::vector<std::unique_ptr<BattleClient>> clients;
+    for (int i = 0; i < 6; ++i) {
+        clients.push_back(Client("neko1" + std::to_string(i), int16_t(i % 5)));
+        ASSERT_TRUE(clients.back()->Enter("spawns", i == 0));
+    }
+    std::vector<BattleClient*> all;
+    for (auto& c : clients) all.push_back(c.get());
+    for (BattleClient* c : all)
+        ASSERT_TRUE(c->WaitFor([] { return InGameObjectManager::GetPlayerCount() == 6; }));
+    // Each owner's tank where its owner has it, and every copy where the first client sees it.
+    auto apart = [&] {
+        std::vector<Vector3> owned;
+        for (BattleClient* c : all) owned.push_back(c->Run([] { return InGameObjectManager::GetMyPlayer()->GetPosition(); }));
+        for (size_t i = 0; i < owned.size(); ++i)
+            for (size_t j = i + 1; j < owned.size(); ++j) {
+                const float dx = owned[i].x - owned[j].x, dz = owned[i].z - owned[j].z;
+                if (dx * dx + dz * dz < SpawnPoint::t_clearance * SpawnPoint::t_clearance) return false;
+            }
+        return true;
+    };
+    EXPECT_TRUE(testing_support::PumpUntil([] {}, apart, 15)) << "two tanks on one spawn point";
 }

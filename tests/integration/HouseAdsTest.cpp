@@ -2,6 +2,7 @@
 // desktop ads backend fetches them after a short delay, or draws its own, and closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,8 @@
 #include "engine/render/PngDecoder.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 using namespace webapi_test;
@@ -63,6 +66,27 @@ TEST(HouseAds, TheWebApiServesAnOperatorsPictureAndTheClientShowsAndClosesIt)
     client.Step(1.0f / 30);
     EXPECT_TRUE(ads->BannerFromServer());
     EXPECT_NE(client.FindObjectOfType<engine::Canvas>(), nullptr);
+
+    // A popup (the game's popups lie on canvases from order 10 up) draws over the banner.
+    {
+        engine::UiSystem* ui = client.Get<engine::UiSystem>();
+        engine::GameObject* layer = engine::GameObject::Create("PopupCanvas");
+        layer->AddComponent<engine::RectTransform>();
+        layer->AddComponent<engine::Canvas>()->sortingOrder = 10;
+        engine::GameObject* card = engine::GameObject::Create("Popup", layer->GetTransform());
+        card->AddComponent<engine::RectTransform>()->SetSizeDelta({1280, 720});
+        auto* cardImage = card->AddComponent<engine::Image>();
+        client.Step(1.0f / 30);
+        const std::vector<engine::Graphic*> order = ui->DrawOrder();
+        const auto at = [&](const engine::Graphic* g) { return std::find(order.begin(), order.end(), g) - order.begin(); };
+        engine::Graphic* banner = nullptr;
+        for (engine::Graphic* g : order)
+            if (g->GetGameObject()->Name() == "Picture") banner = g;
+        ASSERT_NE(banner, nullptr);
+        EXPECT_LT(at(banner), at(cardImage)) << "the banner over a popup";
+        engine::Object::Destroy(layer);
+        client.Step(1.0f / 30);
+    }
 
     // The interstitial is the built-in one (no operator picture); its close button works.
     ads->ShowInterstitial();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
@@ -56,6 +57,8 @@ std::pair<std::string, int> Music()
 
 const char* const kCannotConnect =
     "サーバーに接続出来ませんでした。\n混み合っている可能性がありますので、\nお時間を置いて再度ログインを行って下さい。";
+
+const char* const kUnreachable = "サーバーに接続できませんでした。\n通信環境を確認して、\nしばらくしてからお試し下さい。";
 
 }  // namespace
 
@@ -109,6 +112,9 @@ TEST_P(LoginFlow, NewAccountNoticeAndNicknameThenTheSavedLoginReturns)
         ASSERT_TRUE(c.Click("ButtonLogOut"));
         ASSERT_TRUE(c.WaitFor([] { return Engine::Current().SceneName() == "login" && LoginScene::Instance(); }));
         c.Do([] { EXPECT_FALSE(NetworkManager::IsLogin()); });
+        // A log-out asked for is no lost connection: the form comes with no notice.
+        ASSERT_TRUE(c.WaitFor([] { return LoginScene::Instance()->GetState() != LoginScene::State::PopWait; }));
+        EXPECT_TRUE(c.Popups().empty()) << testing::PrintToString(c.Popups());
     }
     // The same device again: the form is filled from the save file and no notice comes.
     GameClient again(servers.ClientSettings(), dataDir);
@@ -175,7 +181,7 @@ TEST_P(LoginFlow, EachRefusalShowsItsPopupAndTheFormStaysUsable)
     ASSERT_TRUE(c.WaitPopup("IDの新規作成を行いました。"));
 }
 
-TEST_P(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerReportsEveryDownload)
+TEST_P(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerIsReportedOnce)
 {
     GameServers servers;
     ASSERT_EQ(servers.web->Admin({"version", "1.1.0"}), 0);
@@ -191,10 +197,10 @@ TEST_P(LoginFlow, OldVersionAsksForTheUpdateAndAMissingServerReportsEveryDownloa
     auto down = servers.ClientSettings();
     down["webapi_url"] = "http://127.0.0.1:1";  // nothing listens there
     GameClient c(down);
-    ASSERT_TRUE(c.WaitLoginMain());
-    EXPECT_EQ(c.Popups(), (std::vector<std::string>{"ランキングデータ取得失敗", "ランキングデータ取得失敗",
-                                                    "キャンペーンデータ取得失敗\nネットワークエラー", "バージョンデータ取得失敗"}));
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(c.ClosePopup());
+    ASSERT_TRUE(c.WaitLoginMain(60));
+    // After its tries, one popup that says what is wrong, not one per download.
+    EXPECT_EQ(c.Popups(), std::vector<std::string>{kUnreachable});
+    ASSERT_TRUE(c.ClosePopup());
     ASSERT_TRUE(c.WaitFor([] { return UiDriver::PopupTexts().empty(); }));
     ASSERT_TRUE(c.Type("InputID", "neko05"));
     ASSERT_TRUE(c.Type("InputPW", "pw-neko"));
@@ -281,4 +287,20 @@ TEST_P(LoginFlow, TabAndEnterMoveFromTheIdToThePasswordAndEnterLogsIn)
     });
     ASSERT_TRUE(c.WaitPopup("IDの新規作成を行いました。"));
     EXPECT_NE(c.Popups().back().find("ID:neko08\nPW:pw-neko"), std::string::npos) << c.Popups().back();
+}
+
+TEST_P(LoginFlow, AServerThatStartsAMomentLateAnswersTheRetriedDownloads)
+{
+    GameServers servers;
+    ASSERT_EQ(servers.web->Admin({"version", "1.1.0"}), 0);
+    servers.web->Kill();  // its port refuses connections, as a server still starting does
+    auto settings = servers.ClientSettings();
+    settings["app_version"] = "1.0.9";
+    GameClient c(settings);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    servers.web->Restart();
+    // Every download got through in the end: the version's answer asks for the update, and
+    // no failure was shown.
+    ASSERT_TRUE(c.WaitPopup("アプリが最新バージョンではありません。", 60)) << testing::PrintToString(c.Popups());
+    EXPECT_EQ(c.Popups().size(), 1u) << testing::PrintToString(c.Popups());
 }

@@ -149,8 +149,9 @@ void KillChildren()
 }
 
 namespace {
+// signalOn: the signal goes as soon as stderr holds it (within signalAfter), not after it.
 ProcessResult Run(const std::vector<std::string>& args, const std::string& stdinPath, const Environment& env,
-                  double seconds, double signalAfter, int signal)
+                  double seconds, double signalAfter, int signal, const std::string& signalOn)
 {
     std::string dir = (std::filesystem::temp_directory_path() / "pomtaro-run-XXXXXX").string();
     if (!mkdtemp(dir.data())) throw std::runtime_error("mkdtemp failed");
@@ -163,9 +164,17 @@ ProcessResult Run(const std::vector<std::string>& args, const std::string& stdin
         int status = 0;
         if (pid > 0) {
             bool ended = false;
-            if (signal) {
+            if (signal && signalOn.empty()) {
                 ended = Reap(pid, &status, signalAfter);
                 if (!ended) kill(pid, signal);
+            }
+            if (signal && !signalOn.empty()) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(signalAfter);
+                while (!(ended = Reap(pid, &status, 0.05)) && std::chrono::steady_clock::now() < until)
+                    if (Slurp(errPath).find(signalOn) != std::string::npos) {
+                        kill(pid, signal);
+                        break;
+                    }
             }
             if (!ended && !Reap(pid, &status, seconds)) {
                 KillAndReap(pid, &status);
@@ -187,12 +196,18 @@ ProcessResult Run(const std::vector<std::string>& args, const std::string& stdin
 ProcessResult RunProcess(const std::vector<std::string>& args, const std::string& stdinPath, const Environment& env,
                          double seconds)
 {
-    return Run(args, stdinPath, env, seconds, 0, 0);
+    return Run(args, stdinPath, env, seconds, 0, 0, "");
 }
 
 ProcessResult RunProcessUntilSignalled(const std::vector<std::string>& args, double after, int signal, double seconds)
 {
-    return Run(args, "/dev/null", {}, seconds, after, signal);
+    return Run(args, "/dev/null", {}, seconds, after, signal, "");
+}
+
+ProcessResult RunProcessSignalledWhen(const std::vector<std::string>& args, const Environment& env,
+                                      const std::string& ready, int signal, double seconds)
+{
+    return Run(args, "/dev/null", env, seconds, seconds, signal, ready);
 }
 
 ServerProcess::ServerProcess(const std::string& service, const Environment& env,

@@ -34,6 +34,9 @@ ProcessResult RunProcess(const std::vector<std::string>& args, const std::string
 // The same for a program that runs until told: `signal` reaches it after `after` seconds.
 ProcessResult RunProcessUntilSignalled(const std::vector<std::string>& args, double after, int signal,
                                        double seconds = 60);
+// The same, `signal` reaching it once its stderr holds `ready` (none if it never does).
+ProcessResult RunProcessSignalledWhen(const std::vector<std::string>& args, const Environment& env,
+                                      const std::string& ready, int signal, double seconds = 60);
 
 // Kills every child this program started that is still running (a test that cannot go on).
 void KillChildren();

@@ -12,6 +12,7 @@
 #include "game/save/SaveDataManager.h"
 #include "game/ui/PopupCharacterChange.h"
 #include "game/ui/PopupManager.h"
+#include "game/ui/PopupPlayerInfo.h"
 #include "game/ui/RankingPopup.h"
 #include "server/webapi/SqliteConnection.h"
 #include "server/webapi/SqliteStore.h"
@@ -182,4 +183,54 @@ TEST(ProfileFlow, RankingsShareEqualPlacesAndStopAtTheFiftiethPlace)
         ASSERT_TRUE(c.ClosePopup());  // the ranking
         ASSERT_TRUE(c.ClosePopup());  // the choice
     }
+}
+
+TEST(ProfileFlow, ACardRefreshesItsRankingPlacesAndFitsThemInside)
+{
+    GameServers servers;
+    SeedAccounts(servers, {{500, 2000}, {499, 1999}, {498, 1998}});
+    GameClient c(servers.ClientSettings());
+    ASSERT_TRUE(c.LogIn("neko01", "pw-neko"));
+    // The snapshot taken at the login is gone stale: here, it knows nobody.
+    c.Do([] {
+        RankingPopup::t_rateRankingData.reset();
+        RankingPopup::t_winRankingData.reset();
+        PopupPlayerInfo::Open(true, "seed2", "seed2", 498, 0, 1998, 0);
+    });
+    auto line = [](const char* name) { return UiDriver::Find(name)->GetComponent<engine::Text>()->text; };
+    ASSERT_TRUE(c.WaitFor([&] { return line("RankingKill") != "キル数ランキング : 圏外"; })) << c.Do([&] { return line("RankingKill"); });
+    c.Do([&] {
+        const int win = RankingPopup::GetWinRankingNumFromPlayerLoginID("seed2");
+        ASSERT_GT(win, 0);
+        EXPECT_EQ(line("RankingKill"), "キル数ランキング : 暫定 " + std::to_string(win) + "位");
+        EXPECT_EQ(line("RankingRate"),
+                  "レートランキング : 暫定 " + std::to_string(RankingPopup::GetRateRankingNumFromPlayerLoginID("seed2")) + "位");
+        // Each line inside its box, and the box inside the card.
+        for (const char* name : {"RankingRate", "RankingKill"}) {
+            auto* t = UiDriver::Find(name)->GetComponent<engine::Text>();
+            EXPECT_LE(t->PreferredWidth(), t->GetRectTransform()->GetRect().width) << name;
+            Vector3 box[4], card[4];
+            t->GetRectTransform()->GetWorldCorners(box);
+            UiDriver::Find("ButtonUserReport")->GetTransform()->Parent()->GetGameObject()->GetComponent<RectTransform>()->GetWorldCorners(card);
+            EXPECT_LT(box[2].x, card[2].x - 10) << name << " runs into the card's edge";
+        }
+    });
+}
+
+TEST(ProfileFlow, AnEmptyRankingSaysThatNobodyIsRankedYet)
+{
+    GameServers servers;
+    GameClient c(servers.ClientSettings());
+    ASSERT_TRUE(c.LogIn("neko01", "pw-neko"));
+    ASSERT_TRUE(c.Click("ButtonRanking"));
+    ASSERT_TRUE(c.Click("ButtonWinRanking"));
+    ASSERT_TRUE(c.WaitPopup("キル数ランキング"));
+    ASSERT_TRUE(c.WaitFor([] { return RankingPopup::t_winRankingData != nullptr; }));
+    c.Do([] {
+        const bool empty = RankingPopup::t_winRankingData->user_datas.empty();
+        ASSERT_TRUE(empty) << "a fresh server ranks nobody";
+        GameObject* note = UiDriver::Find("RankingEmpty");
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->GetComponent<engine::Text>()->text, "まだランキングに載っているプレイヤーはいません。");
+    });
 }

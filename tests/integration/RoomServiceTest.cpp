@@ -101,6 +101,14 @@ protected:
             if (!m->silent) m->client.Service(0);
     }
     template <class F> bool Until(F&& f) { return PumpUntil([this] { Pump(); }, f); }
+    // Asks to join the room "vault"; whether the member got in.
+    bool JoinVault(Member& m, const std::string& password)
+    {
+        m.joinFailure.reset();
+        EXPECT_TRUE(m.client.JoinRoom("vault", password));
+        EXPECT_TRUE(Until([&] { return m.joinFailure.has_value() || m.client.InRoom(); }));
+        return m.client.InRoom();
+    }
 
     // a creates, the others join, in order.
     void Room(const std::string& name, std::vector<Member*> who, int capacity = 16)
@@ -664,4 +672,38 @@ TEST_F(RoomServiceTest, AMemberTheMasterKicksIsRemovedAndMayNotReturnWhateverIts
     EXPECT_EQ(b.calls[1].sender, 1) << "none of the kicked member's calls was relayed";
     kicked.CreateRoom("別の部屋");
     EXPECT_TRUE(PumpUntil(pumpAll, [&] { return kicked.number == 1; }));
+}
+
+TEST_F(RoomServiceTest, WrongRoomPasswordsAreLimitedPerAccountAcrossConnectionsAndTheRightOneStillWorks)
+{
+    StartServer({{"POMTARO_ROOM_PASSWORD_TRIES", "3"}});
+    Member& owner = Connected("neko01");
+    ASSERT_TRUE(owner.client.CreateRoom("vault", 16, {}, {}, "secret"));
+    ASSERT_TRUE(Until([&] { return owner.client.InRoom(); }));
+    for (int i = 0; i < 3; ++i) {
+        // A fresh connection for every guess gains nothing.
+        Member& guesser = Connected("guess01");
+        EXPECT_FALSE(JoinVault(guesser, "guess" + std::to_string(i)));
+        EXPECT_EQ(*guesser.joinFailure, RoomReason::WrongPassword);
+        guesser.client.Disconnect();
+    }
+    Member& again = Connected("guess01");
+    EXPECT_FALSE(JoinVault(again, "secret")) << "past the account's share, not even the right one is checked";
+    EXPECT_EQ(*again.joinFailure, RoomReason::WrongPassword);
+    EXPECT_TRUE(JoinVault(Connected("neko02"), "secret")) << "another account that knows it gets in";
+}
+
+TEST_F(RoomServiceTest, ARoomGuessedAtByManyAccountsStillLetsInWhoKnowsThePassword)
+{
+    StartServer({{"POMTARO_ROOM_PASSWORD_ROOM_TRIES", "3"}});
+    Member& owner = Connected("neko01");
+    ASSERT_TRUE(owner.client.CreateRoom("vault", 16, {}, {}, "secret"));
+    ASSERT_TRUE(Until([&] { return owner.client.InRoom(); }));
+    std::vector<Member*> guessers;
+    for (int i = 0; i < 3; ++i) {
+        guessers.push_back(&Connected("guess0" + std::to_string(i)));
+        EXPECT_FALSE(JoinVault(*guessers.back(), "wrong"));
+    }
+    EXPECT_FALSE(JoinVault(*guessers[0], "secret")) << "the room's share is spent for who failed on it";
+    EXPECT_TRUE(JoinVault(Connected("neko02"), "secret"));
 }

@@ -125,7 +125,7 @@ TEST_P(TicketRevocation, AGameMastersBanEndsTheSessionsAndTheTicketEvenOnARestar
     ExpectRefused(servers, restarted, "bad01", ticket);
 }
 
-TEST_P(TicketRevocation, PomtaroAdminsBanSendsAPlayerInBattleToTheLoginWithTheLostConnectionMessage)
+TEST_P(TicketRevocation, PomtaroAdminsBanSendsAPlayerInBattleToTheLoginWithTheBanAndItsEnd)
 {
     GameServers servers;
     GameClient c(servers.ClientSettings());
@@ -137,7 +137,14 @@ TEST_P(TicketRevocation, PomtaroAdminsBanSendsAPlayerInBattleToTheLoginWithTheLo
 
     ASSERT_EQ(servers.web->Admin({"ban", "bad02", "2099-01-01 00:00:00"}), 0);
     EXPECT_TRUE(c.WaitFor([] { return engine::Engine::Current().SceneName() == "login"; }, kDeadline));
-    EXPECT_TRUE(c.WaitPopup("サーバーとの接続が切れました。"));
+    // The ban, with its end, in place of the lost connection it caused; it stays until closed.
+    const std::string ban = "このIDはゲームの利用を制限されています。\n2099-01-01 00:00:00まで";
+    ASSERT_TRUE(c.WaitPopup(ban)) << testing::PrintToString(c.Popups());
+    c.FastForward(5);
+    EXPECT_EQ(c.Popups(), std::vector<std::string>{ban});
+    EXPECT_EQ(c.LoginState(), "PopWait");
+    ASSERT_TRUE(c.ClosePopup());
+    EXPECT_TRUE(c.WaitLoginMain());
 }
 
 TEST_P(TicketRevocation, LogoutEndsTheSessionsAndOnlyTheNextLoginsTicketOpensThemAgain)

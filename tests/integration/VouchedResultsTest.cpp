@@ -54,6 +54,16 @@ std::vector<int64_t> Record(const webapi_test::Server& web, const std::string& i
     return {j["kills"].get<int64_t>(), j["deaths"].get<int64_t>(), j["rate"].get<int64_t>(), j["points"].get<int64_t>()};
 }
 
+// Pumps both sides for a while, so that what was sent has arrived.
+void Live(const std::function<void()>& pump, int ms = 1200)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 bool Eventually(const std::function<void()>& pump, const std::function<bool()>& ok)
 {
     return PumpUntil(
@@ -107,6 +117,9 @@ TEST_P(VouchedResults, ARelayedDeathMovesBothRecordsOncePerLife)
     ASSERT_TRUE(PumpUntil(pump, [&] { return kuro.number > 0; }));
     const int16_t a = static_cast<int16_t>(aka.number), k = static_cast<int16_t>(kuro.number);
 
+    Live(pump);
+    aka.Call("RPCShoot", common::CallTarget::All, {a, int16_t{1}, int16_t{0}, int64_t{0}, int64_t{0}, int16_t{5}});
+    Live(pump, 200);  // the shot flies before the death
     kuro.Call("RPCDead", common::CallTarget::All, {k, a});
     // Equal rates: +16 and -16; points: the gain + 10, and 5.
     EXPECT_TRUE(Eventually(pump, [&] { return Record(*servers.web, "aka01") == std::vector<int64_t>{1, 0, 1516, 26}; }));
@@ -154,8 +167,9 @@ TEST_P(VouchedResults, ClaimsWithinTheToleranceNeverReplaceTheRulesValues)
     int16_t akaRate = 1500, kuroRate = 1500;
     int64_t akaPoints = 0, kuroPoints = 0;
     for (int kill = 1; kill <= 3; ++kill) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the victim lives a while
+        Live(pump);
         aka.Call("RPCShoot", common::CallTarget::All, {a, int16_t(kill), int16_t{0}, int64_t{0}, int64_t{0}, int16_t{5}});
+        Live(pump, 200);  // the shot flies before the death
         kuro.Call("RPCDead", common::CallTarget::All, {k, a});
         const common::KillRating r = common::RateKill(akaRate, kuroRate);
         akaRate = r.killerRate;
@@ -176,4 +190,81 @@ TEST_P(VouchedResults, ClaimsWithinTheToleranceNeverReplaceTheRulesValues)
     const std::string listed = Suspects(*servers.web);
     EXPECT_EQ(listed.find("aka02:"), std::string::npos) << listed;
     EXPECT_EQ(listed.find("kuro02:"), std::string::npos) << listed;
+}
+
+namespace {
+
+// Two members of one new room, as the farm's two accounts.
+struct Pair {
+    explicit Pair(GameServers& servers, const std::string& killer, const std::string& victim, const std::string& room)
+        : killerCookie(RawLogin(*servers.web, killer, "pw-" + killer)),
+          victimCookie(RawLogin(*servers.web, victim, "pw-" + victim)),
+          a(servers.room->Address(), killer, {}, kVersion, RawTicket(*servers.web, killerCookie)),
+          k(servers.room->Address(), victim, {}, kVersion, RawTicket(*servers.web, victimCookie))
+    {
+        EXPECT_TRUE(PumpUntil(pump, [&] { return a.inLobby && k.inLobby; }));
+        a.CreateRoom(room);
+        EXPECT_TRUE(PumpUntil(pump, [&] { return a.number > 0; }));
+        k.JoinRoom(room);
+        EXPECT_TRUE(PumpUntil(pump, [&] { return k.number > 0; }));
+        an = static_cast<int16_t>(a.number);
+        kn = static_cast<int16_t>(k.number);
+    }
+    void Shoot(int64_t from = 0)
+    {
+        a.Call("RPCShoot", common::CallTarget::All, {an, int16_t{1}, int16_t{0}, from, from, int16_t{5}});
+        Live(pump, 200);  // the shot flies before the death
+    }
+    void Die()
+    {
+        k.Call("RPCDead", common::CallTarget::All, {kn, an});
+        k.Call("RPCRespawn", common::CallTarget::All, {kn, int64_t{0}});
+        Live(pump, 200);
+    }
+
+    std::string killerCookie, victimCookie;
+    RawRoomPeer a, k;
+    int16_t an = 0, kn = 0;
+    std::function<void()> pump = [this] {
+        a.Pump();
+        k.Pump();
+    };
+};
+
+}  // namespace
+
+TEST(VouchedResults, AnImplausibleKillIsOnlyADeath)
+{
+    GameServers servers;
+    Pair p(servers, "aka04", "kuro04", "農場");
+    Live(p.pump);
+    p.Die();  // no shot of the killer
+    Live(p.pump);
+    p.Shoot(int64_t{20000});  // 200 units from the victim's place
+    p.Die();
+    p.Shoot(int64_t{1000});
+    p.Die();  // a shot near enough, but the victim had just respawned
+    EXPECT_TRUE(Eventually(p.pump, [&] { return Record(*servers.web, "kuro04") == std::vector<int64_t>{0, 3, 1500, 0}; }));
+    EXPECT_EQ(Record(*servers.web, "aka04"), (std::vector<int64_t>{0, 0, 1500, 0}));
+    // Near enough, after a while alive: a kill.
+    Live(p.pump);
+    p.Die();
+    EXPECT_TRUE(Eventually(p.pump, [&] { return Record(*servers.web, "aka04") == std::vector<int64_t>{1, 0, 1516, 26}; }));
+}
+
+TEST(VouchedResults, KillsOfOneVictimByOneKillerCountAFewTimesThenShowUpForOperators)
+{
+    GameServers servers;
+    Pair p(servers, "aka05", "kuro05", "農場");
+    for (int i = 0; i < 5; ++i) {
+        Live(p.pump);
+        p.Shoot();
+        p.Die();
+    }
+    Live(p.pump);
+    // Three kills count; the rest move neither record.
+    EXPECT_TRUE(Listed(*servers.web, "aka05 killed kuro05: 2 kills past the pair's bound, not counted"))
+        << Suspects(*servers.web);
+    EXPECT_EQ(Record(*servers.web, "aka05")[0], 3);
+    EXPECT_EQ(Record(*servers.web, "kuro05")[1], 3);
 }

@@ -11,7 +11,8 @@ const std::vector<AdminCommand>& AdminCommands()
         {"version", "version [TEXT]                show or set the newest app version", RunVersion},
         {"maintenance", "maintenance [on|off]          show or set; logins are refused while on", RunMaintenance},
         {"reports", "reports [COUNT]               list the newest player reports", RunReports},
-        {"suspects", "suspects [COUNT]              accounts whose battle claims went past what the room service saw",
+        {"suspects", "suspects [COUNT]              accounts whose battle claims went past what the room service saw, "
+                     "and killer-victim pairs whose kills went past the pair's bound",
          RunSuspects},
         {"ban", "ban LOGIN_ID \"yyyy-MM-dd HH:mm:ss\"  ban an account until then", RunBan},
         {"unban", "unban LOGIN_ID                lift a ban", RunUnban},

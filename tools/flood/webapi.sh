@@ -2,7 +2,8 @@
 # Each web API attack of pomtaro-flood against a fresh pomtaro-server webapi, one after the
 # other, with the honest player measured beside it and the server's memory sampled.
 #   tools/flood/webapi.sh [BUILD_DIR] [SCENARIO...]
-#   scenarios: quiet idle-one-address idle-and-slow slow headers logins (default: all)
+#   scenarios: quiet idle-one-address idle-and-slow slow headers logins reports lockout
+#              (default: all)
 #   env: SECONDS_EACH (20), SERVER_CPUS (0,1), CLIENT_CPUS (2,3), DATA_PARENT ($TMPDIR),
 #        SERVER (the server binary, e.g. an older build's; default BUILD_DIR's)
 set -euo pipefail
@@ -11,7 +12,7 @@ root="$(cd "$here/../.." && pwd)"
 build="${1:-$root/build}"
 shift || true
 scenarios=("$@")
-[ ${#scenarios[@]} -gt 0 ] || scenarios=(quiet idle-one-address idle-and-slow slow headers logins)
+[ ${#scenarios[@]} -gt 0 ] || scenarios=(quiet idle-one-address idle-and-slow slow headers logins reports lockout)
 seconds="${SECONDS_EACH:-20}"
 server_cpus="${SERVER_CPUS:-0,1}"
 client_cpus="${CLIENT_CPUS:-2,3}"
@@ -36,6 +37,7 @@ run() {  # name, flood arguments...
   taskset -c "$client_cpus" "$build/tools/pomtaro-flood" webapi --target "127.0.0.1:$port" --key "$key" \
     --seconds "$seconds" --server-pid "$pid" "$@" || echo "(pomtaro-flood failed)"
   echo "server threads at the end: $(ls /proc/$pid/task 2>/dev/null | wc -l)"
+  echo "data directory at the end: $(du -sm "$data" | cut -f1) MB"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   rm -rf "$data"
@@ -49,6 +51,8 @@ for s in "${scenarios[@]}"; do
     slow) run slow --slow 260 --slow-interval 5 ;;
     headers) run headers --header-flood 128 --sources 128 ;;
     logins) run logins --login-flood 64 ;;
+    reports) run reports --report-flood 4 ;;
+    lockout) run lockout --lockout 5 ;;
     *) echo "unknown scenario $s"; exit 2 ;;
   esac
 done

@@ -10,12 +10,16 @@
 #include "game/battle/GameOver.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/InGameScene.h"
+#include "game/battle/ItemManager.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/hud/Gauge.h"
 #include "game/hud/InGameUI.h"
 #include "game/hud/IngameItemCount.h"
+#include "game/assets/FaceSprites.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/PopupRoomPlayers.h"
 #include "game/scenes/BattleArena.h"
 #include "game/scenes/GameScenes.h"
 #include "game/ui/FaceImage.h"
@@ -257,4 +261,21 @@ TEST(BattleSceneEntry, WithoutARoomConnectionItGoesBackToTheLobby)
     for (int i = 0; i < 60 && manager->GetCurrentSceneNo() != MySceneManager::Scene::Room; ++i) engine.Step(kFrame);
     EXPECT_EQ(manager->GetCurrentSceneNo(), MySceneManager::Scene::Room);
     common::Log::SetThreadSink(nullptr);
+}
+
+TEST_F(BattleScene, TheMemberListShowsEachPartnersOwnFace)
+{
+    PopupManager::OpenPopupRoomPlayers();
+    engine.Step(kFrame);
+    std::vector<PopupNode_RoomPlayers*> rows = engine.FindObjectsOfType<PopupNode_RoomPlayers>();
+    ASSERT_EQ(rows.size(), InGameObjectManager::GetPlayerList().size());
+    const std::vector<SpriteRef> faces = FaceSprites::All();
+    int coloured = 0;
+    for (PopupNode_RoomPlayers* row : rows) {
+        ASSERT_TRUE(row->_faceImage) << "each row has its face";
+        const int16_t type = row->_userData->chara_type;
+        EXPECT_EQ(row->_faceImage->_image->sprite, faces.at(size_t(type))) << row->_userData->player_id;
+        coloured += type != 0;
+    }
+    EXPECT_GT(coloured, 0) << "the partners are not all white cats";
 }

@@ -1,6 +1,7 @@
 // The battle screen's sticks and buttons, driven through the interface as touches and keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/MethodBinding.h"
@@ -155,6 +156,15 @@ TEST_F(ControlsFixture, KeysTypedIntoTheChatFieldNeitherDriveNorFire)
     }
     EXPECT_EQ(r->fire, 0) << "nor fire";
     EXPECT_EQ(chat->Text(), "wwwwwwwwwwjjj");
+}
+
+TEST_F(ControlsFixture, OnADesktopEveryControlShowsItsKey)
+{
+    std::vector<std::string> keys;
+    for (engine::Text* t : in->GetGameObject()->GetComponentsInChildren<engine::Text>(true))
+        if (t->GetTransform()->Parent()->GetGameObject()->Name() == "KeyLabel") keys.push_back(t->text);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"J", "K", "Q / E", "Shift", "Space", "WASD / 矢印キー"}));
 }
 
 TEST(MainGameInputAbsent, StaticsAreZeroAndNoOps)

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/platform/ClientEngine.h"
+#include "game/battle/ItemManager.h"
 #include "game/battle/PlayerItems.h"
 
 using namespace game;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/render/ParticleSystem.h"
+#include "game/hud/PlayerUI.h"
 #include "tests/game/battle/TankFixture.h"
 
 using namespace game;
@@ -114,4 +115,20 @@ TEST_F(TankFixture, ReplicasSwitchCollisionAndParticlesByDistance)
     place(81);
     EXPECT_FALSE(other->_moveParticle->GetGameObject()->ActiveSelf());
     EXPECT_FALSE(other->_moveTurboParticle->GetGameObject()->ActiveSelf());
+}
+
+TEST_F(TankFixture, ADeadTanksPlateGoesWithItAndComesBackWithTheRespawn)
+{
+    Player* other = Replica(2);
+    other->RPCJoinSync(Pack(me->GetTransform()->Position() + Vector3{4, 0, 0}, 0), 1500, 1000, 1000, 0, 0, 1, 4, 0, false);
+    Frames(2);
+    ASSERT_TRUE(other->_playerUI);
+    EXPECT_TRUE(other->_playerUI->GetGameObject()->ActiveSelf());
+    other->RPCDead();
+    Frames(2);
+    ASSERT_TRUE(other->IsDead());
+    EXPECT_FALSE(other->_playerUI->GetGameObject()->ActiveSelf()) << "no plate floating over a tank that is gone";
+    other->RPCRespawn(Pack(me->GetTransform()->Position() + Vector3{3, 0, 0}, 0));
+    Frames(2);
+    EXPECT_TRUE(other->_playerUI->GetGameObject()->ActiveSelf());
 }

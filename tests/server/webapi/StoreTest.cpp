@@ -330,6 +330,26 @@ TEST_P(Stores, RevocationLogAndWitnessedKillsSurviveAReopen)
     EXPECT_EQ(u.playerPoint, 5u);
 }
 
+TEST_P(Stores, FarmedPairsAddUpPerKillerAndVictimLatestFirst)
+{
+    const int64_t now = std::time(nullptr);
+    {
+        auto store = Open();
+        ASSERT_EQ(store->AddFarmedKills({{"", "", "aka01", "kuro01", now - 10}, {"", "", "aka01", "kuro01", now - 5}}),
+                  StoreStatus::Ok);
+        ASSERT_EQ(store->AddFarmedKills({{"", "", "shiro01", "aka01", now}}), StoreStatus::Ok);
+    }
+    auto store = Open();
+    const auto pairs = store->ListFarmedPairs(10);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].killer, "shiro01");
+    EXPECT_EQ(pairs[1].killer, "aka01");
+    EXPECT_EQ(pairs[1].victim, "kuro01");
+    EXPECT_EQ(pairs[1].kills, 2u);
+    EXPECT_EQ(pairs[1].lastAt, now - 5);
+    EXPECT_EQ(store->ListFarmedPairs(1).size(), 1u);
+}
+
 // The judge's waiting claims and results: of one kind, oldest meets oldest, whichever comes
 // first; a full queue refuses; a stale claim comes back once.
 TEST_P(Stores, ClaimsMeetTheirWitnessedResultsOldestFirstAndStaleOnesComeBackOnce)
