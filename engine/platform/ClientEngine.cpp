@@ -8,6 +8,7 @@
 #include "engine/input/SdlInputSource.h"
 #include "engine/net/TransportBackend.h"
 #include "engine/platform/AdsBackend.h"
+#include "engine/platform/ClientHeap.h"
 #include "engine/platform/ShareBackend.h"
 #include "engine/platform/WindowKeys.h"
 #include "engine/render/GlRenderBackend.h"
@@ -45,6 +46,7 @@ ClientEngine::ClientEngine(EngineOptions engine, PlatformOptions platform)
     const bool sdlInput = IsReal(p.input, window);
     if (sdlInput && !window) throw std::runtime_error("SDL input needs a window");
 
+    if (p.display != DisplayMode::Headless) ConfigureClientHeap();
     // Subsystems run in the order they are added: input first, the renderer last.
     auto renderer = CreateRenderBackend(p, ScreenWidth(), ScreenHeight());
     UiAtlas::SetRasterize(renderer->Draws());

@@ -18,13 +18,15 @@ constexpr double kChannelRequestBurst = 10;
 
 ChatService::ChatService(const common::Settings& settings)
     : _settings(settings),
-      _sessions(settings, "chat", settings.Get("chat_app_id"), _net,
+      _sessions(settings, "chat", settings.Get(common::setting::chat_app_id), _net,
                 {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
-                 RefusalFor(Reason::WrongUser)})
+                 RefusalFor(Reason::WrongUser)}),
+      _figures("chat", [](uint32_t r) { return chat::ReasonName(static_cast<Reason>(r)); },
+               static_cast<uint32_t>(Reason::Replaced) + 1)
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
-    _publishRate = std::max(0.01, _settings.GetDouble("chat_publish_rate") / 60.0);
+    _publishRate = std::max(0.01, _settings.Get(common::setting::chat_publish_rate) / 60.0);
 }
 
 int ChatService::Start(int port)
@@ -51,6 +53,8 @@ void ChatService::OnTick(double)
     for (const auto& [peer, hello] : due.hellos)
         if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
             HandleHello(*it->second, hello.data(), hello.size());
+    _counts.channels = static_cast<int64_t>(_channels.size());
+    _figures.Sample(_net, _counts);
 }
 
 void ChatService::Run()
@@ -172,11 +176,14 @@ void ChatService::Handle(Client& c, chat::Publish& req)
     if (!c.publishes.Take(EnetServerHost::Now())) {
         if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " publishes too fast; texts dropped");
         c.floodLogged = true;
+        ++_counts.refusedCalls;
         return;
     }
     chat::Message m{req.channel, c.loginId, c.gameMaster, std::move(req.text)};
     EnetServerHost::Fanout packet(_net, chat::Encode(m));
     for (Client* to : it->second) packet.To(to->peer);
+    ++_counts.relayed;
+    _counts.deliveries += it->second.size();
 }
 
 }  // namespace server

@@ -11,6 +11,7 @@
 #include "common/Settings.h"
 #include "server/Service.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
 
@@ -56,6 +57,8 @@ private:
     TicketedSessions _sessions;
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
     std::map<std::string, std::set<Client*>> _channels;
+    RealtimeFigures _figures;
+    RealtimeFigures::Counts _counts;  // texts published, delivered and dropped
 };
 
 }  // namespace server

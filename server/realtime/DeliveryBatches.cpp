@@ -12,6 +12,16 @@ constexpr size_t kMaxBatchBytes = 1100;
 constexpr double kIdleWindows = 4;
 }  // namespace
 
+DeliveryBatches::DeliveryBatches(EnetServerHost& net, double window)
+    : _net(net),
+      _window(window),
+      _sizes(metrics::Registry::Of("room")
+                 .Histograms("pomtaro_room_batch_bytes", "bytes of each packet of gathered calls to one receiver",
+                             {64, 128, 256, 512, 768, 1024, 1200})
+                 .With())
+{
+}
+
 void DeliveryBatches::Add(PeerId to, const std::vector<uint8_t>& entry, double now)
 {
     Batch& batch = _pending[to];
@@ -32,6 +42,7 @@ void DeliveryBatches::Send(PeerId to, Batch& batch)
 {
     if (batch.bytes.size() > 1) {
         _net.Send(to, batch.bytes, false);
+        _sizes.Observe(static_cast<double>(batch.bytes.size()));
         batch.lastSent = batch.due;  // when it was meant to go: a batch that went early leaves its receiver busy
     }
     batch.bytes.clear();  // keeps its capacity for the next one

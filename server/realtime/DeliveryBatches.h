@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/metrics/Metrics.h"
 #include "server/realtime/EnetServerHost.h"
 
 namespace server {
@@ -20,7 +21,7 @@ namespace server {
 class DeliveryBatches {
 public:
     // window 0: every entry goes at once, in a packet of its own.
-    DeliveryBatches(EnetServerHost& net, double window) : _net(net), _window(window) {}
+    DeliveryBatches(EnetServerHost& net, double window);
 
     // An encoded CallEntry for one receiver.
     void Add(PeerId to, const std::vector<uint8_t>& entry, double now);
@@ -47,6 +48,7 @@ private:
 
     EnetServerHost& _net;
     const double _window;
+    metrics::Histogram& _sizes;  // bytes per batch sent
     std::unordered_map<PeerId, Batch> _pending;
     // Who is owed what when; busy receivers in the order their windows end (each is the
     // same length), idle ones this round. An entry whose batch went early is passed over.

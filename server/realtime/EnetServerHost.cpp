@@ -118,15 +118,15 @@ EnetServerHost::Options EnetServerHost::OptionsFrom(const common::Settings& sett
                                                     uint32_t crowdedReason)
 {
     Options o;
-    o.maxUsers = std::clamp(settings.GetInt("max_ccu"), 1, kMaxUsers);
-    o.peerTimeout = std::max(0.2, settings.GetDouble("peer_timeout"));
-    o.helloTimeout = std::max(0.2, settings.GetDouble("hello_timeout"));
-    o.silentTimeout = std::min(o.helloTimeout, std::max(0.05, settings.GetInt("silent_peer_timeout_ms") / 1000.0));
-    o.maxPerAddress = std::max(0, settings.GetInt("max_peers_per_address"));
+    o.maxUsers = std::clamp(settings.Get(common::setting::max_ccu), 1, kMaxUsers);
+    o.peerTimeout = std::max(0.2, static_cast<double>(settings.Get(common::setting::peer_timeout)));
+    o.helloTimeout = std::max(0.2, static_cast<double>(settings.Get(common::setting::hello_timeout)));
+    o.silentTimeout = std::min(o.helloTimeout, std::max(0.05, settings.Get(common::setting::silent_peer_timeout_ms) / 1000.0));
+    o.maxPerAddress = std::max(0, settings.Get(common::setting::max_peers_per_address));
     // With no cap per address (behind a proxy, or a load test from one address) neither
     // of the per-address bounds below means anything.
-    o.maxPendingPerAddress = o.maxPerAddress == 0 ? 0 : std::max(0, settings.GetInt("max_pending_per_address"));
-    o.handshakesPerSecond = o.maxPerAddress == 0 ? 0 : std::max(0, settings.GetInt("handshakes_per_address"));
+    o.maxPendingPerAddress = o.maxPerAddress == 0 ? 0 : std::max(0, settings.Get(common::setting::max_pending_per_address));
+    o.handshakesPerSecond = o.maxPerAddress == 0 ? 0 : std::max(0, settings.Get(common::setting::handshakes_per_address));
     o.full = std::move(full);
     o.timeout = std::move(timeout);
     o.crowdedReason = crowdedReason;
@@ -248,6 +248,10 @@ void EnetServerHost::Run(Listener& listener)
             enet_host_flush(h);
             sent += h->totalSentPackets;
             received += h->totalReceivedPackets;
+            // ENet's byte totals are 32 bits wide: taken and cleared each round.
+            _bytesSent += h->totalSentData;
+            _bytesReceived += h->totalReceivedData;
+            h->totalSentData = h->totalReceivedData = 0;
         }
         _sent = sent;
         _received = received;
@@ -389,12 +393,12 @@ void EnetServerHost::OnConnect(size_t index, ENetPeer* peer, Listener& listener)
         return it == m.end() ? 0 : it->second;
     };
     if (_options.maxPerAddress > 0 && count(_perAddress, address) >= _options.maxPerAddress)
-        return enet_peer_disconnect_now(peer, _options.crowdedReason);
+        return CountRefusal(_options.crowdedReason), enet_peer_disconnect_now(peer, _options.crowdedReason);
     if (_options.maxPendingPerAddress > 0 && count(_pendingPerAddress, address) >= _options.maxPendingPerAddress)
-        return enet_peer_disconnect_now(peer, _options.crowdedReason);
+        return CountRefusal(_options.crowdedReason), enet_peer_disconnect_now(peer, _options.crowdedReason);
     // A newcomer is not kept waiting behind peers that connected and said nothing.
     if (_pending >= _pendingLimit && !EvictOldestSilent(listener))
-        return enet_peer_disconnect_now(peer, _options.full.reason);
+        return CountRefusal(_options.full.reason), enet_peer_disconnect_now(peer, _options.full.reason);
     Slot& slot = _slots[index];
     slot = Slot{peer, _nextGeneration++, State::Pending, false, false, Now(), address};
     ++_live;
@@ -512,6 +516,7 @@ void EnetServerHost::Refuse(PeerId peer, const Refusal& refusal)
 {
     Slot* s = Find(peer);
     if (!s || s->state == State::Refused) return;
+    CountRefusal(refusal.reason);
     Send(peer, refusal.message);
     Leave(*s);
     enet_peer_timeout(s->peer, 0, kRefusedTimeoutMs, kRefusedTimeoutMs);

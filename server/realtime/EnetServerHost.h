@@ -13,6 +13,8 @@
 // peer is refused with the refusal the service gave for it. One ENet host holds
 // at most 4095 peers, so larger limits spread peers over several ENet hosts on the same
 // port (the kernel keeps each client on one of them).
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -125,6 +127,13 @@ public:
     uint64_t Wakeups() const { return _wakeups; }
     uint64_t HandshakesDropped() const { return _handshakesDropped; }  // past an address's budget
     uint64_t SilentEvicted() const { return _silentEvicted; }
+    uint64_t BytesSent() const { return _bytesSent; }  // UDP payloads, ENet's headers included
+    uint64_t BytesReceived() const { return _bytesReceived; }
+    // From the loop's thread: admitted peers, and peers refused by reason (the refusal's
+    // disconnect reason; the last slot takes every larger one).
+    static constexpr uint32_t kReasonSlots = 32;
+    int Admitted() const { return _admitted; }
+    uint64_t Refusals(uint32_t reason) const { return _refusals[std::min(reason, kReasonSlots - 1)]; }
 
 private:
     enum class State : uint8_t { Free, Pending, Admitted, Refused };
@@ -160,6 +169,7 @@ private:
     // The slot of a live peer, or null for an id whose peer is gone.
     Slot* Find(PeerId peer);
     void Queue(Slot& slot, ENetPacket* packet);
+    void CountRefusal(uint32_t reason) { ++_refusals[std::min(reason, kReasonSlots - 1)]; }
 
     std::vector<ENetHost*> _hosts;
     std::vector<size_t> _firstSlot;  // of each host
@@ -177,6 +187,8 @@ private:
     std::vector<pollfd> _pollFds;  // the sockets, then the wake-up descriptor
     std::atomic<bool> _stop{false};
     std::atomic<uint64_t> _sent{0}, _received{0}, _empty{0}, _wakeups{0}, _handshakesDropped{0}, _silentEvicted{0};
+    std::atomic<uint64_t> _bytesSent{0}, _bytesReceived{0};
+    std::array<uint64_t, kReasonSlots> _refusals{};
 };
 
 }  // namespace server

@@ -19,6 +19,7 @@
 #include "server/realtime/KillWitness.h"
 #include "server/realtime/LobbyDirectory.h"
 #include "server/realtime/PasswordGuesses.h"
+#include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
 
@@ -118,6 +119,8 @@ private:
     std::map<std::string, std::unique_ptr<Room>> _rooms;
     LobbyDirectory _lobby;
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
+    int _inRooms = 0;  // members of any room
+    RealtimeFigures _figures;
 };
 
 }  // namespace server

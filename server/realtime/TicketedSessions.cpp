@@ -6,10 +6,21 @@ TicketedSessions::TicketedSessions(const common::Settings& settings, std::string
                                    EnetServerHost& net, Refusals refusals)
     : _net(net),
       _appId(std::move(appId)),
-      _ticketSecret(settings.Get("ticket_secret")),
+      _ticketSecret(settings.Get(common::setting::ticket_secret)),
       _refusals(std::move(refusals)),
+      _revocationsApplied(metrics::Registry::Of(service)
+                              .Counters("pomtaro_" + service + "_revocations_applied_total",
+                                        "sessions ended because the web API revoked their tickets")
+                              .With()),
       _link(settings, std::move(service), net)
 {
+}
+
+RealtimeLink::Due TicketedSessions::Tick()
+{
+    RealtimeLink::Due due = _link.Tick(_accounts);
+    _revocationsApplied.Inc(due.revoked.size());
+    return due;
 }
 
 std::optional<common::Ticket> TicketedSessions::Admit(PeerId peer, const std::optional<Claim>& claim,

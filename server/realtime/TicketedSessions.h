@@ -11,6 +11,7 @@
 #include "common/ServiceLink.h"
 #include "common/Settings.h"
 #include "common/Ticket.h"
+#include "server/metrics/Metrics.h"
 #include "server/realtime/AccountSessions.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/RealtimeLink.h"
@@ -46,12 +47,13 @@ public:
 
     void Report(common::link::WitnessedKill kill) { _link.Report(std::move(kill)); }
     // Held hellos that may go on now, and sessions whose tickets were revoked.
-    RealtimeLink::Due Tick() { return _link.Tick(_accounts); }
+    RealtimeLink::Due Tick();
 
 private:
     EnetServerHost& _net;
     const std::string _appId, _ticketSecret;
     const Refusals _refusals;
+    metrics::Counter& _revocationsApplied;
     RealtimeLink _link;
     AccountSessions _accounts;
 };

@@ -80,12 +80,19 @@ struct WebApiLink::Connection {
 
 WebApiLink::WebApiLink(const common::Settings& settings, std::string service, std::function<void()> wake)
     : _service(std::move(service)),
-      _secret(settings.Get("ticket_secret")),
+      _secret(settings.Get(common::setting::ticket_secret)),
       _wake(std::move(wake)),
-      _pollSeconds(settings.GetInt("link_poll_ms") / 1000.0),
-      _instance(RandomHex())
+      _pollSeconds(settings.Get(common::setting::link_poll_ms) / 1000.0),
+      _instance(RandomHex()),
+      _roundTrip(metrics::Registry::Of(_service)
+                     .Histograms("pomtaro_" + _service + "_link_round_trip_seconds",
+                                 "time from a question to the web API to its answer", metrics::SecondsBuckets())
+                     .With()),
+      _linkFailures(metrics::Registry::Of(_service)
+                        .Counters("pomtaro_" + _service + "_link_failures_total", "questions the web API did not answer")
+                        .With())
 {
-    const std::string& url = settings.Get("link_url");
+    const std::string& url = settings.Get(common::setting::link_url);
     if (url.empty()) {
         common::Log::Info(_service + ": no link to the web API; bans reach this service only as tickets expire");
         _settled = true;
@@ -176,15 +183,18 @@ bool WebApiLink::Sync(bool& more)
     }
     const std::string body = link::Encode(request);
     const std::string signature = link::SignRequest(_secret, body, std::time(nullptr));
+    const auto asked = std::chrono::steady_clock::now();
     auto answer = Post(body, signature);
     std::optional<link::SyncReply> reply;
     if (answer) reply = link::DecodeSyncReply(*answer);
     if (!reply) {
+        _linkFailures.Inc();
         if (_up) common::Log::Warning(_service + ": the web API does not answer the link (link_url right? the same ticket_secret?); retrying every second");
         _up = false;
         Disconnect();
         return false;
     }
+    _roundTrip.Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
     if (!_up) common::Log::Info(_service + ": the web API answers the link again");
     _up = true;
     _since = reply->next;
@@ -195,6 +205,12 @@ bool WebApiLink::Sync(bool& more)
         // Only the kills sent leave the queue; reports queued meanwhile wait for the next question.
         const size_t sent = std::min(request.kills.size(), _kills.size());
         _kills.erase(_kills.begin(), _kills.begin() + static_cast<long>(sent));
+        if (sent && !_killsReported)
+            _killsReported = &metrics::Registry::Of(_service)
+                                  .Counters("pomtaro_" + _service + "_kills_reported_total",
+                                            "witnessed deaths the web API acknowledged")
+                                  .With();
+        if (sent) _killsReported->Inc(sent);
         _dropLogged = false;
         for (auto& r : reply->revoked) _revoked.push_back(std::move(r));
         revoked = !_revoked.empty();

@@ -16,6 +16,7 @@
 
 #include "common/ServiceLink.h"
 #include "common/Settings.h"
+#include "server/metrics/Metrics.h"
 
 namespace server {
 
@@ -68,6 +69,10 @@ private:
     int64_t _since = 0;
     bool _up = true;  // for logging the changes only
     bool _heldLogged = false;
+
+    metrics::Histogram& _roundTrip;
+    metrics::Counter& _linkFailures;
+    metrics::Counter* _killsReported = nullptr;  // made on the first, so that chat has none
 
     struct Connection;
     std::unique_ptr<Connection> _connection;

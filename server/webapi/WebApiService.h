@@ -8,14 +8,17 @@
 
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/webapi/HttpMessage.h"
 #include "server/webapi/Store.h"
 
 namespace server::webapi {
 
 class ClaimJudge;
+class ForwardedFor;
 class HttpServer;
 class ServiceLinkEndpoint;
 class TicketRevocations;
+class WebApiFigures;
 class WebApiHandlers;
 class WebApiRouter;
 
@@ -33,6 +36,7 @@ public:
 private:
     // Judges claims that waited too long and revokes the tickets of expired sessions.
     void Housekeeping();
+    HttpResponse Answer(const HttpRequest& request);
 
     common::Settings _settings;
     std::unique_ptr<Store> _store;
@@ -41,6 +45,8 @@ private:
     std::unique_ptr<ServiceLinkEndpoint> _link;
     std::unique_ptr<WebApiHandlers> _handlers;
     std::unique_ptr<WebApiRouter> _router;
+    std::unique_ptr<WebApiFigures> _figures;
+    std::unique_ptr<ForwardedFor> _forwardedFor;
     std::unique_ptr<HttpServer> _http;
     std::mutex _keeperMutex;
     std::condition_variable _keeperWake;

@@ -60,6 +60,9 @@ public:
     bool Alive() const;
 
     int Port() const { return _port; }
+    // The port of the next `listening <service> <port>` line after those read so far: "all"
+    // prints room and chat after webapi, and every service that serves figures "metrics" last.
+    int NextListening(const std::string& service, double seconds = 30) const;
     int Pid() const { return static_cast<int>(_pid); }
     std::string Address() const { return "127.0.0.1:" + std::to_string(_port); }
 
