@@ -16,6 +16,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
+source "$root/tools/listening.sh"
 build="${POMTARO_BUILD_DIR:-$root/build}"
 count=16 seconds=120 processes=1 separate= keep=
 bot_args=()
@@ -61,8 +62,7 @@ start() {  # name, pomtaro-server arguments...
 if [ -n "$separate" ]; then
   # Room and chat link to the web API started here, never to one this script did not start.
   start webapi webapi --port 0
-  for _ in $(seq 300); do grep -q '^listening webapi ' "$work/webapi.out" 2>/dev/null && break; sleep 0.1; done
-  link="http://127.0.0.1:$(awk '$1 == "listening" && $2 == "webapi" { print $3 }' "$work/webapi.out")"
+  link="http://127.0.0.1:$(listening_port "$work/webapi.out" webapi 300)"
   for s in room chat; do POMTARO_LINK_URL="$link" start "$s" "$s" --port 0; done
 else
   start all all --webapi-port 0 --room-port 0 --chat-port 0

@@ -9,6 +9,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
+source "$root/tools/listening.sh"
 build="${1:-$root/build}"
 shift || true
 scenarios=("$@")
@@ -26,10 +27,9 @@ run() {  # name, flood arguments...
   taskset -c "$server_cpus" "$server" all --webapi-port 0 --room-port 0 --chat-port 0 \
     --data-dir "$data" >"$data/server.out" 2>"$data/server.err" &
   local pid=$!
-  for _ in $(seq 100); do grep -q '^listening room' "$data/server.out" 2>/dev/null && break; sleep 0.1; done
   local web room
-  web="$(awk '/^listening webapi/ {print $3}' "$data/server.out")"
-  room="$(awk '/^listening room/ {print $3}' "$data/server.out")"
+  room="$(listening_port "$data/server.out" room)"
+  web="$(listening_port "$data/server.out" webapi)"
   if [ -z "$web" ] || [ -z "$room" ]; then
     echo "server did not start"; cat "$data/server.err"; kill "$pid" 2>/dev/null; rm -rf "$data"; return 1
   fi

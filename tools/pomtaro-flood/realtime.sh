@@ -20,6 +20,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
+source "$root/tools/listening.sh"
 build="${1:-$root/build}"
 shift || true
 scenarios=("$@")
@@ -58,9 +59,8 @@ run() {  # name, service, flood arguments...
   POMTARO_LINK_URL= POMTARO_MAX_CCU=50 taskset -c "$server_cpus" "$server" "$service" --port 0 --data-dir "$data" \
     >"$data/server.out" 2>"$data/server.err" &
   local pid=$!
-  for _ in $(seq 100); do grep -q "^listening $service" "$data/server.out" 2>/dev/null && break; sleep 0.1; done
   local port
-  port="$(awk -v s="$service" '$1 == "listening" && $2 == s {print $3}' "$data/server.out")"
+  port="$(listening_port "$data/server.out" "$service")"
   if [ -z "$port" ]; then
     echo "server did not start"; cat "$data/server.err"; kill "$pid" 2>/dev/null; rm -rf "$data"; return 1
   fi

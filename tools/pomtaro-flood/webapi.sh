@@ -9,6 +9,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
+source "$root/tools/listening.sh"
 build="${1:-$root/build}"
 shift || true
 scenarios=("$@")
@@ -27,9 +28,8 @@ run() {  # name, flood arguments...
   POMTARO_CLIENT_KEY="$key" taskset -c "$server_cpus" "$server" webapi --port 0 \
     --data-dir "$data" >"$data/server.out" 2>"$data/server.err" &
   local pid=$!
-  for _ in $(seq 100); do grep -q '^listening webapi' "$data/server.out" 2>/dev/null && break; sleep 0.1; done
   local port
-  port="$(awk '/^listening webapi/ {print $3}' "$data/server.out")"
+  port="$(listening_port "$data/server.out" webapi)"
   if [ -z "$port" ]; then
     echo "server did not start"; cat "$data/server.err"; kill "$pid" 2>/dev/null; rm -rf "$data"; return 1
   fi
