@@ -20,12 +20,9 @@ namespace common::room {
 using common::Decode;
 using common::Encode;
 
-// The room property key that tells the lobby whether a room is locked, and the one value
-// it takes for a locked room. The password itself never leaves the service.
-inline constexpr const char* kPasswordKey = "p";
+// What the lobby sees of a locked room's password property (property::kRoomPassword); the
+// password itself never leaves the service.
 inline constexpr const char* kPasswordMarker = "*";
-// The member property that names the player's login ID: the service writes the ticket's.
-inline constexpr const char* kLoginIdKey = "l";
 inline constexpr int kMaxRoomName = 128;
 inline constexpr int kMaxCapacity = 255;
 inline constexpr int kMaxPlayerNumber = 32767;  // numbers travel as 16-bit values

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "common/Settings.h"
+#include "common/CommandLine.h"
 
 namespace game {
 
@@ -32,61 +32,58 @@ void ParseSize(const std::string& flag, const std::string& text, int& width, int
     width = w;
     height = h;
 }
+
+
+// The one table of the client's flags: ParseClientOptions reads by it, ClientUsage prints it.
+common::CommandLine ClientCommandLine(ClientOptions& o)
+{
+    auto frames = [&o](const std::string& v) {
+        o.frames = ParseNumber<int>("--frames", v, [](const std::string& s, size_t* n) { return std::stoi(s, n); });
+    };
+    auto seconds = [&o](const std::string& v) {
+        o.seconds = ParseNumber<float>("--seconds", v, [](const std::string& s, size_t* n) { return std::stof(s, n); });
+    };
+    auto seed = [&o](const std::string& v) {
+        if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos)
+            throw std::invalid_argument("--seed needs a non-negative whole number, not '" + v + "'");
+        o.seed = ParseNumber<unsigned long long>("--seed", v,
+                                                 [](const std::string& s, size_t* n) { return std::stoull(s, n); });
+    };
+    common::CommandLine line("usage: pomtaro [options]");
+    line.Switch("--headless", "no window and no sound", o.headless)
+        .Switch("--offscreen", "render without a window", o.offscreen)
+        .Switch("--fixed-step", "advance every frame by exactly 1/30 s", o.fixedStep)
+        .Option("--frames", "N", "stop after N frames and print the status line", frames)
+        .Option("--seconds", "S", "stop after S seconds of game time and print the status line", seconds)
+        .Option("--scene", "NAME", "start in that scene instead of the boot scene", o.scene)
+        .Option("--screenshot", "FILE", "write the last frame as PNG", o.screenshot)
+        .Option("--size", "WxH", "window or surface size in pixels (default 1280x720)",
+                [&o](const std::string& v) { ParseSize("--size", v, o.width, o.height); })
+        .Switch("--fullscreen", "start full screen (F11 switches; setting fullscreen)", o.fullscreen)
+        .ConfigFile(o.configFile)
+        .Option("--data-dir", "DIR", "persistent data directory", o.dataDir)
+        .Option("--script", "FILE", "play interface steps: taps, typing, waits, screenshots (exit 3 when one fails)",
+                o.script)
+        .Option("--seed", "N", "start the random numbers from N, for a run that can be repeated", seed)
+        .ListSettings();
+    return line;
+}
+
 }  // namespace
 
 ClientOptions ParseClientOptions(const std::vector<std::string>& args)
 {
     ClientOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--offscreen") o.offscreen = true;
-        else if (a == "--fixed-step") o.fixedStep = true;
-        else if (a == "--frames")
-            o.frames = ParseNumber<int>(a, value(), [](const std::string& s, size_t* n) { return std::stoi(s, n); });
-        else if (a == "--seconds")
-            o.seconds = ParseNumber<float>(a, value(), [](const std::string& s, size_t* n) { return std::stof(s, n); });
-        else if (a == "--scene") o.scene = value();
-        else if (a == "--screenshot") o.screenshot = value();
-        else if (a == "--size") ParseSize(a, value(), o.width, o.height);
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--config") o.configFile = value();
-        else if (a == "--data-dir") o.dataDir = value();
-        else if (a == "--script") o.script = value();
-        else if (a == "--seed") {
-            const std::string& v = value();
-            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos)
-                throw std::invalid_argument(a + " needs a non-negative whole number, not '" + v + "'");
-            o.seed = ParseNumber<unsigned long long>(a, v, [](const std::string& s, size_t* n) { return std::stoull(s, n); });
-        }
-        else if (a == "--help" || a == "-h") o.help = true;
-        else throw std::invalid_argument("unknown argument " + a);
-    }
+    common::CommandLine line = ClientCommandLine(o);
+    line.Parse(args);
+    o.help = line.HelpAsked();
     return o;
 }
 
 std::string ClientUsage()
 {
-    return "usage: pomtaro [options]\n"
-           "  --headless         no window and no sound\n"
-           "  --offscreen        render without a window\n"
-           "  --fixed-step       advance every frame by exactly 1/30 s\n"
-           "  --frames N         stop after N frames and print the status line\n"
-           "  --seconds S        stop after S seconds of game time and print the status line\n"
-           "  --scene NAME       start in that scene instead of the boot scene\n"
-           "  --screenshot FILE  write the last frame as PNG\n"
-           "  --size WxH         window or surface size in pixels (default 1280x720)\n"
-           "  --fullscreen       start full screen (F11 switches; setting fullscreen)\n"
-           "  --config FILE      settings (JSON object)\n"
-           "  --data-dir DIR     persistent data directory\n"
-           "  --script FILE      play interface steps: taps, typing, waits, screenshots (exit 3 when one fails)\n"
-           "  --seed N           start the random numbers from N, for a run that can be repeated\n"
-           "\nsettings (JSON config keys; POMTARO_<KEY> overrides one):\n" +
-           common::Settings::Describe();
+    ClientOptions unused;
+    return ClientCommandLine(unused).Usage();
 }
 
 }  // namespace game

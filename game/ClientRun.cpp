@@ -80,7 +80,7 @@ int RunClient(const ClientOptions& options)
     eo.screenHeight = options.height;
     PlatformOptions po;
     po.display = options.headless ? DisplayMode::Headless : options.offscreen ? DisplayMode::Offscreen : DisplayMode::Window;
-    po.fullscreen = options.fullscreen || eo.settings.GetInt("fullscreen") != 0;
+    po.fullscreen = options.fullscreen || eo.settings.Get(common::setting::fullscreen);
     std::unique_ptr<ClientEngine> client;
     // Before SDL starts: it keeps handlers that are already set.
     std::signal(SIGTERM, OnStopSignal);
@@ -99,7 +99,7 @@ int RunClient(const ClientOptions& options)
         common::Log::Error("cannot write to the data directory " + engine.DataDir() + ": " + why);
         return 1;
     }
-    const std::string& font = engine.Settings().Get("font_file");
+    const std::string& font = engine.Settings().Get(common::setting::font_file);
     if (!Font::Get(font, 16)) {
         common::Log::Error("the interface font cannot be read (setting font_file): " + font);
         return 1;

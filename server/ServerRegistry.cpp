@@ -8,10 +8,10 @@ namespace server {
 const std::vector<ServiceKind>& ServiceKinds()
 {
     static const std::vector<ServiceKind> t_kinds = {
-        {"webapi", "webapi_port",
+        {"webapi", common::setting::webapi_port,
          [](const common::Settings& s) { return std::make_unique<webapi::WebApiService>(s); }},
-        {"room", "room_port", [](const common::Settings& s) { return std::make_unique<RoomService>(s); }},
-        {"chat", "chat_port", [](const common::Settings& s) { return std::make_unique<ChatService>(s); }},
+        {"room", common::setting::room_port, [](const common::Settings& s) { return std::make_unique<RoomService>(s); }},
+        {"chat", common::setting::chat_port, [](const common::Settings& s) { return std::make_unique<ChatService>(s); }},
     };
     return t_kinds;
 }

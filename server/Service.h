@@ -24,7 +24,7 @@ public:
 
 struct ServiceKind {
     const char* name;
-    const char* portKey;  // the setting that holds its port
+    common::SettingKey<int> port;  // the setting that holds its port
     std::function<std::unique_ptr<Service>(const common::Settings&)> make;
 };
 

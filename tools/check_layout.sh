@@ -121,7 +121,7 @@ done
 # Only the folders of the layout at the top of the tree.
 for d in */; do
   case "${d%/}" in
-    common|engine|game|server|tools|tests|scripts|build*|docs) ;;
+    common|engine|game|server|tools|tests|scripts|deploy|build*|docs) ;;
     *) report "unexpected top-level folder ${d%/}" ;;
   esac
 done

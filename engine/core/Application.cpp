@@ -38,7 +38,7 @@ bool IsDesktop()
 #endif
 }
 
-std::string Version() { return Engine::Current().Settings().Get("app_version"); }
+std::string Version() { return Engine::Current().Settings().Get(common::setting::app_version); }
 
 namespace {
 // argv, not a shell: the target is one argument whatever it holds.

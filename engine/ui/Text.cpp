@@ -110,7 +110,7 @@ float Text::PixelScale() const
 std::vector<Text::Line> Text::Layout(float maxWidth)
 {
     std::vector<Line> lines(1);
-    const std::string& file = fontFile.empty() ? GetGameObject()->GetEngine().Settings().Get("font_file") : fontFile;
+    const std::string& file = fontFile.empty() ? GetGameObject()->GetEngine().Settings().Get(common::setting::font_file) : fontFile;
     float px = PixelScale();
     float lastSizeLine = static_cast<float>(fontSize);
     auto finishLine = [&](Line& l) {

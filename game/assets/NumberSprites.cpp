@@ -126,7 +126,7 @@ std::vector<SpriteRef> MakeSheet(Kind kind)
     const int w = kCell * kSymbols;
     std::vector<uint8_t> px(static_cast<size_t>(w) * kCell * 4, 0);
     Engine* engine = Engine::CurrentOrNull();
-    const std::string font = engine ? engine->Settings().Get("font_file") : std::string();
+    const std::string font = engine ? engine->Settings().Get(common::setting::font_file) : std::string();
     const std::u32string symbols = U"0123456789+-";
     for (int i = 0; i < kSymbols; ++i) {
         Mask glyph = i < 12 ? RenderCentred(font, kGlyphPixels, std::u32string(1, symbols[i]))

@@ -1,7 +1,8 @@
 #pragma once
 // Every sound effect once, in the order of SoundManager::SE_Type: X(Name) for each. The enum,
 // the clips' names and the recipes that synthesize them (assets/SoundEffects.cpp, one
-// function Make<Name> each) all come from this list, so they cannot drift apart.
+// function Make<Name> each) all come from this list, so they cannot drift apart. The enum
+// lives here, without the sound manager, so a header can name an effect cheaply.
 #define POMTARO_SOUND_EFFECTS(X) \
     X(PopOpen)                   \
     X(PopClose)                  \
@@ -25,3 +26,14 @@
     X(BoxHit)                    \
     X(BoxBreak)                  \
     X(ShotBreak)
+
+namespace game {
+
+enum class SoundEffect {
+#define POMTARO_SE_TYPE(name) name,
+    POMTARO_SOUND_EFFECTS(POMTARO_SE_TYPE)
+#undef POMTARO_SE_TYPE
+    Max,
+};
+
+}  // namespace game

@@ -15,12 +15,7 @@ namespace game {
 
 class SoundManager : public SingletonMonoBehaviour<SoundManager> {
 public:
-    enum class SE_Type {
-#define POMTARO_SE_TYPE(name) name,
-        POMTARO_SOUND_EFFECTS(POMTARO_SE_TYPE)
-#undef POMTARO_SE_TYPE
-        Max,
-    };
+    using SE_Type = SoundEffect;
     enum class BGM_Type { Lobby = 0, InGame = 1, InGameSafety = 2, Max = 3 };
 
     // Scene settings, set before the component wakes.

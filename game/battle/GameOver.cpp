@@ -9,6 +9,7 @@
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupPlayerInfo.h"
 #include "game/ui/RankBadge.h"
+#include "game/web/UserData.h"
 
 namespace game {
 

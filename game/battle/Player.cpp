@@ -15,8 +15,12 @@
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/IngameCamera.h"
 #include "game/battle/MainGameInput.h"
+#include "game/battle/PlayerCharacter.h"
 #include "game/battle/PlayerControl.h"
+#include "game/battle/PlayerItems.h"
 #include "game/battle/PlayerManager.h"
+#include "game/battle/PlayerRating.h"
+#include "game/battle/ShotManager.h"
 #include "game/battle/SpawnPoint.h"
 #include "game/foundation/Common.h"
 #include "game/hud/EffectManager.h"
@@ -24,6 +28,7 @@
 #include "game/hud/InGameUI.h"
 #include "game/hud/PlayerUI.h"
 #include "game/ui/RankBadge.h"
+#include "game/audio/SoundManager.h"
 #include "game/web/UserDataManager.h"
 
 namespace game {
@@ -42,25 +47,20 @@ thread_local const std::unique_ptr<ISecureValue<int32_t>> Player::t_defaultMaxEx
 thread_local const std::unique_ptr<ISecureValue<float>> Player::t_exAttackCountUpTime = SecureValues::Float(20);
 thread_local const std::unique_ptr<ISecureValue<float>> Player::t_defaultTurboTime = SecureValues::Float(5);
 
-Player::Player() = default;
+Player::Player()
+    : _rating(std::make_unique<PlayerRating>()),
+      _items(std::make_unique<PlayerItems>()),
+      _stocks(std::make_unique<PlayerControl::Stocks>())
+{
+}
 Player::~Player() = default;
 
 void Player::Awake()
 {
-    _currentAttackPower = SecureValues::Int(t_defaultAttackPower->Value());
-    _maxAttackCount = SecureValues::Int(t_defaultMaxAttackCount->Value());
-    _currentAttackCount = SecureValues::Int(t_defaultMaxAttackCount->Value());
-    _attackCountTimer = SecureValues::Float(0);
-    _attackChargeRate = SecureValues::Float(1);
-    _maxExAttackCount = SecureValues::Int(t_defaultMaxExAttackCount->Value());
-    _currentExAttackCount = SecureValues::Int(t_defaultMaxExAttackCount->Value());
-    _attackExCountTimer = SecureValues::Float(0);
-    _lifeChargeRate = SecureValues::Float(1);
-    _lifeChargeTimer = SecureValues::Float(0);
-    _maxTurboTime = SecureValues::Float(t_defaultTurboTime->Value());
-    _currentTurboTime = SecureValues::Float(t_defaultTurboTime->Value());
-    _turboChargeRate = SecureValues::Float(1);
-    _rating.SetSentRate(0);
+    _stocks->Reset(t_defaultAttackPower->Value(), t_defaultMaxAttackCount->Value(), t_defaultMaxExAttackCount->Value(),
+                   t_defaultTurboTime->Value());
+    _life.ResetCharge();
+    _rating->SetSentRate(0);
 
     RegisterTypedMethod(this, "OnPushFireButton", &Player::OnPushFireButton);
     RegisterTypedMethod(this, "OnPushJumpButton", &Player::OnPushJumpButton);
@@ -85,7 +85,7 @@ void Player::Start()
         MainGameInput::SetExAttackButtonDelegate(self, "OnPushExFireButton");
         MainGameInput::SetTurboButtonOnPushDelegate(self, "OnPushTurboButton");
         MainGameInput::SetTurboButtonOnReleaseDelegate(self, "OnReleaseTurboButton");
-        if (auto record = UserDataManager::GetCurrentUserData()) _rating.UseRecord(record);
+        if (auto record = UserDataManager::GetCurrentUserData()) _rating->UseRecord(record);
         SetForcePosAngle(SpawnPoint::ChooseForTank(this), 0);
         _spawnCheckLeft = t_spawnCheckTime;
         SyncTransForm();
@@ -110,11 +110,23 @@ void Player::Update()
 
 // --- accessors ---
 
-std::string Player::GetPlayerName() const { return _rating.Record() ? _rating.Record()->nickname : ""; }
-std::string Player::GetPlayerLoginID() const { return _rating.Record() ? _rating.Record()->player_id : ""; }
-int16_t Player::GetPlayerRate() const { return _rating.Record() ? _rating.Record()->rate : UserDataManager::t_defaultRate; }
-uint32_t Player::GetKill() const { return _rating.Record() ? _rating.Record()->wincount : 0; }
-uint32_t Player::GetDead() const { return _rating.Record() ? _rating.Record()->losecount : 0; }
+const std::shared_ptr<UserData>& Player::GetUserData() const { return _rating->Record(); }
+int Player::GetKillCount() const { return _rating->KillCount(); }
+Player::eItemType Player::GetCurrentExItem() const { return _items->ExItem(); }
+int Player::GetAttackCount() const { return _stocks->attackCount->Value(); }
+int Player::GetExAttackCount() const { return _stocks->exAttackCount->Value(); }
+float Player::GetTurboTime() const { return _stocks->turboTime->Value(); }
+int Player::GetAttackPower() const { return _stocks->attackPower->Value(); }
+int Player::GetMaxAttackCount() const { return _stocks->maxAttackCount->Value(); }
+float Player::GetAttackChargeRate() const { return _stocks->attackChargeRate->Value(); }
+float Player::GetMaxTurboTime() const { return _stocks->maxTurboTime->Value(); }
+float Player::GetTurboChargeRate() const { return _stocks->turboChargeRate->Value(); }
+
+std::string Player::GetPlayerName() const { return _rating->Record() ? _rating->Record()->nickname : ""; }
+std::string Player::GetPlayerLoginID() const { return _rating->Record() ? _rating->Record()->player_id : ""; }
+int16_t Player::GetPlayerRate() const { return _rating->Record() ? _rating->Record()->rate : UserDataManager::t_defaultRate; }
+uint32_t Player::GetKill() const { return _rating->Record() ? _rating->Record()->wincount : 0; }
+uint32_t Player::GetDead() const { return _rating->Record() ? _rating->Record()->losecount : 0; }
 std::string Player::GetPlayerNameAndLoginID() const { return GetPlayerName() + "@" + GetPlayerLoginID(); }
 
 // --- set-up by the registry ---
@@ -124,7 +136,7 @@ void Player::SetCharacter(PlayerCharacter::eCharacterType type)
     GameObject* parent = _characterParent.Get();
     if (_characterPrefab.empty() || !parent) return;
     _charaType = type;
-    if (_rating.Record()) _rating.Record()->chara_type = static_cast<int16_t>(type);
+    if (_rating->Record()) _rating->Record()->chara_type = static_cast<int16_t>(type);
     GameObject* holder = ObjectTemplates::Instantiate(_characterPrefab, parent->GetTransform());
     if (!holder) return;
     Common::SetParent3D(holder->GetTransform(), parent->GetTransform());
@@ -155,22 +167,13 @@ void Player::InitParam()
     _baseParam.MaxHP->SetValue(_baseParam.HP->Value());
     ResizeHUDGauge();
     _isTurbo = false;
-    _currentAttackPower->SetValue(t_defaultAttackPower->Value());
-    _maxAttackCount->SetValue(t_defaultMaxAttackCount->Value());
-    _currentAttackCount->SetValue(t_defaultMaxAttackCount->Value());
-    _attackCountTimer->SetValue(0);
-    _attackChargeRate->SetValue(1);
-    _maxExAttackCount->SetValue(t_defaultMaxExAttackCount->Value());
-    _currentExAttackCount->SetValue(t_defaultMaxExAttackCount->Value());
-    _attackExCountTimer->SetValue(0);
-    _maxTurboTime->SetValue(t_defaultTurboTime->Value());
-    _currentTurboTime->SetValue(t_defaultTurboTime->Value());
-    _turboChargeRate->SetValue(1);
-    _lifeChargeRate->SetValue(1);
+    _stocks->Reset(t_defaultAttackPower->Value(), t_defaultMaxAttackCount->Value(), t_defaultMaxExAttackCount->Value(),
+                   t_defaultTurboTime->Value());
+    _life.ChargeRate().SetValue(1);
     _moveSpeed = t_playerDefaultMoveSpeed->Value();
     _lastMoveVecOtherPlayer = Vector3::Zero();
-    _items.Clear();
-    _rating.SetKillCount(0);
+    _items->Clear();
+    _rating->SetKillCount(0);
 }
 
 void Player::ResizeHUDGauge()
@@ -184,15 +187,14 @@ void Player::ResizeHUDGauge()
 void Player::UpdateMinePlayer()
 {
     _nearPlayer = InGameObjectManager::GetNearPlayer(this, _nearPlayerLength);
-    switch (_state.CurrentState()) {
+    switch (_life.State().CurrentState()) {
     case eState::Wait: UpdateWaitStateMine(); break;
     case eState::Move: UpdateMoveStateMine(); break;
     case eState::Jump: UpdateJumpStateMine(); break;
     case eState::Attack: UpdateAttackStateMine(); break;
     case eState::Dead: UpdateDeadStateMine(); break;
     }
-    if (_lastAttackerRealtimePlayerID != -1 && Time::GameTime() - _lastDamageTime > 5)
-        _lastAttackerRealtimePlayerID = -1;
+    _life.ForgetOldAttacker(Time::GameTime());
     CheckFallDead();
     UpdateRPCInterval();
     if (std::abs(Time::GameTime() - _lastSendRPCTransformTime) >=
@@ -207,9 +209,9 @@ void Player::UpdateMinePlayer()
 
 void Player::UpdateWaitStateMine()
 {
-    if (_state.CurrentStep() == 0) {
+    if (_life.State().CurrentStep() == 0) {
         ChangeAnimation(t_playerAnimWait, true);
-        _state.NextStep();
+        _life.State().NextStep();
     }
     KeepSpawnPointFree();
     if (!(MainGameInput::GetMoveVec() == Vector3::Zero())) {
@@ -234,9 +236,9 @@ void Player::KeepSpawnPointFree()
 
 void Player::UpdateMoveStateMine()
 {
-    if (_state.CurrentStep() == 0) {
+    if (_life.State().CurrentStep() == 0) {
         ChangeAnimation(t_playerAnimMove, true);
-        _state.NextStep();
+        _life.State().NextStep();
     }
     MoveFromInput();
     if (MainGameInput::GetMoveVec() == Vector3::Zero()) {
@@ -247,12 +249,12 @@ void Player::UpdateMoveStateMine()
 
 void Player::UpdateJumpStateMine()
 {
-    if (_state.CurrentStep() == 0) {
+    if (_life.State().CurrentStep() == 0) {
         MoveFromInput();
         ChangeAnimation(t_playerAnimJump, true);
         PlaySEConsiderCameraDistance(SE::NekoJump);
         SetJump(t_jumpPower->Value());
-        _state.NextStep();
+        _life.State().NextStep();
     }
     MoveFromInput();
     if (IsGround()) {
@@ -266,17 +268,17 @@ void Player::UpdateJumpStateMine()
 
 void Player::UpdateAttackStateMine()
 {
-    if (_state.CurrentStep() == 0) {
+    if (_life.State().CurrentStep() == 0) {
         MoveFromInput();
         ChangeAnimation(t_playerAnimAttack, true);
         _moveSoundTimer = 0;
         SetMoveParticle(false);
         SetMoveTurboParticle(false);
-        _state.NextStep();
+        _life.State().NextStep();
         return;
     }
-    _state.UpdateStepTimer(-1);
-    if (_state.StepTimer() > t_attackTime->Value()) ChangeState(eState::Wait);
+    _life.State().UpdateStepTimer(-1);
+    if (_life.State().StepTimer() > t_attackTime->Value()) ChangeState(eState::Wait);
 }
 
 void Player::UpdateDeadStateMine() { UpdateDeadState(); }
@@ -333,7 +335,7 @@ void Player::SetMoveTurboParticle(bool active)
     else ps->Stop();
 }
 
-void Player::PlaySEConsiderCameraDistance(SoundManager::SE_Type seType) const
+void Player::PlaySEConsiderCameraDistance(SoundEffect seType) const
 {
     IngameCamera::PlaySEConsiderCameraDistance(seType, GetTransform()->Position());
 }
@@ -346,13 +348,7 @@ void Player::SetEnablePlayerObjectAll(bool active)
 
 void Player::UpdateMinePlayerStates()
 {
-    const float dt = Time::DeltaTime();
-    const float rate = _attackChargeRate->Value();
-    PlayerControl::Recharge(*_currentAttackCount, *_maxAttackCount, *_attackCountTimer, t_attackCountUpTime->Value(), rate,
-                            dt);
-    PlayerControl::Recharge(*_currentExAttackCount, *_maxExAttackCount, *_attackExCountTimer,
-                            t_exAttackCountUpTime->Value(), rate, dt);
-    if (PlayerControl::RunTurbo(*_currentTurboTime, *_maxTurboTime, _turboChargeRate->Value(), _isTurbo, dt)) {
+    if (_stocks->Run(t_attackCountUpTime->Value(), t_exAttackCountUpTime->Value(), _isTurbo, Time::DeltaTime())) {
         SoundManager::PlaySE(SE::ButtonNG);
         PlayerManager::RequestRPCSetDisableTurbo(_realtimePlayerID);
     }
@@ -365,13 +361,13 @@ void Player::UpdatePlayerUI()
             if (count < max) set(timer, upTime);
             else set(1, 1);
         };
-        stockGauge(_currentAttackCount->Value(), _maxAttackCount->Value(), _attackCountTimer->Value(),
+        stockGauge(_stocks->attackCount->Value(), _stocks->maxAttackCount->Value(), _stocks->attackTimer->Value(),
                    t_attackCountUpTime->Value(), &MainGameInput::SetAttackGaugeParam);
-        stockGauge(_currentExAttackCount->Value(), _maxExAttackCount->Value(), _attackExCountTimer->Value(),
+        stockGauge(_stocks->exAttackCount->Value(), _stocks->maxExAttackCount->Value(), _stocks->exAttackTimer->Value(),
                    t_exAttackCountUpTime->Value(), &MainGameInput::SetExAttackGaugeParam);
-        MainGameInput::SetShowExAttackButton(_items.ExItem() != eItemType::None);
-        MainGameInput::SetTurboGaugeParam(_currentTurboTime->Value(), _maxTurboTime->Value());
-        MainGameInput::SetAttackCountParam(_currentAttackCount->Value());
+        MainGameInput::SetShowExAttackButton(_items->ExItem() != eItemType::None);
+        MainGameInput::SetTurboGaugeParam(_stocks->turboTime->Value(), _stocks->maxTurboTime->Value());
+        MainGameInput::SetAttackCountParam(_stocks->attackCount->Value());
     }
     PlayerUI* plate = _playerUI.Get();
     if (!plate) return;
@@ -391,7 +387,7 @@ void Player::UpdatePlayerUI()
 
 void Player::OnPushJumpButton()
 {
-    eState s = _state.CurrentState();
+    eState s = _life.State().CurrentState();
     if (s != eState::Wait && s != eState::Move) return;
     ChangeState(eState::Jump);
     if (_nearPlayerLength <= t_suitableSyncLength) PlayerManager::RequestRPCJump(_realtimePlayerID);
@@ -399,7 +395,7 @@ void Player::OnPushJumpButton()
 
 void Player::OnPushTurboButton()
 {
-    eState s = _state.CurrentState();
+    eState s = _life.State().CurrentState();
     if ((s == eState::Wait || s == eState::Move || s == eState::Jump) && !_isTurbo)
         PlayerManager::RequestRPCSetEnableTurbo(_realtimePlayerID);
 }
@@ -423,38 +419,38 @@ void Player::Shoot(eShotType shotType, Vector3 start, int16_t attackPower, bool 
     pack.Serialize(_position, _angleY);
     int64_t playerdata = pack.GetData();
     auto type = static_cast<int16_t>(shotType);
-    if (send) PlayerManager::RequestRPCShoot(_realtimePlayerID, _shotCount, type, shotdata, playerdata, attackPower);
-    else RPCShoot(_realtimePlayerID, _shotCount, type, shotdata, playerdata, attackPower);
+    if (send) PlayerManager::RequestRPCShoot(_realtimePlayerID, _life.ShotCount(), type, shotdata, playerdata, attackPower);
+    else RPCShoot(_realtimePlayerID, _life.ShotCount(), type, shotdata, playerdata, attackPower);
 }
 
 void Player::OnPushFireButton()
 {
-    eState s = _state.CurrentState();
+    eState s = _life.State().CurrentState();
     if ((s != eState::Wait && s != eState::Move && s != eState::Attack) || _isOnSafetyZone ||
-        _currentAttackCount->Value() <= 0) {
+        _stocks->attackCount->Value() <= 0) {
         SoundManager::PlaySE(SE::ButtonNG);
         return;
     }
     Shoot(eShotType::Normal, ShotOrigin(), GetCalcAttackPower(), _nearPlayerLength <= t_suitableSyncLength);
-    _currentAttackCount->SetValue(_currentAttackCount->Value() - 1);
+    _stocks->attackCount->SetValue(_stocks->attackCount->Value() - 1);
     AddShotCount();
 }
 
 void Player::OnPushExFireButton()
 {
-    eState s = _state.CurrentState();
+    eState s = _life.State().CurrentState();
     if (s != eState::Wait && s != eState::Move && s != eState::Attack) {
         SoundManager::PlaySE(SE::ButtonNG);
         return;
     }
-    if (_items.ExItem() == eItemType::None) return;
-    if (_isOnSafetyZone || _currentExAttackCount->Value() <= 0) {
+    if (_items->ExItem() == eItemType::None) return;
+    if (_isOnSafetyZone || _stocks->exAttackCount->Value() <= 0) {
         SoundManager::PlaySE(SE::ButtonNG);
         return;
     }
     Vector3 origin = ShotOrigin();
     Vector3 side = GetTransform()->Right() * 0.5f;
-    switch (_items.ExItem()) {
+    switch (_items->ExItem()) {
     case eItemType::ExAttackRocket: Shoot(eShotType::Rocket, origin, GetCalcAttackPower(), true); break;
     case eItemType::ExAttackTwinRocket:
         Shoot(eShotType::TwinRocket, origin + side, GetCalcAttackPower(), true);
@@ -470,7 +466,7 @@ void Player::OnPushExFireButton()
     case eItemType::ExAttackBomb: Shoot(eShotType::Bomb, origin, GetCalcAttackPower(), true); break;
     default: return;  // a stat item is never held as a weapon
     }
-    _currentExAttackCount->SetValue(_currentExAttackCount->Value() - 1);
+    _stocks->exAttackCount->SetValue(_stocks->exAttackCount->Value() - 1);
     AddShotCount();
 }
 

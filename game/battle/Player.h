@@ -1,42 +1,54 @@
 #pragma once
 // The cat tank. One per room member: the local player's own is steered by this device's
 // touch input and decides its own life; the others are replicas that follow what their
-// owners broadcast. Player.cpp holds the life cycle and local control, PlayerReplica.cpp
-// the replica half, PlayerLife.cpp hit points, death, respawn, items and rating; the record
-// and rating (PlayerRating) and the pickups (PlayerItems) are parts of their own.
+// owners broadcast. The tank is a component over parts that build and are tested without a
+// scene: its life and state (PlayerLifeState), record and rating (PlayerRating), pickups
+// (PlayerItems), replica steps (ReplicaFollow) and steering (PlayerControl). Player.cpp holds
+// the life cycle and local control, PlayerReplica.cpp the replica half, PlayerLife.cpp hit
+// points, death, respawn, items and rating. The parts' headers stay out of this one.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/audio/SoundManager.h"
-
+#include "game/audio/SoundEffectList.h"
 #include "game/battle/IngameObject.h"
-#include "game/battle/PlayerCharacter.h"
-#include "game/battle/PlayerItems.h"
-#include "game/battle/PlayerRating.h"
-#include "game/battle/ReplicaFollow.h"
-#include "game/battle/ShotManager.h"
+#include "game/battle/PlayerLifeState.h"
+#include "game/foundation/CharacterTable.h"
 #include "game/foundation/ItemType.h"
-#include "game/foundation/StateMachine.h"
-#include "game/web/UserData.h"
+#include "game/foundation/ShotType.h"
 
 namespace engine {
 class ParticleSystem;
 class Text;
 }  // namespace engine
 
+namespace common {
+class UserData;
+}
+
 namespace game {
 
+using common::UserData;
 class Gauge;
+class PlayerCharacter;
+class PlayerItems;
+class PlayerRating;
 class PlayerUI;
+namespace PlayerControl {
+struct Stocks;
+}
+namespace ReplicaFollow {
+struct Step;
+}
 
 class Player : public IngameObject {
 public:
-    enum class eState { Wait = 0, Move = 1, Jump = 2, Attack = 3, Dead = 4 };
+    using eState = PlayerLifeState::eState;
     using eItemType = ItemType;
-    using eShotType = ShotManager::eShotType;
+    using eShotType = ShotType;
+    using eCharacterType = CharacterType;
 
     static constexpr const char* t_playerAnimWait = "NekoBasicWait";
     static constexpr const char* t_playerAnimMove = "NekoBasicMove";
@@ -63,7 +75,7 @@ public:
     static thread_local const std::unique_ptr<ISecureValue<float>> t_exAttackCountUpTime;
     static thread_local const std::unique_ptr<ISecureValue<float>> t_defaultTurboTime;
 
-    static constexpr int16_t t_maxShotCount = 9999;
+    static constexpr int16_t t_maxShotCount = PlayerLifeState::t_maxShotCount;
     // What pickups add, each up to the item's maximum effect count.
     static constexpr int t_lifeUpStep = 150;
     static constexpr float t_lifeChargeUpStep = 0.1f;
@@ -96,16 +108,16 @@ public:
 
     // Accessors.
     int16_t GetRealtimePlayerID() const { return _realtimePlayerID; }
-    int16_t GetLastAttackerRealtimePlayerID() const { return _lastAttackerRealtimePlayerID; }
-    float GetLastDamageTime() const { return _lastDamageTime; }
-    PlayerCharacter::eCharacterType GetCharacterType() const { return _charaType; }
-    const std::shared_ptr<UserData>& GetUserData() const { return _rating.Record(); }
+    int16_t GetLastAttackerRealtimePlayerID() const { return _life.LastAttacker(); }
+    float GetLastDamageTime() const { return _life.LastDamageTime(); }
+    eCharacterType GetCharacterType() const { return _charaType; }
+    const std::shared_ptr<UserData>& GetUserData() const;
     float GetMoveSpeed() const { return _moveSpeed; }
-    int GetKillCount() const { return _rating.KillCount(); }
-    eItemType GetCurrentExItem() const { return _items.ExItem(); }
+    int GetKillCount() const;
+    eItemType GetCurrentExItem() const;
     bool IsOnSafetyZone() const { return _isOnSafetyZone; }
-    bool IsDead() const { return _state.CurrentState() == eState::Dead; }
-    eState GetState() const { return _state.CurrentState(); }
+    bool IsDead() const { return _life.IsDead(); }
+    eState GetState() const { return _life.State().CurrentState(); }
     std::string GetPlayerName() const;
     std::string GetPlayerLoginID() const;
     int16_t GetPlayerRate() const;
@@ -114,19 +126,19 @@ public:
     std::string GetPlayerNameAndLoginID() const;
     int GetHP() const;
     int GetMaxHP() const;
-    float GetLifeChargeRate() const { return _lifeChargeRate->Value(); }
-    int GetAttackCount() const { return _currentAttackCount->Value(); }
-    int GetExAttackCount() const { return _currentExAttackCount->Value(); }
-    float GetTurboTime() const { return _currentTurboTime->Value(); }
+    float GetLifeChargeRate() const { return _life.ChargeRate().Value(); }
+    int GetAttackCount() const;
+    int GetExAttackCount() const;
+    float GetTurboTime() const;
     bool IsTurbo() const { return _isTurbo; }
-    int16_t GetShotCount() const { return _shotCount; }
+    int16_t GetShotCount() const { return _life.ShotCount(); }
     Vector3 GetPosition() const { return _position; }
     float GetAngleY() const { return _angleY; }
 
     // Set up by the registry when the tank is made.
     void SetPlayerData(int16_t realtimePlayerID, const std::string& playerName, const std::string& loginID, int16_t rate,
                        uint32_t wincount, uint32_t losecount);
-    void SetCharacter(PlayerCharacter::eCharacterType type);
+    void SetCharacter(eCharacterType type);
     void SetBadgeType(uint32_t playerPoint, int16_t rate);
 
     // Local control.
@@ -139,7 +151,7 @@ public:
     void OnReleaseTurboButton();
     void SetMoveParticle(bool active);
     void SetMoveTurboParticle(bool active);
-    void PlaySEConsiderCameraDistance(SoundManager::SE_Type seType) const;
+    void PlaySEConsiderCameraDistance(SoundEffect seType) const;
     void SetEnablePlayerObjectAll(bool active);
 
     // Sending the transform.
@@ -201,11 +213,11 @@ public:
     bool ApplyItemTurboTimeUp();
     bool ApplyItemTurboChargeUp();
     bool ApplyItemExAttack(eItemType type);
-    int GetAttackPower() const { return _currentAttackPower->Value(); }
-    int GetMaxAttackCount() const { return _maxAttackCount->Value(); }
-    float GetAttackChargeRate() const { return _attackChargeRate->Value(); }
-    float GetMaxTurboTime() const { return _maxTurboTime->Value(); }
-    float GetTurboChargeRate() const { return _turboChargeRate->Value(); }
+    int GetAttackPower() const;
+    int GetMaxAttackCount() const;
+    float GetAttackChargeRate() const;
+    float GetMaxTurboTime() const;
+    float GetTurboChargeRate() const;
 
     // Filled from the object template.
     Ref<GameObject> _chatBalloon;
@@ -240,7 +252,7 @@ protected:
     void UpdateMinePlayerStates();
     void UpdateMoveSound(bool active, bool isTurbo);
     void UpdatePlayerUI();
-    void ChangeState(eState state) { _state.ChangeState(state); }
+    void ChangeState(eState state) { _life.State().ChangeState(state); }
     void Shoot(eShotType shotType, Vector3 start, int16_t attackPower, bool send);
     // A stat pickup: below the item's cap, raise the value by step and say true.
     bool ApplyStatItem(eItemType type, ISecureValue<float>& value, float step);
@@ -268,41 +280,26 @@ protected:
     bool _isPlayable = true;
     float _moveSpeed = 3;
     Ref<Gauge> _HPGaugeRight;
-    StateMachine<eState> _state;
+    // The life and state, the record and rating, and the pickups: parts of their own.
+    PlayerLifeState _life;
     bool _isTurbo = false;
     float _jumpStateMoveY = 0;
     float _jumpStatePositionY = 0;
     float _nearPlayerLength = 0;
     Ref<Player> _nearPlayer;
     float _chatBalloonTimer = 0;
-    int16_t _lastAttackerRealtimePlayerID = -1;
-    float _lastDamageTime = 0;
     Vector3 _lastMoveVecOtherPlayer;
     Ref<PlayerCharacter> _playerCharacter;
-    int16_t _shotCount = 0;
     bool _isUpdateUI = true;
     int16_t _realtimePlayerID = -1;
     bool _isOnSafetyZone = true;
-    std::unique_ptr<ISecureValue<int32_t>> _currentAttackPower = SecureValues::Int(0);
-    std::unique_ptr<ISecureValue<int32_t>> _maxAttackCount = SecureValues::Int(0);
-    std::unique_ptr<ISecureValue<int32_t>> _currentAttackCount = SecureValues::Int(0);
-    std::unique_ptr<ISecureValue<float>> _attackCountTimer = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<float>> _attackChargeRate = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<int32_t>> _maxExAttackCount = SecureValues::Int(0);
-    std::unique_ptr<ISecureValue<int32_t>> _currentExAttackCount = SecureValues::Int(0);
-    std::unique_ptr<ISecureValue<float>> _attackExCountTimer = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<float>> _lifeChargeRate = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<float>> _lifeChargeTimer = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<float>> _maxTurboTime = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<float>> _currentTurboTime = SecureValues::Float(0);
-    std::unique_ptr<ISecureValue<float>> _turboChargeRate = SecureValues::Float(0);
-    // The record and rating, and the pickups: parts of their own.
-    PlayerRating _rating;
-    PlayerItems _items;
+    std::unique_ptr<PlayerRating> _rating;
+    std::unique_ptr<PlayerItems> _items;
+    std::unique_ptr<PlayerControl::Stocks> _stocks;
     float _moveSoundTimer = 0;
     float _spawnCheckLeft = 0;  // seconds the spawn point is still watched
     float _toMyPlayerSqrLength = 0;
-    PlayerCharacter::eCharacterType _charaType = PlayerCharacter::eCharacterType::SenshaSironeko;
+    eCharacterType _charaType = eCharacterType::SenshaSironeko;
 };
 
 }  // namespace game

@@ -47,4 +47,27 @@ bool RunTurbo(ISecureValue<float>& left, const ISecureValue<float>& max, float c
     return ranOut;
 }
 
+void Stocks::Reset(int32_t power, int32_t maxAttacks, int32_t maxExAttacks, float maxTurbo)
+{
+    attackPower->SetValue(power);
+    maxAttackCount->SetValue(maxAttacks);
+    attackCount->SetValue(maxAttacks);
+    attackTimer->SetValue(0);
+    attackChargeRate->SetValue(1);
+    maxExAttackCount->SetValue(maxExAttacks);
+    exAttackCount->SetValue(maxExAttacks);
+    exAttackTimer->SetValue(0);
+    maxTurboTime->SetValue(maxTurbo);
+    turboTime->SetValue(maxTurbo);
+    turboChargeRate->SetValue(1);
+}
+
+bool Stocks::Run(float upTime, float exUpTime, bool turbo, float dt)
+{
+    const float rate = attackChargeRate->Value();
+    Recharge(*attackCount, *maxAttackCount, *attackTimer, upTime, rate, dt);
+    Recharge(*exAttackCount, *maxExAttackCount, *exAttackTimer, exUpTime, rate, dt);
+    return RunTurbo(*turboTime, *maxTurboTime, turboChargeRate->Value(), turbo, dt);
+}
+
 }  // namespace game::PlayerControl

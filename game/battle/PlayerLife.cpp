@@ -14,9 +14,14 @@
 #include "game/hud/IngameNotification.h"
 #include "game/hud/NumEffectManager.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/audio/SoundManager.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/IngameCamera.h"
 #include "game/battle/Player.h"
+#include "game/battle/PlayerControl.h"
+#include "game/battle/PlayerItems.h"
+#include "game/battle/PlayerRating.h"
+#include "game/battle/ShotManager.h"
 #include "common/Rating.h"
 #include "game/battle/PlayerManager.h"
 #include "game/battle/SpawnPoint.h"
@@ -38,12 +43,11 @@ void Player::OnDamage(int16_t attackerRealtimePlayerID, int damage)
     // A shot's power is the shooter's claim: never negative, never past the field.
     damage = std::clamp(damage, 0, int(std::numeric_limits<int16_t>::max()));
     _baseParam.SubHP(damage);
-    _lastAttackerRealtimePlayerID = attackerRealtimePlayerID == _realtimePlayerID ? int16_t(-1) : attackerRealtimePlayerID;
-    _lastDamageTime = Time::GameTime();
+    _life.TakeHit(attackerRealtimePlayerID, _realtimePlayerID, Time::GameTime());
     PlayerManager::RequestRPCSyncHPAndDamage(_realtimePlayerID, static_cast<int16_t>(GetMaxHP()),
                                              static_cast<int16_t>(GetHP()), static_cast<int16_t>(damage));
     IngameCamera::SetCameraShake(0.1f, 0.125f, 0, GetTransform()->Position());
-    if (_baseParam.IsDeadHP()) PlayerManager::RequestRPCDead(_realtimePlayerID, _lastAttackerRealtimePlayerID);
+    if (_baseParam.IsDeadHP()) PlayerManager::RequestRPCDead(_realtimePlayerID, _life.LastAttacker());
 }
 
 void Player::RPCSyncHPAndDamage(int16_t maxHP, int16_t hp, int16_t damage)
@@ -63,17 +67,7 @@ void Player::RPCSyncHP(int16_t maxHP, int16_t hp)
 
 void Player::UpdateHP()
 {
-    if (IsDead() || GetHP() <= 0) return;
-    if (GetHP() == GetMaxHP()) {
-        _lifeChargeTimer->SetValue(0);
-        return;
-    }
-    float timer = _lifeChargeTimer->Value() + Time::DeltaTime() * _lifeChargeRate->Value();
-    if (timer > 0.05f) {
-        _baseParam.AddHP(1);
-        timer -= 0.05f;
-    }
-    _lifeChargeTimer->SetValue(timer);
+    if (int gained = _life.RechargeHP(GetHP(), GetMaxHP(), Time::DeltaTime())) _baseParam.AddHP(gained);
 }
 
 void Player::UpdateHPGauge()
@@ -115,7 +109,7 @@ void Player::CheckFallDead()
 {
     if (IsDead() || _position.y > -3) return;
     _baseParam.HP->SetValue(0);
-    PlayerManager::RequestRPCDead(_realtimePlayerID, _lastAttackerRealtimePlayerID);
+    PlayerManager::RequestRPCDead(_realtimePlayerID, _life.LastAttacker());
 }
 
 void Player::RPCDead()
@@ -123,17 +117,17 @@ void Player::RPCDead()
     if (IsDead()) return;
     if (_isPlayable) {
         InGameScene::SetGameOverMyPlayerRank(IngameRanking::GetCurrentMyRank());
-        InGameScene::SetGameOverMyPlayerKill(_rating.KillCount());
+        InGameScene::SetGameOverMyPlayerKill(_rating->KillCount());
         GameManager::OnMyPlayerDead();
     }
-    _rating.SetKillCount(0);
+    _rating->SetKillCount(0);
     ShotManager::DisableTargetPlayerShotAll(_realtimePlayerID);
     ChangeState(eState::Dead);
 }
 
 void Player::UpdateDeadState()
 {
-    if (_state.CurrentStep() != 0) return;
+    if (_life.State().CurrentStep() != 0) return;
     SetEnablePlayerObjectAll(false);
     SetMoveParticle(false);
     SetMoveTurboParticle(false);
@@ -141,12 +135,12 @@ void Player::UpdateDeadState()
     PlaySEConsiderCameraDistance(SE::DeadBomb);
     PlaySEConsiderCameraDistance(SE::DeadFuga);
     if (_isPlayable) AppearItemOfTheDead();
-    _state.NextStep();
+    _life.State().NextStep();
 }
 
 void Player::AppearItemOfTheDead()
 {
-    const std::vector<eItemType> kept = _items.Drops(t_maxDropItems);
+    const std::vector<eItemType> kept = _items->Drops(t_maxDropItems);
     const int n = static_cast<int>(kept.size());
     float angle = n == 1 ? -1 : 0;
     for (int i = 0; i < n; ++i) {
@@ -155,11 +149,11 @@ void Player::AppearItemOfTheDead()
     }
 }
 
-void Player::AddGetItemTypeToList(eItemType type) { _items.Add(type); }
+void Player::AddGetItemTypeToList(eItemType type) { _items->Add(type); }
 
-int Player::GetItemCount(eItemType type) const { return _items.Count(type); }
+int Player::GetItemCount(eItemType type) const { return _items->Count(type); }
 
-bool Player::AtItemCap(eItemType type) const { return _items.AtCap(type); }
+bool Player::AtItemCap(eItemType type) const { return _items->AtCap(type); }
 
 bool Player::ApplyStatItem(eItemType type, ISecureValue<float>& value, float step)
 {
@@ -184,7 +178,7 @@ bool Player::ApplyItemLifeUp()
     return raised;
 }
 
-bool Player::ApplyItemLifeChargeUp() { return ApplyStatItem(eItemType::LifeChargeUp, *_lifeChargeRate, t_lifeChargeUpStep); }
+bool Player::ApplyItemLifeChargeUp() { return ApplyStatItem(eItemType::LifeChargeUp, _life.ChargeRate(), t_lifeChargeUpStep); }
 
 bool Player::ApplyItemMoveSpeedUp()
 {
@@ -195,26 +189,26 @@ bool Player::ApplyItemMoveSpeedUp()
 
 bool Player::ApplyItemAttackPowerUp()
 {
-    return ApplyStatItem(eItemType::AttackPowerUp, *_currentAttackPower, t_attackPowerUpStep);
+    return ApplyStatItem(eItemType::AttackPowerUp, *_stocks->attackPower, t_attackPowerUpStep);
 }
 
-bool Player::ApplyItemAttackCountUp() { return ApplyStatItem(eItemType::AttackCountUp, *_maxAttackCount, 1); }
+bool Player::ApplyItemAttackCountUp() { return ApplyStatItem(eItemType::AttackCountUp, *_stocks->maxAttackCount, 1); }
 
 bool Player::ApplyItemAttackChargeUp()
 {
-    return ApplyStatItem(eItemType::AttackChargeUp, *_attackChargeRate, t_attackChargeUpStep);
+    return ApplyStatItem(eItemType::AttackChargeUp, *_stocks->attackChargeRate, t_attackChargeUpStep);
 }
 
-bool Player::ApplyItemTurboTimeUp() { return ApplyStatItem(eItemType::TurboTimeUp, *_maxTurboTime, t_turboTimeUpStep); }
+bool Player::ApplyItemTurboTimeUp() { return ApplyStatItem(eItemType::TurboTimeUp, *_stocks->maxTurboTime, t_turboTimeUpStep); }
 
 bool Player::ApplyItemTurboChargeUp()
 {
-    return ApplyStatItem(eItemType::TurboChargeUp, *_turboChargeRate, t_turboChargeUpStep);
+    return ApplyStatItem(eItemType::TurboChargeUp, *_stocks->turboChargeRate, t_turboChargeUpStep);
 }
 
 bool Player::ApplyItemExAttack(eItemType type)
 {
-    _items.SetExItem(type);
+    _items->SetExItem(type);
     return true;
 }
 
@@ -265,24 +259,24 @@ void Player::RPCRespawn(int64_t data)
 
 int16_t Player::GetCalcAttackPower() const
 {
-    int power = _currentAttackPower->Value();
+    int power = _stocks->attackPower->Value();
     int low = static_cast<int>(power * 0.8);
     int roll = Random::RangeInt(low, power + 1);
     return static_cast<int16_t>(std::clamp(roll, 0, int(std::numeric_limits<int16_t>::max())));
 }
 
-void Player::AddShotCount() { _shotCount = _shotCount + 1 > t_maxShotCount ? int16_t(0) : int16_t(_shotCount + 1); }
+void Player::AddShotCount() { _life.CountShot(); }
 
-void Player::AddKillCount() { _rating.AddKill(); }
+void Player::AddKillCount() { _rating->AddKill(); }
 
-void Player::AddDeadCount() { _rating.AddDeath(); }
+void Player::AddDeadCount() { _rating->AddDeath(); }
 
 int Player::RateStep(int difference) { return common::RateStep(difference); }
 
 void Player::AddRateByOthePlayerKill(int16_t otherPlayerRate)
 {
-    _rating.WinAgainst(otherPlayerRate);
-    UpdatePlayerUIRate(_rating.SentRate());
+    _rating->WinAgainst(otherPlayerRate);
+    UpdatePlayerUIRate(_rating->SentRate());
     if (!_isPlayable) return;
     InGameScene::SetSafezoneFlag(false);
     ReportBattle(true);
@@ -295,8 +289,8 @@ void Player::AddRateByOthePlayerKill(int16_t otherPlayerRate)
 
 void Player::SubRateByMyPlaterDead(int16_t killerPlayerRate)
 {
-    _rating.LoseTo(killerPlayerRate);
-    UpdatePlayerUIRate(_rating.SentRate());
+    _rating->LoseTo(killerPlayerRate);
+    UpdatePlayerUIRate(_rating->SentRate());
     if (!_isPlayable) return;
     ReportBattle(false);
 }
@@ -309,14 +303,14 @@ void Player::ReportDeathWithoutKiller()
 
 void Player::ReportBattle(bool isWin)
 {
-    const std::shared_ptr<UserData>& record = _rating.Record();
-    NetworkManager::UpdateBattle(isWin, _rating.SentRate(), static_cast<int32_t>(record ? record->player_point : 0));
+    const std::shared_ptr<UserData>& record = _rating->Record();
+    NetworkManager::UpdateBattle(isWin, _rating->SentRate(), static_cast<int32_t>(record ? record->player_point : 0));
 }
 
 void Player::UpdatePlayerUIRate(int16_t rate)
 {
-    if (const std::shared_ptr<UserData>& record = _rating.Record()) record->rate = rate;
-    _rating.SetSentRate(rate);
+    if (const std::shared_ptr<UserData>& record = _rating->Record()) record->rate = rate;
+    _rating->SetSentRate(rate);
     _isUpdateUI = true;
 }
 
@@ -324,7 +318,7 @@ void Player::SetPlayerData(int16_t realtimePlayerID, const std::string& playerNa
                            int16_t rate, uint32_t wincount, uint32_t losecount)
 {
     _realtimePlayerID = realtimePlayerID;
-    _rating.SetRecord(playerName, loginID, rate, wincount, losecount);
+    _rating->SetRecord(playerName, loginID, rate, wincount, losecount);
     _isUpdateUI = true;
 }
 

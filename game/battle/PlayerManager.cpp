@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "common/Log.h"
+#include "common/PropertyKeys.h"
 #include "engine/core/Registry.h"
 #include "engine/net/RoomConnection.h"
 #include "engine/net/RoomView.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
+#include "game/battle/PlayerCharacter.h"
+#include "game/battle/ShotManager.h"
 #include "game/hud/IngameBottomInfo.h"
 #include "game/hud/IngameNotification.h"
 
@@ -20,12 +23,6 @@ using engine::net::RoomPlayer;
 using engine::net::RoomView;
 
 namespace {
-
-template <class T> const T* Property(const RoomPlayer& member, const char* key)
-{
-    auto it = member.properties.find(key);
-    return it == member.properties.end() ? nullptr : std::get_if<T>(&it->second);
-}
 
 float Bounded(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; }
 
@@ -238,12 +235,13 @@ void PlayerManager::Start()
 
 Player* PlayerManager::CreatePlayerFromRealtimePlayer(const RoomPlayer& member)
 {
-    const auto* name = Property<std::string>(member, "n");
-    const auto* login = Property<std::string>(member, "l");
-    const auto* rate = Property<int16_t>(member, "r");
-    const auto* win = Property<int32_t>(member, "w");
-    const auto* lose = Property<int32_t>(member, "m");
-    const auto* chara = Property<int16_t>(member, "c");
+    using namespace common::property;
+    const auto* name = common::FindProperty(member.properties, kPlayerName);
+    const auto* login = common::FindProperty(member.properties, kPlayerLoginId);
+    const auto* rate = common::FindProperty(member.properties, kPlayerRate);
+    const auto* win = common::FindProperty(member.properties, kPlayerWins);
+    const auto* lose = common::FindProperty(member.properties, kPlayerLosses);
+    const auto* chara = common::FindProperty(member.properties, kPlayerCharacter);
     if (!name || !login || !rate || !win || !lose || !chara) {
         common::Log::Warning("member " + std::to_string(member.number) + " has no complete player data: no tank");
         return nullptr;

@@ -2,11 +2,13 @@
 #include <cmath>
 
 #include "engine/render/ParticleSystem.h"
+#include "game/audio/SoundManager.h"
 #include "engine/ui/Text.h"
 #include "game/battle/GameDef.h"
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
+#include "game/battle/PlayerRating.h"
 #include "game/battle/ReplicaFollow.h"
 
 namespace game {
@@ -37,7 +39,7 @@ void Player::UpdateOtherPlayer()
 {
     Player* me = InGameObjectManager::GetMyPlayer();
     if (me) _toMyPlayerSqrLength = (GetTransform()->Position() - me->GetTransform()->Position()).SqrMagnitude();
-    switch (_state.CurrentState()) {
+    switch (_life.State().CurrentState()) {
     case eState::Wait: UpdateWaitStateOther(); break;
     case eState::Move: UpdateMoveStateOther(); break;
     case eState::Jump: UpdateJumpStateOther(); break;
@@ -54,9 +56,9 @@ void Player::UpdateOtherPlayer()
 
 void Player::UpdateWaitStateOther()
 {
-    if (_state.CurrentStep() == 0) {
+    if (_life.State().CurrentStep() == 0) {
         ChangeAnimation(t_playerAnimWait, false);
-        _state.NextStep();
+        _life.State().NextStep();
     }
     if (UpdateMoveOtherPlayer()) {
         ChangeAnimation(t_playerAnimMove, false);
@@ -71,18 +73,18 @@ void Player::UpdateWaitStateOther()
 
 void Player::UpdateMoveStateOther()
 {
-    if (_state.CurrentStep() == 0) ChangeState(eState::Wait);
+    if (_life.State().CurrentStep() == 0) ChangeState(eState::Wait);
 }
 
 void Player::UpdateJumpStateOther()
 {
     UpdateMoveOtherPlayerJump();
-    if (_state.CurrentStep() == 0) {
+    if (_life.State().CurrentStep() == 0) {
         ChangeAnimation(t_playerAnimJump, false);
         PlaySEConsiderCameraDistance(SE::NekoJump);
         _jumpStateMoveY = t_jumpPower->Value() * 1.35f;
         _jumpStatePositionY = _position.y;
-        _state.NextStep();
+        _life.State().NextStep();
     }
     _jumpStatePositionY += _jumpStateMoveY;
     _jumpStateMoveY -= t_gravity * Time::DeltaTime();
@@ -104,13 +106,13 @@ void Player::UpdateAttackStateOther()
         _position = _position * 0.9f + _syncTargetPosition * 0.1f;
         _angleY = _syncTargetAngleY;
     }
-    if (_state.CurrentStep() == 0) {
+    if (_life.State().CurrentStep() == 0) {
         ChangeAnimation(t_playerAnimAttack, true);
-        _state.NextStep();
+        _life.State().NextStep();
         return;
     }
-    _state.UpdateStepTimer(-1);
-    if (_state.StepTimer() > t_attackTime->Value()) ChangeState(eState::Wait);
+    _life.State().UpdateStepTimer(-1);
+    if (_life.State().StepTimer() > t_attackTime->Value()) ChangeState(eState::Wait);
 }
 
 void Player::UpdateDeadStateOther() { UpdateDeadState(); }
@@ -165,17 +167,17 @@ void Player::RPCJoinSync(int64_t data, int16_t rate, int16_t maxHP, int16_t hp, 
     _currentEulerAngle = {0, angle, 0};
     GetTransform()->SetEulerAngles(_currentEulerAngle);
     _isOnSafetyZone = isOnSafety;
-    if (_rating.Record()) {
-        _rating.Record()->rate = rate;
-        _rating.Record()->wincount = wincount;
-        _rating.Record()->losecount = losecount;
-        _rating.SetSentRate(rate);
+    if (_rating->Record()) {
+        _rating->Record()->rate = rate;
+        _rating->Record()->wincount = wincount;
+        _rating->Record()->losecount = losecount;
+        _rating->SetSentRate(rate);
     }
     _baseParam.HP->SetValue(hp);
     _baseParam.MaxHP->SetValue(maxHP);
-    _lifeChargeRate->SetValue(lifeChargeRate);
+    _life.ChargeRate().SetValue(lifeChargeRate);
     _moveSpeed = moveSpeed;
-    _rating.SetKillCount(killCount);
+    _rating->SetKillCount(killCount);
 }
 
 void Player::RPCChangeState(int16_t stateID, int64_t data)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "common/PropertyKeys.h"
 #include "engine/core/Random.h"
 #include "engine/net/RoomClient.h"
 #include "engine/physics/Physics.h"
@@ -10,6 +11,7 @@
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
+#include "game/battle/ShotManager.h"
 
 namespace game {
 
@@ -52,8 +54,11 @@ void PracticeSparring::Start()
         member.number = number++;
         member.name = "sparring" + std::to_string(member.number);
         const char* name = names[chara >= 0 && chara < 5 ? chara : 0];
-        member.properties = {{"n", std::string(name) + "スパー"}, {"l", member.name}, {"c", chara},
-                             {"r", int16_t(1500)}, {"w", int32_t(0)}, {"m", int32_t(0)}};
+        using namespace common::property;
+        member.properties = {PropertyEntry(kPlayerName, std::string(name) + "スパー"),
+                             PropertyEntry(kPlayerLoginId, member.name), PropertyEntry(kPlayerCharacter, chara),
+                             PropertyEntry(kPlayerRate, 1500), PropertyEntry(kPlayerWins, 0),
+                             PropertyEntry(kPlayerLosses, 0)};
         Player* tank = manager->CreatePlayerFromRealtimePlayer(member);
         if (!tank) continue;
         Partner p;
@@ -113,7 +118,7 @@ void PracticeSparring::Update()
             int16_t power = tank->GetCalcAttackPower();
             tank->RPCShoot(tank->GetRealtimePlayerID(), p.shotCount, static_cast<int16_t>(type), Pack(muzzle, aim),
                            Pack(from, aim), power);
-            p.shotCount = p.shotCount >= Player::t_maxShotCount ? int16_t(0) : int16_t(p.shotCount + 1);
+            p.shotCount = PlayerLifeState::NextShotNumber(p.shotCount);
             p.nextFire = now + Random::RangeFloat(0.8f, 2.0f);
         }
     }

@@ -8,6 +8,7 @@
 
 #include "engine/net/RoomView.h"
 #include "game/foundation/GameObjectPool.h"
+#include "game/foundation/ShotType.h"
 #include "game/foundation/SingletonMonoBehaviour.h"
 
 namespace game {
@@ -16,18 +17,7 @@ class BaseShot;
 
 class ShotManager : public SingletonMonoBehaviour<ShotManager> {
 public:
-    enum class eShotType : int16_t {
-        Normal = 0,
-        Rocket = 1,
-        TwinRocket = 2,
-        TripleRocket = 3,
-        Laser = 4,
-        Mine = 5,
-        MineChildBomb = 6,
-        Bomb = 7,
-        BombChildBomb = 8,
-        Max = 9,
-    };
+    using eShotType = ShotType;
     static constexpr int t_shotTypeCount = static_cast<int>(eShotType::Max);
     // Shot numbers run 0..9999; explosions left by mines and bombs carry -1.
     static constexpr int t_maxShotID = 9999;

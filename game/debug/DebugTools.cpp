@@ -38,7 +38,7 @@ void DebugTools::SetEnabled(bool on)
 
 void DebugTools::Start()
 {
-    _enabled = Engine::Current().Settings().GetInt("debug_tools") != 0;
+    _enabled = Engine::Current().Settings().Get(common::setting::debug_tools);
     Apply();
 }
 

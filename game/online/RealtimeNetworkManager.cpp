@@ -1,6 +1,7 @@
 #include "game/online/RealtimeNetworkManager.h"
 
 #include "common/Log.h"
+#include "common/PropertyKeys.h"
 #include "common/RoomProtocol.h"
 #include "engine/net/RoomConnection.h"
 #include "engine/net/TransportBackend.h"
@@ -141,8 +142,11 @@ bool RealtimeNetworkManager::CreateRoom(const std::string& name, const std::stri
     if (!self || IsBusy() || !room.IsConnected()) return false;
     self->_state.ChangeState(eState::CreateRoom);
     Networking::Show("ルームをさくせい中");
-    common::PropertyMap props{{"p", std::string()}, {"r", int32_t(maxRate)}, {"c", int32_t(channel)}};
-    bool sent = room.CreateRoom(name, t_maxPlayers, props, {"p", "r", "c"}, passWord);
+    using namespace common::property;
+    common::PropertyMap props{PropertyEntry(kRoomPassword, std::string()), PropertyEntry(kRoomMaxRate, maxRate),
+                              PropertyEntry(kRoomChannel, channel)};
+    bool sent = room.CreateRoom(name, t_maxPlayers, props, {kRoomPassword.key, kRoomMaxRate.key, kRoomChannel.key},
+                                passWord);
     if (!sent) {
         // Nothing will answer a request that was not sent.
         self->_lastRoomFailReason = engine::net::RoomReason::BadRequest;
@@ -179,12 +183,13 @@ bool RealtimeNetworkManager::SetPlayerDataForRealtimePlayer(const std::string& n
 {
     auto& room = RoomConnection::Client();
     room.SetLocalPlayerName(loginID);
-    room.SetLocalPlayerProperties({{"l", loginID},
-                                   {"n", name},
-                                   {"c", characterType},
-                                   {"r", rate},
-                                   {"w", static_cast<int32_t>(winCount)},
-                                   {"m", static_cast<int32_t>(loseCount)}});
+    using namespace common::property;
+    room.SetLocalPlayerProperties({PropertyEntry(kPlayerLoginId, loginID),
+                                   PropertyEntry(kPlayerName, name),
+                                   PropertyEntry(kPlayerCharacter, characterType),
+                                   PropertyEntry(kPlayerRate, rate),
+                                   PropertyEntry(kPlayerWins, static_cast<int32_t>(winCount)),
+                                   PropertyEntry(kPlayerLosses, static_cast<int32_t>(loseCount))});
     return true;
 }
 
@@ -270,7 +275,7 @@ void RealtimeNetworkManager::UpdateJoinLobby()
     default: return;  // the job ends in a room-service callback
     }
     const auto& settings = Engine::Current().Settings();
-    RoomConnection::Client().Connect(settings.Get("room_address"), settings.Get("room_app_id"), t_networkVersion,
+    RoomConnection::Client().Connect(settings.Get(common::setting::room_address), settings.Get(common::setting::room_app_id), t_networkVersion,
                                   t_realtimeTicket);
     _state.ChangeStep(2);
 }
@@ -293,8 +298,8 @@ void RealtimeNetworkManager::UpdateJoinChat()
     const auto& settings = Engine::Current().Settings();
     _chatClient = std::make_unique<engine::net::ChatClient>(
         _chatEvents.get(), engine::net::TransportBackend::CreateTransportFor(
-                               Engine::Current(), static_cast<int>(settings.GetDouble("peer_timeout") * 1000)));
-    if (!_chatClient->Connect(settings.Get("chat_address"), settings.Get("chat_app_id"), t_networkVersion, userId,
+                               Engine::Current(), settings.Get(common::setting::peer_timeout) * 1000));
+    if (!_chatClient->Connect(settings.Get(common::setting::chat_address), settings.Get(common::setting::chat_app_id), t_networkVersion, userId,
                               t_realtimeTicket))
         return Finish(eErrorState::OnChatJoinFailed);
     _state.ChangeStep(2);

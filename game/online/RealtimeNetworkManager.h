@@ -39,7 +39,7 @@ public:
     static bool StartConnectionToLobby();
     static bool StartConnectionToChat();
     static bool ChangeChatChannel(const std::string& channel);
-    // The password goes to the room service with the request; the room's "p" property
+    // The password goes to the room service with the request; the room's password property
     // only says whether there is one.
     static bool CreateRoom(const std::string& name, const std::string& passWord, int maxRate, int channel);
     // The typed password travels with the join; the room service checks it.

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "common/Log.h"
+#include "common/PropertyKeys.h"
 #include "common/TimeText.h"
 #include "engine/core/Registry.h"
 #include "engine/net/RoomConnection.h"
@@ -208,17 +209,11 @@ void RoomScene::RoomListUpdate()
     bool listed = false;
     auto& client = RoomConnection::Client();
     for (const engine::net::RoomListing& room : client.RoomList()) {
-        auto text = [&](const char* key) {
-            auto it = room.properties.find(key);
-            const std::string* s = it == room.properties.end() ? nullptr : std::get_if<std::string>(&it->second);
-            return s ? *s : std::string();
-        };
-        auto integer = [&](const char* key) {
-            auto it = room.properties.find(key);
-            const int32_t* v = it == room.properties.end() ? nullptr : std::get_if<int32_t>(&it->second);
-            return v ? *v : 0;
-        };
-        if (integer("c") != t_currentChannel) continue;
+        using namespace common::property;
+        const int32_t* channel = common::FindProperty(room.properties, kRoomChannel);
+        const std::string* password = common::FindProperty(room.properties, kRoomPassword);
+        const int32_t* maxRate = common::FindProperty(room.properties, kRoomMaxRate);
+        if ((channel ? *channel : 0) != t_currentChannel) continue;
         GameObject* go = _roomNodePool.GetDisabledGameObject();
         if (!go) {
             go = ObjectTemplates::Instantiate(_roomNodeTemplate, parent);
@@ -226,7 +221,8 @@ void RoomScene::RoomListUpdate()
             _roomNodePool.Add(go);
         }
         if (auto* node = go->GetComponent<RoomListNode>())
-            node->SetUp(room.name, GetRoomNameRemoveHash(room.name), room.members, room.capacity, text("p"), integer("r"));
+            node->SetUp(room.name, GetRoomNameRemoveHash(room.name), room.members, room.capacity,
+                        password ? *password : std::string(), maxRate ? *maxRate : 0);
         Common::SetParent2D(go->GetTransform(), parent, false);
         go->GetTransform()->SetAsLastSibling();
         go->SetActive(true);

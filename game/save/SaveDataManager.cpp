@@ -24,7 +24,7 @@ bool Exists(const std::string& path)
 
 }  // namespace
 
-const std::string& SaveDataManager::EncryptKey() { return Engine::Current().Settings().Get("save_key"); }
+const std::string& SaveDataManager::EncryptKey() { return Engine::Current().Settings().Get(common::setting::save_key); }
 
 void SaveDataManager::SetSaveStepHook(SaveStepHook hook) { t_saveStepHook = std::move(hook); }
 

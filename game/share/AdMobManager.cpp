@@ -7,7 +7,7 @@ namespace game {
 engine::AdsBackend::Request AdMobManager::NewRequest(const common::WebCall& picture) const
 {
     const common::Settings& settings = GetGameObject()->GetEngine().Settings();
-    return {settings.Get("ad_test_device_id"), settings.Get("webapi_url") + picture.path};
+    return {settings.Get(common::setting::ad_test_device_id), settings.Get(common::setting::webapi_url) + picture.path};
 }
 
 void AdMobManager::Awake()
@@ -15,8 +15,8 @@ void AdMobManager::Awake()
     SingletonMonoBehaviour<AdMobManager>::Awake();
     if (IsDestroyPending()) return;
     const common::Settings& settings = GetGameObject()->GetEngine().Settings();
-    if (Android_Banner.empty()) Android_Banner = settings.Get("ad_banner_id");
-    if (Android_Interstitial.empty()) Android_Interstitial = settings.Get("ad_interstitial_id");
+    if (Android_Banner.empty()) Android_Banner = settings.Get(common::setting::ad_banner_id);
+    if (Android_Interstitial.empty()) Android_Interstitial = settings.Get(common::setting::ad_interstitial_id);
     _ads = engine::AdsBackend::Current();
     RequestInterstitial();
     RequestBanner();

@@ -101,9 +101,9 @@ void NetworkManager::Awake()
 {
     SingletonMonoBehaviour<NetworkManager>::Awake();
     const auto& settings = GetGameObject()->GetEngine().Settings();
-    _baseURL = WithoutTrailingSlash(settings.Get("webapi_url"));
-    _theKey = settings.Get("client_key");
-    _appPageURL = WithoutTrailingSlash(settings.Get("app_page_url"));
+    _baseURL = WithoutTrailingSlash(settings.Get(common::setting::webapi_url));
+    _theKey = settings.Get(common::setting::client_key);
+    _appPageURL = WithoutTrailingSlash(settings.Get(common::setting::app_page_url));
 }
 
 bool NetworkManager::IsBusy()
@@ -179,7 +179,7 @@ std::string NetworkManager::GetAppURL()
 {
     auto* m = Instance();
     const std::string base = m ? m->_appPageURL
-                               : WithoutTrailingSlash(engine::Engine::Current().Settings().Get("app_page_url"));
+                               : WithoutTrailingSlash(engine::Engine::Current().Settings().Get(common::setting::app_page_url));
     return base + "/pomtaro/app.html";
 }
 
@@ -189,7 +189,7 @@ void NetworkManager::ShowTwitter()
 {
     auto* m = Instance();
     const std::string base = m ? m->_appPageURL
-                               : WithoutTrailingSlash(engine::Engine::Current().Settings().Get("app_page_url"));
+                               : WithoutTrailingSlash(engine::Engine::Current().Settings().Get(common::setting::app_page_url));
     engine::Application::OpenURL(base + "/showTwitter.html");
 }
 

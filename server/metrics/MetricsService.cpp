@@ -20,14 +20,14 @@ webapi::HttpLimits ScrapeLimits()
 }  // namespace
 
 MetricsService::MetricsService(const common::Settings& settings, std::vector<std::string> services)
-    : _address(settings.Get("metrics_address"))
+    : _address(settings.Get(common::setting::metrics_address))
 {
     for (const auto& s : services) _registries.push_back(&Registry::Of(s));
 }
 
 MetricsService::~MetricsService() = default;
 
-bool MetricsService::Wanted(const common::Settings& settings) { return !settings.Get("metrics_port").empty(); }
+bool MetricsService::Wanted(const common::Settings& settings) { return settings.Get(common::setting::metrics_port).has_value(); }
 
 int MetricsService::Start(int port)
 {

@@ -18,7 +18,7 @@ constexpr double kChannelRequestBurst = 10;
 
 ChatService::ChatService(const common::Settings& settings)
     : _settings(settings),
-      _sessions(settings, "chat", settings.Get("chat_app_id"), _net,
+      _sessions(settings, "chat", settings.Get(common::setting::chat_app_id), _net,
                 {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
                  RefusalFor(Reason::WrongUser)}),
       _figures("chat", [](uint32_t r) { return chat::ReasonName(static_cast<Reason>(r)); },
@@ -26,7 +26,7 @@ ChatService::ChatService(const common::Settings& settings)
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
-    _publishRate = std::max(0.01, _settings.GetDouble("chat_publish_rate") / 60.0);
+    _publishRate = std::max(0.01, _settings.Get(common::setting::chat_publish_rate) / 60.0);
 }
 
 int ChatService::Start(int port)

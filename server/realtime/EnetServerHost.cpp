@@ -118,15 +118,15 @@ EnetServerHost::Options EnetServerHost::OptionsFrom(const common::Settings& sett
                                                     uint32_t crowdedReason)
 {
     Options o;
-    o.maxUsers = std::clamp(settings.GetInt("max_ccu"), 1, kMaxUsers);
-    o.peerTimeout = std::max(0.2, settings.GetDouble("peer_timeout"));
-    o.helloTimeout = std::max(0.2, settings.GetDouble("hello_timeout"));
-    o.silentTimeout = std::min(o.helloTimeout, std::max(0.05, settings.GetInt("silent_peer_timeout_ms") / 1000.0));
-    o.maxPerAddress = std::max(0, settings.GetInt("max_peers_per_address"));
+    o.maxUsers = std::clamp(settings.Get(common::setting::max_ccu), 1, kMaxUsers);
+    o.peerTimeout = std::max(0.2, static_cast<double>(settings.Get(common::setting::peer_timeout)));
+    o.helloTimeout = std::max(0.2, static_cast<double>(settings.Get(common::setting::hello_timeout)));
+    o.silentTimeout = std::min(o.helloTimeout, std::max(0.05, settings.Get(common::setting::silent_peer_timeout_ms) / 1000.0));
+    o.maxPerAddress = std::max(0, settings.Get(common::setting::max_peers_per_address));
     // With no cap per address (behind a proxy, or a load test from one address) neither
     // of the per-address bounds below means anything.
-    o.maxPendingPerAddress = o.maxPerAddress == 0 ? 0 : std::max(0, settings.GetInt("max_pending_per_address"));
-    o.handshakesPerSecond = o.maxPerAddress == 0 ? 0 : std::max(0, settings.GetInt("handshakes_per_address"));
+    o.maxPendingPerAddress = o.maxPerAddress == 0 ? 0 : std::max(0, settings.Get(common::setting::max_pending_per_address));
+    o.handshakesPerSecond = o.maxPerAddress == 0 ? 0 : std::max(0, settings.Get(common::setting::handshakes_per_address));
     o.full = std::move(full);
     o.timeout = std::move(timeout);
     o.crowdedReason = crowdedReason;

@@ -17,7 +17,7 @@ constexpr size_t kShotsKept = 32;
 
 KillWitness::Options KillWitness::From(const common::Settings& s)
 {
-    return {s.GetInt("kill_min_alive_ms") / 1000.0, s.GetInt("kill_pair_limit"), double(s.GetInt("kill_pair_window"))};
+    return {s.Get(common::setting::kill_min_alive_ms) / 1000.0, s.Get(common::setting::kill_pair_limit), double(s.Get(common::setting::kill_pair_window))};
 }
 
 KillWitness::KillWitness(Options options)

@@ -8,7 +8,7 @@ PasswordGuesses::PasswordGuesses(int perAccount, int perRoom) : _perAccount(perA
 
 PasswordGuesses PasswordGuesses::From(const common::Settings& s)
 {
-    return PasswordGuesses(s.GetInt("room_password_tries"), s.GetInt("room_password_room_tries"));
+    return PasswordGuesses(s.Get(common::setting::room_password_tries), s.Get(common::setting::room_password_room_tries));
 }
 
 void PasswordGuesses::Age(Failures& f, double now)

@@ -4,6 +4,7 @@
 
 #include "common/Hmac.h"
 #include "common/Log.h"
+#include "common/PropertyKeys.h"
 
 namespace server {
 
@@ -21,13 +22,13 @@ constexpr double kRequestBurst = 20;
 
 RoomService::RoomService(const common::Settings& settings)
     : _settings(settings),
-      _sessions(settings, "room", settings.Get("room_app_id"), _net,
+      _sessions(settings, "room", settings.Get(common::setting::room_app_id), _net,
                 {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
                  RefusalFor(Reason::BadTicket)}),
       _kills(KillWitness::From(settings)),
       _guesses(PasswordGuesses::From(settings)),
-      _batches(_net, settings.GetInt("delivery_batch_ms") / 1000.0),
-      _lobby(settings.GetInt("lobby_interval_ms") / 1000.0,
+      _batches(_net, settings.Get(common::setting::delivery_batch_ms) / 1000.0),
+      _lobby(settings.Get(common::setting::lobby_interval_ms) / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); }),
       _figures("room", [](uint32_t r) { return room::ReasonName(static_cast<Reason>(r)); },
@@ -35,7 +36,7 @@ RoomService::RoomService(const common::Settings& settings)
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
-    _callRate = std::max(1.0, _settings.GetDouble("room_call_rate"));
+    _callRate = std::max(1.0, static_cast<double>(_settings.Get(common::setting::room_call_rate)));
 }
 
 int RoomService::Start(int port)
@@ -104,7 +105,7 @@ void RoomService::Drop(Client& c, const char* why)
 void RoomService::StampLoginId(Client& c)
 {
     // Other members build this player from its properties; its login ID is the ticket's.
-    if (auto it = c.properties.find(room::kLoginIdKey); it != c.properties.end()) it->second = c.name;
+    if (auto it = c.properties.find(common::property::kPlayerLoginId.key); it != c.properties.end()) it->second = c.name;
 }
 
 void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
@@ -183,8 +184,8 @@ void RoomService::Handle(Client& c, room::CreateRoom& req)
     r->capacity = req.capacity == 0 ? room::kMaxCapacity : req.capacity;
     r->properties = std::move(req.properties);
     // The lock marker is the service's to write: "" or the fixed marker, never the password.
-    if (!r->password.empty() || r->properties.count(room::kPasswordKey))
-        r->properties[room::kPasswordKey] = std::string(r->password.empty() ? "" : room::kPasswordMarker);
+    if (!r->password.empty() || r->properties.count(common::property::kRoomPassword.key))
+        r->properties[common::property::kRoomPassword.key] = std::string(r->password.empty() ? "" : room::kPasswordMarker);
     r->lobbyKeys = std::move(req.lobbyKeys);
     Room& ref = *r;
     _rooms.emplace(key, std::move(r));
@@ -272,7 +273,7 @@ void RoomService::Handle(Client& c, room::SetRoomProperties& req)
     if (!c.room) return;
     common::PropertyMap& props = req.properties;
     Room& r = *c.room;
-    props.erase(room::kPasswordKey);  // the lock marker follows the password only
+    props.erase(common::property::kRoomPassword.key);  // the lock marker follows the password only
     bool visible = false, refused = false;
     for (auto it = props.begin(); it != props.end();) {
         const bool listed = std::find(r.lobbyKeys.begin(), r.lobbyKeys.end(), it->first) != r.lobbyKeys.end();
@@ -426,7 +427,8 @@ void RoomService::OnTick(double now)
         for (auto& [peer, c] : _clients)
             if (c->welcomed && !c->room && c->version == version) packet.To(c->peer);
     }
-    _figures.Sample(_net, {_relayed, _deliveries, _dropped, static_cast<int64_t>(_rooms.size()), _net.Admitted() - _inRooms});
+    _figures.Sample(_net, {_relayed, _deliveries, _dropped, static_cast<int64_t>(_rooms.size()),
+                           std::max(0, _net.Admitted() - _inRooms)});  // a refused member leaves its room when it goes
 }
 
 double RoomService::NextTimer() const { return std::min(_lobby.NextFlush(), _batches.NextFlush()); }

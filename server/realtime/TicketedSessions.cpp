@@ -6,7 +6,7 @@ TicketedSessions::TicketedSessions(const common::Settings& settings, std::string
                                    EnetServerHost& net, Refusals refusals)
     : _net(net),
       _appId(std::move(appId)),
-      _ticketSecret(settings.Get("ticket_secret")),
+      _ticketSecret(settings.Get(common::setting::ticket_secret)),
       _refusals(std::move(refusals)),
       _revocationsApplied(metrics::Registry::Of(service)
                               .Counters("pomtaro_" + service + "_revocations_applied_total",

@@ -80,9 +80,9 @@ struct WebApiLink::Connection {
 
 WebApiLink::WebApiLink(const common::Settings& settings, std::string service, std::function<void()> wake)
     : _service(std::move(service)),
-      _secret(settings.Get("ticket_secret")),
+      _secret(settings.Get(common::setting::ticket_secret)),
       _wake(std::move(wake)),
-      _pollSeconds(settings.GetInt("link_poll_ms") / 1000.0),
+      _pollSeconds(settings.Get(common::setting::link_poll_ms) / 1000.0),
       _instance(RandomHex()),
       _roundTrip(metrics::Registry::Of(_service)
                      .Histograms("pomtaro_" + _service + "_link_round_trip_seconds",
@@ -92,7 +92,7 @@ WebApiLink::WebApiLink(const common::Settings& settings, std::string service, st
                         .Counters("pomtaro_" + _service + "_link_failures_total", "questions the web API did not answer")
                         .With())
 {
-    const std::string& url = settings.Get("link_url");
+    const std::string& url = settings.Get(common::setting::link_url);
     if (url.empty()) {
         common::Log::Info(_service + ": no link to the web API; bans reach this service only as tickets expire");
         _settled = true;

@@ -13,37 +13,41 @@ namespace {
     "SELECT unique_id, player_id, pw_hash, nickname, todohuken, player_point, chara_hash, chara_type, " \
     "rate, wincount, losecount, is_gm, ban_until FROM users "
 
-UserRecord ReadUser(const PgResult& r, int row)
-{
-    UserRecord u;
-    u.uniqueId = static_cast<int32_t>(r.Int(row, 0));
-    u.loginId = r.Text(row, 1);
-    u.passwordHash = r.Text(row, 2);
-    u.nickname = r.Text(row, 3);
-    u.todohuken = r.Text(row, 4);
-    u.playerPoint = static_cast<uint32_t>(r.Int(row, 5));
-    u.charaHash = static_cast<int32_t>(r.Int(row, 6));
-    u.charaType = static_cast<int16_t>(r.Int(row, 7));
-    u.rate = static_cast<int16_t>(r.Int(row, 8));
-    u.winCount = static_cast<uint32_t>(r.Int(row, 9));
-    u.loseCount = static_cast<uint32_t>(r.Int(row, 10));
-    u.gameMaster = r.Int(row, 11) == 1;
-    u.banUntil = r.Int(row, 12);
-    return u;
-}
-
 StoreStatus OkOrNotFound(const PgResult& r) { return r.Changed() > 0 ? StoreStatus::Ok : StoreStatus::NotFound; }
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 }  // namespace
 
+const char* const PgAccounts::kSessionAndUserSql =
+    "SELECT s.unique_id, s.login_id, s.last_seen, u.* FROM sessions s "
+    "LEFT JOIN LATERAL (" USER_SELECT "WHERE unique_id = s.unique_id) u ON TRUE WHERE s.token_hash = $1";
+
+bool PgAccounts::ReadUser(const PgResult& r, int row, int first, UserRecord& u)
+{
+    if (r.Null(row, first)) return false;
+    u.uniqueId = static_cast<int32_t>(r.Int(row, first));
+    u.loginId = r.Text(row, first + 1);
+    u.passwordHash = r.Text(row, first + 2);
+    u.nickname = r.Text(row, first + 3);
+    u.todohuken = r.Text(row, first + 4);
+    u.playerPoint = static_cast<uint32_t>(r.Int(row, first + 5));
+    u.charaHash = static_cast<int32_t>(r.Int(row, first + 6));
+    u.charaType = static_cast<int16_t>(r.Int(row, first + 7));
+    u.rate = static_cast<int16_t>(r.Int(row, first + 8));
+    u.winCount = static_cast<uint32_t>(r.Int(row, first + 9));
+    u.loseCount = static_cast<uint32_t>(r.Int(row, first + 10));
+    u.gameMaster = r.Int(row, first + 11) == 1;
+    u.banUntil = r.Int(row, first + 12);
+    return true;
+}
+
 StoreStatus PgAccounts::FindUserWhere(const char* sql, const PgParams& key, UserRecord& out)
 {
     StoreStatus s = StoreStatus::Failed;
     _db.Read([&](PgConnection& c) {
         PgResult r = c.Run(sql, key);
-        if (r.Rows() > 0) out = ReadUser(r, 0);
+        if (r.Rows() > 0) ReadUser(r, 0, 0, out);
         s = r.Rows() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
     });
     return s;
@@ -200,7 +204,7 @@ std::vector<UserRecord> PgAccounts::Ranking(RankingOrder order, int limit, int64
                                ? USER_SELECT "WHERE ban_until <= $1 ORDER BY rate DESC, wincount DESC, unique_id LIMIT $2"
                                : USER_SELECT "WHERE ban_until <= $1 ORDER BY wincount DESC, rate DESC, unique_id LIMIT $2",
                            PgParams().Bind(now).Bind(limit));
-        for (int i = 0; i < r.Rows(); ++i) out.push_back(ReadUser(r, i));
+        for (int i = 0; i < r.Rows(); ++i) ReadUser(r, i, 0, out.emplace_back());
     });
     return out;
 }

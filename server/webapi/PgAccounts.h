@@ -6,6 +6,7 @@
 namespace server::webapi {
 
 class PgParams;
+class PgResult;
 
 class PgAccounts : public virtual AccountStore {
 public:
@@ -29,6 +30,13 @@ public:
     std::vector<UserRecord> Ranking(RankingOrder order, int limit, int64_t now) override;
     std::string GetText(const std::string& key) override;
     StoreStatus SetText(const std::string& key, const std::string& value) override;
+
+protected:
+    // A session's row (its unique_id, login_id, last_seen) by the hash of its token ($1),
+    // then its account's columns, NULL when the account is gone.
+    static const char* const kSessionAndUserSql;
+    // The account in a row's columns from `first` on; false when they are NULL.
+    static bool ReadUser(const PgResult& r, int row, int first, UserRecord& out);
 
 private:
     StoreStatus FindUserWhere(const char* sql, const PgParams& key, UserRecord& out);

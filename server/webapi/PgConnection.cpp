@@ -55,6 +55,8 @@ std::string PgResult::Text(int row, int col) const
     return std::string(PQgetvalue(_r, row, col), static_cast<size_t>(PQgetlength(_r, row, col)));
 }
 
+bool PgResult::Null(int row, int col) const { return PQgetisnull(_r, row, col) == 1; }
+
 PgParams& PgParams::Bind(int64_t v)
 {
     values.push_back(std::to_string(v));

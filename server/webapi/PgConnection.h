@@ -26,6 +26,7 @@ public:
     int64_t Changed() const;
     int64_t Int(int row, int col) const;  // of a smallint, integer or bigint column
     std::string Text(int row, int col) const;
+    bool Null(int row, int col) const;
 
 private:
     pg_result* _r = nullptr;

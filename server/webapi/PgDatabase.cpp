@@ -55,6 +55,10 @@ PgDatabase::~PgDatabase()
 std::unique_ptr<PgConnection> PgDatabase::Connect()
 {
     auto c = std::make_unique<PgConnection>(_url);
+    // A wait in a circle the order of the batch does not prevent (a kill's two accounts, say)
+    // ends here rather than after the server's deadlock check; the batch's writes then run
+    // one by one.
+    if (!c->Exec("SET lock_timeout = '200ms'")) throw std::runtime_error(c->Error());
     if (!_reachable.exchange(true)) common::Log::Info("the store is reachable again");
     return c;
 }
@@ -67,7 +71,9 @@ void PgDatabase::Failed(const std::exception& e)
 StoreStatus PgDatabase::Write(const std::string& account, WriteJob job)
 {
     const size_t writer = account.empty() ? 0 : std::hash<std::string>{}(account) % _queues.size();
-    return _queues[writer]->Submit(std::move(job));
+    // Every node's writers lock accounts in the order of their names, so that two nodes'
+    // batches never wait for each other in a circle.
+    return _queues[writer]->Submit(std::move(job), account);
 }
 
 long PgDatabase::BatchesCommitted() const

@@ -113,6 +113,23 @@ CREATE TABLE farmed_pairs(
   last_at BIGINT NOT NULL,
   PRIMARY KEY(killer, victim));
 )",
+    // 4: a claim kept in one round trip: the account's row locked, the queue's room checked,
+    // the claim added; -1 when the queue is full, else how many results wait to be paired.
+    // Each statement of the function sees what committed before it began, the lock's wait
+    // included, as separate statements would.
+    R"(
+CREATE FUNCTION add_judge_claim(p_login TEXT, p_win INTEGER, p_rate INTEGER, p_points BIGINT, p_at_ms BIGINT,
+                                p_unix_at BIGINT, p_max BIGINT) RETURNS BIGINT LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM 1 FROM users WHERE player_id = p_login FOR UPDATE;
+  IF (SELECT COUNT(*) FROM judge_claims WHERE login_id = p_login) >= p_max THEN
+    RETURN -1;
+  END IF;
+  INSERT INTO judge_claims(login_id, win, rate, points, at_ms, unix_at)
+    VALUES(p_login, p_win, p_rate, p_points, p_at_ms, p_unix_at);
+  RETURN (SELECT COUNT(*) FROM judge_results WHERE login_id = p_login);
+END $$;
+)",
 };
 
 int Version(PgConnection& c)

@@ -28,30 +28,40 @@ StoreStatus PgSessions::OpenSession(const UserRecord& user, int64_t now, int64_t
     return s;
 }
 
+SessionState PgSessions::ReadSession(const PgResult& r, const std::string& token, int64_t now, int64_t timeout,
+                                     Session& out)
+{
+    if (r.Rows() == 0) return SessionState::Unknown;
+    out.token = token;
+    out.uniqueId = static_cast<int32_t>(r.Int(0, 0));
+    out.loginId = r.Text(0, 1);
+    out.lastSeen = r.Int(0, 2);
+    return now - out.lastSeen > timeout ? SessionState::Expired : SessionState::Live;
+}
+
+void PgSessions::MarkSeen(const std::string& hash, Session& session, int64_t now)
+{
+    if (session.lastSeen >= now) return;
+    const int64_t seen = session.lastSeen;
+    _db.Write(std::to_string(session.uniqueId), [&](PgConnection& c) {
+        c.Run("UPDATE sessions SET last_seen = $1 WHERE token_hash = $2 AND last_seen < $1 AND last_seen >= $3",
+              PgParams().Bind(now).Bind(hash).Bind(seen));
+        return StoreStatus::Ok;
+    });
+    session.lastSeen = now;
+}
+
 SessionState PgSessions::TouchSession(const std::string& token, int64_t now, int64_t timeout, Session& out)
 {
     const std::string hash = SessionTokenHash(token);
     SessionState state = SessionState::Unknown;
     const bool asked = _db.Read([&](PgConnection& c) {
-        PgResult r = c.Run("SELECT unique_id, login_id, last_seen FROM sessions WHERE token_hash = $1",
-                           PgParams().Bind(hash));
-        if (r.Rows() == 0) return;
-        out.token = token;
-        out.uniqueId = static_cast<int32_t>(r.Int(0, 0));
-        out.loginId = r.Text(0, 1);
-        out.lastSeen = r.Int(0, 2);
-        state = now - out.lastSeen > timeout ? SessionState::Expired : SessionState::Live;
+        state = ReadSession(c.Run("SELECT unique_id, login_id, last_seen FROM sessions WHERE token_hash = $1",
+                                  PgParams().Bind(hash)),
+                            token, now, timeout, out);
     });
     if (!asked) return SessionState::Failed;
-    if (state != SessionState::Live || out.lastSeen >= now) return state;
-    // At most one write a second for a session, however many requests it makes.
-    const int64_t seen = out.lastSeen;
-    _db.Write(std::to_string(out.uniqueId), [&](PgConnection& c) {
-        c.Run("UPDATE sessions SET last_seen = $1 WHERE token_hash = $2 AND last_seen < $1 AND last_seen >= $3",
-              PgParams().Bind(now).Bind(hash).Bind(seen));
-        return StoreStatus::Ok;
-    });
-    out.lastSeen = now;
+    if (state == SessionState::Live) MarkSeen(hash, out, now);
     return state;
 }
 

@@ -6,6 +6,8 @@
 
 namespace server::webapi {
 
+class PgResult;
+
 class PgSessions : public virtual SessionStore {
 public:
     explicit PgSessions(PgDatabase& db) : _db(db) {}
@@ -16,6 +18,13 @@ public:
     void CloseSessionsOf(int32_t uniqueId) override;
     // Each expired session once, whichever node asks.
     std::vector<Session> TakeExpiredSessions(int64_t now, int64_t timeout) override;
+
+protected:
+    // The session in a row's first three columns (unique_id, login_id, last_seen) and its state.
+    static SessionState ReadSession(const PgResult& r, const std::string& token, int64_t now, int64_t timeout,
+                                    Session& out);
+    // Marks a live session seen at `now`: at most one write a second, however many requests.
+    void MarkSeen(const std::string& hash, Session& session, int64_t now);
 
 private:
     PgDatabase& _db;

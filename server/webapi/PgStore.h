@@ -23,6 +23,13 @@ public:
     // Connects to the URL and migrates the schema. Throws std::runtime_error when it cannot.
     PgStore(const std::string& url, int connections);
 
+    // The session and its account in one statement.
+    SessionState TouchSessionAndUser(const std::string& token, int64_t now, int64_t timeout, Session& session,
+                                     UserRecord& user, StoreStatus& account) override;
+
+    // Asks the server: a node idle while its store went away still tells the truth.
+    bool Answers() override;
+
     bool Reachable() const { return _database.Reachable(); }
     long BatchesCommitted() const { return _database.BatchesCommitted(); }
 };

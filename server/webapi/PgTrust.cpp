@@ -225,23 +225,20 @@ std::vector<ClaimMatch> PgTrust::AddWitnessedResults(const std::vector<ResultRec
 StoreStatus PgTrust::AddClaim(const ClaimRecord& claim, size_t maxPending, std::vector<ClaimMatch>& matched)
 {
     return _db.Write(claim.loginId, [&](PgConnection& c) {
-        LockAccount(c, claim.loginId);
-        // Kept unless the queue is full; it says whether any result waits to be paired.
-        PgResult kept = c.Run(
-            "INSERT INTO judge_claims(login_id, win, rate, points, at_ms, unix_at) SELECT $1, $2, $3, $4, $5, $6 "
-            "WHERE (SELECT COUNT(*) FROM judge_claims WHERE login_id = $1) < $7 "
-            "RETURNING (SELECT COUNT(*) FROM judge_results WHERE login_id = $1)",
-            PgParams()
-                .Bind(claim.loginId)
-                .Bind(claim.win ? 1 : 0)
-                .Bind(claim.rate)
-                .Bind(static_cast<int64_t>(claim.points))
-                .Bind(claim.atMs)
-                .Bind(claim.unixAt)
-                .Bind(static_cast<int64_t>(maxPending)));
-        if (kept.Rows() == 0) return StoreStatus::Exists;
+        PgResult kept = c.Run("SELECT add_judge_claim($1, $2, $3, $4, $5, $6, $7)",
+                              PgParams()
+                                  .Bind(claim.loginId)
+                                  .Bind(claim.win ? 1 : 0)
+                                  .Bind(claim.rate)
+                                  .Bind(static_cast<int64_t>(claim.points))
+                                  .Bind(claim.atMs)
+                                  .Bind(claim.unixAt)
+                                  .Bind(static_cast<int64_t>(maxPending)));
+        const int64_t waiting = kept.Int(0, 0);
+        if (waiting < 0) return StoreStatus::Exists;
         matched.clear();
-        if (kept.Int(0, 0) > 0) matched = MatchClaims(c, claim.loginId);
+        // The function holds the account's lock for the rest of the transaction.
+        if (waiting > 0) matched = MatchClaims(c, claim.loginId);
         return StoreStatus::Ok;
     });
 }

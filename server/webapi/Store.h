@@ -237,6 +237,20 @@ public:
 
 // The whole store. A backend implements each part in a class of its own (virtually derived
 // from the part) and joins them here, so that the compiler checks that every part is there.
-class Store : public virtual AccountStore, public virtual SessionStore, public virtual TrustStore {};
+class Store : public virtual AccountStore, public virtual SessionStore, public virtual TrustStore {
+public:
+    // TouchSession and then, for a live session, FindUser of its account (`account` is that
+    // answer): every request with a session asks both, and a store across a network answers
+    // both in one round trip.
+    virtual SessionState TouchSessionAndUser(const std::string& token, int64_t now, int64_t timeout, Session& session,
+                                             UserRecord& user, StoreStatus& account)
+    {
+        const SessionState state = TouchSession(token, now, timeout, session);
+        if (state == SessionState::Live) account = FindUser(session.uniqueId, user);
+        return state;
+    }
+    // Whether the store answers now; a store in the node's own data directory always does.
+    virtual bool Answers() { return true; }
+};
 
 }  // namespace server::webapi

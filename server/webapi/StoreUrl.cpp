@@ -25,8 +25,8 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
 
 std::unique_ptr<Store> OpenStore(const common::Settings& settings, bool mustExist)
 {
-    return OpenStore(settings.Get("store_url"), common::DataDir(settings, "server"),
-                     settings.GetInt("store_connections"), mustExist);
+    return OpenStore(settings.Get(common::setting::store_url), common::DataDir(settings, "server"),
+                     settings.Get(common::setting::store_connections), mustExist);
 }
 
 }  // namespace server::webapi

@@ -62,14 +62,14 @@ WebApiHandlers::WebApiHandlers(const common::Settings& settings, Store& store, T
       _store(store),
       _revocations(revocations),
       _judge(judge),
-      _vouchResults(settings.GetInt("vouch_results") == 1),
-      _addressLimits(settings.GetInt("webapi_logins_per_minute"), settings.GetInt("webapi_accounts_per_hour")),
-      _reportQuota(settings.GetInt("webapi_reports_per_hour"), settings.GetInt("webapi_report_bytes_per_hour")),
-      _sessionTimeout(std::max(1, settings.GetInt("session_timeout")))
+      _vouchResults(settings.Get(common::setting::vouch_results) == 1),
+      _addressLimits(settings.Get(common::setting::webapi_logins_per_minute), settings.Get(common::setting::webapi_accounts_per_hour)),
+      _reportQuota(settings.Get(common::setting::webapi_reports_per_hour), settings.Get(common::setting::webapi_report_bytes_per_hour)),
+      _sessionTimeout(std::max(1, settings.Get(common::setting::session_timeout)))
 {
-    _passwordCost.opsLimit = static_cast<unsigned long long>(std::max(1, settings.GetInt("pwhash_opslimit")));
-    _passwordCost.memLimit = static_cast<size_t>(std::max(8, settings.GetInt("pwhash_memlimit_kib"))) * 1024;
-    const int loginThreads = std::max(1, settings.GetInt("webapi_login_threads"));
+    _passwordCost.opsLimit = static_cast<unsigned long long>(std::max(1, settings.Get(common::setting::pwhash_opslimit)));
+    _passwordCost.memLimit = static_cast<size_t>(std::max(8, settings.Get(common::setting::pwhash_memlimit_kib))) * 1024;
+    const int loginThreads = std::max(1, settings.Get(common::setting::webapi_login_threads));
     // Hashing is the one heavy thing the API does; at a lower priority it only takes the
     // time the other requests leave. The short queue turns a login flood into quick "error"s.
     _loginPool = std::make_unique<WorkerPool>(loginThreads, static_cast<size_t>(loginThreads) * 16, 10);
@@ -224,7 +224,7 @@ Reply WebApiHandlers::Logout(Call& call)
 Reply WebApiHandlers::RealtimeTicket(Call& call)
 {
     common::Ticket t{call.user.loginId, call.user.gameMaster, _revocations.TicketExpiry(call.user.loginId, call.now)};
-    return Reply{common::SignTicket(t, _settings.Get("ticket_secret")), ""};
+    return Reply{common::SignTicket(t, _settings.Get(common::setting::ticket_secret)), ""};
 }
 
 Reply WebApiHandlers::NoFriend(Call&) { return Word(kErrorNoFriend); }
@@ -244,7 +244,7 @@ Reply WebApiHandlers::PointTable(Call&) { return Reply{PointTableText(), ""}; }
 Reply WebApiHandlers::Version(Call&)
 {
     std::string v = CachedText(kTextVersion);
-    return Reply{v.empty() ? _settings.Get("app_version") : v, ""};
+    return Reply{v.empty() ? _settings.Get(common::setting::app_version) : v, ""};
 }
 
 Reply WebApiHandlers::HouseAd(Call& call)

@@ -123,13 +123,14 @@ std::optional<Reply> WebApiRouter::CheckSession(const HttpRequest& request, Call
 {
     const std::string token = SessionToken(request);
     if (token.empty()) return Reply{kSessionTimeoutUid, ""};
-    switch (_store.TouchSession(token, call.now, _handlers.SessionTimeout(), call.session)) {
+    StoreStatus account = StoreStatus::Failed;
+    switch (_store.TouchSessionAndUser(token, call.now, _handlers.SessionTimeout(), call.session, call.user, account)) {
     case SessionState::Unknown: return Reply{kSessionTimeoutUid, ""};
     case SessionState::Expired: return Reply{kSessionTimeout, ""};
     case SessionState::Failed: return Reply{kErrorDb, ""};
     case SessionState::Live: break;
     }
-    switch (_store.FindUser(call.session.uniqueId, call.user)) {
+    switch (account) {
     case StoreStatus::Ok: break;
     case StoreStatus::NotFound:
         _store.CloseSession(token);
@@ -146,6 +147,11 @@ std::optional<Reply> WebApiRouter::CheckSession(const HttpRequest& request, Call
 
 HttpResponse WebApiRouter::Get(const HttpRequest& request)
 {
+    // For load balancers and operators: whether this node can reach its store.
+    if (request.path == kHealthPath) {
+        if (_store.Answers()) return HttpResponse{200, "ok", ""};
+        return HttpResponse{503, "store unreachable", "", "", {{"Content-Type", "text/plain; charset=utf-8"}}};
+    }
     const Route* route = Find(common::WebMethod::Get, request.path);
     if (!route) return HttpResponse{404, "", ""};
     const Form none{};

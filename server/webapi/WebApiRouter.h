@@ -17,6 +17,9 @@ public:
     // Throws std::logic_error when a call of the description has no handler.
     WebApiRouter(WebApiHandlers& handlers, Store& store, std::string clientKey);
 
+    // GET: 200 "ok" while the node reaches its store, else 503 "store unreachable".
+    static constexpr const char* kHealthPath = "/health";
+
     // The largest body a post to this path may have (the default limit for unknown paths).
     static size_t MaxBody(std::string_view path);
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "server/webapi/ClaimJudge.h"
+#include "server/webapi/ForwardedFor.h"
 #include "server/webapi/HttpServer.h"
 #include "server/webapi/ServiceLinkEndpoint.h"
 #include "server/webapi/StoreUrl.h"
@@ -30,14 +31,15 @@ WebApiService::WebApiService(const common::Settings& settings, std::unique_ptr<S
 {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     if (!_store) _store = OpenStore(settings);
-    _revocations = std::make_unique<TicketRevocations>(*_store, std::max(1, settings.GetInt("ticket_lifetime")),
-                                                       std::max(1, settings.GetInt("session_timeout")));
+    _revocations = std::make_unique<TicketRevocations>(*_store, std::max(1, settings.Get(common::setting::ticket_lifetime)),
+                                                       std::max(1, settings.Get(common::setting::session_timeout)));
     _judge = std::make_unique<ClaimJudge>(*_store, kClaimHoldSeconds);
-    _link = std::make_unique<ServiceLinkEndpoint>(*_store, *_revocations, *_judge, settings.Get("ticket_secret"),
-                                                  settings.GetInt("vouch_results") == 1);
+    _link = std::make_unique<ServiceLinkEndpoint>(*_store, *_revocations, *_judge, settings.Get(common::setting::ticket_secret),
+                                                  settings.Get(common::setting::vouch_results) == 1);
     _handlers = std::make_unique<WebApiHandlers>(settings, *_store, *_revocations, *_judge);
-    _router = std::make_unique<WebApiRouter>(*_handlers, *_store, settings.Get("client_key"));
+    _router = std::make_unique<WebApiRouter>(*_handlers, *_store, settings.Get(common::setting::client_key));
     _figures = std::make_unique<WebApiFigures>();
+    _forwardedFor = std::make_unique<ForwardedFor>(settings.Get(common::setting::webapi_trusted_proxies));
 }
 
 WebApiService::~WebApiService()
@@ -66,20 +68,27 @@ void WebApiService::Housekeeping()
 int WebApiService::Start(int port)
 {
     HttpLimits limits;
-    limits.idleSeconds = _settings.GetInt("webapi_idle_timeout");
-    limits.requestSeconds = _settings.GetInt("webapi_request_timeout");
+    limits.idleSeconds = _settings.Get(common::setting::webapi_idle_timeout);
+    limits.requestSeconds = _settings.Get(common::setting::webapi_request_timeout);
     limits.writeSeconds = limits.requestSeconds;
-    limits.maxConnections = _settings.GetInt("webapi_max_connections");
-    limits.maxConnectionsPerAddress = _settings.GetInt("webapi_connections_per_address");
-    limits.ioThreads = _settings.GetInt("webapi_io_threads");
-    limits.workers = _settings.GetInt("webapi_threads");
+    limits.maxConnections = _settings.Get(common::setting::webapi_max_connections);
+    limits.maxConnectionsPerAddress = _settings.Get(common::setting::webapi_connections_per_address);
+    limits.ioThreads = _settings.Get(common::setting::webapi_io_threads);
+    limits.workers = _settings.Get(common::setting::webapi_threads);
     _http = std::make_unique<HttpServer>(
         limits,
         [this](const HttpRequest& request) {
             const auto start = std::chrono::steady_clock::now();
             auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
             try {
-                HttpResponse response = Answer(request);
+                HttpResponse response;
+                if (auto client = _forwardedFor->ClientOf(request)) {
+                    HttpRequest forwarded = request;
+                    forwarded.remoteAddress = std::move(*client);
+                    response = Answer(forwarded);
+                } else {
+                    response = Answer(request);
+                }
                 _figures->Count(request, response, seconds());
                 return response;
             } catch (...) {
@@ -88,7 +97,7 @@ int WebApiService::Start(int port)
             }
         },
         &WebApiRouter::MaxBody);
-    const int bound = _http->Listen(_settings.Get("webapi_bind"), port);
+    const int bound = _http->Listen(_settings.Get(common::setting::webapi_bind), port);
     if (!_keeper.joinable()) _keeper = std::thread([this] { Housekeeping(); });
     return bound;
 }

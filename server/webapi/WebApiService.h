@@ -14,6 +14,7 @@
 namespace server::webapi {
 
 class ClaimJudge;
+class ForwardedFor;
 class HttpServer;
 class ServiceLinkEndpoint;
 class TicketRevocations;
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<WebApiHandlers> _handlers;
     std::unique_ptr<WebApiRouter> _router;
     std::unique_ptr<WebApiFigures> _figures;
+    std::unique_ptr<ForwardedFor> _forwardedFor;
     std::unique_ptr<HttpServer> _http;
     std::mutex _keeperMutex;
     std::condition_variable _keeperWake;

@@ -2,11 +2,13 @@
 // Writes from many request threads, taken in batches by the store's writer threads: each
 // batch commits as one transaction, and each caller returns once its batch is durable. One
 // commit for many writes is what keeps the write rate up when every commit waits for the disk.
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "server/webapi/Store.h"
@@ -21,17 +23,21 @@ public:
     using Job = std::function<StoreStatus(Connection&)>;
     struct Pending {
         Job job;
+        std::string order;
         std::promise<StoreStatus> done;
     };
     using Batch = std::vector<std::unique_ptr<Pending>>;
 
     WriteQueue(size_t maxBatch, size_t maxQueue) : _maxBatch(maxBatch), _maxQueue(maxQueue) {}
 
-    // Queues the job and waits for its batch; Failed once the queue stops.
-    StoreStatus Submit(Job job)
+    // Queues the job and waits for its batch; Failed once the queue stops. A batch runs its
+    // jobs in the order of `order` (ties as they came): writers that each take row locks in
+    // that one order never wait for each other in a circle.
+    StoreStatus Submit(Job job, std::string order = {})
     {
         auto pending = std::make_unique<Pending>();
         pending->job = std::move(job);
+        pending->order = std::move(order);
         auto result = pending->done.get_future();
         {
             std::unique_lock lock(_mutex);
@@ -55,6 +61,7 @@ public:
             batch.assign(std::make_move_iterator(_queue.begin()), std::make_move_iterator(_queue.begin() + n));
             _queue.erase(_queue.begin(), _queue.begin() + n);
         }
+        std::stable_sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
         _space.notify_all();
         return true;
     }

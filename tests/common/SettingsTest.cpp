@@ -13,9 +13,9 @@ TEST(Settings, FileThenEnvironmentOverDefaults)
     setenv("POMTARO_CHAT_APP_ID", "from-env", 1);
     auto s = common::Settings::Load(path);
     unsetenv("POMTARO_CHAT_APP_ID");
-    EXPECT_EQ(s.GetInt("webapi_port"), 8800);
-    EXPECT_EQ(s.Get("chat_app_id"), "from-env");
-    EXPECT_EQ(s.Get("room_port"), "7701");
+    EXPECT_EQ(s.Get(common::setting::webapi_port), 8800);
+    EXPECT_EQ(s.Get(common::setting::chat_app_id), "from-env");
+    EXPECT_EQ(s.GetNamed("room_port"), "7701");
     std::remove(path.c_str());
 }
 
@@ -37,17 +37,17 @@ TEST(Settings, IntegersOutOfRangeAreRefusedNamingKeyAndValue)
                               {"chat_port", "-1"}, {"max_ccu", "-5"}, {"max_ccu", "0"}, {"webapi_threads", " 4"},
                               {"session_timeout", "+5"}, {"max_ccu", "99999999999999999999"}}) {
         try {
-            s.Set(key, value);
+            s.SetNamed(key, value);
             ADD_FAILURE() << key << " = " << value << " was taken";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(key), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(std::string("\"") + value + "\""), std::string::npos) << e.what();
         }
     }
-    s.Set("room_port", "0");
-    s.Set("room_port", "1024");
-    s.Set("webapi_connections_per_address", "0");
-    EXPECT_EQ(s.GetInt("room_port"), 1024);
+    s.Set(common::setting::room_port, "0");
+    s.Set(common::setting::room_port, "1024");
+    s.Set(common::setting::webapi_connections_per_address, "0");
+    EXPECT_EQ(s.Get(common::setting::room_port), 1024);
 
     const std::string path = ::testing::TempDir() + "/range.json";
     std::ofstream(path) << R"({"webapi_port": 99999})";
@@ -71,4 +71,35 @@ TEST(Settings, DescribeNeverShowsSecrets)
             EXPECT_EQ(text.find(info.defaultValue), std::string::npos) << info.key;
         }
     }
+}
+
+TEST(Settings, TypedKeysReadTheirOwnTypeAndFlagsAreAnyWholeNumber)
+{
+    common::Settings s;
+    EXPECT_EQ(s.Get(common::setting::delivery_batch_ms), 30);
+    EXPECT_EQ(s.Get(common::setting::room_app_id), "pomtaro-room");
+    EXPECT_FALSE(s.Get(common::setting::fullscreen));
+    s.Set(common::setting::fullscreen, "2");
+    EXPECT_TRUE(s.Get(common::setting::fullscreen));
+    s.Set(common::setting::debug_tools, "yes");  // taken as text, refused when read, as before
+    try {
+        s.Get(common::setting::debug_tools);
+        ADD_FAILURE() << "debug_tools = yes was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("debug_tools"), std::string::npos) << e.what();
+    }
+    EXPECT_STREQ(common::SettingName(common::setting::link_poll_ms), "link_poll_ms");
+    EXPECT_EQ(s.GetNamed("link_poll_ms"), "200");
+    EXPECT_THROW(s.GetNamed("link_pol_ms"), std::runtime_error);
+}
+
+TEST(Settings, AnIntegerThatMayBeEmptyReadsAsNoneUntilSet)
+{
+    common::Settings s;
+    EXPECT_EQ(s.Get(common::setting::metrics_port), std::nullopt);
+    s.Set(common::setting::metrics_port, "0");
+    EXPECT_EQ(s.Get(common::setting::metrics_port), 0);
+    EXPECT_THROW(s.Set(common::setting::metrics_port, "80"), std::runtime_error);
+    s.Set(common::setting::metrics_port, "");
+    EXPECT_EQ(s.Get(common::setting::metrics_port), std::nullopt);
 }

@@ -89,8 +89,8 @@ void BattleClient::Main(std::promise<void>& started)
 {
     common::Log::SetThreadSink([](common::LogLevel, const std::string&) {});
     EngineOptions o;
-    o.settings.Set("room_address", _options.roomAddress);
-    o.settings.Set("peer_timeout", "20");
+    o.settings.Set(common::setting::room_address, _options.roomAddress);
+    o.settings.Set(common::setting::peer_timeout, "20");
     o.dataDir = ::testing::TempDir() + "/battle-client-" + _options.login;
     o.randomSeed = std::hash<std::string>{}(_options.login) | 1;
     _engine = std::make_unique<ClientEngine>(std::move(o));

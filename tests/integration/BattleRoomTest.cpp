@@ -10,6 +10,7 @@
 #include "game/battle/InGameObjectManager.h"
 #include "game/battle/MainGameInput.h"
 #include "game/battle/Player.h"
+#include "game/battle/PlayerCharacter.h"
 #include "game/battle/SpawnPoint.h"
 #include "game/battle/PlayerManager.h"
 #include "game/hud/IngameBottomInfo.h"

@@ -7,10 +7,11 @@
 
 namespace testing_support {
 
-std::map<std::string, std::string> BotSettingsFor(const GameServers& servers)
+common::Settings BotSettingsFor(const GameServers& servers)
 {
-    auto s = servers.ClientSettings();
-    s["peer_timeout"] = "10";
+    common::Settings s;
+    for (const auto& [key, value] : servers.ClientSettings()) s.SetNamed(key, value);
+    s.Set(common::setting::peer_timeout, "10");
     return s;
 }
 
@@ -21,7 +22,7 @@ nlohmann::json StoredPlayer(const webapi_test::Server& web, const std::string& i
     return nlohmann::json::parse(out, nullptr, false);
 }
 
-FleetThread::FleetThread(const bots::BotOptions& options, std::map<std::string, std::string> settings)
+FleetThread::FleetThread(const bots::BotOptions& options, common::Settings settings)
     : _fleet(std::make_unique<bots::BotFleet>(options, std::move(settings)))
 {
     std::promise<void> finished;

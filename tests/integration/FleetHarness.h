@@ -24,14 +24,14 @@ class GameServers;
 
 // The bots' settings for these servers. The services' peer time-out is generous: bots on a
 // loaded machine must not be taken for lost.
-std::map<std::string, std::string> BotSettingsFor(const GameServers& servers);
+common::Settings BotSettingsFor(const GameServers& servers);
 
 // pomtaro-admin player ID; null when it fails.
 nlohmann::json StoredPlayer(const webapi_test::Server& web, const std::string& id);
 
 class FleetThread {
 public:
-    FleetThread(const bots::BotOptions& options, std::map<std::string, std::string> settings);
+    FleetThread(const bots::BotOptions& options, common::Settings settings);
     ~FleetThread();
 
     bots::BotFleet& Fleet() { return *_fleet; }

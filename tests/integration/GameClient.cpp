@@ -96,7 +96,7 @@ void GameClient::Post(std::function<void()> job)
 void GameClient::Run(std::map<std::string, std::string> settings)
 {
     engine::EngineOptions options;
-    for (const auto& [k, v] : settings) options.settings.Set(k, v);
+    for (const auto& [k, v] : settings) options.settings.SetNamed(k, v);
     options.dataDir = _dataDir;
     engine::ClientEngine engine(std::move(options));
     game::RegisterGameScenes();

@@ -87,11 +87,12 @@ TEST(Metrics, TheFiguresOfAllThreeServicesMoveAsBotsPlay)
     o.seconds = 150;  // only a bound
     o.room = "計測";
     o.seed = 2727;
-    std::map<std::string, std::string> settings = {{"webapi_url", "http://127.0.0.1:" + std::to_string(all.Port())},
-                                                   {"client_key", "test-key"},
-                                                   {"room_address", "127.0.0.1:" + std::to_string(room)},
-                                                   {"chat_address", "127.0.0.1:" + std::to_string(chat)},
-                                                   {"peer_timeout", "10"}};
+    common::Settings settings;
+    settings.Set(common::setting::webapi_url, "http://127.0.0.1:" + std::to_string(all.Port()));
+    settings.Set(common::setting::client_key, "test-key");
+    settings.Set(common::setting::room_address, "127.0.0.1:" + std::to_string(room));
+    settings.Set(common::setting::chat_address, "127.0.0.1:" + std::to_string(chat));
+    settings.Set(common::setting::peer_timeout, "10");
     Scrape during;
     {
         FleetThread run(o, settings);

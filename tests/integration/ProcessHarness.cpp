@@ -139,7 +139,7 @@ std::string BuiltProgram(const std::string& relative) { return std::string(POMTA
 std::string SignedTicket(const std::string& login, bool gameMaster)
 {
     int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return common::SignTicket({login, gameMaster, now + 3600}, common::Settings().Get("ticket_secret"));
+    return common::SignTicket({login, gameMaster, now + 3600}, common::Settings().Get(common::setting::ticket_secret));
 }
 
 void KillChildren()

@@ -48,9 +48,9 @@ protected:
     void MakeClient(const std::string& login, const std::string& peerTimeout = "10")
     {
         EngineOptions o;
-        o.settings.Set("room_address", room->Address());
-        o.settings.Set("chat_address", chat->Address());
-        o.settings.Set("peer_timeout", peerTimeout);
+        o.settings.Set(common::setting::room_address, room->Address());
+        o.settings.Set(common::setting::chat_address, chat->Address());
+        o.settings.Set(common::setting::peer_timeout, peerTimeout);
         o.randomSeed = 7;
         engine = std::make_unique<ClientEngine>(std::move(o));
         RegisterGameScenes();

@@ -98,7 +98,7 @@ TEST_F(SaveAdmin, EncodedFileDecryptsWithTheOpensslCommand)
 
 TEST_F(SaveAdmin, OpensslCiphertextLoadsInTheGame)
 {
-    const std::string key = common::Settings().Get("save_key");
+    const std::string key = common::Settings().Get(common::setting::save_key);
     const std::string iv = "AbCdEfGh01234567";
     Spit(dir / "plain.json", kRecordJson);
     Result enc = RunProcess({"openssl", "enc", "-e", "-aes-256-cbc", "-K", Hex(key), "-iv", Hex(iv), "-base64", "-A",

@@ -89,6 +89,14 @@ private:
     std::atomic<bool> _stop{false};
 };
 
+// The node's health answer: its status and body.
+std::string Health(const Server& server)
+{
+    const webapi_test::RawReply r =
+        webapi_test::RawHttp(server.Port(), "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    return std::to_string(r.status) + " " + r.body;
+}
+
 // Every result the server acknowledged is in the store, and none it did not answer twice.
 void ExpectKept(const Server& server, BattleLoad& load)
 {
@@ -109,10 +117,13 @@ TEST(StoreFaults, APostgresRestartUnderLoadAnswersAtOnceReconnectsAndLosesNoAckn
                                                      {"vouch_results", "0"}});
     BattleLoad load(server, 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(Health(server), "200 ok");
     cluster.Stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(Health(server), "503 store unreachable");
     cluster.Start();
     EXPECT_TRUE(load.AllAnsweredAgain()) << "the node did not get back to its store";
+    EXPECT_EQ(Health(server), "200 ok");
     load.Stop();
     EXPECT_TRUE(server.Alive());
     for (auto& p : load.Players()) {

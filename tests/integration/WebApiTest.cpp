@@ -125,7 +125,7 @@ TEST_P(WebApi, AccountRecordBattlesProfileAndLogout)
     }));
     ASSERT_TRUE(c.Settle());
     ASSERT_TRUE(ticketOk) << ticket;
-    auto verified = common::VerifyTicket(ticket, common::Settings().Get("ticket_secret"), std::time(nullptr));
+    auto verified = common::VerifyTicket(ticket, common::Settings().Get(common::setting::ticket_secret), std::time(nullptr));
     ASSERT_TRUE(verified);
     EXPECT_EQ(verified->loginId, "neko01");
     EXPECT_FALSE(verified->gameMaster);
@@ -198,7 +198,7 @@ TEST_P(WebApi, CampaignVersionMaintenanceAndRankings)
 
     NetworkManager::GetVersionData();
     ASSERT_TRUE(c.Settle());
-    EXPECT_EQ(NetworkManager::LastWWWStr(), common::Settings().Get("app_version"));
+    EXPECT_EQ(NetworkManager::LastWWWStr(), common::Settings().Get(common::setting::app_version));
     ASSERT_EQ(server.Admin({"version", "1.1.0"}), 0);
     EXPECT_NE(server.Admin({"version", "1.1.0; rm"}), 0);
     EXPECT_TRUE(Eventually([&] {

@@ -192,9 +192,9 @@ std::string RawTicket(const Server& s, const std::string& cookie)
 Client::Client(const Server& server, const std::map<std::string, std::string>& settings)
 {
     engine::EngineOptions options;
-    options.settings.Set("webapi_url", server.Url());
-    options.settings.Set("client_key", "test-key");
-    for (const auto& [k, v] : settings) options.settings.Set(k, v);
+    options.settings.Set(common::setting::webapi_url, server.Url());
+    options.settings.Set(common::setting::client_key, "test-key");
+    for (const auto& [k, v] : settings) options.settings.SetNamed(k, v);
     _engine = std::make_unique<engine::ClientEngine>(std::move(options));
     game::RegisterGameScenes();
     auto* go = engine::GameObject::Create("WebServices");

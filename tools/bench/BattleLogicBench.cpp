@@ -56,7 +56,7 @@ void TopUpShots(int inFlight, int16_t& shooter, int16_t& shotNumber)
         int64_t shot = pack.GetData();
         pack.Serialize(p->GetPosition(), p->GetAngleY());
         p->RPCShoot(shooter, shotNumber, 0, shot, pack.GetData(), 900);
-        shotNumber = shotNumber >= Player::t_maxShotCount ? int16_t(0) : int16_t(shotNumber + 1);
+        shotNumber = PlayerLifeState::NextShotNumber(shotNumber);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "common/Log.h"
+#include "common/PropertyKeys.h"
 #include "engine/net/RoomClient.h"
 #include "engine/platform/ClientEngine.h"
 #include "engine/render/Camera.h"
@@ -92,8 +93,10 @@ void BuildRealBattle()
         m.number = n;
         m.name = "bench" + std::to_string(n);
         const int16_t cat = static_cast<int16_t>(n % 5);
-        m.properties = {{"n", std::string(names[cat])}, {"l", m.name}, {"c", cat}, {"r", int16_t(1400 + 40 * n)},
-                        {"w", int32_t(n * 10)}, {"m", int32_t(n)}};
+        using namespace common::property;
+        m.properties = {PropertyEntry(kPlayerName, names[cat]), PropertyEntry(kPlayerLoginId, m.name),
+                        PropertyEntry(kPlayerCharacter, cat), PropertyEntry(kPlayerRate, 1400 + 40 * n),
+                        PropertyEntry(kPlayerWins, n * 10), PropertyEntry(kPlayerLosses, n)};
         Player* tank = PlayerManager::Instance()->CreatePlayerFromRealtimePlayer(m);
         const float a = (n - 6) * 2 * Mathf::PI / 11;
         tank->SetForcePosAngle({std::sin(a) * 7, 0, 9 + std::cos(a) * 5}, a * Mathf::Rad2Deg);

@@ -9,6 +9,9 @@
 #     --processes P  the bots split over P pomtaro-bots processes (default 1)
 #     --separate   one process per service (webapi, room, chat) instead of `pomtaro-server all`
 #     --keep       keep the work folder (store, events, summary, the bots' logs) and say where
+#     --store URL  the store of record (store_url); `postgres` starts a private PostgreSQL cluster
+#     --webapi-nodes N  N web API nodes on that store (needs --store; implies --separate): room
+#                  and chat link to the first, the bots log in through the last
 #   env: POMTARO_BUILD_DIR (default build/)
 # The servers take no per-address caps (logins, new accounts, connections): every bot comes
 # from 127.0.0.1.
@@ -16,9 +19,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-source "$root/tools/listening.sh"
 build="${POMTARO_BUILD_DIR:-$root/build}"
-count=16 seconds=120 processes=1 separate= keep=
+count=16 seconds=120 processes=1 separate= keep= store= nodes=1
 bot_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -27,11 +29,14 @@ while [ $# -gt 0 ]; do
     --processes) processes="$2"; shift 2 ;;
     --separate) separate=1; shift ;;
     --keep) keep=1; shift ;;
+    --store) store="$2"; shift 2 ;;
+    --webapi-nodes) nodes="$2"; separate=1; shift 2 ;;
     --) shift; bot_args=("$@"); break ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "botcheck: unknown argument $1" >&2; exit 2 ;;
   esac
 done
+[ "$nodes" -eq 1 ] || [ -n "$store" ] || { echo "botcheck: --webapi-nodes needs --store (one store they share)" >&2; exit 2; }
 for tool in jq /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "botcheck: needs $tool (scripts/setup installs it)" >&2; exit 2; }
 done
@@ -41,6 +46,7 @@ declare -A pid_of=()
 cleanup() {
   for p in "${pid_of[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  pg_private_stop "$work/pg"
   if [ -n "$keep" ]; then echo "botcheck: kept $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -53,37 +59,50 @@ login_threads=$(( (count + 15) / 16 ))
 export POMTARO_WEBAPI_LOGIN_THREADS=$(( login_threads < 2 ? 2 : login_threads > 64 ? 64 : login_threads ))
 data="$work/server"
 mkdir -p "$data"
+. "$root/tools/postgres/private-cluster.sh"
+if [ "$store" = postgres ]; then
+  pg_private_start "$work/pg"
+  store="$pg_private_url"
+fi
+[ -z "$store" ] || export POMTARO_STORE_URL="$store"
 start() {  # name, pomtaro-server arguments...
   local name="$1"
   shift
   "$build/server/pomtaro-server" "$@" --data-dir "$data" >"$work/$name.out" 2>"$work/$name.log" &
   pid_of[$name]=$!
 }
+webapi_port() { awk '$1 == "listening" && $2 == "webapi" { print $3 }' "$work/$1.out" 2>/dev/null; }
 if [ -n "$separate" ]; then
   # Room and chat link to the web API started here, never to one this script did not start.
-  start webapi webapi --port 0
-  link="http://127.0.0.1:$(listening_port "$work/webapi.out" webapi 300)"
+  for i in $(seq "$nodes"); do
+    start "webapi$i" webapi --port 0
+    for _ in $(seq 300); do [ -n "$(webapi_port "webapi$i")" ] && break; sleep 0.1; done
+  done
+  link="http://127.0.0.1:$(webapi_port webapi1)"
   for s in room chat; do POMTARO_LINK_URL="$link" start "$s" "$s" --port 0; done
 else
   start all all --webapi-port 0 --room-port 0 --chat-port 0
 fi
 listening() { cat "$work"/*.out 2>/dev/null | grep -c '^listening ' || true; }
 for _ in $(seq 300); do
-  [ "$(listening)" -ge 3 ] && break
+  [ "$(listening)" -ge $((2 + nodes)) ] && break
   for name in "${!pid_of[@]}"; do
     kill -0 "${pid_of[$name]}" 2>/dev/null || { tail -5 "$work/$name.log" >&2; echo "botcheck: $name did not start" >&2; exit 2; }
   done
   sleep 0.1
 done
-port() { cat "$work"/*.out | awk -v s="$1" '$1 == "listening" && $2 == s { print $3 }'; }
+port() { cat "$work"/*.out | awk -v s="$1" '$1 == "listening" && $2 == s { print $3 }' | head -1; }
+# The bots' web API: the last node when there are several, so that they log in through
+# another node than the one room and chat are linked to.
+bots_webapi="$( [ -n "$separate" ] && webapi_port "webapi$nodes" || port webapi)"
 [ -n "$(port webapi)" ] && [ -n "$(port room)" ] && [ -n "$(port chat)" ] ||
   { echo "botcheck: the services did not say they listen" >&2; exit 2; }
 cat >"$work/client.json" <<JSON
-{"webapi_url": "http://127.0.0.1:$(port webapi)", "room_address": "127.0.0.1:$(port room)",
+{"webapi_url": "http://127.0.0.1:$bots_webapi", "room_address": "127.0.0.1:$(port room)",
  "chat_address": "127.0.0.1:$(port chat)"}
 JSON
 
-echo "botcheck: $count bots in $processes process(es) for $seconds s against $([ -n "$separate" ] && echo "webapi, room and chat processes" || echo "pomtaro-server all")" >&2
+echo "botcheck: $count bots in $processes process(es) for $seconds s against $([ -n "$separate" ] && echo "$nodes webapi, room and chat processes" || echo "pomtaro-server all")${store:+ on store $store}" >&2
 seed="${BOTCHECK_SEED:-$(( (RANDOM << 15 | RANDOM) + 1 ))}"
 bot_pids=()
 for i in $(seq "$processes"); do
@@ -132,7 +151,7 @@ jq -r --argjson wall "$wall" --argjson user "$user" --argjson sys "$sys" --argjs
 # What each bot says against what the web API holds.
 failures=0
 while read -r id kills deaths rate points errors; do
-  stored="$("$build/tools/pomtaro-admin" --data-dir "$data" player "$id" 2>&1)" ||
+  stored="$("$build/tools/pomtaro-admin" $([ -n "$store" ] && echo --store "$store" || echo --data-dir "$data") player "$id" 2>&1)" ||
     { echo "MISMATCH $id: pomtaro-admin player failed: $stored"; failures=$((failures + 1)); continue; }
   got="$(jq -r '"\(.kills) \(.deaths) \(.rate) \(.points)"' <<<"$stored")"
   if [ "$got" != "$kills $deaths $rate $points" ]; then

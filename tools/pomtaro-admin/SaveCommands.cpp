@@ -2,6 +2,8 @@
 // settings went wrong.
 #include <iostream>
 
+#include "common/CommandLine.h"
+
 #include "engine/core/Random.h"
 #include "game/save/SaveDataCodec.h"
 #include "game/save/SaveDataGlobal.h"
@@ -16,17 +18,14 @@ namespace codec = game::SaveDataCodec;
 // Positional arguments and --key; false on a malformed line.
 bool SplitArgs(const std::vector<std::string>& args, std::vector<std::string>& positional, std::string& key)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--key") {
-            if (i + 1 >= args.size()) return false;
-            key = args[++i];
-        } else if (args[i].rfind("--", 0) == 0) {
-            return false;
-        } else {
-            positional.push_back(args[i]);
-        }
+    common::CommandLine line("");
+    line.Option("--key", "KEY", "the save file's key", key).Arguments(positional);
+    try {
+        line.Parse(args);
+    } catch (const std::invalid_argument&) {
+        return false;
     }
-    return true;
+    return !line.HelpAsked();
 }
 
 bool ReadInput(const std::string& path, std::string& out)
@@ -96,7 +95,7 @@ int Encode(const std::string& jsonPath, const std::string& out, const std::strin
 int RunSaveCommand(const common::Settings& settings, const std::vector<std::string>& args)
 {
     std::vector<std::string> pos;
-    std::string key = settings.Get("save_key");
+    std::string key = settings.Get(common::setting::save_key);
     const bool ok = SplitArgs(args, pos, key);
     const bool decode = ok && pos.size() == 2 && pos[0] == "decode";
     const bool encode = ok && pos.size() == 3 && pos[0] == "encode";

@@ -94,7 +94,7 @@ int RunVersion(const common::Settings& settings, const std::vector<std::string>&
     if (args.empty()) {
         // What players are told is newest: the stored text, else the server's default.
         const std::string stored = OpenWebApiStore(settings)->GetText(kTextVersion);
-        std::cout << "version: " << (stored.empty() ? settings.Get("app_version") : stored) << "\n";
+        std::cout << "version: " << (stored.empty() ? settings.Get(common::setting::app_version) : stored) << "\n";
         return 0;
     }
     const std::string& v = args[0];

@@ -28,10 +28,12 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/CommandLine.h"
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/Ticket.h"
@@ -271,8 +273,8 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
                 std::vector<std::atomic<bool>>& roomReady, ThreadStats& stats, size_t floorSize)
 {
     std::mt19937 rng(static_cast<unsigned>(members.empty() ? 1 : members[0].room * 977 + members[0].slot));
-    const std::string secret = t_target.settings.Get("ticket_secret");
-    const std::string appId = t_target.settings.Get("room_app_id");
+    const std::string secret = t_target.settings.Get(common::setting::ticket_secret);
+    const std::string appId = t_target.settings.Get(common::setting::room_app_id);
     int64_t expires = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() + 3600;
     for (auto& m : members) {
         std::string login = "b" + std::to_string(m.room) + "x" + std::to_string(m.slot);
@@ -402,10 +404,10 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
         ports.clear();  // the members go to the address given
     } else {
         common::Settings s = t_target.settings;
-        s.Set("max_ccu", std::to_string(peers + 16));
-        s.Set("peer_timeout", "30");
-        s.Set("hello_timeout", "30");
-        s.Set("max_peers_per_address", "0");  // every member comes from loopback
+        s.Set(common::setting::max_ccu, std::to_string(peers + 16));
+        s.Set(common::setting::peer_timeout, "30");
+        s.Set(common::setting::hello_timeout, "30");
+        s.Set(common::setting::max_peers_per_address, "0");  // every member comes from loopback
         roomService = std::make_unique<server::RoomService>(s);
         ports.push_back(roomService->Start(0));
         serverThread = std::thread([&] {
@@ -523,12 +525,6 @@ void Print(const char* name, const Result& r, double seconds)
                 r.relayed ? double(r.received) / r.relayed : 0);
 }
 
-int Usage()
-{
-    std::fprintf(stderr, "usage: pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]\n"
-                         "                           [--config FILE] [--connect HOST:PORT [--server-pid PID]]\n");
-    return 2;
-}
 
 // Every member holds a socket of its own.
 bool EnoughDescriptors(int members)
@@ -548,23 +544,35 @@ bool EnoughDescriptors(int members)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "relay") != 0) return Usage();
     int rooms = 10, threads = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
     double seconds = 5, joinTimeout = 60;
     int serverCpu = -1;
+    auto integer = [](int& to) { return [&to](const std::string& v) { to = std::atoi(v.c_str()); }; };
+    auto number = [](double& to) { return [&to](const std::string& v) { to = std::atof(v.c_str()); }; };
     std::string configFile;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc) return Usage();
-        if (a == "--rooms") rooms = std::atoi(argv[++i]);
-        else if (a == "--seconds") seconds = std::atof(argv[++i]);
-        else if (a == "--threads") threads = std::atoi(argv[++i]);
-        else if (a == "--join-timeout") joinTimeout = std::atof(argv[++i]);
-        else if (a == "--server-cpu") serverCpu = std::atoi(argv[++i]);
-        else if (a == "--config") configFile = argv[++i];
-        else if (a == "--connect") t_target.connect = argv[++i];
-        else if (a == "--server-pid") t_target.serverPid = std::atoi(argv[++i]);
-        else return Usage();
+    common::CommandLine line("usage: pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]\n"
+                             "                           [--config FILE] [--connect HOST:PORT [--server-pid PID]]");
+    line.Option("--rooms", "R", "rooms of " + std::to_string(kMembers) + " members [10]", integer(rooms))
+        .Option("--seconds", "S", "how long each side is measured [5]", number(seconds))
+        .Option("--threads", "T", "client threads that drive the members", integer(threads))
+        .Option("--join-timeout", "S", "seconds every member has to join [60]", number(joinTimeout))
+        .Option("--server-cpu", "N", "run the server's thread alone on CPU N, the members on the others", integer(serverCpu))
+        .ConfigFile(configFile)
+        .Option("--connect", "HOST:PORT", "load a room service already running there instead of one of its own",
+                t_target.connect)
+        .Option("--server-pid", "PID", "with --connect: that service's process, to read its CPU and memory",
+                integer(t_target.serverPid))
+        .ListSettings();
+    try {
+        if (argc < 2 || std::strcmp(argv[1], "relay") != 0) throw std::invalid_argument("the benchmark is relay");
+        line.Parse(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "pomtaro-bench: %s\n%s", e.what(), line.Usage().c_str());
+        return 2;
+    }
+    if (line.HelpAsked()) {
+        std::printf("%s", line.Usage().c_str());
+        return 0;
     }
     const int maxRooms = (server::kMaxUsers - 16) / kMembers;
     if (rooms < 1 || rooms > maxRooms || seconds <= 0 || threads < 1 || joinTimeout <= 0) {
@@ -585,7 +593,7 @@ int main(int argc, char** argv)
         return 2;
     }
     // The load has no web API behind it: the built-in link_url names one it did not start.
-    if (t_target.settings.Get("link_url") == common::Settings().Get("link_url")) t_target.settings.Set("link_url", "");
+    if (t_target.settings.Get(common::setting::link_url) == common::Settings().Get(common::setting::link_url)) t_target.settings.Set(common::setting::link_url, "");
     common::Log::SetQuiet(true);
     if (enet_initialize() != 0) return 1;
     std::printf("relay: %d rooms x %d members, %.0f s, %d client threads; transform 8/s to others, shot every 2 s to all\n",

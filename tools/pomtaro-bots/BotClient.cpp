@@ -22,7 +22,7 @@ constexpr float kMaxDelta = 0.25f;                         // a late frame catch
 constexpr auto kSettleLimit = std::chrono::seconds(15);    // for the last reports to the web API
 }  // namespace
 
-BotClient::BotClient(BotPlan plan, std::map<std::string, std::string> settings, std::string dataDir, bool offscreen,
+BotClient::BotClient(BotPlan plan, common::Settings settings, std::string dataDir, bool offscreen,
                      const std::atomic<BotPhase>& phase)
     : _plan(std::move(plan)), _settings(std::move(settings)), _dataDir(std::move(dataDir)), _offscreen(offscreen),
       _phase(phase)
@@ -71,7 +71,7 @@ void BotClient::Run()
         ~SinkReset() { common::Log::SetThreadSink({}); }
     } sinkReset;
     engine::EngineOptions options;
-    for (const auto& [k, v] : _settings) options.settings.Set(k, v);
+    options.settings = _settings;
     options.dataDir = _dataDir;
     options.randomSeed = _plan.seed;
     engine::PlatformOptions platform;

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "common/Settings.h"
 #include "tools/pomtaro-bots/BotPlan.h"
 #include "tools/pomtaro-bots/BotReport.h"
 
@@ -23,7 +24,7 @@ struct BotStatus {
 class BotClient {
 public:
     // settings: the client's settings; dataDir: this bot's device; offscreen: render (for pictures).
-    BotClient(BotPlan plan, std::map<std::string, std::string> settings, std::string dataDir, bool offscreen,
+    BotClient(BotPlan plan, common::Settings settings, std::string dataDir, bool offscreen,
               const std::atomic<BotPhase>& phase);
     ~BotClient();
     BotClient(const BotClient&) = delete;
@@ -42,7 +43,7 @@ private:
     void Run();
 
     BotPlan _plan;
-    std::map<std::string, std::string> _settings;
+    common::Settings _settings;
     std::string _dataDir;
     bool _offscreen;
     const std::atomic<BotPhase>& _phase;

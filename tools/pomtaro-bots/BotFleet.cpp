@@ -44,17 +44,16 @@ std::string TempFolder()
 
 }  // namespace
 
-std::map<std::string, std::string> BotSettings(const std::string& configFile, const std::string& host)
+common::Settings BotSettings(const std::string& configFile, const std::string& host)
 {
-    common::Settings loaded = common::Settings::Load(configFile);
-    std::map<std::string, std::string> out;
-    for (const common::SettingInfo& s : common::AllSettings()) out[s.key] = loaded.Get(s.key);
+    common::Settings out = common::Settings::Load(configFile);
     if (!host.empty())
-        for (const char* key : {"webapi_url", "room_address", "chat_address"}) out[key] = WithHost(out[key], host);
+        for (auto key : {common::setting::webapi_url, common::setting::room_address, common::setting::chat_address})
+            out.Set(key, WithHost(out.Get(key), host));
     return out;
 }
 
-BotFleet::BotFleet(const BotOptions& options, std::map<std::string, std::string> settings)
+BotFleet::BotFleet(const BotOptions& options, common::Settings settings)
     : _options(options), _settings(std::move(settings))
 {
     if (Utf8Length(_options.room) > 16) throw std::runtime_error("a room name has at most 16 characters");

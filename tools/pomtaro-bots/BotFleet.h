@@ -22,7 +22,7 @@ class BotFleet {
 public:
     // settings: the client's settings as the bots use them. Throws std::runtime_error when the
     // events file, the accounts file or a folder cannot be made.
-    BotFleet(const BotOptions& options, std::map<std::string, std::string> settings);
+    BotFleet(const BotOptions& options, common::Settings settings);
     ~BotFleet();
 
     // Plays until the options' seconds have passed, or stop() says so (checked from the
@@ -44,7 +44,7 @@ private:
     void OnDeath(const DeathEvent& e);
 
     BotOptions _options;
-    std::map<std::string, std::string> _settings;
+    common::Settings _settings;
     std::string _dataDir;
     bool _ownDataDir = false;
     std::atomic<BotPhase> _phase{BotPhase::Play};
@@ -59,6 +59,6 @@ private:
 
 // The client's settings for the bots: the settings file and POMTARO_<KEY> overrides as the
 // game reads them, with the services' host replaced when one is given.
-std::map<std::string, std::string> BotSettings(const std::string& configFile, const std::string& host);
+common::Settings BotSettings(const std::string& configFile, const std::string& host);
 
 }  // namespace bots

@@ -36,23 +36,6 @@ using engine::net::RoomClient;
 const std::string kVersion = "flood";
 constexpr double kTimeout = 5.0;
 
-const char* const kUsage =
-    "usage: pomtaro-flood cheat --webapi HOST:PORT --room HOST:PORT --attack farm|tolerance|guess [options]\n"
-    "attacks:\n"
-    "  farm        a second account dies --rate times a second naming the first as its killer\n"
-    "              (the killer fires a shot before each)\n"
-    "  tolerance   one kill a second, both devices claiming the rule's rate and points plus 4\n"
-    "  guess       wrong room passwords as fast as the service answers, a fresh connection\n"
-    "              every 20, the right one at guess --right-at; another account joins with\n"
-    "              the right one every 2 s\n"
-    "options:\n"
-    "  --seconds S         how long the attack runs [20]\n"
-    "  --rate R            deaths a second for farm [19]\n"
-    "  --right-at N        the guess that holds the right password [1000]\n"
-    "  --key KEY           the web API's client key [the loopback default]\n"
-    "  --config FILE       settings (ticket_secret, room_app_id) for the honest pair [built-in defaults]\n"
-    "  --server-pid PID    sample the server's memory and CPU\n";
-
 struct Options {
     std::string webHost, roomHost, attack;
     int webPort = 0, roomPort = 0;
@@ -63,21 +46,33 @@ struct Options {
     std::string appId;  // the room service's, from the settings
 };
 
-bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error)
+common::CommandLine FloodCommandLine(Options& o)
 {
-    const bool read = ReadOptions(args, [&o](const std::string& a, const std::string& v) {
-        if (a == "--webapi") ReadTarget(v, o.webHost, o.webPort);
-        else if (a == "--room") ReadTarget(v, o.roomHost, o.roomPort);
-        else if (a == "--attack") o.attack = v;
-        else if (a == "--seconds") o.seconds = std::stod(v);
-        else if (a == "--rate") o.rate = std::stod(v);
-        else if (a == "--right-at") o.rightAt = std::stoi(v);
-        else if (a == "--key") o.key = v;
-        else if (a == "--config") o.config = v;
-        else if (a == "--server-pid") o.serverPid = std::stoi(v);
-        else return false;
-        return true;
-    }, error);
+    common::CommandLine line(
+        "usage: pomtaro-flood cheat --webapi HOST:PORT --room HOST:PORT --attack farm|tolerance|guess [options]\n"
+        "attacks:\n"
+        "  farm        a second account dies --rate times a second naming the first as its killer\n"
+        "              (the killer fires a shot before each)\n"
+        "  tolerance   one kill a second, both devices claiming the rule's rate and points plus 4\n"
+        "  guess       wrong room passwords as fast as the service answers, a fresh connection\n"
+        "              every 20, the right one at guess --right-at; another account joins with\n"
+        "              the right one every 2 s\n"
+        "options:");
+    line.Option("--webapi", "HOST:PORT", "the web API", [&o](const std::string& v) { ReadTarget(v, o.webHost, o.webPort); })
+        .Option("--room", "HOST:PORT", "the room service", [&o](const std::string& v) { ReadTarget(v, o.roomHost, o.roomPort); })
+        .Option("--attack", "NAME", "farm, tolerance or guess", o.attack)
+        .Option("--seconds", "S", "how long the attack runs [20]", o.seconds)
+        .Option("--rate", "R", "deaths a second for farm [19]", o.rate)
+        .Option("--right-at", "N", "the guess that holds the right password [1000]", o.rightAt)
+        .Option("--key", "KEY", "the web API's client key [the loopback default]", o.key)
+        .Option("--config", "FILE", "settings (ticket_secret, room_app_id) for the honest pair [built-in defaults]", o.config)
+        .Option("--server-pid", "PID", "sample the server's memory and CPU", o.serverPid);
+    return line;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, common::CommandLine& line, Options& o, std::string& error)
+{
+    const bool read = ReadOptions(line, args, error);
     if (!read) return false;
     if (o.webPort <= 0 || o.roomPort <= 0) error = "--webapi and --room HOST:PORT are required";
     else if (o.attack != "farm" && o.attack != "tolerance" && o.attack != "guess") error = "--attack farm|tolerance|guess";
@@ -289,9 +284,10 @@ int RunCheat(const std::vector<std::string>& args)
 {
     Options o;
     std::string error;
-    if (!ParseOptions(args, o, error)) {
+    common::CommandLine line = FloodCommandLine(o);
+    if (!ParseOptions(args, line, o, error)) {
         if (!error.empty()) std::cerr << "pomtaro-flood cheat: " << error << "\n";
-        (error.empty() ? std::cout : std::cerr) << kUsage;
+        (error.empty() ? std::cout : std::cerr) << line.Usage();
         return error.empty() ? 0 : 2;
     }
     common::Settings settings;
@@ -302,9 +298,9 @@ int RunCheat(const std::vector<std::string>& args)
         return 1;
     }
     common::Log::SetQuiet(true);
-    o.appId = settings.Get("room_app_id");
+    o.appId = settings.Get(common::setting::room_app_id);
     const Tickets tickets(settings);
-    RoomExchange pair(o.roomHost + ":" + std::to_string(o.roomPort), settings.Get("room_app_id"), kVersion, tickets);
+    RoomExchange pair(o.roomHost + ":" + std::to_string(o.roomPort), settings.Get(common::setting::room_app_id), kVersion, tickets);
     if (!pair.Ready()) {
         std::cerr << "pomtaro-flood cheat: the honest pair could not meet in the room service\n";
         return 1;

@@ -4,36 +4,33 @@
 
 namespace flood {
 
-bool ReadOptions(const std::vector<std::string>& args,
-                 const std::function<bool(const std::string& name, const std::string& value)>& take, std::string& error)
+bool ReadOptions(common::CommandLine& line, const std::vector<std::string>& args, std::string& error)
 {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (name == "--help" || name == "-h") return false;
-        if (i + 1 >= args.size()) {
-            error = "missing value for " + name;
-            return false;
-        }
-        const std::string& value = args[++i];
-        try {
-            if (!take(name, value)) {
-                error = "unknown option " + name;
-                return false;
-            }
-        } catch (const std::exception&) {
-            error = "bad value for " + name + ": " + value;
-            return false;
-        }
+    try {
+        line.Parse(args);
+    } catch (const std::invalid_argument& e) {
+        error = e.what();
+        return false;
     }
-    return true;
+    return !line.HelpAsked();
 }
 
 void ReadTarget(const std::string& value, std::string& host, int& port)
 {
     const size_t colon = value.rfind(':');
-    if (colon == std::string::npos || colon == 0) throw std::invalid_argument(value);
-    host = value.substr(0, colon);
-    port = std::stoi(value.substr(colon + 1));
+    try {
+        if (colon != std::string::npos && colon != 0) {
+            size_t used = 0;
+            const std::string digits = value.substr(colon + 1);
+            port = std::stoi(digits, &used);
+            if (used == digits.size()) {
+                host = value.substr(0, colon);
+                return;
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    throw std::invalid_argument("--target needs HOST:PORT, not '" + value + "'");
 }
 
 }  // namespace flood

@@ -44,25 +44,6 @@ constexpr double kConnectEvery = 0.5;
 constexpr double kSubscribeEvery = 1.25;  // a subscribe and an unsubscribe: within the limit for channel requests
 const std::string kVersion = "flood";
 
-const char* const kUsage =
-    "usage: pomtaro-flood room|chat --target HOST:PORT [options]\n"
-    "attacks (any together, all from --source):\n"
-    "  --empty RATE        empty UDP datagrams per second\n"
-    "  --unticketed N      N connections that never say hello, each starting over every --reconnect s\n"
-    "  --one-ticket N      N connections that all say hello with the same valid ticket\n"
-    "  --big-packets N     N connections that never say hello but each send one --packet-mib packet\n"
-    "  --handshakes N      N connections that start over as soon as their handshake is done\n"
-    "options:\n"
-    "  --seconds S         how long the honest players are measured under attack [20]\n"
-    "  --reconnect S       seconds a held connection lives before it starts over [5]\n"
-    "  --source ADDR       the attacker's IPv4 source address [127.0.0.2]\n"
-    "  --sources K         spread each attack's connections over K addresses from --source up [1]\n"
-    "  --packet-mib M      size of each --big-packets packet, MiB [32]\n"
-    "  --config FILE       settings (ticket_secret, room_app_id, chat_app_id) [built-in defaults]\n"
-    "  --server-pid PID    sample the server's memory and CPU before, during and after\n"
-    "  --after S           seconds to wait after the attack before the last memory sample [5]\n"
-    "The honest players come from the default source address (127.0.0.1 on loopback).\n";
-
 struct Options {
     bool chat = false;
     std::string host;
@@ -73,26 +54,35 @@ struct Options {
     int serverPid = 0;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error)
+common::CommandLine FloodCommandLine(Options& o)
 {
-    const bool read = ReadOptions(args, [&o](const std::string& a, const std::string& v) {
-        if (a == "--target") ReadTarget(v, o.host, o.port);
-        else if (a == "--empty") o.empty = std::stoi(v);
-        else if (a == "--unticketed") o.unticketed = std::stoi(v);
-        else if (a == "--one-ticket") o.oneTicket = std::stoi(v);
-        else if (a == "--big-packets") o.bigPackets = std::stoi(v);
-        else if (a == "--handshakes") o.handshakes = std::stoi(v);
-        else if (a == "--sources") o.sources = std::stoi(v);
-        else if (a == "--packet-mib") o.packetMib = std::stoi(v);
-        else if (a == "--seconds") o.seconds = std::stod(v);
-        else if (a == "--reconnect") o.reconnect = std::stod(v);
-        else if (a == "--after") o.after = std::stod(v);
-        else if (a == "--source") o.source = v;
-        else if (a == "--config") o.config = v;
-        else if (a == "--server-pid") o.serverPid = std::stoi(v);
-        else return false;
-        return true;
-    }, error);
+    common::CommandLine line("usage: pomtaro-flood room|chat --target HOST:PORT [options]");
+    line.Option("--target", "HOST:PORT", "the service under attack",
+                [&o](const std::string& v) { ReadTarget(v, o.host, o.port); })
+        .Heading("attacks (any together, all from --source):")
+        .Option("--empty", "RATE", "empty UDP datagrams per second", o.empty)
+        .Option("--unticketed", "N", "N connections that never say hello, each starting over every --reconnect s",
+                o.unticketed)
+        .Option("--one-ticket", "N", "N connections that all say hello with the same valid ticket", o.oneTicket)
+        .Option("--big-packets", "N", "N connections that never say hello but each send one --packet-mib packet",
+                o.bigPackets)
+        .Option("--handshakes", "N", "N connections that start over as soon as their handshake is done", o.handshakes)
+        .Heading("options:")
+        .Option("--seconds", "S", "how long the honest players are measured under attack [20]", o.seconds)
+        .Option("--reconnect", "S", "seconds a held connection lives before it starts over [5]", o.reconnect)
+        .Option("--source", "ADDR", "the attacker's IPv4 source address [127.0.0.2]", o.source)
+        .Option("--sources", "K", "spread each attack's connections over K addresses from --source up [1]", o.sources)
+        .Option("--packet-mib", "M", "size of each --big-packets packet, MiB [32]", o.packetMib)
+        .Option("--config", "FILE", "settings (ticket_secret, room_app_id, chat_app_id) [built-in defaults]", o.config)
+        .Option("--server-pid", "PID", "sample the server's memory and CPU before, during and after", o.serverPid)
+        .Option("--after", "S", "seconds to wait after the attack before the last memory sample [5]", o.after)
+        .Text("The honest players come from the default source address (127.0.0.1 on loopback).");
+    return line;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, common::CommandLine& line, Options& o, std::string& error)
+{
+    const bool read = ReadOptions(line, args, error);
     if (!read) return false;
     if (o.host.empty() || o.port <= 0 || o.port > 65535) error = "--target HOST:PORT is required";
     else if (o.empty < 0 || o.unticketed < 0 || o.oneTicket < 0 || o.bigPackets < 0 || o.handshakes < 0 ||
@@ -116,8 +106,8 @@ std::string SourceAt(const std::string& first, int k)
 // The hello a client of the service sends first.
 std::vector<uint8_t> HelloOf(bool chat, const common::Settings& s, const std::string& login, const std::string& ticket)
 {
-    if (chat) return common::chat::Encode(common::chat::Hello{s.Get("chat_app_id"), kVersion, login, ticket});
-    return common::room::Encode(common::room::Hello{s.Get("room_app_id"), kVersion, ticket, {}});
+    if (chat) return common::chat::Encode(common::chat::Hello{s.Get(common::setting::chat_app_id), kVersion, login, ticket});
+    return common::room::Encode(common::room::Hello{s.Get(common::setting::room_app_id), kVersion, ticket, {}});
 }
 
 // ---- the honest players ----
@@ -198,8 +188,8 @@ void ConnectRepeatedly(const Options& o, const common::Settings& s, const Ticket
         const std::string login = "honest" + std::to_string(n);
         double took = 0;
         std::string why;
-        bool ok = o.chat ? TimeChatConnect(address, s.Get("chat_app_id"), login, t.For(login), took, why)
-                         : TimeRoomConnect(address, s.Get("room_app_id"), t.For(login), took, why);
+        bool ok = o.chat ? TimeChatConnect(address, s.Get(common::setting::chat_app_id), login, t.For(login), took, why)
+                         : TimeRoomConnect(address, s.Get(common::setting::room_app_id), t.For(login), took, why);
         stats.Add(ok, took);
         if (!ok) ++failures[why];
         SleepUntil(start + kConnectEvery);
@@ -212,7 +202,7 @@ public:
     ChatExchange(const Options& o, const common::Settings& s, const Tickets& t)
         : _client(&_outcome, Transport::CreateEnet(10000))
     {
-        _client.Connect(o.host + ":" + std::to_string(o.port), s.Get("chat_app_id"), kVersion, "honest-chatter",
+        _client.Connect(o.host + ":" + std::to_string(o.port), s.Get(common::setting::chat_app_id), kVersion, "honest-chatter",
                         t.For("honest-chatter"));
     }
     bool Ready()
@@ -251,9 +241,10 @@ int Run(bool chat, const std::vector<std::string>& args)
     o.chat = chat;
     std::string error;
     const char* service = chat ? "chat" : "room";
-    if (!ParseOptions(args, o, error)) {
+    common::CommandLine line = FloodCommandLine(o);
+    if (!ParseOptions(args, line, o, error)) {
         if (!error.empty()) std::cerr << "pomtaro-flood " << service << ": " << error << "\n";
-        (error.empty() ? std::cout : std::cerr) << kUsage;
+        (error.empty() ? std::cout : std::cerr) << line.Usage();
         return error.empty() ? 0 : 2;
     }
     common::Settings settings;
@@ -270,7 +261,7 @@ int Run(bool chat, const std::vector<std::string>& args)
     std::unique_ptr<ChatExchange> chatUser;
     bool ready = chat ? (chatUser = std::make_unique<ChatExchange>(o, settings, tickets))->Ready()
                       : (roomPair = std::make_unique<RoomExchange>(o.host + ":" + std::to_string(o.port),
-                                                                 settings.Get("room_app_id"), kVersion, tickets))
+                                                                 settings.Get(common::setting::room_app_id), kVersion, tickets))
                             ->Ready();
     if (!ready) {
         std::cerr << "pomtaro-flood: the honest players could not reach the " << service << " service at " << o.host

@@ -19,7 +19,7 @@ void SleepUntil(double when);
 
 class Tickets {
 public:
-    explicit Tickets(const common::Settings& s) : _secret(s.Get("ticket_secret")) {}
+    explicit Tickets(const common::Settings& s) : _secret(s.Get(common::setting::ticket_secret)) {}
     // A ticket for the login, valid for an hour.
     std::string For(const std::string& login) const;
 

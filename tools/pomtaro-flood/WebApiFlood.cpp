@@ -33,27 +33,6 @@ namespace call = common::web_call;
 
 constexpr double kRequestTimeout = 5.0;
 
-const char* const kUsage =
-    "usage: pomtaro-flood webapi --target HOST:PORT [options]\n"
-    "attacks (any together):\n"
-    "  --idle N            N connections that never send a byte (reopened when closed)\n"
-    "  --slow N            N connections that send one header line every --slow-interval s\n"
-    "  --header-flood N    N connections that send header lines as fast as they can\n"
-    "  --login-flood T     T threads posting logins of new accounts from one address\n"
-    "  --report-flood T    T accounts posting 128 KiB player reports as fast as they can\n"
-    "  --lockout R         R wrong passwords a second for the honest player's login account,\n"
-    "                      from another address\n"
-    "options:\n"
-    "  --key KEY           the client key (the_key) [default: the loopback default]\n"
-    "  --seconds S         how long the honest client is measured under attack [20]\n"
-    "  --slow-interval S   seconds between a slow connection's header lines [5]\n"
-    "  --sources N         spread the connection attacks over N source addresses 127.1.x.y\n"
-    "                      (loopback targets only; 0: all from 127.0.0.3) [0]\n"
-    "  --server-pid PID    sample the server's resident memory before, during and after\n"
-    "  --after S           seconds to wait after the attack before the last memory sample [5]\n"
-    "  --honest-rate R     the honest player's session requests per second [20]\n"
-    "On loopback the honest player comes from 127.0.0.1 and login floods from 127.0.0.2.\n";
-
 struct Options {
     std::string host;
     int port = 0;
@@ -72,26 +51,37 @@ struct Options {
     double honestRate = 20;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error)
+common::CommandLine FloodCommandLine(Options& o)
 {
-    const bool read = ReadOptions(args, [&o](const std::string& a, const std::string& v) {
-        if (a == "--target") ReadTarget(v, o.host, o.port);
-        else if (a == "--key") o.key = v;
-        else if (a == "--idle") o.idle = std::stoi(v);
-        else if (a == "--slow") o.slow = std::stoi(v);
-        else if (a == "--header-flood") o.headerFlood = std::stoi(v);
-        else if (a == "--login-flood") o.loginFlood = std::stoi(v);
-        else if (a == "--report-flood") o.reportFlood = std::stoi(v);
-        else if (a == "--lockout") o.lockout = std::stod(v);
-        else if (a == "--seconds") o.seconds = std::stod(v);
-        else if (a == "--slow-interval") o.slowInterval = std::stod(v);
-        else if (a == "--sources") o.sources = std::stoi(v);
-        else if (a == "--server-pid") o.serverPid = std::stoi(v);
-        else if (a == "--after") o.after = std::stod(v);
-        else if (a == "--honest-rate") o.honestRate = std::stod(v);
-        else return false;
-        return true;
-    }, error);
+    common::CommandLine line("usage: pomtaro-flood webapi --target HOST:PORT [options]");
+    line.Option("--target", "HOST:PORT", "the web API under attack",
+                [&o](const std::string& v) { ReadTarget(v, o.host, o.port); })
+        .Heading("attacks (any together):")
+        .Option("--idle", "N", "N connections that never send a byte (reopened when closed)", o.idle)
+        .Option("--slow", "N", "N connections that send one header line every --slow-interval s", o.slow)
+        .Option("--header-flood", "N", "N connections that send header lines as fast as they can", o.headerFlood)
+        .Option("--login-flood", "T", "T threads posting logins of new accounts from one address", o.loginFlood)
+        .Option("--report-flood", "T", "T accounts posting 128 KiB player reports as fast as they can", o.reportFlood)
+        .Option("--lockout", "R",
+                "R wrong passwords a second for the honest player's login account, from another address", o.lockout)
+        .Heading("options:")
+        .Option("--key", "KEY", "the client key (the_key) [default: the loopback default]", o.key)
+        .Option("--seconds", "S", "how long the honest client is measured under attack [20]", o.seconds)
+        .Option("--slow-interval", "S", "seconds between a slow connection's header lines [5]", o.slowInterval)
+        .Option("--sources", "N",
+                "spread the connection attacks over N source addresses 127.1.x.y (loopback targets only; 0: all "
+                "from 127.0.0.3) [0]",
+                o.sources)
+        .Option("--server-pid", "PID", "sample the server's resident memory before, during and after", o.serverPid)
+        .Option("--after", "S", "seconds to wait after the attack before the last memory sample [5]", o.after)
+        .Option("--honest-rate", "R", "the honest player's session requests per second [20]", o.honestRate)
+        .Text("On loopback the honest player comes from 127.0.0.1 and login floods from 127.0.0.2.");
+    return line;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, common::CommandLine& line, Options& o, std::string& error)
+{
+    const bool read = ReadOptions(line, args, error);
     if (!read) return false;
     if (o.host.empty() || o.port <= 0 || o.port > 65535) {
         error = "--target HOST:PORT is required";
@@ -562,9 +552,10 @@ int RunWebApi(const std::vector<std::string>& args)
 {
     Options o;
     std::string error;
-    if (!ParseOptions(args, o, error)) {
+    common::CommandLine line = FloodCommandLine(o);
+    if (!ParseOptions(args, line, o, error)) {
         if (!error.empty()) std::cerr << "pomtaro-flood webapi: " << error << "\n";
-        (error.empty() ? std::cout : std::cerr) << kUsage;
+        (error.empty() ? std::cout : std::cerr) << line.Usage();
         return error.empty() ? 0 : 2;
     }
     HonestPlayer honest(o);

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "common/CommandLine.h"
 #include "game/assets/SoundAssets.h"
 
 namespace {
@@ -42,12 +45,21 @@ bool WriteWav(const std::filesystem::path& path, const engine::AudioClip& clip)
 
 int main(int argc, char** argv)
 {
-    std::string arg = argc > 1 ? argv[1] : "";
-    if (argc != 2 || arg == "--help" || arg == "-h") {
-        std::cout << "usage: pomtaro-sounds DIR\n"
-                     "  writes every sound effect and tune of the game as a WAV file into DIR\n";
-        return argc == 2 ? 0 : 2;
+    std::vector<std::string> dirs;
+    common::CommandLine line("usage: pomtaro-sounds DIR\n"
+                             "  writes every sound effect and tune of the game as a WAV file into DIR");
+    line.Arguments(dirs);
+    try {
+        line.Parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "pomtaro-sounds: " << e.what() << "\n";
+        dirs.clear();
     }
+    if (dirs.size() != 1 || line.HelpAsked()) {
+        std::cout << line.Usage();
+        return line.HelpAsked() ? 0 : 2;
+    }
+    const std::string arg = dirs.front();
     std::error_code ec;
     std::filesystem::create_directories(arg, ec);
     if (ec) {

@@ -1,10 +1,17 @@
 -- Shared by the web API load scripts: wrk ... -s SCRIPT -- KEY COOKIE_FILE
 -- Each thread walks the session cookies round robin and counts replies that are not what
 -- the script expects, so a fast wrong answer cannot pass for speed.
+-- BENCH_NODES ("HOST:PORT ..."): several web API nodes, taken by the threads in turn.
 local threads = {}
+local nodes = {}
+for hp in (os.getenv("BENCH_NODES") or ""):gmatch("%S+") do
+  local host, port = hp:match("^(.+):(%d+)$")
+  table.insert(nodes, wrk.lookup(host, port)[1])
+end
 
 function setup(thread)
   table.insert(threads, thread)
+  if #nodes > 0 then thread.addr = nodes[(#threads - 1) % #nodes + 1] end
 end
 
 function load_args(args)

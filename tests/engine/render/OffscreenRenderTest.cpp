@@ -170,10 +170,10 @@ TEST(OffscreenRender, HeadlessRefusesCapturesAndRunsEverythingElse)
 // the same thread must not inherit them.
 TEST(OffscreenRender, ADrawingClientAfterAHeadlessOneOnTheSameThreadDrawsItsGlyphs)
 {
-    auto glyph = [](Engine& e) { return Font::Get(e.Settings().Get("font_file"), 24)->GetGlyph(U'テ'); };
+    auto glyph = [](Engine& e) { return Font::Get(e.Settings().Get(common::setting::font_file), 24)->GetGlyph(U'テ'); };
     {
         ClientEngine headless;
-        ASSERT_NE(Font::Get(headless.Settings().Get("font_file"), 24), nullptr);
+        ASSERT_NE(Font::Get(headless.Settings().Get(common::setting::font_file), 24), nullptr);
         EXPECT_EQ(glyph(headless).page, nullptr);
     }
     std::unique_ptr<ClientEngine> client;

@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "game/audio/SoundManager.h"
 #include "game/battle/InGameScene.h"
+#include "game/battle/ShotManager.h"
 #include "game/foundation/MySceneManager.h"
 #include "tests/game/battle/TankFixture.h"
 

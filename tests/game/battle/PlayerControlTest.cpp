@@ -43,3 +43,26 @@ TEST(PlayerControl, StocksFillOneAtATimeAndTurboRunsOut)
     for (int i = 0; i < 30; ++i) EXPECT_FALSE(PlayerControl::RunTurbo(*left, *turboMax, 1, false, 0.1f));
     EXPECT_FLOAT_EQ(left->Value(), 2) << "it fills up to its maximum and no further";
 }
+
+TEST(PlayerControl, ASpawnFillsTheStocksAndBothShotStocksFillAtTheAttackChargeRate)
+{
+    PlayerControl::Stocks stocks;
+    stocks.Reset(1000, 4, 1, 5);
+    EXPECT_EQ(stocks.attackPower->Value(), 1000);
+    EXPECT_EQ(stocks.attackCount->Value(), 4) << "a spawn starts with full stocks";
+    EXPECT_EQ(stocks.exAttackCount->Value(), 1);
+    EXPECT_FLOAT_EQ(stocks.turboTime->Value(), 5);
+
+    stocks.attackCount->SetValue(0);
+    stocks.exAttackCount->SetValue(0);
+    stocks.attackChargeRate->SetValue(2);
+    for (int frame = 0; frame < 16; ++frame) EXPECT_FALSE(stocks.Run(3, 20, false, 0.1f));
+    EXPECT_EQ(stocks.attackCount->Value(), 1) << "1.6 s at twice the speed fill a 3 s stock";
+    EXPECT_NEAR(stocks.exAttackTimer->Value(), 3.2f, 1e-4) << "the special stock runs at the attack charge rate too";
+
+    int frames = 0;
+    while (!stocks.Run(3, 20, true, 0.5f) && ++frames < 100) {
+    }
+    EXPECT_EQ(frames, 10) << "five seconds of turbo last ten half seconds and run out in the next";
+    EXPECT_FLOAT_EQ(stocks.turboTime->Value(), 0);
+}

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "game/hud/DrawNumberSprite.h"
+#include "game/web/UserData.h"
 
 #include "tests/game/battle/TankFixture.h"
 

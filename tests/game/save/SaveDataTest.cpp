@@ -20,7 +20,7 @@ namespace {
 const std::string kDefaultJson =
     R"({"LoginID":"","LoginPW":"","LoginCount":0,"isPlaySE":true,"isPlayBGM":true,"isEnableShadow":true,)"
     R"("lastNameChangeDate":"","_endCampaignIDs":[],"_kickOutRooms":[]})";
-const std::string kKey = common::Settings().Get("save_key");
+const std::string kKey = common::Settings().Get(common::setting::save_key);
 
 std::string Slurp(const fs::path& p)
 {
@@ -388,7 +388,7 @@ TEST_F(SaveData, FailedSaveKeepsBothFiles)
     // A read-back that gives no record: logged, reported, nothing moved.
     EngineOptions options;
     options.dataDir = dir.string();
-    options.settings.Set("save_key", "short");
+    options.settings.Set(common::setting::save_key, "short");
     Engine engine(std::move(options));
     auto* m = GameObject::Create("SaveDataManager")->AddComponent<SaveDataManager>();
     EXPECT_FALSE(m->ExecGlobalSave());

@@ -23,9 +23,9 @@ engine::EngineOptions Options(const std::string& dataDir)
     engine::EngineOptions o;
     o.dataDir = dataDir;
     o.randomSeed = 7;
-    o.settings.Set("app_page_url", "https://example.test/pomtaro");
-    o.settings.Set("ad_banner_id", "banner-unit");
-    o.settings.Set("ad_interstitial_id", "interstitial-unit");
+    o.settings.Set(common::setting::app_page_url, "https://example.test/pomtaro");
+    o.settings.Set(common::setting::ad_banner_id, "banner-unit");
+    o.settings.Set(common::setting::ad_interstitial_id, "interstitial-unit");
     return o;
 }
 
