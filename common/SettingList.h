@@ -84,9 +84,10 @@
         "budget; none either when max_peers_per_address is 0)")                                                        \
     INT(lobby_interval_ms, "1000", Between(0, 600000),                                                                 \
         "milliseconds over which the room service gathers room list changes for the lobby")                            \
-    INT(delivery_batch_ms, "30", Between(0, 1000),                                                                     \
-        "milliseconds the room service gathers transforms and other superseded calls for one receiver into one "      \
-        "packet (0: each goes at once)")                                                                               \
+    INT(delivery_batch_ms, "12", Between(0, 1000),                                                                     \
+        "the longest, in milliseconds, a transform or other superseded call waits to share a packet with others due "  \
+        "to the same receiver; only a busy receiver waits, an idle one gets its calls at once (0: each goes at once, " \
+        "in a packet of its own)")                                                                                     \
     INT(room_call_rate, "40", Between(1, 100000),                                                                      \
         "remote calls per second one room member may send (bursts of twice that)")                                     \
     INT(chat_publish_rate, "12", Between(1, 100000), "chat texts per minute one user may publish (bursts of 3)")       \

@@ -345,11 +345,15 @@ void RoomService::Deliver(const Client& sender, room::CallRequest& request, cons
     const auto entry = room::Encode(room::Stamped(sender.number, std::move(request)));
     if (entry.empty()) return;  // the table was checked: never
     if (reliable) {
-        // Sent at once, in order with the receiver's other reliable messages.
+        // Sent at once, in order with the receiver's other reliable messages. What waits for
+        // the receiver goes along: it shares the datagram instead of needing one of its own.
         std::vector<uint8_t> packet(entry.size() + 1, static_cast<uint8_t>(Kind::CallsDelivered));
         std::copy(entry.begin(), entry.end(), packet.begin() + 1);
         EnetServerHost::Fanout fanout(_net, packet);
-        for (Client* m : to) fanout.To(m->peer);
+        for (Client* m : to) {
+            _batches.Flush(m->peer);
+            fanout.To(m->peer);
+        }
         return;
     }
     // Superseded calls (transforms) wait a moment to travel with the others due to the same receiver.

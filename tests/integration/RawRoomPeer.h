@@ -34,6 +34,7 @@ public:
     bool disconnected = false;  // the service ended the session, or refused it
     std::optional<common::room::Reason> refused;
     std::optional<common::room::Reason> joinFailed;  // the last create or join the service refused
+    std::vector<common::room::CallsDelivered> delivered;  // every packet of relayed calls, as it came
 
 private:
     std::unique_ptr<engine::net::Transport> _t;

@@ -1,6 +1,7 @@
 // The real room service with several client-library instances on one thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <tuple>
 
@@ -9,7 +10,7 @@
 #include "tests/integration/DatagramFlood.h"
 #include "tests/integration/ProcessHarness.h"
 #include "tests/integration/RawRoomPeer.h"
-#include "tools/flood/ProcessUsage.h"
+#include "tools/pomtaro-flood/ProcessUsage.h"
 
 using namespace engine::net;
 using common::CallTarget;
@@ -400,6 +401,43 @@ TEST_F(RoomServiceTest, BatchedTransformsArriveStampedAndForgedOnesDoNot)
                 EXPECT_EQ(std::get<int16_t>(r.args[0]), r.sender) << "a transform about another's tank got through";
     EXPECT_EQ(a.client.DroppedCalls(), 0u) << "the relay stops forged calls before they are batched";
     EXPECT_FALSE(a.disconnected);
+}
+
+TEST_F(RoomServiceTest, ALoneCallGoesAtOnceAndABusyReceiversCallsShareAPacket)
+{
+    // The longest window there is: a lone call that waited for it would take a second.
+    StartServer({{"POMTARO_DELIVERY_BATCH_MS", "1000"}});
+    auto [a, b, rawPeer] = TwoAndARawPeer();
+    if (HasFailure()) return;
+    RawRoomPeer& raw = *rawPeer;
+    auto pumpAll = [&] { Pump(); raw.Pump(); };
+    auto entries = [&] {
+        size_t n = 0;
+        for (const auto& packet : raw.delivered) n += packet.calls.size();
+        return n;
+    };
+
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(b.client.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(2), int64_t(100)}));
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return entries() == 1; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(500))
+        << "an idle receiver's call waited for the window";
+
+    // The receiver is busy now: what follows gathers, in the order it was sent.
+    constexpr int kBurst = 8;
+    for (int i = 1; i <= kBurst; ++i)
+        ASSERT_TRUE(b.client.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(2), int64_t(100 + i)}));
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return entries() == 1 + kBurst; }));
+    EXPECT_LT(raw.delivered.size(), static_cast<size_t>(1 + kBurst)) << "a busy receiver's calls did not share a packet";
+    int64_t last = 100;
+    for (const auto& packet : raw.delivered) {
+        for (const auto& call : packet.calls) {
+            EXPECT_EQ(call.sender, 2);
+            EXPECT_EQ(std::get<int64_t>(call.args[1]), last++) << "out of the order they were sent";
+        }
+    }
+    // a got the same calls by the same rule.
+    ASSERT_TRUE(Until([&] { return a.calls.size() == 1 + kBurst; }));
 }
 
 TEST_F(RoomServiceTest, SilentPeerTimesOutAndLeavesItsRoom)
