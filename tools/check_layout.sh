@@ -95,7 +95,7 @@ while IFS= read -r file; do
   case "$file" in
     engine/net/*Enet*.cpp|server/realtime/EnetServerHost.h|server/realtime/EnetServerHost.cpp) continue ;;
     tools/pomtaro-bench/*) continue ;;  # the floor it measures against is bare ENet
-    tools/flood/Enet*.cpp) continue ;;  # attackers do what the client library refuses to
+    tools/pomtaro-flood/Enet*.cpp) continue ;;  # attackers do what the client library refuses to
   esac
   report "ENet included outside engine/net's backend and server/realtime/EnetServerHost: $file"
 done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' \

@@ -195,10 +195,21 @@ enum class Contact { Enter, Stay, Exit };
 
 constexpr float kContactOffset = 0.005f;  // gap rigid bodies keep
 
+// Bullet's default pools hold 4,096 contact manifolds and collision algorithms (about 4 MB a
+// world, all of it touched when the pools are built); an arena of 16 tanks keeps a few hundred
+// pairs at most, and past the pool Bullet takes the rest from the heap with the same results.
+btDefaultCollisionConstructionInfo PoolSizes()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};

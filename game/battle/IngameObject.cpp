@@ -141,16 +141,14 @@ void IngameObject::UpdateGround()
     }
     _moveY -= t_gravity * Time::FixedDeltaTime();
     float d = _position.y - _lastRaycastPosY;
-    if (d < 0) {
+    _isGround = false;
+    if (d < 0 || KeepsGroundWhileRising()) {
         Vector3 origin = GetTransform()->Position() + Vector3{0, 1, 0};
-        if (Physics::SphereCast(origin, 0.2f, {0, -1, 0}, _raycaseHit, d + 1, GameDef::GetGroundTreatedLayerMask())) {
+        float distance = d < 0 ? d + 1 : 1;
+        if (Physics::SphereCast(origin, 0.2f, {0, -1, 0}, _raycaseHit, distance, GameDef::GetGroundTreatedLayerMask())) {
             _moveY = 0;
             _isGround = true;
-        } else {
-            _isGround = false;
         }
-    } else {
-        _isGround = false;
     }
     _lastRaycastPosY = _position.y;
 }

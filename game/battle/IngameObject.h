@@ -59,6 +59,8 @@ public:
     void FixedUpdate() override;
 
     virtual void UpdateGround();
+    // Whether the ground is looked for on a step that does not go down too.
+    virtual bool KeepsGroundWhileRising() const { return false; }
     virtual void UpdatePosition();
     virtual void UpdateRotation();
 

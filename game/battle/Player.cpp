@@ -497,30 +497,6 @@ void Player::RPCShoot(int16_t shotOwnerRealtimePlayerID, int16_t shotID, int16_t
 
 // --- physics step ---
 
-void Player::UpdateGround()
-{
-    if (_skipGroudCheckOneFrame) {
-        _skipGroudCheckOneFrame = false;
-        return;
-    }
-    if (!_enableGroudCheck) {
-        _moveY = 0;
-        return;
-    }
-    _moveY -= t_gravity * Time::FixedDeltaTime();
-    float d = _position.y - _lastRaycastPosY;
-    // Every step, not only when going down: a tank resting on a slope stays grounded.
-    float distance = d < 0 ? d + 1 : 1;
-    Vector3 origin = GetTransform()->Position() + Vector3{0, 1, 0};
-    if (Physics::SphereCast(origin, 0.2f, {0, -1, 0}, _raycaseHit, distance, GameDef::GetGroundTreatedLayerMask())) {
-        _moveY = 0;
-        _isGround = true;
-    } else {
-        _isGround = false;
-    }
-    _lastRaycastPosY = _position.y;
-}
-
 void Player::UpdatePosition()
 {
     _position.y += _moveY;

@@ -100,7 +100,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    void UpdateGround() override;
+    // Every step, not only when going down: a tank resting on a slope stays grounded.
+    bool KeepsGroundWhileRising() const override { return true; }
     void UpdatePosition() override;
     void UpdateRotation() override;
     void ChangeAnimation(const std::string& name, bool isForce) override;

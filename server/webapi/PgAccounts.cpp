@@ -65,22 +65,17 @@ StoreStatus PgAccounts::FindUser(int32_t uniqueId, UserRecord& out)
 
 StoreStatus PgAccounts::CreateUser(const std::string& loginId, const std::string& passwordHash, UserRecord& out)
 {
-    UserRecord made;
+    int32_t uniqueId = 0;
     StoreStatus s = _db.Write(loginId, [&](PgConnection& c) {
         PgResult r = c.Run(
             "INSERT INTO users(player_id, pw_hash, nickname, created_at) VALUES($1, $2, $3, $4) "
             "ON CONFLICT(player_id) DO NOTHING RETURNING unique_id",
             PgParams().Bind(loginId).Bind(passwordHash).Bind(loginId).Bind(Now()));
         if (r.Rows() == 0) return StoreStatus::Exists;
-        made.uniqueId = static_cast<int32_t>(r.Int(0, 0));
+        uniqueId = static_cast<int32_t>(r.Int(0, 0));
         return StoreStatus::Ok;
     });
-    if (s == StoreStatus::Ok) {
-        made.loginId = loginId;
-        made.passwordHash = passwordHash;
-        made.nickname = loginId;
-        out = made;
-    }
+    if (s == StoreStatus::Ok) out = NewUserRecord(uniqueId, loginId, passwordHash);
     return s;
 }
 

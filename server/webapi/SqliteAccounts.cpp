@@ -127,22 +127,17 @@ StoreStatus SqliteAccounts::FindUser(int32_t uniqueId, UserRecord& out)
 
 StoreStatus SqliteAccounts::CreateUser(const std::string& loginId, const std::string& passwordHash, UserRecord& out)
 {
-    UserRecord made;
+    int32_t uniqueId = 0;
     StoreStatus s = _db.Write([&](SqliteConnection& c) {
         auto st = c.Prepare("INSERT INTO users(player_id, pw_hash, nickname, created_at) VALUES(?, ?, ?, ?)");
         st.Bind(loginId).Bind(passwordHash).Bind(loginId).Bind(static_cast<int64_t>(std::time(nullptr)));
         int rc = st.Step();
         if (rc == SQLITE_CONSTRAINT) return StoreStatus::Exists;
         if (rc != SQLITE_DONE) return StoreStatus::Failed;
-        made.uniqueId = static_cast<int32_t>(c.LastInsertId());
+        uniqueId = static_cast<int32_t>(c.LastInsertId());
         return StoreStatus::Ok;
     });
-    if (s == StoreStatus::Ok) {
-        made.loginId = loginId;
-        made.passwordHash = passwordHash;
-        made.nickname = loginId;
-        out = made;
-    }
+    if (s == StoreStatus::Ok) out = NewUserRecord(uniqueId, loginId, passwordHash);
     return s;
 }
 

@@ -26,6 +26,17 @@ struct UserRecord {
     int64_t banUntil = 0;  // unix seconds; banned while now < banUntil
 };
 
+// A new account as the store makes it: its nickname starts as its login ID.
+inline UserRecord NewUserRecord(int32_t uniqueId, const std::string& loginId, const std::string& passwordHash)
+{
+    UserRecord made;
+    made.uniqueId = uniqueId;
+    made.loginId = loginId;
+    made.passwordHash = passwordHash;
+    made.nickname = loginId;
+    return made;
+}
+
 struct ReportRecord {
     int64_t id = 0;
     int32_t reporterId = 0;

@@ -13,8 +13,8 @@
 #include "tests/integration/GameClient.h"
 #include "tests/integration/RawRoomPeer.h"
 #include "tests/integration/WebApiTestServer.h"
-#include "tools/flood/EnetAttackers.h"
-#include "tools/flood/ProcessUsage.h"
+#include "tools/pomtaro-flood/EnetAttackers.h"
+#include "tools/pomtaro-flood/ProcessUsage.h"
 
 using namespace testing_support;
 

@@ -1,6 +1,6 @@
 #include "tests/integration/DatagramFlood.h"
 
-#include "tools/flood/EmptyDatagrams.h"
+#include "tools/pomtaro-flood/EmptyDatagrams.h"
 
 namespace testing_support {
 

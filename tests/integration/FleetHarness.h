@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/bots/BotFleet.h"
+#include "tools/pomtaro-bots/BotFleet.h"
 
 namespace webapi_test {
 class Server;

@@ -9,7 +9,7 @@
 
 #include "WebApiTestServer.h"
 #include "tests/integration/ProcessHarness.h"
-#include "tools/flood/ProcessUsage.h"
+#include "tools/pomtaro-flood/ProcessUsage.h"
 
 using namespace testing_support;
 

@@ -10,7 +10,7 @@
 #include "tests/integration/DatagramFlood.h"
 #include "tests/integration/ProcessHarness.h"
 #include "tests/integration/RawRoomPeer.h"
-#include "tools/flood/ProcessUsage.h"
+#include "tools/pomtaro-flood/ProcessUsage.h"
 
 using namespace engine::net;
 using common::CallTarget;

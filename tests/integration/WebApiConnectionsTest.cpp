@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "WebApiTestServer.h"
-#include "tools/flood/ProcessUsage.h"
+#include "tools/pomtaro-flood/ProcessUsage.h"
 
 using game::NetworkManager;
 using ET = NetworkManager::ErrorType;

@@ -47,6 +47,15 @@ template <class F> bool Eventually(F&& ok)
 class WebApi : public webapi_test::OnBothStores {};
 POMTARO_ON_BOTH_STORES(WebApi);
 
+TEST_P(WebApi, HealthSaysOkWhileTheStoreAnswers)
+{
+    Server server;
+    const RawReply r = RawHttp(server.Port(), "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "ok");
+    EXPECT_EQ(Post(server.Port(), "/health", kKeyField).status, 404) << "health is a GET";
+}
+
 TEST_P(WebApi, AccountRecordBattlesProfileAndLogout)
 {
     // A web API without a room service takes the results as the client reports them.

@@ -17,6 +17,7 @@ long="${LONG:-100}"
 seed="${SEED:-7}"
 pin() { local cpus="$1"; shift; if [ -n "$cpus" ]; then exec taskset -c "$cpus" "$@"; else exec "$@"; fi; }  # in the background only
 source "$root/tools/scratch.sh"
+source "$root/tools/listening.sh"
 
 cpu_seconds() {  # user + system time of a process
   awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$1/stat"
@@ -31,8 +32,7 @@ start() {  # SERVICE [LINK_URL]: prints its port
     --port 0 --data-dir "$work/$s" >"$work/$s.out" 2>"$work/$s.err" &
   pids+=($!)
   echo $! >"$work/$s.pid"
-  for _ in $(seq 100); do grep -q "^listening $s" "$work/$s.out" 2>/dev/null && break; sleep 0.1; done
-  awk -v s="$s" '$1 == "listening" && $2 == s { print $3 }' "$work/$s.out"
+  listening_port "$work/$s.out" "$s"
 }
 
 run() {  # SECONDS: the bots' JSON line; the room service's battle CPU in $work/cpu

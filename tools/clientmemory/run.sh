@@ -101,5 +101,5 @@ if [ -n "$smaps" ]; then
   cat "/proc/$client/smaps_rollup"
   awk '/^[0-9a-f]+-[0-9a-f]+ / { name = $6 ? $6 : "[anon]" } $1 == "Rss:" { rss[name] += $2 }
        END { for (n in rss) printf "%8d kB %s\n", rss[n], n }' "/proc/$client/smaps" | sort -rn | head -25
-  grep -c . "/proc/$client/task" 2>/dev/null || ls "/proc/$client/task" | wc -l
+  echo "threads: $(ls "/proc/$client/task" | wc -l)"
 fi

@@ -41,7 +41,7 @@
 #include "engine/net/Transport.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/RoomService.h"
-#include "tools/flood/ProcessUsage.h"
+#include "tools/pomtaro-flood/ProcessUsage.h"
 
 namespace {
 

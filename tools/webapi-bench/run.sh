@@ -9,7 +9,8 @@
 #        PG_CPUS (4,5), reached through its Unix socket), STORE_CONNECTIONS (each node's pool),
 #        NODES (1; more needs STORE=postgres: that many web API nodes on the one store, each on
 #        its own cores from SERVER_CPUS, one list per node: "0,1 6,7"; wrk's threads take the
-#        nodes in turn, and the server CPU time is all nodes' together)
+#        nodes in turn, and the server CPU time is all nodes' together),
+#        SERVER (the pomtaro-server to measure, e.g. an older build's; default BUILD_DIR's)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -22,10 +23,12 @@ read -r -a server_cpus <<<"${SERVER_CPUS:-$default_cpus}"
 [ "${#server_cpus[@]}" -ge "$nodes" ] || { echo "SERVER_CPUS names cores for fewer than $nodes nodes"; exit 1; }
 client_cpus="${CLIENT_CPUS:-2,3}"
 accounts="${ACCOUNTS:-64}"
+server="${SERVER:-$build/server/pomtaro-server}"
 key="bench-key-$$"
 
 store="${STORE:-sqlite}"
 . "$root/tools/postgres/private-cluster.sh"
+. "$root/tools/listening.sh"
 
 data="$(mktemp -d -p "${DATA_PARENT:-${TMPDIR:-/tmp}}")"
 cleanup() {
@@ -50,11 +53,10 @@ ports=()
 for i in $(seq "$nodes"); do
   POMTARO_CLIENT_KEY="$key" POMTARO_WEBAPI_LOGINS_PER_MINUTE=0 POMTARO_WEBAPI_ACCOUNTS_PER_HOUR=0 \
     POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0 env "${store_env[@]}" \
-    taskset -c "${server_cpus[$((i - 1))]}" "$build/server/pomtaro-server" webapi --port 0 \
+    taskset -c "${server_cpus[$((i - 1))]}" "$server" webapi --port 0 \
     --data-dir "$data/node$i" >"$data/server$i.out" 2>"$data/server$i.err" &
   pids+=($!)
-  for _ in $(seq 100); do grep -q '^listening webapi' "$data/server$i.out" 2>/dev/null && break; sleep 0.1; done
-  port="$(awk '/^listening webapi/ {print $3}' "$data/server$i.out")"
+  port="$(listening_port "$data/server$i.out" webapi)"
   [ -n "$port" ] || { echo "server $i did not start"; cat "$data/server$i.err"; exit 1; }
   ports+=("$port")
 done
