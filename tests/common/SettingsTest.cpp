@@ -76,7 +76,7 @@ TEST(Settings, DescribeNeverShowsSecrets)
 TEST(Settings, TypedKeysReadTheirOwnTypeAndFlagsAreAnyWholeNumber)
 {
     common::Settings s;
-    EXPECT_EQ(s.Get(common::setting::delivery_batch_ms), 30);
+    EXPECT_EQ(s.Get(common::setting::delivery_batch_ms), 12);
     EXPECT_EQ(s.Get(common::setting::room_app_id), "pomtaro-room");
     EXPECT_FALSE(s.Get(common::setting::fullscreen));
     s.Set(common::setting::fullscreen, "2");
