@@ -63,6 +63,8 @@
         "player reports one account, and one address, may send an hour (0: no cap)")                                   \
     INT(webapi_report_bytes_per_hour, "4194304", Between(0, 1000000000),                                               \
         "bytes of player reports one account, and one address, may send an hour (0: no cap)")                          \
+    INT(rankings_page_seconds, "5", Between(1, 3600),                                                                  \
+        "seconds the public ranking page (GET /rankings) is served before it is read from the store again")            \
     INT(webapi_login_threads, "2", Between(1, 64), "web API threads that hash passwords (logins wait for them)")       \
     INT(pwhash_opslimit, "2", Between(1, 100), "Argon2id passes per password hash")                                    \
     INT(pwhash_memlimit_kib, "19456", Between(8, 4194304),                                                             \

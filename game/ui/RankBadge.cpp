@@ -1,5 +1,6 @@
 #include "game/ui/RankBadge.h"
 
+#include "common/MilitaryRanks.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/RectTransform.h"
 #include "game/assets/BadgeSprites.h"
@@ -9,37 +10,21 @@ namespace game {
 
 namespace {
 
-const std::array<const char*, RankBadge::t_rankCount> t_rankNames = {
-    "駆け出し兵", "二等兵", "一等兵", "上等兵", "兵長", "伍長", "軍曹", "曹長", "准尉", "少尉", "中尉",
-    "大尉",       "准佐",   "少佐",   "中佐",   "大佐", "准将", "少将", "中将", "大将", "元帥大将",
-};
-
 // The glitter is laid out for a badge of this size and scaled to the one shown.
 constexpr float kGlitterLayoutSize = 100;
 
 }  // namespace
 
-const std::array<uint32_t, RankBadge::t_rankCount> RankBadge::t_rankPoints = {
-    0, 20, 40, 60, 100, 200, 300, 400, 600, 800, 1000, 1200, 1500, 2000, 3000, 5000, 10000, 20000, 30000, 40000, 40000,
-};
+const std::array<uint32_t, RankBadge::t_rankCount> RankBadge::t_rankPoints = common::kMilitaryRankKills;
 
 RankBadge::BadgeType RankBadge::GetRankFromPoint(uint32_t point, int16_t rate)
 {
-    for (int i = t_rankCount - 1; i >= 0; --i) {
-        if (t_rankPoints[static_cast<size_t>(i)] > point) continue;
-        if (i < static_cast<int>(BadgeType::Gold03)) return static_cast<BadgeType>(i);
-        return rate >= t_masterRate ? BadgeType::Gold04 : BadgeType::Gold03;
-    }
-    return BadgeType::Iron00;
+    return static_cast<BadgeType>(common::MilitaryRank(point, rate));
 }
 
 std::string RankBadge::GetRankString(uint32_t point, int16_t rate) { return GetRankString(GetRankFromPoint(point, rate)); }
 
-std::string RankBadge::GetRankString(BadgeType rank)
-{
-    const int i = static_cast<int>(rank);
-    return t_rankNames[static_cast<size_t>(i >= 0 && i < t_rankCount ? i : 0)];
-}
+std::string RankBadge::GetRankString(BadgeType rank) { return common::MilitaryRankName(static_cast<int>(rank)); }
 
 TextGradation::eGradationType RankBadge::GetGradationTypeFromRate(int16_t rate)
 {

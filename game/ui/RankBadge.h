@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/MilitaryRanks.h"
 #include "engine/ui/Image.h"
 #include "game/GameBase.h"
 #include "game/ui/TextGradation.h"
@@ -24,10 +25,11 @@ public:
         MAX,
     };
     static constexpr int t_rankCount = static_cast<int>(BadgeType::MAX);
+    static_assert(t_rankCount == common::kMilitaryRankCount);
 
     // The lowest kill count of each rank; the last two are equal, the rating tells them apart.
     static const std::array<uint32_t, t_rankCount> t_rankPoints;
-    static constexpr int16_t t_masterRate = 2100;
+    static constexpr int16_t t_masterRate = common::kMasterRate;
 
     static BadgeType GetRankFromPoint(uint32_t point, int16_t rate);
     static std::string GetRankString(uint32_t point, int16_t rate);

@@ -79,22 +79,17 @@ void RankingPopup::CreateRankingNode()
     RectTransform* parent = _contentParent.Get();
     if (parent && ObjectTemplates::Exists(_rankingNodePrefab)) {
         if (engine::Text* t = _rankingTimeStampText.Get()) t->text = "ランキング更新日時:" + data->time_stamp;
-        int rankNum = 0;
-        long long previous = -1;
-        for (const UserData& entry : data->user_datas) {
+        std::vector<int64_t> values;
+        for (const UserData& entry : data->user_datas)
+            values.push_back(_rankingType == eRankingType::Win ? static_cast<int64_t>(entry.wincount) : entry.rate);
+        const std::vector<int> places = common::RankingPlaces(values, t_maxRankNum);
+        for (size_t i = 0; i < places.size(); ++i) {
             GameObject* go = ObjectTemplates::Instantiate(_rankingNodePrefab, parent->GetTransform());
             if (!go) continue;
             Common::SetParent2D(go->GetTransform(), parent->GetTransform(), false);
             auto* row = go->GetComponent<PopupNode_Ranking>();
             if (!row) continue;
-            const long long value = _rankingType == eRankingType::Win ? static_cast<long long>(entry.wincount) : entry.rate;
-            if (value != previous) ++rankNum;
-            if (rankNum > t_maxRankNum) {
-                Object::Destroy(go);
-                break;
-            }
-            row->SetData(rankNum, entry, _rankingType);
-            previous = value;
+            row->SetData(places[i], data->user_datas[i], _rankingType);
         }
     }
     _state.ChangeState(State::Main);

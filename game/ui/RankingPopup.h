@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/RankingPlaces.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/StateMachine.h"
@@ -22,7 +23,7 @@ public:
     enum class State { WaitRankingDataWait = 0, CreateRankingNode = 1, Main = 2, End = 3 };
     enum class eRankingType { Win = 0, Rate = 1 };
     // Places shown at most; every entry tied on the last place is shown too.
-    static constexpr int t_maxRankNum = 50;
+    static constexpr int t_maxRankNum = common::kRankingLastPlace;
 
     // Per client, for the whole run.
     static thread_local std::shared_ptr<RankingData> t_rateRankingData;

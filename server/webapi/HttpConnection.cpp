@@ -102,6 +102,7 @@ void HttpConnection::Dispatch()
 {
     _stream.expires_never();
     const bool keepAlive = _parser->keep_alive();
+    ++_server.inFlight;
     _server.workers.Post([self = shared_from_this(), keepAlive] {
         HttpResponse response;
         try {
@@ -111,7 +112,7 @@ void HttpConnection::Dispatch()
             response = HttpResponse{500, "", ""};
         }
         net::post(self->_stream.get_executor(), [self, response = std::move(response), keepAlive]() mutable {
-            self->Write(std::move(response), keepAlive);
+            self->Write(std::move(response), keepAlive && !self->_server.stopping);
         });
     });
 }
@@ -132,6 +133,7 @@ void HttpConnection::Write(HttpResponse response, bool keepAlive, bool refusal)
     _request = HttpRequest{};
     _stream.expires_after(Seconds(_server.limits.writeSeconds));
     http::async_write(_stream, *res, [self = shared_from_this(), res, keepAlive, refusal](beast::error_code ec, size_t) {
+        if (!refusal) --self->_server.inFlight;  // a dispatched request's answer has gone
         if (!ec && refusal) {
             beast::error_code ignored;
             self->_stream.socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);

@@ -7,6 +7,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ public:
         TaskPool& workers;
         // Called once when the connection ends, with the address it was admitted for.
         std::function<void(const std::string& address)> release;
+        // Requests read and not yet answered; while stopping, answers close their connection.
+        std::atomic<int>& inFlight;
+        const std::atomic<bool>& stopping;
     };
 
     HttpConnection(boost::asio::ip::tcp::socket socket, std::string address, Server& server);

@@ -7,6 +7,8 @@
 #include <boost/asio/steady_timer.hpp>
 #include <malloc.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -36,7 +38,8 @@ public:
         : _limits(limits),
           _handler(std::move(handler)),
           _bodyLimit(std::move(bodyLimit)),
-          _connectionServer{_limits, _handler, _bodyLimit, *_workers, [this](const std::string& a) { Release(a); }}
+          _connectionServer{_limits,  _handler, _bodyLimit, *_workers, [this](const std::string& a) { Release(a); },
+                            _inFlight, _stopping}
     {
         for (int i = 0; i < std::max(1, limits.ioThreads); ++i) {
             _contexts.push_back(std::make_unique<net::io_context>());
@@ -84,11 +87,20 @@ public:
     void Stop()
     {
         std::call_once(_stopOnce, [this] {
+            _stopping = true;
             net::post(*_contexts.front(), [this] {
                 boost::system::error_code ignored;
                 _acceptor->close(ignored);
                 _retry->cancel();
             });
+            // The requests already read get their answers before the loops end.
+            const auto deadline = std::chrono::steady_clock::now() +
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(_limits.stopSeconds));
+            while (_inFlight > 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (_inFlight > 0)
+                common::Log::Warning("webapi: stopped with " + std::to_string(_inFlight.load()) + " requests unanswered");
             for (auto& guard : _guards) guard.reset();
             for (auto& c : _contexts) c->stop();
         });
@@ -174,6 +186,8 @@ private:
     std::optional<net::steady_timer> _retry;
     size_t _nextContext = 0;
     std::once_flag _stopOnce;
+    std::atomic<int> _inFlight{0};
+    std::atomic<bool> _stopping{false};
     std::optional<TaskPool> _workers{std::in_place, _limits.workers, kWorkerIdleSeconds};
     HttpConnection::Server _connectionServer;
 };

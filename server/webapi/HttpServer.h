@@ -28,6 +28,7 @@ struct HttpLimits {
     int maxConnectionsPerAddress = 64;  // 0: no cap
     int ioThreads = 2;
     int workers = 64;  // handlers running at once
+    double stopSeconds = 5;  // the longest Stop() waits for the requests in flight
 };
 
 class HttpServer {
@@ -47,7 +48,9 @@ public:
     int Listen(const std::string& host, int port);
     // Serves until Stop().
     void Run();
-    // Safe from any thread.
+    // Stops accepting, answers the requests already read (closing their connections after
+    // the answer), then ends Run(); waits at most stopSeconds for them. Safe from any thread
+    // but a handler's.
     void Stop();
 
     // Open connections, for tests and the operator's view.

@@ -8,6 +8,7 @@
 #include "common/TimeText.h"
 #include "common/VisibleText.h"
 #include "server/webapi/HouseAds.h"
+#include "server/webapi/RankingsPage.h"
 #include "server/webapi/Replies.h"
 #include "server/webapi/ReportAddress.h"
 #include "server/webapi/SqliteStore.h"
@@ -65,7 +66,8 @@ WebApiHandlers::WebApiHandlers(const common::Settings& settings, Store& store, T
       _vouchResults(settings.Get(common::setting::vouch_results) == 1),
       _addressLimits(settings.Get(common::setting::webapi_logins_per_minute), settings.Get(common::setting::webapi_accounts_per_hour)),
       _reportQuota(settings.Get(common::setting::webapi_reports_per_hour), settings.Get(common::setting::webapi_report_bytes_per_hour)),
-      _sessionTimeout(std::max(1, settings.Get(common::setting::session_timeout)))
+      _sessionTimeout(std::max(1, settings.Get(common::setting::session_timeout))),
+      _rankingsPageMs(int64_t{settings.Get(common::setting::rankings_page_seconds)} * 1000)
 {
     _passwordCost.opsLimit = static_cast<unsigned long long>(std::max(1, settings.Get(common::setting::pwhash_opslimit)));
     _passwordCost.memLimit = static_cast<size_t>(std::max(8, settings.Get(common::setting::pwhash_memlimit_kib))) * 1024;
@@ -253,6 +255,17 @@ Reply WebApiHandlers::HouseAd(Call& call)
     std::string png = HouseAds::Pick(common::DataDir(_settings, "server") + (banner ? "/ads/banner" : "/ads/interstitial"));
     if (png.empty()) return Reply{"", "", "", 404};
     return Reply{std::move(png), "", "image/png"};
+}
+
+Reply WebApiHandlers::RankingsPage()
+{
+    // Anyone may load it as often as they like: the store sees one read per interval.
+    std::string html = _texts.Get("#rankingsPage", _rankingsPageMs, [&] {
+        const int64_t now = std::time(nullptr);
+        return RankingsPageHtml(_store.Ranking(RankingOrder::Rate, kRankingSize, now),
+                                _store.Ranking(RankingOrder::Wins, kRankingSize, now), common::FormatLocalTime(now));
+    });
+    return Reply{std::move(html), "", "text/html; charset=utf-8"};
 }
 
 std::string WebApiHandlers::CachedText(const std::string& key)

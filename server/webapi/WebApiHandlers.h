@@ -71,6 +71,8 @@ public:
     Reply PointTable(Call& call);
     Reply Version(Call& call);
     Reply HouseAd(Call& call);
+    // The public ranking page, outside the game's calls.
+    Reply RankingsPage();
 
 private:
     std::string RankingText(RankingOrder order);
@@ -87,6 +89,7 @@ private:
     ReportQuota _reportQuota;
     PasswordCost _passwordCost;
     int64_t _sessionTimeout;
+    int64_t _rankingsPageMs;
 
     TextCache _texts;
 };

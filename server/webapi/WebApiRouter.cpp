@@ -152,6 +152,7 @@ HttpResponse WebApiRouter::Get(const HttpRequest& request)
         if (_store.Answers()) return HttpResponse{200, "ok", ""};
         return HttpResponse{503, "store unreachable", "", "", {{"Content-Type", "text/plain; charset=utf-8"}}};
     }
+    if (request.path == kRankingsPath) return Answer(_handlers.RankingsPage());
     const Route* route = Find(common::WebMethod::Get, request.path);
     if (!route) return HttpResponse{404, "", ""};
     const Form none{};

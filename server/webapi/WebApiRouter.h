@@ -19,6 +19,8 @@ public:
 
     // GET: 200 "ok" while the node reaches its store, else 503 "store unreachable".
     static constexpr const char* kHealthPath = "/health";
+    // GET: the public ranking page (HTML).
+    static constexpr const char* kRankingsPath = "/rankings";
 
     // The largest body a post to this path may have (the default limit for unknown paths).
     static size_t MaxBody(std::string_view path);
