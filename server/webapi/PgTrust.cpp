@@ -248,12 +248,17 @@ std::vector<ClaimRecord> PgTrust::TakeStaleClaims(int64_t claimsBefore, int64_t 
     std::vector<ClaimRecord> stale;
     _db.Write("", [&](PgConnection& c) {
         stale.clear();
-        PgResult r = c.Run("DELETE FROM judge_claims WHERE at_ms < $1 RETURNING login_id, win, rate, points, at_ms, unix_at",
-                           PgParams().Bind(claimsBefore));
+        // Rows another node is taking (or pairing) at this moment are left to it: each stale
+        // claim still comes back once, and neither node waits for the other's batch.
+        PgResult r = c.Run(
+            "DELETE FROM judge_claims WHERE seq IN (SELECT seq FROM judge_claims WHERE at_ms < $1 FOR UPDATE SKIP LOCKED) "
+            "RETURNING login_id, win, rate, points, at_ms, unix_at",
+            PgParams().Bind(claimsBefore));
         for (int i = 0; i < r.Rows(); ++i)
             stale.push_back({r.Text(i, 0), r.Int(i, 1) == 1, static_cast<int16_t>(r.Int(i, 2)),
                              static_cast<uint32_t>(r.Int(i, 3)), r.Int(i, 4), r.Int(i, 5)});
-        c.Run("DELETE FROM judge_results WHERE at_ms < $1", PgParams().Bind(resultsBefore));
+        c.Run("DELETE FROM judge_results WHERE seq IN (SELECT seq FROM judge_results WHERE at_ms < $1 FOR UPDATE SKIP LOCKED)",
+              PgParams().Bind(resultsBefore));
         return StoreStatus::Ok;
     });
     return stale;

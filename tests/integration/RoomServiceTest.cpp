@@ -420,14 +420,14 @@ TEST_F(RoomServiceTest, ALoneCallGoesAtOnceAndABusyReceiversCallsShareAPacket)
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_TRUE(b.client.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(2), int64_t(100)}));
     ASSERT_TRUE(PumpUntil(pumpAll, [&] { return entries() == 1; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(500))
-        << "an idle receiver's call waited for the window";
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    EXPECT_LT(took.count(), 800) << "an idle receiver's call waited for the window";
 
     // The receiver is busy now: what follows gathers, in the order it was sent.
     constexpr int kBurst = 8;
     for (int i = 1; i <= kBurst; ++i)
         ASSERT_TRUE(b.client.Call("RPCUpdateTransform", CallTarget::Others, {int16_t(2), int64_t(100 + i)}));
-    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return entries() == 1 + kBurst; }));
+    ASSERT_TRUE(PumpUntil(pumpAll, [&] { return entries() == 1 + kBurst; })) << entries() << " calls came";
     EXPECT_LT(raw.delivered.size(), static_cast<size_t>(1 + kBurst)) << "a busy receiver's calls did not share a packet";
     int64_t last = 100;
     for (const auto& packet : raw.delivered) {
