@@ -1,5 +1,5 @@
 #include "server/Service.h"
-#include "server/webapi/WebApiService.h"
+#include "server/webapi/api/WebApiService.h"
 #include "server/realtime/ChatService.h"
 #include "server/realtime/RoomService.h"
 

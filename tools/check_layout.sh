@@ -8,8 +8,8 @@
 #            (below), each including only those before it, the program's own files at
 #            game/ (main, ClientRun) above them all and GameBase.h below them all
 #   server/  never engine/ or game/; the only place for Boost.Beast/Asio, SQLite and libpq;
-#            sqlite3.h only in the SQLite store's own sources (server/webapi/Sqlite*.cpp) and
-#            libpq-fe.h only in the PostgreSQL store's (server/webapi/Pg*.cpp)
+#            sqlite3.h only in the SQLite store's own sources (server/webapi/store/Sqlite*.cpp) and
+#            libpq-fe.h only in the PostgreSQL store's (server/webapi/store/Pg*.cpp)
 #   ENet     only in engine/net's backend and server/realtime/EnetServerHost (and the relay
 #            benchmark's bare-ENet floor, and the flood tool's attackers)
 # and, when the build exists, that the server programs link none of the client's graphics
@@ -70,13 +70,13 @@ done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' \
 
 # The store's SQLite stays behind its own sources: no header that other code includes names it.
 while IFS= read -r file; do
-  [[ "$file" =~ ^server/webapi/Sqlite[A-Za-z]*\.cpp$ ]] && continue
+  [[ "$file" =~ ^server/webapi/store/Sqlite[A-Za-z]*\.cpp$ ]] && continue
   report "sqlite3.h included outside the SQLite store's sources: $file"
 done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' '#[[:space:]]*include[[:space:]]*[<"]sqlite3\.h' common engine game server tools tests 2>/dev/null)
 
 # The same for PostgreSQL's client library.
 while IFS= read -r file; do
-  [[ "$file" =~ ^server/webapi/Pg[A-Za-z]*\.cpp$ ]] && continue
+  [[ "$file" =~ ^server/webapi/store/Pg[A-Za-z]*\.cpp$ ]] && continue
   report "libpq included outside the PostgreSQL store's sources: $file"
 done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' '#[[:space:]]*include[[:space:]]*[<"](libpq-fe|libpq/|pg_config)' common engine game server tools tests 2>/dev/null)
 

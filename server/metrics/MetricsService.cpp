@@ -1,7 +1,7 @@
 #include "server/metrics/MetricsService.h"
 
 #include "server/metrics/Metrics.h"
-#include "server/webapi/HttpServer.h"
+#include "server/webapi/http/HttpServer.h"
 
 namespace server::metrics {
 

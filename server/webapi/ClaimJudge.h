@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/webapi/Store.h"
+#include "server/webapi/store/Store.h"
 
 namespace server::webapi {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "server/webapi/ClaimJudge.h"
-#include "server/webapi/HttpMessage.h"
-#include "server/webapi/Store.h"
+#include "server/webapi/http/HttpMessage.h"
+#include "server/webapi/store/Store.h"
 #include "server/webapi/TicketRevocations.h"
 
 namespace server::webapi {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/ServiceLink.h"
-#include "server/webapi/Store.h"
+#include "server/webapi/store/Store.h"
 
 namespace server::webapi {
 

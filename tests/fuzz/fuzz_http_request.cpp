@@ -6,7 +6,7 @@
 
 #include <boost/asio/buffer.hpp>
 
-#include "server/webapi/HttpRequestParser.h"
+#include "server/webapi/http/HttpRequestParser.h"
 
 using namespace server::webapi;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/WebRecords.h"
-#include "server/webapi/Replies.h"
+#include "server/webapi/api/Replies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

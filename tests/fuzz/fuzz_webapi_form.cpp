@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/TimeText.h"
-#include "server/webapi/Form.h"
+#include "server/webapi/api/Form.h"
 
 using namespace server::webapi;
 

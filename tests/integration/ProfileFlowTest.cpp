@@ -14,8 +14,8 @@
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupPlayerInfo.h"
 #include "game/ui/RankingPopup.h"
-#include "server/webapi/SqliteConnection.h"
-#include "server/webapi/SqliteStore.h"
+#include "server/webapi/store/SqliteConnection.h"
+#include "server/webapi/store/SqliteStore.h"
 #include "tests/integration/GameClient.h"
 #include "tests/integration/WebApiTestServer.h"
 

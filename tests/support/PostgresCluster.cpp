@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/webapi/PgConnection.h"
+#include "server/webapi/store/PgConnection.h"
 
 namespace testing_support {
 

@@ -2,8 +2,8 @@
 // PostgreSQL database, when the game outgrows one machine.
 #include <iostream>
 
-#include "server/webapi/SqliteToPostgres.h"
-#include "server/webapi/StoreUrl.h"
+#include "server/webapi/store/SqliteToPostgres.h"
+#include "server/webapi/store/StoreUrl.h"
 #include "tools/pomtaro-admin/AdminCommand.h"
 
 namespace admin {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/TimeText.h"
-#include "server/webapi/Store.h"
+#include "server/webapi/store/Store.h"
 #include "tools/pomtaro-admin/AdminCommand.h"
 #include "tools/pomtaro-admin/WebApiStore.h"
 

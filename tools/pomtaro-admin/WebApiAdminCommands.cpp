@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "common/TimeText.h"
-#include "server/webapi/Replies.h"
-#include "server/webapi/Store.h"
+#include "server/webapi/api/Replies.h"
+#include "server/webapi/store/Store.h"
 #include "tools/pomtaro-admin/WebApiStore.h"
 
 namespace admin {

@@ -1,6 +1,6 @@
 #include "tools/pomtaro-admin/WebApiStore.h"
 
-#include "server/webapi/StoreUrl.h"
+#include "server/webapi/store/StoreUrl.h"
 
 namespace admin {
 

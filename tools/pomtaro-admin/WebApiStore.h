@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "common/Settings.h"
-#include "server/webapi/Store.h"
+#include "server/webapi/store/Store.h"
 
 namespace admin {
 
