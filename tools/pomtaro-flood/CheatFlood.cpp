@@ -285,18 +285,10 @@ int RunCheat(const std::vector<std::string>& args)
     Options o;
     std::string error;
     common::CommandLine line = FloodCommandLine(o);
-    if (!ParseOptions(args, line, o, error)) {
-        if (!error.empty()) std::cerr << "pomtaro-flood cheat: " << error << "\n";
-        (error.empty() ? std::cout : std::cerr) << line.Usage();
-        return error.empty() ? 0 : 2;
-    }
-    common::Settings settings;
-    try {
-        settings = common::Settings::Load(o.config);
-    } catch (const std::exception& e) {
-        std::cerr << "pomtaro-flood cheat: " << e.what() << "\n";
-        return 1;
-    }
+    if (!ParseOptions(args, line, o, error)) return UsageExit("cheat", line, error);
+    const std::optional<common::Settings> loaded = LoadSettings("cheat", o.config);
+    if (!loaded) return 1;
+    const common::Settings& settings = *loaded;
     common::Log::SetQuiet(true);
     o.appId = settings.Get(common::setting::room_app_id);
     const Tickets tickets(settings);

@@ -1,5 +1,6 @@
 #include "tools/pomtaro-flood/FloodOptions.h"
 
+#include <iostream>
 #include <stdexcept>
 
 namespace flood {
@@ -13,6 +14,23 @@ bool ReadOptions(common::CommandLine& line, const std::vector<std::string>& args
         return false;
     }
     return !line.HelpAsked();
+}
+
+int UsageExit(const char* mode, const common::CommandLine& line, const std::string& error)
+{
+    if (!error.empty()) std::cerr << "pomtaro-flood " << mode << ": " << error << "\n";
+    (error.empty() ? std::cout : std::cerr) << line.Usage();
+    return error.empty() ? 0 : 2;
+}
+
+std::optional<common::Settings> LoadSettings(const char* mode, const std::string& file)
+{
+    try {
+        return common::Settings::Load(file);
+    } catch (const std::exception& e) {
+        std::cerr << "pomtaro-flood " << mode << ": " << e.what() << "\n";
+        return std::nullopt;
+    }
 }
 
 void ReadTarget(const std::string& value, std::string& host, int& port)

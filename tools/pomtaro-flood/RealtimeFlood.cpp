@@ -242,18 +242,10 @@ int Run(bool chat, const std::vector<std::string>& args)
     std::string error;
     const char* service = chat ? "chat" : "room";
     common::CommandLine line = FloodCommandLine(o);
-    if (!ParseOptions(args, line, o, error)) {
-        if (!error.empty()) std::cerr << "pomtaro-flood " << service << ": " << error << "\n";
-        (error.empty() ? std::cout : std::cerr) << line.Usage();
-        return error.empty() ? 0 : 2;
-    }
-    common::Settings settings;
-    try {
-        settings = common::Settings::Load(o.config);
-    } catch (const std::exception& e) {
-        std::cerr << "pomtaro-flood " << service << ": " << e.what() << "\n";
-        return 1;
-    }
+    if (!ParseOptions(args, line, o, error)) return UsageExit(service, line, error);
+    const std::optional<common::Settings> loaded = LoadSettings(service, o.config);
+    if (!loaded) return 1;
+    const common::Settings& settings = *loaded;
     common::Log::SetQuiet(true);
     const Tickets tickets(settings);
 

@@ -553,11 +553,7 @@ int RunWebApi(const std::vector<std::string>& args)
     Options o;
     std::string error;
     common::CommandLine line = FloodCommandLine(o);
-    if (!ParseOptions(args, line, o, error)) {
-        if (!error.empty()) std::cerr << "pomtaro-flood webapi: " << error << "\n";
-        (error.empty() ? std::cout : std::cerr) << line.Usage();
-        return error.empty() ? 0 : 2;
-    }
+    if (!ParseOptions(args, line, o, error)) return UsageExit("webapi", line, error);
     HonestPlayer honest(o);
     if (!honest.Prepare(error)) {
         std::cerr << "pomtaro-flood webapi: " << error << "\n";
