@@ -1,0 +1,55 @@
+#include "server/directory/RedisClient.h"
+
+namespace server {
+
+RedisClient::RedisClient(EventLoop& loop, const RedisUrl& url, Options options)
+    : _commands(loop, url, "commands", options), _subscriptions(loop, url, "subscriptions", options)
+{
+    _commands.OnUp([this] {
+        if (_onReady) _onReady();
+    });
+    _subscriptions.OnUp([this] {
+        _confirmed.clear();
+        if (_channels.empty()) return;
+        std::vector<std::string> args{"SUBSCRIBE"};
+        args.insert(args.end(), _channels.begin(), _channels.end());
+        _subscriptions.SendSubscription(args);
+    });
+    _subscriptions.OnPush([this](const RedisReply& r) { OnPush(r); });
+}
+
+void RedisClient::Start()
+{
+    _commands.Start();
+    _subscriptions.Start();
+}
+
+void RedisClient::Command(const std::vector<std::string>& args, Reply onReply) { _commands.Send(args, std::move(onReply)); }
+
+void RedisClient::Subscribe(const std::string& channel)
+{
+    // While the connection is down the channel waits in the set for the next connect.
+    if (_channels.insert(channel).second) _subscriptions.SendSubscription({"SUBSCRIBE", channel});
+}
+
+void RedisClient::Unsubscribe(const std::string& channel)
+{
+    if (_channels.erase(channel)) _subscriptions.SendSubscription({"UNSUBSCRIBE", channel});
+}
+
+void RedisClient::OnPush(const RedisReply& r)
+{
+    // ["message", channel, payload], or ["subscribe" | "unsubscribe", channel, count].
+    if (r.type != RedisReply::Type::Array || r.elements.size() != 3) return;
+    const std::string& kind = r.elements[0].text;
+    const std::string& channel = r.elements[1].text;
+    if (kind == "message") {
+        if (_onMessage) _onMessage(channel, r.elements[2].text);
+    } else if (kind == "subscribe") {
+        if (_channels.count(channel)) _confirmed.insert(channel);
+    } else if (kind == "unsubscribe") {
+        _confirmed.erase(channel);
+    }
+}
+
+}  // namespace server
