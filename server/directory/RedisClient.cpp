@@ -1,6 +1,18 @@
 #include "server/directory/RedisClient.h"
 
+#include <stdexcept>
+
 namespace server {
+
+std::unique_ptr<RedisClient> RedisClient::FromSettings(EventLoop& loop, const common::Settings& settings)
+{
+    const std::string url = settings.Get(common::setting::directory_url);
+    if (url.empty()) return nullptr;
+    std::string error;
+    const auto parsed = RedisUrl::Parse(url, &error);
+    if (!parsed) throw std::runtime_error("directory_url: " + error);
+    return std::make_unique<RedisClient>(loop, *parsed);
+}
 
 RedisClient::RedisClient(EventLoop& loop, const RedisUrl& url, Options options)
     : _commands(loop, url, "commands", options), _subscriptions(loop, url, "subscriptions", options)
@@ -12,7 +24,7 @@ RedisClient::RedisClient(EventLoop& loop, const RedisUrl& url, Options options)
         _confirmed.clear();
         if (_channels.empty()) return;
         std::vector<std::string> args{"SUBSCRIBE"};
-        args.insert(args.end(), _channels.begin(), _channels.end());
+        for (const auto& [channel, onMessage] : _channels) args.push_back(channel);
         _subscriptions.SendSubscription(args);
     });
     _subscriptions.OnPush([this](const RedisReply& r) { OnPush(r); });
@@ -26,10 +38,11 @@ void RedisClient::Start()
 
 void RedisClient::Command(const std::vector<std::string>& args, Reply onReply) { _commands.Send(args, std::move(onReply)); }
 
-void RedisClient::Subscribe(const std::string& channel)
+void RedisClient::Subscribe(const std::string& channel, Message onMessage)
 {
-    // While the connection is down the channel waits in the set for the next connect.
-    if (_channels.insert(channel).second) _subscriptions.SendSubscription({"SUBSCRIBE", channel});
+    // While the connection is down the channel waits for the next connect.
+    const bool fresh = _channels.insert_or_assign(channel, std::move(onMessage)).second;
+    if (fresh) _subscriptions.SendSubscription({"SUBSCRIBE", channel});
 }
 
 void RedisClient::Unsubscribe(const std::string& channel)
@@ -44,7 +57,8 @@ void RedisClient::OnPush(const RedisReply& r)
     const std::string& kind = r.elements[0].text;
     const std::string& channel = r.elements[1].text;
     if (kind == "message") {
-        if (_onMessage) _onMessage(channel, r.elements[2].text);
+        auto it = _channels.find(channel);
+        if (it != _channels.end() && it->second) it->second(channel, r.elements[2].text);
     } else if (kind == "subscribe") {
         if (_channels.count(channel)) _confirmed.insert(channel);
     } else if (kind == "unsubscribe") {

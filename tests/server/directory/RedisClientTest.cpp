@@ -83,9 +83,9 @@ TEST(RedisClient, DeliversWhatIsPublishedOnTheChannelsSubscribedOnly)
     RedisServer redis;
     Started listener(UrlOf(redis)), speaker(UrlOf(redis));
     std::vector<std::pair<std::string, std::string>> heard;
-    listener.client.OnMessage([&](const std::string& c, const std::string& p) { heard.emplace_back(c, p); });
-    listener.client.Subscribe("lobby");
-    listener.client.Subscribe("chat:1.0.0:world");
+    auto hear = [&](const std::string& c, const std::string& p) { heard.emplace_back(c, p); };
+    listener.client.Subscribe("lobby", hear);
+    listener.client.Subscribe("chat:1.0.0:world", hear);
     ASSERT_TRUE(listener.loop.RunUntil(
         [&] { return listener.client.Subscribed("lobby") && listener.client.Subscribed("chat:1.0.0:world"); }, kWait));
     EXPECT_EQ(Call(speaker.loop, speaker.client, {"PUBLISH", "lobby", std::string("one\0two", 7)}).integer, 1);
@@ -111,8 +111,8 @@ TEST(RedisClient, ReconnectsAndSubscribesAgainAfterRedisRestarts)
     int readies = 0;
     listener.client.OnReady([&] { ++readies; });
     std::vector<std::string> heard;
-    listener.client.OnMessage([&](const std::string&, const std::string& p) { heard.push_back(p); });
-    listener.client.Subscribe("news");
+    auto hear = [&](const std::string&, const std::string& p) { heard.push_back(p); };
+    listener.client.Subscribe("news", hear);
     ASSERT_TRUE(listener.loop.RunUntil([&] { return listener.client.Subscribed("news"); }, kWait));
     EXPECT_EQ(Call(listener.loop, listener.client, {"SET", "k", "v"}).text, "OK");
 
@@ -124,7 +124,7 @@ TEST(RedisClient, ReconnectsAndSubscribesAgainAfterRedisRestarts)
     ASSERT_TRUE(down);
     EXPECT_TRUE(down->IsError());
     // Subscribing while down waits for the connection.
-    listener.client.Subscribe("later");
+    listener.client.Subscribe("later", hear);
     listener.loop.RunUntil([] { return false; }, 0.3);  // a few failed attempts
 
     redis.Start();  // the same port, empty
@@ -181,11 +181,10 @@ TEST(RedisClient, RunsOnTheServicesOwnLoop)
         {
             if (!started) {
                 started = true;
-                client.OnMessage([this](const std::string&, const std::string& p) {
+                client.Subscribe("on-loop", [this](const std::string&, const std::string& p) {
                     heard = p;
                     host.Stop();
                 });
-                client.Subscribe("on-loop");
                 client.Start();
             }
             if (sent || !client.Ready() || !client.Subscribed("on-loop")) return;
