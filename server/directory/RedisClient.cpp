@@ -18,13 +18,13 @@ RedisClient::RedisClient(EventLoop& loop, const RedisUrl& url, Options options)
     : _commands(loop, url, "commands", options), _subscriptions(loop, url, "subscriptions", options)
 {
     _commands.OnUp([this] {
-        if (_onReady) _onReady();
+        for (auto& onReady : _onReady) onReady();
     });
     _subscriptions.OnUp([this] {
         _confirmed.clear();
         if (_channels.empty()) return;
         std::vector<std::string> args{"SUBSCRIBE"};
-        for (const auto& [channel, onMessage] : _channels) args.push_back(channel);
+        for (const auto& [channel, listener] : _channels) args.push_back(channel);
         _subscriptions.SendSubscription(args);
     });
     _subscriptions.OnPush([this](const RedisReply& r) { OnPush(r); });
@@ -38,10 +38,10 @@ void RedisClient::Start()
 
 void RedisClient::Command(const std::vector<std::string>& args, Reply onReply) { _commands.Send(args, std::move(onReply)); }
 
-void RedisClient::Subscribe(const std::string& channel, Message onMessage)
+void RedisClient::Subscribe(const std::string& channel, Message onMessage, std::function<void()> onSubscribed)
 {
     // While the connection is down the channel waits for the next connect.
-    const bool fresh = _channels.insert_or_assign(channel, std::move(onMessage)).second;
+    const bool fresh = _channels.insert_or_assign(channel, Listener{std::move(onMessage), std::move(onSubscribed)}).second;
     if (fresh) _subscriptions.SendSubscription({"SUBSCRIBE", channel});
 }
 
@@ -58,9 +58,12 @@ void RedisClient::OnPush(const RedisReply& r)
     const std::string& channel = r.elements[1].text;
     if (kind == "message") {
         auto it = _channels.find(channel);
-        if (it != _channels.end() && it->second) it->second(channel, r.elements[2].text);
+        if (it != _channels.end() && it->second.onMessage) it->second.onMessage(channel, r.elements[2].text);
     } else if (kind == "subscribe") {
-        if (_channels.count(channel)) _confirmed.insert(channel);
+        auto it = _channels.find(channel);
+        if (it == _channels.end()) return;
+        _confirmed.insert(channel);
+        if (it->second.onSubscribed) it->second.onSubscribed();
     } else if (kind == "unsubscribe") {
         _confirmed.erase(channel);
     }

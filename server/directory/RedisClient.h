@@ -34,12 +34,15 @@ public:
     // An error reply, at once, while the command connection is down.
     void Command(const std::vector<std::string>& args, Reply onReply = {});
     bool Ready() const { return _commands.Up(); }
-    // Each time the command connection comes up: the first time, and after a reconnect
-    // (Redis may have lost what we wrote before).
-    void OnReady(std::function<void()> onReady) { _onReady = std::move(onReady); }
+    // Adds a callback for each time the command connection comes up: the first time, and
+    // after a reconnect (Redis may have lost what we wrote before).
+    void OnReady(std::function<void()> onReady) { _onReady.push_back(std::move(onReady)); }
 
     // What is published on the channel goes to onMessage (which replaces an earlier one).
-    void Subscribe(const std::string& channel, Message onMessage);
+    // onSubscribed, when given, runs each time Redis confirms the subscription (the first
+    // time and after every reconnect): what was published while the link was down is lost,
+    // so that is when to read again what the messages would have said.
+    void Subscribe(const std::string& channel, Message onMessage, std::function<void()> onSubscribed = {});
     void Unsubscribe(const std::string& channel);
     // True once Redis has confirmed the subscription on the live connection: from then on
     // nothing published on the channel is missed (until the connection breaks).
@@ -49,9 +52,13 @@ private:
     void OnPush(const RedisReply& reply);
 
     RedisConnection _commands, _subscriptions;
-    std::map<std::string, Message> _channels;
+    struct Listener {
+        Message onMessage;
+        std::function<void()> onSubscribed;
+    };
+    std::map<std::string, Listener> _channels;
     std::set<std::string> _confirmed;
-    std::function<void()> _onReady;
+    std::vector<std::function<void()>> _onReady;
 };
 
 }  // namespace server

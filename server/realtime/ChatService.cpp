@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Log.h"
+#include "server/directory/NodeId.h"
 
 namespace server {
 
@@ -29,9 +30,11 @@ ChatService::ChatService(const common::Settings& settings)
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _publishRate = std::max(0.01, _settings.Get(common::setting::chat_publish_rate) / 60.0);
     _redis = RedisClient::FromSettings(_net, _settings);
-    if (_redis)
+    if (_redis) {
+        _sessions.JoinFleet(*_redis, NewNodeId("chat"));
         _fleet = std::make_unique<ChatFleet>(*_redis, _publishRate, kPublishBurst,
                                              [this](const std::string& key, const std::vector<uint8_t>& m) { FanOut(key, m); });
+    }
 }
 
 int ChatService::Start(int port)
@@ -59,6 +62,8 @@ void ChatService::OnTick(double)
     for (const auto& [peer, hello] : due.hellos)
         if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
             HandleHello(*it->second, hello.data(), hello.size());
+    for (PeerId older : _sessions.ReplacedElsewhere())
+        if (auto it = _clients.find(older); it != _clients.end() && it->second->welcomed) Refuse(*it->second, Reason::Replaced);
     _counts.channels = static_cast<int64_t>(_channels.size());
     _figures.Sample(_net, _counts);
 }

@@ -1,16 +1,19 @@
-// Chat nodes sharing a private Redis (directory_url): chat between members of different
-// nodes, and one publish limit per user over the fleet.
+// Two chat nodes and two room nodes sharing a private Redis (directory_url): chat between
+// members of different nodes, one publish limit per user over the fleet, and one session
+// per account over the fleet.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "tests/integration/Chatter.h"
 #include "tests/integration/ProcessHarness.h"
+#include "tests/integration/RawRoomPeer.h"
 #include "tests/support/RedisServer.h"
 
 using testing_support::Chatter;
 using testing_support::Environment;
 using testing_support::PumpUntil;
+using testing_support::RawRoomPeer;
 using testing_support::RedisServer;
 using testing_support::ServerProcess;
 using testing_support::SignedTicket;
@@ -113,7 +116,14 @@ TEST(FleetOverRedis, AUsersPublishLimitHoldsAcrossChatNodes)
         for (int i = 0; i < 20; ++i) from.client.PublishMessage("c", "spam");
         // The limit is the sender's: another user's text still gets through.
         watcher.client.PublishMessage("c", end);
-        return PumpUntil([&] { from.client.Service(0); watcher.client.Service(0); }, [&] { return watcher.Count(end) == 1; });
+        // The two nodes' texts are in no order with each other: the spam is given a while more.
+        auto pump = [&] {
+            from.client.Service(0);
+            watcher.client.Service(0);
+        };
+        if (!PumpUntil(pump, [&] { return watcher.Count(end) == 1; })) return false;
+        PumpUntil(pump, [] { return false; }, 0.5);
+        return true;
     };
     ASSERT_TRUE(spamUntilEnd(first, "end1"));
     const size_t fromFirst = watcher.Count("spam");
@@ -124,4 +134,35 @@ TEST(FleetOverRedis, AUsersPublishLimitHoldsAcrossChatNodes)
     ASSERT_TRUE(Enter(second, nodes.two, "neko01", "c"));
     ASSERT_TRUE(spamUntilEnd(second, "end2"));
     EXPECT_LE(watcher.Count("spam"), 4u) << "one bucket per user over the fleet";
+}
+
+TEST(FleetOverRedis, ASecondHelloOnAnotherNodeReplacesTheFirstSession)
+{
+    RedisServer redis;
+    ChatNodes chat(redis);
+    ServerProcess roomOne("room", On(redis)), roomTwo("room", On(redis));
+
+    RawRoomPeer first(roomOne.Address(), "neko01");
+    ASSERT_TRUE(PumpUntil([&] { first.Pump(); }, [&] { return first.welcomed; }));
+    RawRoomPeer other(roomOne.Address(), "neko02");
+    ASSERT_TRUE(PumpUntil([&] { other.Pump(); }, [&] { return other.welcomed; }));
+    RawRoomPeer again(roomTwo.Address(), "neko01");
+    ASSERT_TRUE(PumpUntil([&] { first.Pump(); again.Pump(); }, [&] { return again.welcomed && first.disconnected; }));
+    ASSERT_TRUE(first.refused);
+    EXPECT_EQ(*first.refused, common::room::Reason::Replaced);
+    // Only the account's own older session goes.
+    PumpUntil([&] { other.Pump(); again.Pump(); }, [] { return false; }, 0.3);
+    EXPECT_FALSE(other.disconnected);
+    EXPECT_FALSE(again.disconnected);
+
+    Chatter older, newer;
+    ASSERT_TRUE(Enter(older, chat.one, "neko01", "c"));
+    ASSERT_TRUE(Enter(newer, chat.two, "neko01", "c"));
+    ASSERT_TRUE(PumpUntil([&] { older.client.Service(0); newer.client.Service(0); }, [&] { return older.disconnected; }));
+    EXPECT_FALSE(newer.disconnected);
+    // And back again: the newest session wins, wherever the older one is.
+    Chatter newest;
+    ASSERT_TRUE(Enter(newest, chat.one, "neko01", "c"));
+    ASSERT_TRUE(PumpUntil([&] { newer.client.Service(0); newest.client.Service(0); }, [&] { return newer.disconnected; }));
+    EXPECT_FALSE(newest.disconnected);
 }
