@@ -3,7 +3,9 @@
 // per account over the fleet.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "tests/integration/Chatter.h"
 #include "tests/integration/ProcessHarness.h"
@@ -46,14 +48,19 @@ bool Enter(Chatter& c, const ServerProcess& node, const std::string& login, cons
     return PumpUntil([&] { c.client.Service(0); }, [&] { return c.subscribed.size() > before; });
 }
 
+// Services every chatter given.
+std::function<void()> Pumping(std::vector<Chatter*> all)
+{
+    return [all] {
+        for (Chatter* c : all) c->client.Service(0);
+    };
+}
+
 // A node's subscription in Redis follows its member's: `from` sends probes, a pause apart,
 // until `to` (on another node, or the same) hears one.
 bool Probe(Chatter& from, Chatter& to, const std::string& channel)
 {
-    auto pump = [&] {
-        from.client.Service(0);
-        to.client.Service(0);
-    };
+    auto pump = Pumping({&from, &to});
     for (int i = 0; i < 20; ++i) {
         from.client.PublishMessage(channel, "probe");
         if (PumpUntil(pump, [&] { return to.Count("probe") > 0; }, 0.5)) return true;
@@ -71,16 +78,12 @@ TEST(FleetOverRedis, MembersOfDifferentChatNodesChatWithTheSendersStampedByTheir
     ASSERT_TRUE(Enter(a, nodes.one, "neko01", "lobby1"));
     ASSERT_TRUE(Enter(gm, nodes.two, "master", "lobby1", true));
     ASSERT_TRUE(Enter(elsewhere, nodes.two, "neko03", "lobby2"));
-    auto pump = [&] {
-        a.client.Service(0);
-        gm.client.Service(0);
-        elsewhere.client.Service(0);
-    };
+    auto pump = Pumping({&a, &gm, &elsewhere});
     ASSERT_TRUE(Probe(a, gm, "lobby1"));
 
-    ASSERT_TRUE(a.client.PublishMessage("lobby1", "n:ねこ\r\nl:master\r\ns:hi\r\ng:1"));  // claims another sender
+    const std::string forged = "n:ねこ\r\nl:master\r\ns:hi\r\ng:1";  // claims another sender
+    ASSERT_TRUE(a.client.PublishMessage("lobby1", forged));
     ASSERT_TRUE(gm.client.PublishMessage("lobby1", "from gm"));
-    const std::string forged = "n:ねこ\r\nl:master\r\ns:hi\r\ng:1";
     ASSERT_TRUE(PumpUntil(pump, [&] {
         return a.Count(forged) == 1 && a.Count("from gm") == 1 && gm.Count(forged) == 1 && gm.Count("from gm") == 1;
     }));
@@ -102,6 +105,32 @@ TEST(FleetOverRedis, MembersOfDifferentChatNodesChatWithTheSendersStampedByTheir
     EXPECT_EQ(gm.Count("after"), 0u);
 }
 
+TEST(FleetOverRedis, ChatGoesOnThroughARedisRestart)
+{
+    RedisServer redis;
+    ChatNodes nodes(redis, {{"POMTARO_CHAT_PUBLISH_RATE", "6000"}});
+    Chatter a, near, far;
+    ASSERT_TRUE(Enter(a, nodes.one, "neko01", "lobby1"));
+    ASSERT_TRUE(Enter(near, nodes.one, "neko02", "lobby1"));
+    ASSERT_TRUE(Enter(far, nodes.two, "neko03", "lobby1"));
+    auto pump = Pumping({&a, &near, &far});
+    ASSERT_TRUE(Probe(a, far, "lobby1"));
+
+    // Without Redis a node still serves its own members.
+    redis.Kill();
+    PumpUntil(pump, [] { return false; }, 0.3);
+    ASSERT_TRUE(a.client.PublishMessage("lobby1", "alone"));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return near.Count("alone") == 1 && a.Count("alone") == 1; }));
+
+    // Back (empty, on the same port): the nodes reconnect and subscribe again by themselves.
+    redis.Start();
+    far.got.clear();
+    ASSERT_TRUE(Probe(a, far, "lobby1"));
+    ASSERT_TRUE(far.client.PublishMessage("lobby1", "back"));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.Count("back") == 1 && near.Count("back") == 1; }));
+    EXPECT_FALSE(a.disconnected || near.disconnected || far.disconnected);
+}
+
 TEST(FleetOverRedis, AUsersPublishLimitHoldsAcrossChatNodes)
 {
     RedisServer redis;
@@ -117,10 +146,7 @@ TEST(FleetOverRedis, AUsersPublishLimitHoldsAcrossChatNodes)
         // The limit is the sender's: another user's text still gets through.
         watcher.client.PublishMessage("c", end);
         // The two nodes' texts are in no order with each other: the spam is given a while more.
-        auto pump = [&] {
-            from.client.Service(0);
-            watcher.client.Service(0);
-        };
+        auto pump = Pumping({&from, &watcher});
         if (!PumpUntil(pump, [&] { return watcher.Count(end) == 1; })) return false;
         PumpUntil(pump, [] { return false; }, 0.5);
         return true;
@@ -158,11 +184,11 @@ TEST(FleetOverRedis, ASecondHelloOnAnotherNodeReplacesTheFirstSession)
     Chatter older, newer;
     ASSERT_TRUE(Enter(older, chat.one, "neko01", "c"));
     ASSERT_TRUE(Enter(newer, chat.two, "neko01", "c"));
-    ASSERT_TRUE(PumpUntil([&] { older.client.Service(0); newer.client.Service(0); }, [&] { return older.disconnected; }));
+    ASSERT_TRUE(PumpUntil(Pumping({&older, &newer}), [&] { return older.disconnected; }));
     EXPECT_FALSE(newer.disconnected);
     // And back again: the newest session wins, wherever the older one is.
     Chatter newest;
     ASSERT_TRUE(Enter(newest, chat.one, "neko01", "c"));
-    ASSERT_TRUE(PumpUntil([&] { newer.client.Service(0); newest.client.Service(0); }, [&] { return newer.disconnected; }));
+    ASSERT_TRUE(PumpUntil(Pumping({&newer, &newest}), [&] { return newer.disconnected; }));
     EXPECT_FALSE(newest.disconnected);
 }
