@@ -15,7 +15,7 @@ std::unique_ptr<RedisClient> RedisClient::FromSettings(EventLoop& loop, const co
 }
 
 RedisClient::RedisClient(EventLoop& loop, const RedisUrl& url, Options options)
-    : _commands(loop, url, "commands", options), _subscriptions(loop, url, "subscriptions", options)
+    : _loop(loop), _options(options), _commands(loop, url, "commands", options), _subscriptions(loop, url, "subscriptions", options)
 {
     _commands.OnUp([this] {
         for (auto& onReady : _onReady) onReady();
@@ -30,10 +30,35 @@ RedisClient::RedisClient(EventLoop& loop, const RedisUrl& url, Options options)
     _subscriptions.OnPush([this](const RedisReply& r) { OnPush(r); });
 }
 
+RedisClient::~RedisClient()
+{
+    if (_heartbeat) _loop.Cancel(_heartbeat);
+}
+
 void RedisClient::Start()
 {
     _commands.Start();
     _subscriptions.Start();
+    if (!_heartbeat) _heartbeat = _loop.At(EventLoop::Now() + _options.heartbeat, [this] { Heartbeat(); });
+}
+
+void RedisClient::Heartbeat()
+{
+    const double now = EventLoop::Now();
+    _heartbeat = _loop.At(now + _options.heartbeat, [this] { Heartbeat(); });
+    if (_pingSent > 0) {
+        if (now - _pingSent < _options.answerTimeout) return;
+        _pingSent = 0;
+        const std::string why = "no answer to a PING within " + std::to_string(_options.answerTimeout) + " s";
+        _commands.Drop(why);
+        _subscriptions.Drop(why);
+        return;
+    }
+    if (!_commands.Up()) return;
+    _pingSent = now;
+    _commands.Send({"PING"}, [this, sent = now](const RedisReply&) {
+        if (_pingSent == sent) _pingSent = 0;  // an answer, or the link went: either way not frozen
+    });
 }
 
 void RedisClient::Command(const std::vector<std::string>& args, Reply onReply) { _commands.Send(args, std::move(onReply)); }

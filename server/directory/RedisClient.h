@@ -25,6 +25,9 @@ public:
     using Message = std::function<void(const std::string& channel, const std::string& payload)>;
 
     RedisClient(EventLoop& loop, const RedisUrl& url, Options options = {});
+    ~RedisClient();
+    RedisClient(const RedisClient&) = delete;
+    RedisClient& operator=(const RedisClient&) = delete;
     // The client of the directory_url setting; null when it is empty (everything stays in
     // process). Throws std::runtime_error for a malformed URL.
     static std::unique_ptr<RedisClient> FromSettings(EventLoop& loop, const common::Settings& settings);
@@ -50,8 +53,15 @@ public:
 
 private:
     void OnPush(const RedisReply& reply);
+    // Both links go to one Redis: when it stops answering the command link's PINGs, both are
+    // dropped and made again.
+    void Heartbeat();
 
+    EventLoop& _loop;
+    const Options _options;
     RedisConnection _commands, _subscriptions;
+    EventLoop::TimerId _heartbeat = 0;
+    double _pingSent = 0;  // of the PING not answered yet (0: none)
     struct Listener {
         Message onMessage;
         std::function<void()> onSubscribed;

@@ -97,12 +97,17 @@ void RedisConnection::Connect()
         Dispatch({"SELECT", std::to_string(_url.database)}, &OnReplyFn, new Pending{this, greeting("SELECT")});
     _timer = _loop.At(EventLoop::Now() + _options.connectTimeout, [this] {
         _timer = 0;
-        if (_up || !_ac) return;
-        redisAsyncContext* ac = _ac;
-        _ac = nullptr;
-        redisAsyncFree(ac);  // not connected: no disconnect callback, the greeting gets nothing
-        Lost("no answer within " + std::to_string(_options.connectTimeout) + " s");
+        if (!_up) Drop("no answer within " + std::to_string(_options.connectTimeout) + " s");
     });
+}
+
+void RedisConnection::Drop(const std::string& why)
+{
+    if (!_ac) return;
+    redisAsyncContext* ac = _ac;
+    _ac = nullptr;  // so that the disconnect callback knows it is expected
+    redisAsyncFree(ac);
+    Lost(why);
 }
 
 void RedisConnection::Lost(const std::string& why)
@@ -142,7 +147,7 @@ void RedisConnection::OnConnectFn(const redisAsyncContext* ac, int status)
 void RedisConnection::OnDisconnectFn(const redisAsyncContext* ac, int status)
 {
     auto* self = static_cast<RedisConnection*>(ac->data);
-    if (self->_closing) return;
+    if (self->_closing || self->_ac != ac) return;  // we are going, or dropped it ourselves
     // hiredis frees the context when this returns.
     self->_ac = nullptr;
     self->Lost(status == REDIS_OK ? "connection closed" : (ac->errstr[0] ? ac->errstr : "connection lost"));

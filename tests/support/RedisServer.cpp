@@ -51,7 +51,7 @@ RedisServer::RedisServer(Listen listen) : _listen(listen)
 RedisServer::~RedisServer()
 {
     if (_pid > 0) {
-        kill(_pid, SIGKILL);
+        kill(_pid, SIGKILL);  // frozen or not
         waitpid(_pid, nullptr, 0);
     }
     std::error_code ec;
@@ -108,6 +108,16 @@ void RedisServer::Kill()
     kill(_pid, SIGKILL);
     waitpid(_pid, nullptr, 0);
     _pid = -1;
+}
+
+void RedisServer::Freeze()
+{
+    if (_pid > 0) kill(_pid, SIGSTOP);
+}
+
+void RedisServer::Thaw()
+{
+    if (_pid > 0) kill(_pid, SIGCONT);
 }
 
 bool RedisServer::Answers() const

@@ -25,6 +25,9 @@ public:
     // Kills the server (SIGKILL: what it holds is gone) and starts it again, empty.
     void Kill();
     void Start();
+    // Stops it answering (SIGSTOP), as a frozen or cut-off Redis; Thaw lets it go on.
+    void Freeze();
+    void Thaw();
     bool Running() const { return _pid > 0; }
 
 private:

@@ -163,6 +163,32 @@ TEST(RedisClient, ConnectsOnceRedisComesUpAndAnswersCommandsCutOffByACrash)
     EXPECT_TRUE(blocked->IsError());
 }
 
+TEST(RedisClient, DropsALinkWhoseRedisStopsAnsweringAndComesBackWhenItDoes)
+{
+    RedisServer redis;
+    RedisClient::Options quick;
+    quick.heartbeat = 0.1;
+    quick.answerTimeout = 0.4;
+    Started s(UrlOf(redis), quick);
+    std::vector<std::string> heard;
+    s.client.Subscribe("news", [&](const std::string&, const std::string& p) { heard.push_back(p); });
+    ASSERT_TRUE(s.loop.RunUntil([&] { return s.client.Subscribed("news"); }, kWait));
+
+    redis.Freeze();
+    std::optional<RedisReply> cut;
+    s.client.Command({"GET", "k"}, [&](const RedisReply& r) { cut = r; });
+    ASSERT_TRUE(s.loop.RunUntil([&] { return !s.client.Ready(); }, kWait));
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->IsError()) << "a command the frozen Redis never answered";
+    EXPECT_FALSE(s.client.Subscribed("news"));
+
+    redis.Thaw();
+    ASSERT_TRUE(s.loop.RunUntil([&] { return s.client.Ready() && s.client.Subscribed("news"); }, kWait));
+    Started speaker(UrlOf(redis));
+    EXPECT_EQ(Call(speaker.loop, speaker.client, {"PUBLISH", "news", "thawed"}).integer, 1);
+    ASSERT_TRUE(s.loop.RunUntil([&] { return heard.size() == 1; }, kWait));
+}
+
 TEST(RedisClient, RunsOnTheServicesOwnLoop)
 {
     RedisServer redis;
