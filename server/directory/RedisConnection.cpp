@@ -43,6 +43,7 @@ RedisReply Copy(const redisReply* r)
 struct RedisConnection::Pending {
     RedisConnection* owner;
     Reply onReply;
+    bool onlyIfAnswered = false;  // not called when the link goes first (the link says so itself)
 };
 
 RedisConnection::RedisConnection(EventLoop& loop, RedisUrl url, std::string role, Options options)
@@ -92,9 +93,9 @@ void RedisConnection::Connect()
             if (r.IsError() && !_closing) common::Log::Warning("directory: Redis refused " + std::string(what) + " on the " + _role + " connection: " + r.text);
         };
     };
-    if (!_url.password.empty()) Dispatch({"AUTH", _url.password}, &OnReplyFn, new Pending{this, greeting("AUTH")});
+    if (!_url.password.empty()) Dispatch({"AUTH", _url.password}, &OnReplyFn, new Pending{this, greeting("AUTH"), true});
     if (_url.database != 0)
-        Dispatch({"SELECT", std::to_string(_url.database)}, &OnReplyFn, new Pending{this, greeting("SELECT")});
+        Dispatch({"SELECT", std::to_string(_url.database)}, &OnReplyFn, new Pending{this, greeting("SELECT"), true});
     _timer = _loop.At(EventLoop::Now() + _options.connectTimeout, [this] {
         _timer = 0;
         if (!_up) Drop("no answer within " + std::to_string(_options.connectTimeout) + " s");
@@ -158,7 +159,7 @@ void RedisConnection::OnReplyFn(redisAsyncContext*, void* reply, void* privdata)
     auto* p = static_cast<Pending*>(privdata);
     RedisConnection* self = p->owner;
     --self->_inFlight;
-    if (!self->_closing && p->onReply)
+    if (!self->_closing && p->onReply && (reply || !p->onlyIfAnswered))
         p->onReply(reply ? Copy(static_cast<redisReply*>(reply)) : RedisReply::Failure("connection to Redis lost"));
     delete p;
 }

@@ -12,8 +12,9 @@ namespace testing_support {
 class RedisServer {
 public:
     enum class Listen { Tcp, UnixSocket };
-    // Throws std::runtime_error when the server cannot be started.
-    explicit RedisServer(Listen listen = Listen::Tcp);
+    // Throws std::runtime_error when the server cannot be started. A password, when given,
+    // is required of every client (and is in Url).
+    explicit RedisServer(Listen listen = Listen::Tcp, std::string password = "");
     ~RedisServer();
     RedisServer(const RedisServer&) = delete;
     RedisServer& operator=(const RedisServer&) = delete;
@@ -34,7 +35,7 @@ private:
     bool Answers() const;
 
     Listen _listen;
-    std::string _dir, _socket;
+    std::string _dir, _socket, _password;
     int _port = 0;
     pid_t _pid = -1;
 };

@@ -78,6 +78,18 @@ TEST(RedisClient, UsesTheDatabaseOfAUnixSocketUrl)
     EXPECT_EQ(Call(three.loop, three.client, {"GET", "where"}).text, "three");
 }
 
+TEST(RedisClient, SaysThePasswordOfTheUrl)
+{
+    RedisServer redis(RedisServer::Listen::Tcp, "neko-pass");
+    Started right(UrlOf(redis, 1));
+    EXPECT_EQ(Call(right.loop, right.client, {"SET", "k", "v"}).text, "OK");
+    RedisUrl wrong = UrlOf(redis, 1);
+    wrong.password = "wrong";
+    Started refused(wrong);
+    const RedisReply r = Call(refused.loop, refused.client, {"GET", "k"});
+    EXPECT_TRUE(r.IsError()) << r.text;
+}
+
 TEST(RedisClient, DeliversWhatIsPublishedOnTheChannelsSubscribedOnly)
 {
     RedisServer redis;
