@@ -60,12 +60,15 @@ private:
         GLint model, normalMat, viewProj, lightVP, uvST, tex, shadow, color, towardLight, lightColor, ambient, emission,
             shadowStrength, shadowBias;
     };
-    bool LinkMeshPrograms(std::string& error);
+    bool LinkMeshProgram(int variant, std::string& error);
+    // The variant's program, linked on first use (null when it cannot be linked).
+    const MeshProgram* MeshProgramFor(int variant);
     int VariantOf(const MeshDraw& d) const;
     void UseMeshProgram(const MeshProgram& p, const Matrix4x4& viewProj, const SceneFrame& frame);
 
     std::unique_ptr<SdlWindow> _window;
     MeshProgram _mesh[kVariants];
+    bool _meshTried[kVariants] = {};
     GLuint _depth = 0, _flat = 0;
     GLint _depthModel = -1, _depthLightVP = -1;
     GLint _flatViewProj = -1, _flatTex = -1;
@@ -99,14 +102,18 @@ GlRenderBackend::~GlRenderBackend()
     glDeleteVertexArrays(1, &_flatVao);
     glDeleteBuffers(1, &_flatVbo);
     glDeleteBuffers(1, &_flatIbo);
-    for (MeshProgram& p : _mesh) glDeleteProgram(p.id);
+    for (MeshProgram& p : _mesh)
+        if (p.id) glDeleteProgram(p.id);
     glDeleteProgram(_depth);
     glDeleteProgram(_flat);
 }
 
 bool GlRenderBackend::Init(std::string& error)
 {
-    if (!LinkMeshPrograms(error)) return false;
+    // The fullest variant shows at once whether the mesh shaders build here; the others are
+    // linked when first drawn, since each linked program holds about a megabyte in the driver
+    // and a scene uses only a few of them.
+    if (!LinkMeshProgram(kTextured | kLit | kShadowed | kColored, error)) return false;
     _depth = GlShaders::Link(GlShaders::Program::Depth, error);
     _flat = _depth ? GlShaders::Link(GlShaders::Program::Flat, error) : 0;
     if (!_flat) return false;
@@ -125,36 +132,42 @@ bool GlRenderBackend::Init(std::string& error)
     return true;
 }
 
-bool GlRenderBackend::LinkMeshPrograms(std::string& error)
+bool GlRenderBackend::LinkMeshProgram(int v, std::string& error)
 {
-    for (int v = 0; v < kVariants; ++v) {
-        // Shadows only darken lit surfaces.
-        if ((v & kShadowed) && !(v & kLit)) continue;
-        std::string defines;
-        if (v & kTextured) defines += "#define TEXTURED\n";
-        if (v & kLit) defines += "#define LIT\n";
-        if (v & kShadowed) defines += "#define SHADOWED\n";
-        if (v & kColored) defines += "#define COLORED\n";
-        MeshProgram& p = _mesh[v];
-        p.id = GlShaders::Link(GlShaders::Program::Mesh, error, defines);
-        if (!p.id) return false;
-        auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-        p.model = u("uModel");
-        p.normalMat = u("uNormalMat");
-        p.viewProj = u("uViewProj");
-        p.lightVP = u("uLightVP");
-        p.uvST = u("uUvST");
-        p.tex = u("uTex");
-        p.shadow = u("uShadow");
-        p.color = u("uColor");
-        p.towardLight = u("uTowardLight");
-        p.lightColor = u("uLightColor");
-        p.ambient = u("uAmbient");
-        p.emission = u("uEmission");
-        p.shadowStrength = u("uShadowStrength");
-        p.shadowBias = u("uShadowBias");
-    }
+    _meshTried[v] = true;
+    std::string defines;
+    if (v & kTextured) defines += "#define TEXTURED\n";
+    if (v & kLit) defines += "#define LIT\n";
+    if (v & kShadowed) defines += "#define SHADOWED\n";
+    if (v & kColored) defines += "#define COLORED\n";
+    MeshProgram& p = _mesh[v];
+    p.id = GlShaders::Link(GlShaders::Program::Mesh, error, defines);
+    if (!p.id) return false;
+    auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+    p.model = u("uModel");
+    p.normalMat = u("uNormalMat");
+    p.viewProj = u("uViewProj");
+    p.lightVP = u("uLightVP");
+    p.uvST = u("uUvST");
+    p.tex = u("uTex");
+    p.shadow = u("uShadow");
+    p.color = u("uColor");
+    p.towardLight = u("uTowardLight");
+    p.lightColor = u("uLightColor");
+    p.ambient = u("uAmbient");
+    p.emission = u("uEmission");
+    p.shadowStrength = u("uShadowStrength");
+    p.shadowBias = u("uShadowBias");
     return true;
+}
+
+const GlRenderBackend::MeshProgram* GlRenderBackend::MeshProgramFor(int v)
+{
+    if (!_meshTried[v]) {
+        std::string error;
+        if (!LinkMeshProgram(v, error)) common::Log::Error("mesh shader variant " + std::to_string(v) + ": " + error);
+    }
+    return _mesh[v].id ? &_mesh[v] : nullptr;
 }
 
 int GlRenderBackend::VariantOf(const MeshDraw& d) const
@@ -323,7 +336,9 @@ void GlRenderBackend::DrawMeshes(std::span<const MeshDraw> draws, const Matrix4x
     for (const MeshDraw& d : draws) {
         GpuMesh& g = MeshFor(d.mesh);
         const Material* m = d.material;
-        const MeshProgram& p = _mesh[VariantOf(d)];
+        const MeshProgram* found = MeshProgramFor(VariantOf(d));
+        if (!found) continue;
+        const MeshProgram& p = *found;
         if (&p != program) {
             UseMeshProgram(p, viewProj, frame);
             program = &p;
