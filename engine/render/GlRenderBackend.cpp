@@ -237,17 +237,27 @@ GLuint GlRenderBackend::TextureFor(const Texture* tex)
     bool fresh = !g.id || g.w != tex->Width() || g.h != tex->Height();
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const bool alpha = tex->PixelFormat() == Texture::Format::Alpha8;
+    const GLenum format = alpha ? GL_RED : GL_RGBA;
+    const size_t rowBytes = static_cast<size_t>(tex->Width()) * tex->BytesPerPixel();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alpha ? 1 : 4);
     if (fresh) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->Width(), tex->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, tex->Width(), tex->Height(), 0, format, GL_UNSIGNED_BYTE,
                      tex->Pixels().data());
+        // An alpha texture samples as white with its one channel for alpha, as RGBA would.
+        const GLint swizzle[4] = {alpha ? GL_ONE : GL_RED, alpha ? GL_ONE : GL_GREEN, alpha ? GL_ONE : GL_BLUE,
+                                  alpha ? GL_RED : GL_ALPHA};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
     } else if (tex->DirtyEnd() > tex->DirtyBegin()) {
         // Only the rows that changed (glyphs added to an atlas page).
         int y0 = tex->DirtyBegin(), y1 = tex->DirtyEnd();
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, tex->Width(), y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        tex->Pixels().data() + static_cast<size_t>(y0) * tex->Width() * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, tex->Width(), y1 - y0, format, GL_UNSIGNED_BYTE,
+                        tex->Pixels().data() + static_cast<size_t>(y0) * rowBytes);
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->Width(), tex->Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->Width(), tex->Height(), format, GL_UNSIGNED_BYTE,
                         tex->Pixels().data());
     }
     tex->MarkUploaded();
