@@ -15,12 +15,12 @@
 
 namespace server::webapi {
 
-template <class Connection>
+// Job: one write on a writer's connection, inside the batch's transaction; its status is the
+// caller's answer (a store may describe its writes in a richer type of its own).
+template <class Connection, class JobType = std::function<StoreStatus(Connection&)>>
 class WriteQueue {
 public:
-    // One write on a writer's connection, inside the batch's transaction; its status is the
-    // caller's answer.
-    using Job = std::function<StoreStatus(Connection&)>;
+    using Job = JobType;
     struct Pending {
         Job job;
         std::string order;
