@@ -16,13 +16,13 @@ StoreStatus Take(const PgRead& read, const PgResult& rows)
         return StoreStatus::Ok;
     } catch (const std::exception& e) {
         common::Log::Error(std::string("store read failed: ") + e.what());
-        return StoreStatus::Failed;
+        return StoreStatus::Failed;  // counted with the batch
     }
 }
 }  // namespace
 
 PgBatchedReads::PgBatchedReads(int connections, Connect connect, Failed failed)
-    : _connect(std::move(connect)), _failed(std::move(failed)), _queue(kMaxBatch, kMaxQueue)
+    : _connect(std::move(connect)), _failed(std::move(failed)), _queue(kMaxBatch, kMaxQueue, StoreCall::Read)
 {
     for (int i = 0; i < connections; ++i) _threads.emplace_back([this] { Loop(); });
 }

@@ -5,6 +5,7 @@
 
 #include "common/Log.h"
 #include "server/webapi/store/PgConnection.h"
+#include "server/webapi/store/StoreFigures.h"
 
 namespace server::webapi {
 
@@ -176,6 +177,7 @@ bool PgDatabase::Read(const std::function<void(PgConnection&)>& read)
     std::unique_ptr<PgConnection> c;
     bool ok = false;
     try {
+        const auto asked = StoreFigures::Clock::now();
         {
             std::unique_lock lock(_readMutex);
             _readFree.wait(lock, [&] { return !_readers.empty() || _readersOpen < _readersMax; });
@@ -186,6 +188,7 @@ bool PgDatabase::Read(const std::function<void(PgConnection&)>& read)
                 ++_readersOpen;
             }
         }
+        StoreFigures::Waited(StoreCall::Read, asked);
         if (!c || !c->Usable()) c = Connect();
         read(*c);
         ok = true;
@@ -196,6 +199,7 @@ bool PgDatabase::Read(const std::function<void(PgConnection&)>& read)
         } else
             Failed(e);
         if (c && !c->Usable()) c.reset();
+        StoreFigures::Failed(StoreCall::Read);
     }
     std::lock_guard lock(_readMutex);
     if (c)
