@@ -32,6 +32,7 @@ ChatService::ChatService(const common::Settings& settings)
 int ChatService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
+    _reports.Bound(bound);
     _sessions.Start();
     return bound;
 }
@@ -42,7 +43,7 @@ void ChatService::Stop()
     _sessions.Stop();
 }
 
-void ChatService::OnTick(double)
+void ChatService::OnTick(double now)
 {
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
@@ -55,6 +56,7 @@ void ChatService::OnTick(double)
             HandleHello(*it->second, hello.data(), hello.size());
     _counts.channels = static_cast<int64_t>(_channels.size());
     _figures.Sample(_net, _counts);
+    if (_reports.Due(now)) _sessions.Tell({_reports.Address(), _net.Admitted(), _counts.channels, {}});
 }
 
 void ChatService::Run()

@@ -11,6 +11,7 @@
 #include "common/Settings.h"
 #include "server/Service.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/NodeReports.h"
 #include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
@@ -40,6 +41,7 @@ private:
     void OnDisconnected(PeerId peer) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
+    double NextTimer() const override { return _reports.Next(); }
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     // One per request a welcomed client may send (common::chat::Request).
     void Handle(Client& c, common::chat::Subscribe& req);
@@ -59,6 +61,7 @@ private:
     std::map<std::string, std::set<Client*>> _channels;
     RealtimeFigures _figures;
     RealtimeFigures::Counts _counts;  // texts published, delivered and dropped
+    NodeReports _reports;
 };
 
 }  // namespace server

@@ -46,6 +46,8 @@ public:
     void Release(const std::string& account, PeerId peer) { _accounts.Release(account, peer); }
 
     void Report(common::link::WitnessedKill kill) { _link.Report(std::move(kill)); }
+    // The node's figures for the operators, on the link's next question.
+    void Tell(common::link::NodeReport node) { _link.Tell(std::move(node)); }
     // Held hellos that may go on now, and sessions whose tickets were revoked.
     RealtimeLink::Due Tick();
 
