@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/WebApi.h"
 #include "server/webapi/store/StoreUrl.h"
 #include "tests/integration/StoreBackends.h"
 #include "tests/integration/WebApiTestServer.h"
@@ -179,7 +180,7 @@ TEST_P(OpsConsole, AFormWithoutItsSessionsTokenIsRefusedAndChangesNothing)
     EXPECT_EQ(Post(c.server.Port(), "/ops/maintenance", "csrf=" + csrf + "&on=0", gm.cookie).status, 403);
 }
 
-TEST_P(OpsConsole, ABanFromBehindTheProxyEndsTheGameSessionAndIsAuditedWithTheClientsAddress)
+TEST_P(OpsConsole, ABanFromBehindTheProxyReachesTheGameSessionAndIsAuditedWithTheClientsAddress)
 {
     auto settings = kCheapAccounts;
     settings["webapi_trusted_proxies"] = "127.0.0.1";
@@ -198,7 +199,10 @@ TEST_P(OpsConsole, ABanFromBehindTheProxyEndsTheGameSessionAndIsAuditedWithTheCl
     EXPECT_EQ(banned.status, 200);
     EXPECT_NE(banned.body.find("2099-01-01 00:00:00 までBANしました"), std::string::npos);
     EXPECT_EQ(Post(c.server.Port(), "/Pomtaro/realtimeTicket.php", kKeyField, c.player).body,
-              "sessiontimeoutuid") << "the game session is closed";
+              std::string(common::web_word::kBanNotice) + "2099-01-01 00:00:00")
+        << "the game session hears of the ban";
+    EXPECT_EQ(Post(c.server.Port(), "/Pomtaro/realtimeTicket.php", kKeyField, c.player).body, "sessiontimeoutuid")
+        << "and is closed";
     std::string out;
     c.server.Admin({"player", "neko01"}, &out);
     EXPECT_NE(out.find("\"banned_until\":\"2099-01-01 00:00:00\""), std::string::npos) << out;
