@@ -44,13 +44,13 @@ void SignIn(HeadlessBrowser& b, const std::string& base, const std::string& id, 
     b.ClickAndLoad(b.Find("button[type=submit]"));
 }
 
-void SaveShots(HeadlessBrowser& b, const std::string& base)
+void SaveShots(HeadlessBrowser& b, const std::string& base, const std::vector<std::string>& pages)
 {
     const char* dir = std::getenv("POMTARO_OPS_SHOTS");
     if (!dir || !*dir) return;
     for (const auto& [width, height, name] : {std::tuple{1280, 800, "desktop"}, std::tuple{390, 844, "phone"}}) {
         b.Resize(width, height);
-        for (const std::string& page : kPages) {
+        for (const std::string& page : pages) {
             b.Open(base + "/ops/" + page);
             std::string file = page.substr(0, page.find('?'));
             b.Screenshot(std::string(dir) + "/" + file + "-" + name + ".png");
@@ -93,6 +93,7 @@ TEST(OpsBrowser, AGameMasterSeesTheLiveRoomOpensAReportBansThePlayerAndFindsTheA
         b.Open(base + "/ops/" + page);
         EXPECT_EQ(b.Url(), base + "/ops/login") << page;
     }
+    SaveShots(b, base, {"login"});
     // An ordinary account's right password opens nothing.
     SignIn(b, base, "mike01", "pw-mike");
     EXPECT_NE(b.Text().find("ゲームマスターではありません"), std::string::npos) << b.Text();
@@ -120,7 +121,6 @@ TEST(OpsBrowser, AGameMasterSeesTheLiveRoomOpensAReportBansThePlayerAndFindsTheA
     }
     b.Open(base + "/ops/player?id=neko01");
     EXPECT_NE(b.Text().find(std::string("ニックネーム\n") + kHostile), std::string::npos) << b.Text();
-    SaveShots(b, base);
 
     // A form whose token was taken out is refused and bans nobody.
     b.Open(base + "/ops/player?id=neko01");
@@ -142,6 +142,7 @@ TEST(OpsBrowser, AGameMasterSeesTheLiveRoomOpensAReportBansThePlayerAndFindsTheA
     const std::string audit = b.Text();
     EXPECT_NE(audit.find("BAN neko01 2099-01-01 00:00:00 まで"), std::string::npos) << audit;
     EXPECT_NE(audit.find("127.0.0.1"), std::string::npos);
+    SaveShots(b, base, kPages);
 
     // Signing out closes the console again.
     b.ClickAndLoad(b.Find("form[action='/ops/logout'] button"));

@@ -165,12 +165,13 @@ void HeadlessBrowser::Resize(int width, int height)
 
 void HeadlessBrowser::Screenshot(const std::string& path)
 {
-    // The window as tall as the page, so that the picture shows all of it.
+    // The whole page, past the window's bottom, at the window's width.
     const int tall = Run("return Math.ceil(document.documentElement.scrollHeight);").get<int>();
-    const int height = _height;
-    Command("POST", "/window/rect", {{"width", _width}, {"height", std::max(height, tall + 100)}});
-    const std::string png64 = Command("GET", "/screenshot").get<std::string>();
-    Command("POST", "/window/rect", {{"width", _width}, {"height", height}});
+    const nlohmann::json clip = {{"x", 0}, {"y", 0}, {"width", _width}, {"height", std::max(tall, 1)}, {"scale", 1}};
+    const nlohmann::json shot =
+        Command("POST", "/goog/cdp/execute",
+                {{"cmd", "Page.captureScreenshot"}, {"params", {{"captureBeyondViewport", true}, {"clip", clip}}}});
+    const std::string png64 = shot.at("data").get<std::string>();
     std::string png(beast::detail::base64::decoded_size(png64.size()), '\0');
     const auto [written, read] = beast::detail::base64::decode(png.data(), png64.data(), png64.size());
     png.resize(written);

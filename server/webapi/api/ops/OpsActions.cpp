@@ -35,11 +35,11 @@ std::string OpsConsole::Ban(Visit& v)
     else if (_store.FindUser(id, target) != StoreStatus::Ok) Refused(v, "そのIDのアカウントはありません");
     else if (Audit(v, "BAN " + id + " " + common::FormatLocalTime(*until) + " まで")) {
         // The store's revocation log takes the ban to the room and chat services, which end
-        // the player's sessions there; its web session ends here.
+        // the player's sessions there; the player's next web call is answered with the ban
+        // and its end, and ends its web session.
         if (_store.SetBan(id, *until, v.op.loginId) != StoreStatus::Ok) {
             Refused(v, "BANを保存できませんでした");
         } else {
-            _store.CloseSessionsOf(target.uniqueId);
             common::Log::Info("webapi: " + v.op.loginId + " banned " + id + " from the console");
             v.notice = id + " を " + common::FormatLocalTime(*until) + " までBANしました";
         }
