@@ -1,10 +1,7 @@
 #include "tests/support/HeadlessBrowser.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/FreePort.h"
+
 namespace testing_support {
 
 namespace {
@@ -31,22 +30,6 @@ namespace http = beast::http;
 using tcp = boost::asio::ip::tcp;
 
 constexpr const char* kElementKey = "element-6066-11e4-a52e-4f735466cecf";
-
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    if (fd >= 0) close(fd);
-    if (port == 0) throw std::runtime_error("no free port");
-    return port;
-}
 
 std::string FindProgram(const std::vector<std::string>& names)
 {
