@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/UrlEncode.h"
 #include "common/WebApi.h"
 #include "server/webapi/store/StoreUrl.h"
 #include "tests/integration/StoreBackends.h"
@@ -47,19 +48,7 @@ std::string CsrfOf(const std::string& html)
     return std::regex_search(html, m, field) ? m[1].str() : "";
 }
 
-std::string Encode(const std::string& text)
-{
-    std::string out;
-    char hex[4];
-    for (unsigned char c : text) {
-        if (isalnum(c)) out += static_cast<char>(c);
-        else {
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
+using common::UrlEncode;
 
 struct SignIn {
     RawReply reply;
@@ -231,7 +220,7 @@ TEST_P(OpsConsole, APlayersHostileTextsShowAsTextOnEveryPage)
         ASSERT_EQ(store->SetNickname(neko.uniqueId, kHostile, 1, 0), server::webapi::StoreStatus::Ok);
     }
     ASSERT_EQ(Post(c.server.Port(), "/Pomtaro/userReport.php",
-                   kKeyField + "&title=" + Encode(kHostile) + "&content=" + Encode(std::string("chat:\n") + kHostile),
+                   kKeyField + "&title=" + UrlEncode(kHostile) + "&content=" + UrlEncode(std::string("chat:\n") + kHostile),
                    c.player)
                   .body,
               "ok");
@@ -239,7 +228,7 @@ TEST_P(OpsConsole, APlayersHostileTextsShowAsTextOnEveryPage)
     ASSERT_FALSE(gm.cookie.empty());
     std::vector<std::string> pages = kPages;
     pages.push_back("/ops/player?id=neko01");
-    pages.push_back("/ops/player?id=" + Encode(kHostile));
+    pages.push_back("/ops/player?id=" + UrlEncode(kHostile));
     for (const std::string& page : pages) {
         const RawReply r = Get(c.server, page, gm.cookie);
         EXPECT_EQ(r.status, 200) << page;

@@ -1,6 +1,7 @@
 #include "server/webapi/api/ops/OpsHtml.h"
 
 #include "common/TimeText.h"
+#include "common/UrlEncode.h"
 #include "server/webapi/api/HtmlText.h"
 
 namespace server::webapi::ops {
@@ -97,26 +98,9 @@ std::string Table(const std::vector<std::string>& headings, const std::vector<st
     return html;
 }
 
-std::string UrlEncode(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string PlayerLink(std::string_view loginId)
 {
-    return "<a href=\"/ops/player?id=" + UrlEncode(loginId) + "\">" + EscapeHtml(loginId) + "</a>";
+    return "<a href=\"/ops/player?id=" + common::UrlEncode(loginId) + "\">" + EscapeHtml(loginId) + "</a>";
 }
 
 std::string TimeText(int64_t unixSeconds) { return unixSeconds > 0 ? common::FormatLocalTime(unixSeconds) : "—"; }

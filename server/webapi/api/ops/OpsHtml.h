@@ -29,8 +29,6 @@ std::string Table(const std::vector<std::string>& headings, const std::vector<st
 
 // A link to the player page of a login ID (escaped, the query encoded).
 std::string PlayerLink(std::string_view loginId);
-// Query-string encoding of one value.
-std::string UrlEncode(std::string_view text);
 // Local "yyyy-MM-dd HH:mm:ss", or "—" for 0.
 std::string TimeText(int64_t unixSeconds);
 
