@@ -211,7 +211,7 @@ void OpsConsole::Refused(Visit& v, const std::string& why)
 
 std::string OpsConsole::Framed(const Visit& v, const std::string& title, const std::string& content)
 {
-    return Page({title, v.op.loginId, v.csrf, v.notice, v.failed}, content);
+    return Page({title, v.op.loginId, v.csrf, v.notice, v.failed, v.request.path}, content);
 }
 
 HttpResponse OpsConsole::Html(const std::string& page, int status)

@@ -16,6 +16,7 @@ constexpr const char* kStyle =
     "header strong{font-size:1.1em;margin-right:6px}"
     "nav{display:flex;flex-wrap:wrap;gap:4px 12px;flex:1}"
     "nav a{color:#f3c96b;text-decoration:none;white-space:nowrap}"
+    "nav a[aria-current]{color:#fff;border-bottom:2px solid #f3c96b}"
     ".who{color:#aab1c0;font-size:.9em;display:flex;gap:8px;align-items:center;margin-left:auto}"
     "@media(max-width:700px){nav{order:3;flex-basis:100%;gap:6px 14px;padding-top:4px;border-top:1px solid #3a4460}"
     "nav a{padding:2px 0}main{padding:10px}}"
@@ -23,6 +24,7 @@ constexpr const char* kStyle =
     "h1{font-size:1.3em;margin:4px 0 12px}"
     "h2{font-size:1.1em;margin:18px 0 8px}"
     ".box{background:#fff;border:1px solid #d6d9e0;border-radius:6px;padding:10px;margin:0 0 12px;overflow-x:auto}"
+    ".box p{margin:2px 0 8px}.box p:last-child{margin-bottom:2px}"
     "table{border-collapse:collapse;width:100%}"
     "th,td{text-align:left;padding:5px 8px;border-bottom:1px solid #e4e6eb;vertical-align:top;overflow-wrap:break-word}"
     "th{background:#eef0f4;font-weight:600;white-space:nowrap}"
@@ -30,7 +32,7 @@ constexpr const char* kStyle =
     "form{margin:0}"
     ".row{display:flex;flex-wrap:wrap;gap:8px;align-items:center;margin:6px 0}"
     "input,textarea,button{font:inherit;padding:5px 8px;border:1px solid #b9bec9;border-radius:4px;max-width:100%}"
-    "textarea{width:100%;min-height:8em;font-family:monospace}"
+    "textarea{width:100%;min-height:12em;font-family:monospace}"
     "button{background:#2d5fd3;color:#fff;border-color:#2d5fd3;cursor:pointer}"
     "button.danger{background:#c0392b;border-color:#c0392b}"
     "header button{background:none;border:1px solid #aab1c0;color:#eef0f4;padding:2px 8px}"
@@ -57,7 +59,9 @@ std::string Page(const PageFrame& frame, std::string_view content)
     html += "<header><strong>Pomtaro 運営</strong>";
     if (!frame.op.empty()) {
         html += "<nav>";
-        for (const auto& [path, label] : kMenu) html += std::string("<a href=\"") + path + "\">" + label + "</a>";
+        for (const auto& [path, label] : kMenu)
+            html += std::string("<a href=\"") + path + "\"" + (frame.path == path ? " aria-current=\"page\"" : "") + ">" +
+                    label + "</a>";
         html += "</nav><div class=\"who\"><span>" + EscapeHtml(frame.op) + "</span>";
         html += FormStart("/ops/logout", frame.csrf) + "<button type=\"submit\">ログアウト</button>" + kFormEnd;
         html += "</div>";

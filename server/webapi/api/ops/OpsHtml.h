@@ -15,6 +15,7 @@ struct PageFrame {
     std::string_view csrf;  // the session's token, for the sign-out form
     std::string_view notice = {};  // a line above the content: what an action did
     bool noticeIsError = false;
+    std::string_view path = {};  // the page's own path, marked in the menu
 };
 std::string Page(const PageFrame& frame, std::string_view content);
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "common/MilitaryRanks.h"
 #include "server/webapi/api/HtmlText.h"
 #include "server/webapi/api/Replies.h"
@@ -170,8 +172,15 @@ std::string OpsConsole::PlayerPage(Visit& v, const std::string& loginId)
 
 std::string OpsConsole::CampaignPage(Visit& v)
 {
-    const std::string stored = _store.GetText(kTextCampaign);
-    const std::string shown = v.form.Find("text") ? *v.form.Find("text") : (stored.empty() ? NoCampaignText() : stored);
+    // What the operator sent back when it was refused; else the stored record, one member a line.
+    std::string shown;
+    if (const std::string* sent = v.form.Find("text"); sent && v.failed) {
+        shown = *sent;
+    } else {
+        const std::string stored = _store.GetText(kTextCampaign);
+        const auto record = nlohmann::ordered_json::parse(stored.empty() ? NoCampaignText() : stored, nullptr, false);
+        shown = record.is_discarded() ? stored : record.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
     std::string html = "<h1>キャンペーン</h1>";
     html += Box("", FormStart("/ops/campaign", v.csrf) + "<textarea name=\"text\" spellcheck=\"false\">" +
                         EscapeHtml(shown) +
