@@ -1,16 +1,12 @@
 #include "server/realtime/NodeReports.h"
 
-#include <unistd.h>
-
-#include <cstdio>
+#include "common/HostName.h"
 
 namespace server {
 
 void NodeReports::Bound(int port)
 {
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0 || !host[0]) std::snprintf(host, sizeof host, "localhost");
-    _address = std::string(host) + ":" + std::to_string(port);
+    _address = common::HostName() + ":" + std::to_string(port);
 }
 
 bool NodeReports::Due(double now)

@@ -1,11 +1,10 @@
 // The console's pages: what is live, what players reported, whom the judge suspects, one
 // player, the operator texts and the audit.
-#include <unistd.h>
-
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
+#include "common/HostName.h"
 #include "common/MilitaryRanks.h"
 #include "server/webapi/api/HtmlText.h"
 #include "server/webapi/api/Replies.h"
@@ -20,13 +19,6 @@ constexpr int kListed = 200;  // rows of a list page
 constexpr int kReportsSearched = 2000;
 
 std::string Num(int64_t n) { return std::to_string(n); }
-
-std::string HostName()
-{
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0) return "?";
-    return host;
-}
 
 std::string Box(const std::string& heading, const std::string& inner)
 {
@@ -53,7 +45,7 @@ std::string OpsConsole::StatusPage(Visit& v)
     const bool maintenance = _handlers.InMaintenance();
     std::string html = "<h1>状況</h1>";
     html += Box("Web API", Table({"ノード", "データベース", "メンテナンス"},
-                                 {{EscapeHtml(HostName()),
+                                 {{EscapeHtml(common::HostName()),
                                    answers ? "<span class=\"ok\">接続中</span>" : "<span class=\"bad\">応答なし</span>",
                                    maintenance ? "<span class=\"bad\">メンテナンス中</span>" : "通常"}},
                                  ""));
