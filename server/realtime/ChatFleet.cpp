@@ -1,13 +1,14 @@
 #include "server/realtime/ChatFleet.h"
 
 #include "common/WireCodec.h"
+#include "server/directory/RedisScript.h"
 
 namespace server {
 
 namespace {
 
 // KEYS[1]: the account's bucket. ARGV: tokens a second, burst, channel, message.
-const char* const kPublish = R"lua(
+const RedisScript kPublish(R"lua(
 local t = redis.call('TIME')
 local now = tonumber(t[1]) + tonumber(t[2]) / 1000000
 local rate, burst = tonumber(ARGV[1]), tonumber(ARGV[2])
@@ -20,7 +21,7 @@ redis.call('HSET', KEYS[1], 'tokens', string.format('%.6f', tokens - 1), 'at', s
 redis.call('EXPIRE', KEYS[1], math.ceil(burst / rate) + 1)
 redis.call('PUBLISH', ARGV[3], ARGV[4])
 return 1
-)lua";
+)lua");
 
 }  // namespace
 
@@ -56,8 +57,8 @@ void ChatFleet::Publish(const std::string& account, const std::string& key, cons
                         std::function<void(bool published)> done)
 {
     const std::string payload(message.begin(), message.end());
-    _redis.Command({"EVAL", kPublish, "1", _bucketPrefix + account, _rate, _burst, ChannelOf(key), payload},
-                   [this, key, message, done = std::move(done)](const RedisReply& r) {
+    kPublish.Run(_redis, {_bucketPrefix + account}, {_rate, _burst, ChannelOf(key), payload},
+                 [this, key, message, done = std::move(done)](const RedisReply& r) {
                        if (r.IsError()) {
                            _deliver(key, message);
                            done(true);
