@@ -1,6 +1,6 @@
 // Two chat nodes and two room nodes sharing a private Redis (directory_url): chat between
-// members of different nodes, one publish limit per user over the fleet, and one session
-// per account over the fleet.
+// members of different nodes, one publish limit per user over the fleet, one session per
+// account over the fleet, and service going on while Redis restarts.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -160,6 +160,40 @@ TEST(FleetOverRedis, AUsersPublishLimitHoldsAcrossChatNodes)
     ASSERT_TRUE(Enter(second, nodes.two, "neko01", "c"));
     ASSERT_TRUE(spamUntilEnd(second, "end2"));
     EXPECT_LE(watcher.Count("spam"), 4u) << "one bucket per user over the fleet";
+}
+
+TEST(FleetOverRedis, ARoomsCallsGoOnThroughARedisRestart)
+{
+    RedisServer redis;
+    ServerProcess room("room", On(redis));
+    RawRoomPeer a(room.Address(), "neko01"), b(room.Address(), "neko02");
+    auto pump = [&] {
+        a.Pump();
+        b.Pump();
+    };
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.inLobby && b.inLobby; }));
+    a.CreateRoom("r");
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.number == 1; }));
+    b.JoinRoom("r");
+    ASSERT_TRUE(PumpUntil(pump, [&] { return b.number == 2; }));
+    auto relayed = [&](int64_t stamp) {
+        b.Call("RPCUpdateTransform", common::CallTarget::Others, {int16_t(2), stamp});
+        return PumpUntil(pump, [&] {
+            for (const auto& packet : a.delivered)
+                for (const auto& call : packet.calls)
+                    if (std::get<int64_t>(call.args[1]) == stamp) return true;
+            return false;
+        });
+    };
+    ASSERT_TRUE(relayed(1));
+    redis.Kill();
+    ASSERT_TRUE(relayed(2));
+    PumpUntil(pump, [] { return false; }, 0.5);  // the node finds Redis gone and keeps trying
+    ASSERT_TRUE(relayed(3));
+    redis.Start();
+    PumpUntil(pump, [] { return false; }, 0.5);
+    ASSERT_TRUE(relayed(4));
+    EXPECT_FALSE(a.disconnected || b.disconnected);
 }
 
 TEST(FleetOverRedis, ASecondHelloOnAnotherNodeReplacesTheFirstSession)
