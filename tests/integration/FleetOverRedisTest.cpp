@@ -79,6 +79,9 @@ TEST(FleetOverRedis, MembersOfDifferentChatNodesChatWithTheSendersStampedByTheir
     ASSERT_TRUE(Enter(gm, nodes.two, "master", "lobby1", true));
     ASSERT_TRUE(Enter(elsewhere, nodes.two, "neko03", "lobby2"));
     auto pump = Pumping({&a, &gm, &elsewhere});
+    // The sender's own node hands the text on itself, at once, and only once.
+    ASSERT_TRUE(a.client.PublishMessage("lobby1", "first"));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.Count("first") == 1; }));
     ASSERT_TRUE(Probe(a, gm, "lobby1"));
 
     const std::string forged = "n:ねこ\r\nl:master\r\ns:hi\r\ng:1";  // claims another sender
@@ -89,12 +92,14 @@ TEST(FleetOverRedis, MembersOfDifferentChatNodesChatWithTheSendersStampedByTheir
     }));
     for (const Chatter* c : {&a, &gm})
         for (const auto& g : c->got) {
-            if (g.text == "probe") continue;
+            if (g.text == "probe" || g.text == "first") continue;
             EXPECT_EQ(g.channel, "lobby1");
             EXPECT_EQ(g.sender, g.text == "from gm" ? "master" : "neko01");
             EXPECT_EQ(g.gm, g.text == "from gm");
         }
     EXPECT_TRUE(elsewhere.got.empty()) << "a channel reaches only its own members";
+    EXPECT_EQ(a.Count("first"), 1u);
+    EXPECT_EQ(a.Count(forged), 1u);
 
     // Once its last member there leaves, a node no longer receives the channel.
     ASSERT_TRUE(gm.client.Unsubscribe({"lobby1"}));
