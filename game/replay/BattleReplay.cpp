@@ -13,6 +13,8 @@
 #include "game/battle/IngameCamera.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerManager.h"
+#include "game/hud/Gauge.h"
+#include "game/hud/InGameUI.h"
 #include "game/online/RealtimeNetworkManager.h"
 #include "game/ui/SceneUi.h"
 
@@ -176,22 +178,31 @@ void BattleReplay::ShowChat()
 void BattleReplay::ShowBanner()
 {
     if (!_banner) {
+        // Under the life gauge, clear of the room caption and the ranking.
         Canvas* canvas = SceneUi::CreateCanvas("ReplayCanvas", 4);
-        engine::Text* text = SceneUi::CreateText("ReplayBanner", canvas->GetTransform(), {0.5f, 1}, {0, -14}, {900, 40}, "",
-                                                 24, Color::White());
-        auto* outline = text->GetGameObject()->AddComponent<Outline>();
-        outline->effectColor = {0, 0, 0, 0.8f};
-        outline->effectDistance = {1.5f, -1.5f};
-        text->raycastTarget = false;
-        _banner = text;
+        auto line = [&](const char* name, float y, int size) {
+            engine::Text* text =
+                SceneUi::CreateText(name, canvas->GetTransform(), {0.5f, 1}, {0, y}, {440, size + 8.0f}, "", size, Color::White());
+            auto* outline = text->GetGameObject()->AddComponent<Outline>();
+            outline->effectColor = {0, 0, 0, 0.8f};
+            outline->effectDistance = {1.5f, -1.5f};
+            text->raycastTarget = false;
+            return text;
+        };
+        _banner = line("ReplayBanner", -62, 24);
+        _followText = line("ReplayFollowed", -90, 20);
+        _hints = line("ReplayKeys", -115, 16);
+        _hints->text = "<color=#dddddd>[N][B] 追跡切替   [P] 一時停止   [1][2][4][8] 速さ</color>";
     }
-    std::string who = "—";
-    if (Player* p = InGameObjectManager::GetPlayerFromRealtimePlayerID(_followed)) who = p->GetPlayerNameAndLoginID();
+    Player* followed = InGameObjectManager::GetPlayerFromRealtimePlayerID(_followed);
     char pace[16];
     std::snprintf(pace, sizeof pace, "x%g", _options.speed);
-    std::string state = _finished ? "リプレイ終了" : _paused ? "一時停止中" : std::string("再生中 ") + pace;
-    _banner->text = "<color=#ffd24a>リプレイ</color> " + Clock(Time::GameTime()) + "  " + state + "   追跡: " + who +
-                    "   <color=#bbbbbb>[N][B] 切替  [P] 一時停止</color>";
+    const std::string state = _finished ? "終了" : _paused ? "一時停止中" : std::string("▶ ") + pace;
+    _banner->text = "<color=#ffd24a>リプレイ</color>  " + Clock(Time::GameTime()) + "  " + state;
+    _followText->text = followed ? "追跡: " + followed->GetPlayerNameAndLoginID() : std::string();
+    // The life gauge at the top is the followed tank's: no tank here is this device's own.
+    if (Gauge* gauge = InGameUI::GetPlayerHPGauge(); gauge && followed)
+        gauge->SetParam(static_cast<float>(followed->GetHP()), static_cast<float>(followed->GetMaxHP()));
 }
 
 void BattleReplay::CheckEnd()

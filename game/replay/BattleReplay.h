@@ -72,7 +72,7 @@ private:
     bool _finished = false;
     bool _listening = false;
     double _endSeenAt = -1;
-    Ref<engine::Text> _banner;
+    Ref<engine::Text> _banner, _followText, _hints;
 };
 
 }  // namespace game
