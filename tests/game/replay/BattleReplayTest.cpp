@@ -11,6 +11,7 @@
 #include "engine/net/RoomConnection.h"
 #include "engine/platform/ClientEngine.h"
 #include "game/battle/InGameObjectManager.h"
+#include "game/battle/InGameScene.h"
 #include "game/battle/IngameCamera.h"
 #include "game/battle/Player.h"
 #include "game/online/ChatMessageParser.h"
@@ -125,4 +126,13 @@ TEST_F(ReplayScene, ThePaceScalesTheClockAndPauseStopsIt)
     EXPECT_GT(FramesUntil([] { return InGameObjectManager::GetPlayerCount() == 3; }, 30), 0);
     Press(KeyCode::Alpha1);
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
+}
+
+TEST_F(ReplayScene, TheBattlesExitButtonEndsTheReplay)
+{
+    Start({.endWithRecording = false});
+    ASSERT_GT(FramesUntil([] { return InGameObjectManager::GetPlayerCount() == 2; }), 0);
+    EXPECT_FALSE(engine->QuitRequested());
+    InGameScene::LeaveRoomToLobby();
+    EXPECT_GT(FramesUntil([&] { return engine->QuitRequested(); }, 5), 0) << "a replay has no lobby to go back to";
 }
