@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The whole stack as a fleet on one machine, each node in a network namespace of its own
 # behind its own address on one private bridge: the web API (with its store), Redis, two room
-# nodes and two chat nodes sharing the directory in Redis, and the bots. Half the bots enter
-# through the first room and chat nodes, half through the second; a room goes to whichever
-# node placement picks. Prints what it measured: the nodes as the directory lists them, each
-# node's users and rooms in the battle, how long the lobby took to empty after it, the
-# servers' CPU, and the bots' battles and kills against what the store holds.
+# nodes and two chat nodes sharing the directory in Redis, and the bots. Three bots in four
+# enter through the first room and chat nodes, the rest through the second; a room goes to
+# the node placement picks, so the room nodes end up holding other shares than they were
+# entered by. Prints what it measured: the nodes as the directory lists them, each node's
+# users and rooms in the battle, the bots seated on another room node than they entered,
+# how long the lobby took to empty after the battle, the servers' CPU, and the bots'
+# battles and kills against what the store holds.
 #   tools/fleet/run.sh [--count N] [--seconds S] [--room-size N] [--store sqlite|postgres] [--keep]
 #     --count N      bots (default 64)             --seconds S  how long they play (default 60)
 #     --room-size N  bots per room (default 16)    --keep       keep the work folder, say where
@@ -31,7 +33,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$store" in sqlite|postgres) ;; *) echo "fleet: --store is sqlite or postgres" >&2; exit 2 ;; esac
-[ "$count" -ge 2 ] || { echo "fleet: --count is 2 at least (half the bots on each node)" >&2; exit 2; }
+[ "$count" -ge 4 ] || { echo "fleet: --count is 4 at least (bots enter through both nodes)" >&2; exit 2; }
 if [ "$(id -u)" -ne 0 ]; then
   echo "fleet: must run as root: it makes network namespaces and a bridge (try: sudo $0 $*)" >&2
   exit 2
@@ -129,7 +131,13 @@ for service in room chat; do
 done
 for node in room1 room2 chat1 chat2; do wait_until "$node listening" listening "$node"; done
 
-status() { in_ns bots "$build/tools/pomtaro-admin" --directory "$directory" status 2>>"$work/status.log"; }
+# Every answer is also kept, one a line with the time, for a look afterwards (--keep).
+status() {
+  local answer
+  answer="$(in_ns bots "$build/tools/pomtaro-admin" --directory "$directory" status 2>>"$work/status.log")" || return 1
+  echo "$(date +%s.%N) $answer" >>"$work/status.lines"
+  echo "$answer"
+}
 listed() {  # service: how many of its nodes the directory lists
   status 2>/dev/null | jq -e --arg s "$1" '[.nodes[] | select(.service == $s)] | length == 2' >/dev/null
 }
@@ -143,14 +151,15 @@ show_nodes "at start" "$(status)"
 
 failures=0
 mismatch() { echo "MISMATCH: $*"; failures=$((failures + 1)); }
-echo "fleet: $count bots for $seconds s, rooms of $room_size, store $store; the bots enter through both nodes" >&2
+declare -A entering=([1]=$(( count * 3 / 4 )) [2]=$(( count - count * 3 / 4 )))
+echo "fleet: $count bots for $seconds s, rooms of $room_size, store $store; ${entering[1]} enter through the first room and chat nodes, ${entering[2]} through the second" >&2
 for i in 1 2; do
-  n=$(( count / 2 + (i <= count % 2 ? 1 : 0) ))
+  n=${entering[$i]}
   cat >"$work/bots-$i.json" <<JSON
 {"webapi_url": "http://$webapi", "room_address": "${address_of[room$i]}:7701",
  "chat_address": "${address_of[chat$i]}:7702"}
 JSON
-  # Each half meets under its own room names, so that neither fills the other's rooms.
+  # Each share meets under its own room names, so that neither fills the other's rooms.
   start "bots$i" bots "$build/tools/pomtaro-bots" --count "$n" --seconds "$seconds" --room-size "$room_size" \
     --room "fleet$i" --config "$work/bots-$i.json" --events "$work/events-$i.jsonl" --data-dir "$work/bots$i" \
     $([ "$i" -gt 1 ] && echo --quiet)
@@ -159,14 +168,14 @@ done
 # In the battle every bot is on one room node and one chat node, and the rooms the directory
 # lists are those the bots fill. The bots arrive over the first seconds and a node tells its
 # figures with each renewal of its lease, so the directory is read every second until then,
-# up to halfway.
-rooms_wanted=$(( (count / 2 + count % 2 + room_size - 1) / room_size + (count / 2 + room_size - 1) / room_size ))
+# up to three quarters of the run.
+rooms_wanted=$(( (entering[1] + room_size - 1) / room_size + (entering[2] + room_size - 1) / room_size ))
 totals() {  # status: the room nodes' users, the chat nodes' users, the rooms listed
   jq -r '[.nodes[] | select(.service == "room")] as $r | [.nodes[] | select(.service == "chat")] as $c |
     "\([$r[].ccu] | add) \([$c[].ccu] | add) \([$r[].rooms] | add)"' <<<"$1"
 }
 wanted="$count $count $rooms_wanted"
-for t in $(seq $(( seconds / 2 ))); do
+for t in $(seq $(( seconds * 3 / 4 ))); do
   sleep 1
   during="$(status)"
   [ "$(totals "$during")" != "$wanted" ] || break
@@ -177,6 +186,11 @@ read -r room_users chat_users rooms < <(totals "$during")
 [ "$room_users" = "$count" ] || mismatch "the room nodes hold $room_users users in the battle, not the $count bots"
 [ "$chat_users" = "$count" ] || mismatch "the chat nodes hold $chat_users users in the battle, not the $count bots"
 [ "$rooms" = "$rooms_wanted" ] || mismatch "the directory lists $rooms rooms in the battle, the bots fill $rooms_wanted"
+# Bots seated on a room node they did not enter through: at least the difference between
+# what a node was entered by and what it holds.
+held_first="$(jq --arg a "${address_of[room1]}:7701" '[.nodes[] | select(.address == $a) | .ccu] | add // 0' <<<"$during")"
+moved=$(( held_first > entering[1] ? held_first - entering[1] : entering[1] - held_first ))
+echo "fleet: placement seated at least $moved bots on the other room node than they entered through"
 
 bots_rc=0
 for i in 1 2; do wait "${pid_of[bots$i]}" || bots_rc=$?; unset "pid_of[bots$i]"; done
