@@ -154,6 +154,14 @@ private:
     void RoomEvent(std::vector<uint8_t> packet);
     void DispatchRoomEvent(const std::vector<uint8_t>& packet);
     void ApplyRoomListChanges(common::room::RoomListChanged& changes);
+    // The room is on another node (RoomSeatHop.cpp): a second connection there shows the
+    // seat and asks again; once in, it becomes the client's only connection.
+    void FollowSeat(const common::room::Seat& seat);
+    void OnHopEvent(const Transport::Event& e);
+    void OnHopPacket(const uint8_t* data, size_t size);
+    void FailHop(RoomReason reason);
+    void EndHop();
+    void JoinRequestFailed(bool create, RoomReason reason);
     void EnterRoom(common::room::Joined& joined);
     void DeliverCall(int16_t sender, int method, common::CallTarget target, const common::ValueList& args);
     void ResetRoom();
@@ -162,6 +170,13 @@ private:
     template <class F> void Notify(F&& f);
 
     std::unique_ptr<Transport> _transport;
+    struct Hop {
+        std::unique_ptr<Transport> transport;
+        std::string token;
+        bool done = false;  // closed: dropped when its Service() has returned
+    };
+    std::unique_ptr<Hop> _hop;
+    std::vector<uint8_t> _joinRequest;  // the create or join under way, for its seat's node
     State _state = State::Disconnected;
     bool _inLobby = false;
     bool _welcomed = false;
