@@ -1,0 +1,28 @@
+#pragma once
+// room_workers room nodes in one process: each a RoomService with its own loop, thread and
+// port, all over one in-process directory, so that one lobby spans them and a room goes to
+// the least-loaded of them. Its port is the first node's, the one players connect to.
+#include <memory>
+#include <vector>
+
+#include "server/Service.h"
+#include "server/realtime/RoomService.h"
+
+namespace server {
+
+class RoomWorkers : public Service {
+public:
+    explicit RoomWorkers(const common::Settings& settings);
+    const char* Name() const override { return "room"; }
+    int Start(int port) override;
+    void Run() override;
+    void Stop() override;
+
+    // A room service of settings.room_workers nodes (the plain RoomService for one).
+    static std::unique_ptr<Service> Make(const common::Settings& settings);
+
+private:
+    std::vector<std::unique_ptr<RoomService>> _nodes;
+};
+
+}  // namespace server
