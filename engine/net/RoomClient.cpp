@@ -40,6 +40,7 @@ bool RoomClient::Connect(const std::string& address, const std::string& appId, c
 {
     if (_state != State::Disconnected || version.empty()) return false;
     if (!_transport->Connect(address)) return false;
+    _address = address;
     _appId = appId;
     _version = version;
     _ticket = ticket;

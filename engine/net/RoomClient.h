@@ -131,6 +131,8 @@ public:
     void RemoveListener(RoomListener* listener);
 
     State GetState() const { return _state; }
+    // The room node this client is connected (or connecting) to: the lobby's, or its room's.
+    const std::string& ServerAddress() const { return _address; }
     bool IsConnected() const { return _state == State::Connected || _state == State::Joining || _state == State::InRoom; }
     bool InLobby() const { return _inLobby; }
     bool InRoom() const { return _state == State::InRoom; }
@@ -172,7 +174,7 @@ private:
     std::unique_ptr<Transport> _transport;
     struct Hop {
         std::unique_ptr<Transport> transport;
-        std::string token;
+        std::string token, address;
         bool done = false;  // closed: dropped when its Service() has returned
     };
     std::unique_ptr<Hop> _hop;
@@ -186,7 +188,7 @@ private:
     bool _offline = false;
     bool _offlineJoinPending = false;  // owes OnCreatedRoom and OnJoinedRoom
     bool _offlineLeftPending = false;  // owes OnLeftRoom
-    std::string _appId, _version, _ticket;
+    std::string _appId, _version, _ticket, _address;
 
     std::string _localName;
     PropertyMap _localProperties;

@@ -17,7 +17,7 @@ void RoomClient::FollowSeat(const room::Seat& seat)
         common::Log::Warning("room: the seat's node " + seat.address + " cannot be reached");
         return JoinRequestFailed(_joinIsCreate, RoomReason::NotFound);
     }
-    _hop = std::make_unique<Hop>(Hop{std::move(transport), seat.token, false});
+    _hop = std::make_unique<Hop>(Hop{std::move(transport), seat.token, seat.address, false});
 }
 
 void RoomClient::EndHop()
@@ -67,6 +67,7 @@ void RoomClient::OnHopPacket(const uint8_t* data, size_t size)
                        // The lobby's node is left; the room's node serves the lobby from now on.
                        _transport->Disconnect();
                        _transport = std::move(_hop->transport);
+                       _address = _hop->address;
                        _hop->done = true;
                        EnterRoom(j);
                    },

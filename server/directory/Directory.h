@@ -52,6 +52,8 @@ public:
     // A room of this node added or changed; removed (its name released).
     virtual void Publish(const std::string& version, const common::room::RoomInfo& info) = 0;
     virtual void Withdraw(const std::string& version, const std::string& name) = 0;
+    // This node sent a player to `node`: its load counts one more until its own figures come.
+    virtual void Placed(const std::string& node) = 0;
 
     virtual std::vector<Node> Nodes() const = 0;
     // Every node's rooms of the version, in name order.

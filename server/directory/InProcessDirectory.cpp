@@ -46,7 +46,7 @@ public:
     }
 
     // Drops a node and its rooms, and tells the others.
-    void Remove(const std::string& id)
+    void Remove(std::string id)  // a copy: it may be the key erased here
     {
         members.erase(id);
         for (auto it = rooms.begin(); it != rooms.end();) {
@@ -149,6 +149,12 @@ void InProcessDirectory::Withdraw(const std::string& version, const std::string&
     const bool listed = it->second.info.has_value();
     _hub->rooms.erase(it);
     if (listed) _hub->Tell(_id, version, name);
+}
+
+void InProcessDirectory::Placed(const std::string& node)
+{
+    std::lock_guard g(_hub->lock);
+    if (auto it = _hub->members.find(node); it != _hub->members.end()) ++it->second.node.ccu;
 }
 
 std::vector<Node> InProcessDirectory::Nodes() const

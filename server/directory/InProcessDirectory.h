@@ -24,6 +24,7 @@ public:
     void Claim(const std::string& version, const std::string& name, std::function<void(bool)> done) override;
     void Publish(const std::string& version, const common::room::RoomInfo& info) override;
     void Withdraw(const std::string& version, const std::string& name) override;
+    void Placed(const std::string& node) override;
     std::vector<Node> Nodes() const override;
     std::vector<common::room::RoomInfo> Rooms(const std::string& version) const override;
     std::optional<ListedRoom> Find(const std::string& version, const std::string& name) const override;

@@ -51,6 +51,7 @@ bool RoomService::PlacedElsewhere(Client& c, const std::string& name)
     const auto nodes = _directory->Nodes();
     const directory::Node* target = directory::LeastLoaded(nodes, _self);
     if (target->id == _self.id) return false;
+    _directory->Placed(target->id);
     SendSeat(c, true, name, target->address, 1);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
 #include "server/directory/InProcessDirectory.h"
+#include "server/directory/RedisDirectory.h"
 
 namespace server {
 
@@ -21,6 +22,13 @@ constexpr double kRequestBurst = 20;
 
 }  // namespace
 
+std::unique_ptr<directory::Directory> RoomService::MakeDirectory(const common::Settings& settings, EventLoop& loop)
+{
+    if (!settings.Get(common::setting::directory_url).empty())
+        return std::make_unique<directory::RedisDirectory>(loop, settings);
+    return std::make_unique<directory::InProcessDirectory>(directory::InProcessDirectory::MakeHub());
+}
+
 RoomService::RoomService(const common::Settings& settings, std::unique_ptr<directory::Directory> directory)
     : _settings(settings),
       _sessions(settings, "room", settings.Get(common::setting::room_app_id), _net,
@@ -29,8 +37,7 @@ RoomService::RoomService(const common::Settings& settings, std::unique_ptr<direc
       _kills(KillWitness::From(settings)),
       _guesses(PasswordGuesses::From(settings)),
       _batches(_net, settings.Get(common::setting::delivery_batch_ms) / 1000.0),
-      _directory(directory ? std::move(directory)
-                           : std::make_unique<directory::InProcessDirectory>(directory::InProcessDirectory::MakeHub())),
+      _directory(directory ? std::move(directory) : MakeDirectory(settings, _net)),
       _lobby(settings.Get(common::setting::lobby_interval_ms) / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); }),
@@ -184,7 +191,8 @@ void RoomService::Handle(Client& c, room::CreateRoom& req)
     if (seat == false) return fail(Reason::BadTicket);
     if (!seat && PlacedElsewhere(c, req.name)) return;
     // The name is the fleet's: claimed before the room exists, released when it ends.
-    _directory->Claim(c.version, req.name,
+    const std::string name = req.name;  // the request moves into the answer's handler
+    _directory->Claim(c.version, name,
                       [this, peer = c.peer, version = c.version, req = std::move(req)](bool claimed) mutable {
                           auto it = _clients.find(peer);
                           const bool here = it != _clients.end() && it->second->welcomed && !it->second->room;

@@ -28,7 +28,8 @@ namespace server {
 
 class RoomService : public Service, private EnetServerHost::Listener {
 public:
-    // directory: the lobby this node shares with others; none: a directory of its own.
+    // directory: the lobby this node shares with others; none: Redis when directory_url is
+    // set, else a directory of its own.
     explicit RoomService(const common::Settings& settings, std::unique_ptr<directory::Directory> directory = nullptr);
     const char* Name() const override { return "room"; }
     int Start(int port) override;
@@ -124,6 +125,7 @@ private:
     void Drop(Client& c, const char* why);
     void StampLoginId(Client& c);
     static std::string RoomKey(const std::string& version, const std::string& name);
+    static std::unique_ptr<directory::Directory> MakeDirectory(const common::Settings& settings, EventLoop& loop);
 
     const common::Settings _settings;
     EnetServerHost _net;

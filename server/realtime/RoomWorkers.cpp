@@ -8,10 +8,13 @@ namespace server {
 
 RoomWorkers::RoomWorkers(const common::Settings& settings)
 {
+    // With Redis, each node has its own client of it; without, they share one hub.
+    const bool redis = !settings.Get(common::setting::directory_url).empty();
     auto hub = directory::InProcessDirectory::MakeHub();
     const int count = settings.Get(common::setting::room_workers);
     for (int i = 0; i < count; ++i)
-        _nodes.push_back(std::make_unique<RoomService>(settings, std::make_unique<directory::InProcessDirectory>(hub)));
+        _nodes.push_back(std::make_unique<RoomService>(
+            settings, redis ? nullptr : std::make_unique<directory::InProcessDirectory>(hub)));
 }
 
 std::unique_ptr<Service> RoomWorkers::Make(const common::Settings& settings)

@@ -1,7 +1,7 @@
 #pragma once
 // room_workers room nodes in one process: each a RoomService with its own loop, thread and
-// port, all over one in-process directory, so that one lobby spans them and a room goes to
-// the least-loaded of them. Its port is the first node's, the one players connect to.
+// port, all over one directory (in process, or Redis when directory_url is set), so that
+// one lobby spans them and a room goes to the least-loaded of them. Its port is the first node's, the one players connect to.
 #include <memory>
 #include <vector>
 

@@ -1,6 +1,8 @@
 // Several room nodes behind one lobby: a room service of two workers (two loops, two ports,
-// one directory). A room goes to the least-loaded node; a player whose lobby is on the other
-// node gets a seat there and its client library moves to it; seats are checked.
+// one directory in process), and two room services over a private Redis. A room goes to the
+// least-loaded node; a player whose lobby is on the other node gets a seat there and its
+// client library moves to it; seats are checked; a node killed leaves the lobby by its
+// lease; Redis restarted, the nodes register again and the battles go on.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,9 +10,11 @@
 
 #include "common/SeatToken.h"
 #include "common/Settings.h"
+#include "server/directory/Directory.h"
 #include "engine/net/RoomClient.h"
 #include "tests/integration/ProcessHarness.h"
 #include "tests/integration/RawRoomPeer.h"
+#include "tests/support/RedisServer.h"
 
 using namespace engine::net;
 using testing_support::PumpUntil;
@@ -24,7 +28,7 @@ const std::string kVersion = "1.0.5";
 
 class Player : public RoomListener {
 public:
-    Player(const std::string& address, const std::string& login) : client(Transport::CreateEnet(10000))
+    Player(const std::string& address, const std::string& login) : client(Transport::CreateEnet(3000))
     {
         client.AddListener(this);
         client.SetCallReceiver([this](const common::RemoteCall& c, const common::ValueList&) {
@@ -54,19 +58,47 @@ int64_t UnixNow()
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-class RoomNodesTest : public ::testing::Test {
+class Pumped : public ::testing::Test {
 protected:
-    RoomNodesTest() : server("room", {{"POMTARO_ROOM_WORKERS", "2"}, {"POMTARO_LOBBY_INTERVAL_MS", "50"}}) {}
-
-    template <class F> bool Until(F&& done)
+    template <class F> bool Until(F&& done, double seconds = 15)
     {
         return PumpUntil(
             [this] {
                 for (auto* p : players) p->client.Service(0);
                 for (auto* r : raws) r->Pump();
             },
-            done);
+            done, seconds);
     }
+    // Pumps for a while whatever happens.
+    void Wait(double seconds)
+    {
+        Until([] { return false; }, seconds);
+    }
+    // Everyone in the room has everyone, and a call from the first reaches the others.
+    void PlayTogether(std::vector<Player*> who)
+    {
+        ASSERT_TRUE(Until([&] {
+            for (auto* p : who)
+                if (p->client.Players().size() != who.size()) return false;
+            return true;
+        }));
+        for (auto* p : who) p->calls.clear();
+        ASSERT_TRUE(who[0]->client.Call("RPCJump", common::CallTarget::All, {int16_t(who[0]->client.LocalNumber())}));
+        EXPECT_TRUE(Until([&] {
+            for (size_t i = 1; i < who.size(); ++i)
+                if (who[i]->calls.empty()) return false;
+            return true;
+        }));
+    }
+
+    std::vector<Player*> players;
+    std::vector<RawRoomPeer*> raws;
+};
+
+class RoomNodesTest : public Pumped {
+protected:
+    RoomNodesTest() : server("room", {{"POMTARO_ROOM_WORKERS", "2"}, {"POMTARO_LOBBY_INTERVAL_MS", "50"}}) {}
+
     // The other node's address, as a seat for a new room names it. The probe stays in the
     // first node's lobby, so that the other stays the less loaded.
     std::string OtherNode()
@@ -81,8 +113,6 @@ protected:
 
     ServerProcess server;
     std::unique_ptr<RawRoomPeer> probe;
-    std::vector<Player*> players;
-    std::vector<RawRoomPeer*> raws;
 };
 
 }  // namespace
@@ -117,9 +147,10 @@ TEST_F(RoomNodesTest, ARoomOnOneNodeIsFoundAndJoinedFromTheLobbyOfEither)
     EXPECT_EQ(b.client.LocalNumber(), 2);
     EXPECT_EQ(c.client.LocalNumber(), 3);
 
+    EXPECT_EQ(a.client.ServerAddress(), other);
+    EXPECT_EQ(b.client.ServerAddress(), other);
     // One room: a call from the member that moved reaches the others.
-    ASSERT_TRUE(b.client.Call("RPCJump", common::CallTarget::All, {int16_t(2)}));
-    EXPECT_TRUE(Until([&] { return !a.calls.empty() && !c.calls.empty(); }));
+    PlayTogether({&b, &a, &c});
 
     // Leaving, the room's node serves the lobby: the whole list across both nodes.
     ASSERT_TRUE(b.client.LeaveRoom());
@@ -166,4 +197,102 @@ TEST_F(RoomNodesTest, AForgedExpiredOrSomeoneElsesSeatIsRefused)
         peer.Disconnect();
         raws = {probe.get()};
     }
+}
+
+namespace {
+
+// Two room services, each its own process, over one Redis.
+class RoomFleetTest : public Pumped {
+protected:
+    RoomFleetTest()
+    {
+        for (int i = 0; i < 2; ++i)
+            nodes.push_back(std::make_unique<ServerProcess>(
+                "room", testing_support::Environment{{"POMTARO_DIRECTORY_URL", redis.Url()},
+                                                     {"POMTARO_LOBBY_INTERVAL_MS", "50"}}));
+    }
+    std::string Address(int node) const { return nodes[node]->Address(); }
+    // A creates the room from its own lobby, B joins it from its lobby; both end up on one node.
+    void Meet(Player& a, Player& b, const std::string& room)
+    {
+        ASSERT_TRUE(Until([&] { return a.client.InLobby() && b.client.InLobby(); }));
+        ASSERT_TRUE(a.client.CreateRoom(room, 16, {}, {}, ""));
+        ASSERT_TRUE(Until([&] { return a.client.InRoom(); })) << room << " " << int(a.failure.value_or(RoomReason::None));
+        ASSERT_TRUE(Until([&] { return b.Lists(room); })) << "the other node's lobby lists it";
+        ASSERT_TRUE(b.client.JoinRoom(room, ""));
+        ASSERT_TRUE(Until([&] { return b.client.InRoom(); }));
+        EXPECT_EQ(a.client.ServerAddress(), b.client.ServerAddress());
+        PlayTogether({&a, &b});
+    }
+
+    testing_support::RedisServer redis;
+    std::vector<std::unique_ptr<ServerProcess>> nodes;
+};
+
+}  // namespace
+
+TEST_F(RoomFleetTest, APlayerOnOneNodesLobbyJoinsARoomCreatedFromTheOthers)
+{
+    Player a(Address(0), "neko01"), b(Address(1), "neko02");
+    players = {&a, &b};
+    Meet(a, b, "den");
+    ASSERT_TRUE(b.client.LeaveRoom());
+    ASSERT_TRUE(Until([&] { return b.client.InLobby() && b.Lists("den"); }));
+}
+
+TEST_F(RoomFleetTest, AKilledNodesRoomsLeaveEveryLobbyByItsLeaseAndTheOtherNodesBattlesGoOn)
+{
+    // Each pair in a room of its own node: both nodes equally loaded, each keeps its own.
+    Player a(Address(0), "neko01"), b(Address(0), "neko02"), c(Address(1), "neko03"), d(Address(1), "neko04");
+    players = {&a, &b, &c, &d};
+    ASSERT_TRUE(Until([&] { return a.client.InLobby() && b.client.InLobby() && c.client.InLobby() && d.client.InLobby(); }));
+    Wait(server::directory::kRenewSeconds + 0.5);  // the nodes' figures have gone round
+    Meet(a, b, "den");
+    Meet(c, d, "hall");
+    ASSERT_NE(a.client.ServerAddress(), c.client.ServerAddress()) << "one room on each node";
+    const int killed = a.client.ServerAddress() == Address(0) ? 0 : 1;
+    Player watcher(Address(1 - killed), "neko05");
+    players.push_back(&watcher);
+    ASSERT_TRUE(Until([&] { return watcher.Lists("den") && watcher.Lists("hall"); }));
+
+    const auto start = std::chrono::steady_clock::now();
+    nodes[killed]->Kill();
+    ASSERT_TRUE(Until([&] { return !watcher.Lists("den"); }, 20));
+    const double gone = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(gone, server::directory::kLeaseSeconds + server::directory::kRenewSeconds + 1);
+    EXPECT_TRUE(watcher.Lists("hall"));
+    ASSERT_TRUE(Until([&] { return a.disconnected && b.disconnected; }, 20)) << "its players lose their room";
+    EXPECT_FALSE(c.disconnected || d.disconnected || watcher.disconnected);
+    PlayTogether({&c, &d});
+}
+
+TEST_F(RoomFleetTest, RedisRestartedTheNodesRegisterAgainAndNoBattleStops)
+{
+    Player a(Address(0), "neko01"), b(Address(1), "neko02");
+    players = {&a, &b};
+    Meet(a, b, "den");
+
+    redis.Kill();
+    Wait(1);
+    PlayTogether({&a, &b});  // the relay needs no Redis
+    redis.Start();
+    // Both nodes are in Redis again within a lease, the room's with its room.
+    auto ask = [&](const std::vector<std::string>& command) {
+        std::vector<std::string> args{"redis-cli", "-u", redis.Url()};
+        args.insert(args.end(), command.begin(), command.end());
+        return testing_support::RunProcess(args).out;
+    };
+    const std::string roomNode = "room:" + a.client.ServerAddress();
+    EXPECT_TRUE(Until([&] {
+        return ask({"ZCARD", "pomtaro:dir:nodes"}) == "2\n" && ask({"HLEN", "pomtaro:dir:rooms:" + roomNode}) == "1\n";
+    }, server::directory::kLeaseSeconds + 1));
+    // The lobby channel carries changes again: a room made on one node is listed on the other.
+    Player c(Address(0), "neko03"), d(Address(1), "neko04");
+    players = {&a, &b, &c, &d};
+    ASSERT_TRUE(Until([&] { return c.client.InLobby() && d.client.InLobby() && d.Lists("den"); }));
+    ASSERT_TRUE(c.client.CreateRoom("after", 16, {}, {}, ""));
+    ASSERT_TRUE(Until([&] { return c.client.InRoom() && d.Lists("after"); }));
+    players = {&a, &b};
+    PlayTogether({&b, &a});
+    EXPECT_FALSE(a.disconnected || b.disconnected);
 }
