@@ -64,6 +64,9 @@ public:
     virtual std::vector<RoomChange> TakeChanges() = 0;
 };
 
+// A room's key among all versions' rooms: a version's rooms sort together, in name order.
+inline std::string RoomKeyOf(const std::string& version, const std::string& name) { return version + '\n' + name; }
+
 // The room node a new room goes to: the least-loaded room node of the version (by users,
 // then rooms), self when it is as good as any.
 const Node* LeastLoaded(const std::vector<Node>& nodes, const Node& self);

@@ -13,8 +13,6 @@ double SteadyNow()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::string KeyOf(const std::string& version, const std::string& name) { return version + '\n' + name; }
-
 }  // namespace
 
 class InProcessDirectory::Hub {
@@ -126,7 +124,7 @@ void InProcessDirectory::Claim(const std::string& version, const std::string& na
     bool claimed = false;
     {
         std::lock_guard g(_hub->lock);
-        auto [it, fresh] = _hub->rooms.try_emplace(KeyOf(version, name), Hub::Entry{version, _id, std::nullopt});
+        auto [it, fresh] = _hub->rooms.try_emplace(RoomKeyOf(version, name), Hub::Entry{version, _id, std::nullopt});
         claimed = fresh || it->second.node == _id;
     }
     done(claimed);
@@ -135,7 +133,7 @@ void InProcessDirectory::Claim(const std::string& version, const std::string& na
 void InProcessDirectory::Publish(const std::string& version, const common::room::RoomInfo& info)
 {
     std::lock_guard g(_hub->lock);
-    auto& entry = _hub->rooms[KeyOf(version, info.name)];
+    auto& entry = _hub->rooms[RoomKeyOf(version, info.name)];
     if (!entry.node.empty() && entry.node != _id) return;  // never over another node's room
     entry = Hub::Entry{version, _id, info};
     _hub->Tell(_id, version, info.name);
@@ -144,7 +142,7 @@ void InProcessDirectory::Publish(const std::string& version, const common::room:
 void InProcessDirectory::Withdraw(const std::string& version, const std::string& name)
 {
     std::lock_guard g(_hub->lock);
-    auto it = _hub->rooms.find(KeyOf(version, name));
+    auto it = _hub->rooms.find(RoomKeyOf(version, name));
     if (it == _hub->rooms.end() || it->second.node != _id) return;
     const bool listed = it->second.info.has_value();
     _hub->rooms.erase(it);
@@ -180,7 +178,7 @@ std::vector<common::room::RoomInfo> InProcessDirectory::Rooms(const std::string&
 std::optional<ListedRoom> InProcessDirectory::Find(const std::string& version, const std::string& name) const
 {
     std::lock_guard g(_hub->lock);
-    auto it = _hub->rooms.find(KeyOf(version, name));
+    auto it = _hub->rooms.find(RoomKeyOf(version, name));
     if (it == _hub->rooms.end() || !it->second.info) return std::nullopt;
     auto node = _hub->members.find(it->second.node);
     return ListedRoom{it->second.node, node == _hub->members.end() ? "" : node->second.node.address, *it->second.info};

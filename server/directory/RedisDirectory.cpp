@@ -4,6 +4,8 @@
 #include <set>
 
 #include "common/Log.h"
+#include "server/directory/FleetNodes.h"
+#include "server/directory/RedisKeys.h"
 
 namespace server::directory {
 
@@ -11,17 +13,9 @@ namespace room = common::room;
 
 namespace {
 
-const std::string kPrefix = "pomtaro:dir:";
-const std::string kNodes = kPrefix + "nodes";
-const std::string kLobby = kPrefix + "lobby";
-const std::string kLeaseMs = std::to_string(static_cast<int>(kLeaseSeconds * 1000));
+using namespace redis_keys;
 constexpr size_t kMaxField = 64 * 1024;
 constexpr int kFullReloadEvery = 5;  // renewals; the lobby channel carries the rest
-
-std::string NodeKey(const std::string& id) { return kPrefix + "node:" + id; }
-std::string RoomsKey(const std::string& id) { return kPrefix + "rooms:" + id; }
-std::string NameKey(const std::string& roomKey) { return kPrefix + "name:" + roomKey; }
-std::string RoomKey(const std::string& version, const std::string& name) { return version + '\n' + name; }
 
 int64_t UnixMs()
 {
@@ -71,26 +65,6 @@ std::optional<room::RoomInfo> Decoded(const std::string& text)
     return std::move(list->rooms.front());
 }
 
-// A HGETALL answer as field -> value.
-std::map<std::string, std::string> Fields(const RedisReply& reply)
-{
-    std::map<std::string, std::string> out;
-    if (reply.type != RedisReply::Type::Array) return out;
-    for (size_t i = 0; i + 1 < reply.elements.size(); i += 2) out[reply.elements[i].text] = reply.elements[i + 1].text;
-    return out;
-}
-
-int Number(const std::map<std::string, std::string>& fields, const std::string& key)
-{
-    auto it = fields.find(key);
-    if (it == fields.end()) return 0;
-    try {
-        return std::stoi(it->second);
-    } catch (...) {
-        return 0;
-    }
-}
-
 }  // namespace
 
 RedisDirectory::RedisDirectory(EventLoop& loop, const common::Settings& settings)
@@ -103,7 +77,9 @@ void RedisDirectory::Join(const Node& self, std::function<void()>)
 {
     _self = self;
     _joined = true;
-    _redis->Subscribe(kLobby, [this](const std::string&, const std::string& payload) { OnMessage(payload); });
+    // A node without rooms (chat) only holds its lease: it needs nobody's rooms.
+    if (_self.service == "room")
+        _redis->Subscribe(kLobby, [this](const std::string&, const std::string& payload) { OnMessage(payload); });
     _redis->OnReady([this] {
         if (_everReady) {
             // Redis restarted (or the link came back): it may hold nothing of us any more.
@@ -151,13 +127,11 @@ void RedisDirectory::Register()
 void RedisDirectory::Refresh(bool allRooms)
 {
     allRooms |= ++_renewals % kFullReloadEvery == 0;
-    const std::string now = std::to_string(UnixMs());
-    _redis->Command({"ZREMRANGEBYSCORE", kNodes, "-inf", "(" + now});
-    _redis->Command({"ZRANGEBYSCORE", kNodes, now, "+inf"}, [this, allRooms](const RedisReply& r) {
-        if (r.type != RedisReply::Type::Array) return;
-        std::set<std::string> live;
-        for (const auto& e : r.elements) live.insert(e.text);
-        live.insert(_self.id);
+    _redis->Command({"ZREMRANGEBYSCORE", kNodes, "-inf", "(" + std::to_string(UnixMs())});
+    ReadFleetNodes(*_redis, [this, allRooms](std::optional<std::vector<Node>> nodes) {
+        if (!nodes) return;  // Redis away: nobody is taken for dead for that
+        std::set<std::string> live{_self.id};
+        for (const Node& n : *nodes) live.insert(n.id);
         for (auto it = _nodes.begin(); it != _nodes.end();) {
             auto next = std::next(it);
             if (!live.count(it->first) && EventLoop::Now() >= _graceUntil) {
@@ -166,17 +140,12 @@ void RedisDirectory::Refresh(bool allRooms)
             }
             it = next;
         }
-        for (const auto& id : live) {
-            if (id == _self.id) continue;
-            _redis->Command({"HGETALL", NodeKey(id)}, [this, id, allRooms](const RedisReply& reply) {
-                auto f = Fields(reply);
-                if (f.empty()) return;  // its lease ran out between the two answers
-                const bool fresh = !_nodes.count(id);
-                Node n{id, f["service"], f["address"], f["version"], Number(f, "ccu"), Number(f, "rooms")};
-                _nodes[id] = n;
-                if (fresh) common::Log::Info("directory: node " + id + " (" + n.service + ", " + n.address + ") is in");
-                if ((fresh || allRooms) && n.service == "room") LoadRooms(id, n.address);
-            });
+        for (Node& n : *nodes) {
+            if (n.id == _self.id) continue;
+            const bool fresh = !_nodes.count(n.id);
+            if (fresh) common::Log::Info("directory: node " + n.id + " (" + n.service + ", " + n.address + ") is in");
+            if ((fresh || allRooms) && n.service == "room" && _self.service == "room") LoadRooms(n.id, n.address);
+            _nodes[n.id] = std::move(n);
         }
     });
 }
@@ -186,7 +155,7 @@ void RedisDirectory::LoadRooms(const std::string& node, const std::string& addre
     _redis->Command({"HGETALL", RoomsKey(node)}, [this, node, address](const RedisReply& reply) {
         if (reply.IsError()) return;
         std::set<std::string> held;
-        for (const auto& [key, record] : Fields(reply)) {
+        for (const auto& [key, record] : HashOf(reply)) {
             const size_t nl = key.find('\n');
             auto info = Decoded(record);
             if (nl == std::string::npos || !info || info->name != key.substr(nl + 1)) continue;
@@ -225,7 +194,7 @@ void RedisDirectory::OnMessage(const std::string& payload)
 
 void RedisDirectory::Put(const std::string& version, ListedRoom listed)
 {
-    const std::string key = RoomKey(version, listed.info.name);
+    const std::string key = RoomKeyOf(version, listed.info.name);
     const bool other = listed.node != _self.id;
     _rooms[key] = Mirrored{version, listed};
     if (other) _changes.push_back({version, listed.info.name});
@@ -233,7 +202,7 @@ void RedisDirectory::Put(const std::string& version, ListedRoom listed)
 
 void RedisDirectory::Drop(const std::string& version, const std::string& name, const std::string& node)
 {
-    auto it = _rooms.find(RoomKey(version, name));
+    auto it = _rooms.find(RoomKeyOf(version, name));
     if (it == _rooms.end() || it->second.room.node != node) return;
     _rooms.erase(it);
     if (node != _self.id) _changes.push_back({version, name});
@@ -262,7 +231,7 @@ void RedisDirectory::Leave()
 void RedisDirectory::Claim(const std::string& version, const std::string& name, std::function<void(bool)> done)
 {
     if (!_redis->Ready()) return done(true);  // Redis away: the room is made here, claimed once it is back
-    const std::string key = NameKey(RoomKey(version, name));
+    const std::string key = NameKey(RoomKeyOf(version, name));
     _redis->Command({"SET", key, _self.id, "NX", "PX", kLeaseMs}, [this, key, done](const RedisReply& r) {
         if (!r.IsNil()) return done(true);  // set, or Redis failed meanwhile
         _redis->Command({"GET", key}, [this, done](const RedisReply& held) { done(held.text == _self.id); });
@@ -271,7 +240,7 @@ void RedisDirectory::Claim(const std::string& version, const std::string& name, 
 
 void RedisDirectory::Publish(const std::string& version, const room::RoomInfo& info)
 {
-    const std::string key = RoomKey(version, info.name);
+    const std::string key = RoomKeyOf(version, info.name);
     _own[key] = {version, info};
     _rooms[key] = Mirrored{version, ListedRoom{_self.id, _self.address, info}};
     const std::string record = Encoded(info);
@@ -282,7 +251,7 @@ void RedisDirectory::Publish(const std::string& version, const room::RoomInfo& i
 
 void RedisDirectory::Withdraw(const std::string& version, const std::string& name)
 {
-    const std::string key = RoomKey(version, name);
+    const std::string key = RoomKeyOf(version, name);
     const bool listed = _own.erase(key) > 0;
     Drop(version, name, _self.id);
     _redis->Command({"DEL", NameKey(key)});
@@ -316,7 +285,7 @@ std::vector<room::RoomInfo> RedisDirectory::Rooms(const std::string& version) co
 
 std::optional<ListedRoom> RedisDirectory::Find(const std::string& version, const std::string& name) const
 {
-    auto it = _rooms.find(RoomKey(version, name));
+    auto it = _rooms.find(RoomKeyOf(version, name));
     if (it == _rooms.end()) return std::nullopt;
     return it->second.room;
 }

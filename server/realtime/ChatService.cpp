@@ -18,6 +18,7 @@ constexpr double kChannelRequestBurst = 10;
 
 ChatService::ChatService(const common::Settings& settings)
     : _settings(settings),
+      _lease(_net, settings, "chat"),
       _sessions(settings, "chat", settings.Get(common::setting::chat_app_id), _net,
                 {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
                  RefusalFor(Reason::WrongUser)}),
@@ -33,6 +34,7 @@ int ChatService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
     _sessions.Start();
+    _lease.Join(bound);
     return bound;
 }
 
@@ -42,8 +44,9 @@ void ChatService::Stop()
     _sessions.Stop();
 }
 
-void ChatService::OnTick(double)
+void ChatService::OnTick(double now)
 {
+    _lease.Tick(now, _net.Admitted());
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) {
@@ -60,6 +63,7 @@ void ChatService::OnTick(double)
 void ChatService::Run()
 {
     _net.Run(*this);
+    _lease.Leave();
     // Every peer hears why at once, instead of at its own time-out.
     _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
 }

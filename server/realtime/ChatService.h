@@ -10,6 +10,7 @@
 #include "common/ChatProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/directory/NodeLease.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
@@ -40,6 +41,7 @@ private:
     void OnDisconnected(PeerId peer) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
+    double NextTimer() const override { return _lease.NextTick(); }
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     // One per request a welcomed client may send (common::chat::Request).
     void Handle(Client& c, common::chat::Subscribe& req);
@@ -52,6 +54,7 @@ private:
 
     const common::Settings _settings;
     EnetServerHost _net;
+    directory::NodeLease _lease;  // declared after the loop it runs on
     EnetServerHost::Options _hostOptions;
     double _publishRate = 0;
     TicketedSessions _sessions;

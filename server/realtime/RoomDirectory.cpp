@@ -11,7 +11,7 @@ namespace room = common::room;
 
 void RoomService::JoinDirectory(int port)
 {
-    const std::string address = _settings.Get(common::setting::room_public_host) + ":" + std::to_string(port);
+    const std::string address = _settings.Get(common::setting::public_host) + ":" + std::to_string(port);
     _self = {"room:" + address, "room", address, _settings.Get(common::setting::app_version), 0, 0};
     _directory->Join(_self, [this] { _net.Wake(); });
     common::Log::Info("room: node " + _self.id + " joined the directory");

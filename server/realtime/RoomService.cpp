@@ -77,7 +77,10 @@ RoomService::Stats RoomService::GetStats() const
             _net.DatagramsReceived()};
 }
 
-std::string RoomService::RoomKey(const std::string& version, const std::string& name) { return version + '\n' + name; }
+std::string RoomService::RoomKey(const std::string& version, const std::string& name)
+{
+    return directory::RoomKeyOf(version, name);
+}
 
 void RoomService::OnConnected(PeerId peer)
 {

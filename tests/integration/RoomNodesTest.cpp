@@ -8,6 +8,8 @@
 #include <chrono>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "common/SeatToken.h"
 #include "common/Settings.h"
 #include "server/directory/Directory.h"
@@ -295,4 +297,47 @@ TEST_F(RoomFleetTest, RedisRestartedTheNodesRegisterAgainAndNoBattleStops)
     players = {&a, &b};
     PlayTogether({&b, &a});
     EXPECT_FALSE(a.disconnected || b.disconnected);
+}
+
+TEST_F(RoomFleetTest, StatusListsEveryNodeWithItsUsersAndRoomsAndDropsADeadOne)
+{
+    ServerProcess chat("chat", {{"POMTARO_DIRECTORY_URL", redis.Url()}});
+    auto status = [&](int expectedExit = 0) {
+        auto run = testing_support::RunProcess(
+            {testing_support::BuiltProgram("tools/pomtaro-admin"), "--directory", redis.Url(), "status"});
+        EXPECT_EQ(run.exitCode, expectedExit) << run.err;
+        return run.exitCode == 0 ? nlohmann::json::parse(run.out) : nlohmann::json();
+    };
+    auto node = [](const nlohmann::json& s, const std::string& address) {
+        for (const auto& n : s["nodes"])
+            if (n["address"] == address) return n;
+        return nlohmann::json();
+    };
+
+    Player a(Address(0), "neko01"), b(Address(1), "neko02");
+    players = {&a, &b};
+    Meet(a, b, "den");
+    const std::string roomNode = a.client.ServerAddress();
+    nlohmann::json s;
+    ASSERT_TRUE(Until([&] {
+        s = status();
+        const auto n = node(s, roomNode);
+        return s["nodes"].size() == 3 && !n.is_null() && n["rooms"] == 1 && n["ccu"] == 2;
+    }, 10)) << s.dump();
+    for (int i = 0; i < 2; ++i) {
+        const auto n = node(s, Address(i));
+        EXPECT_EQ(n["service"], "room");
+        EXPECT_EQ(n["id"], "room:" + Address(i));
+        EXPECT_EQ(n["version"], common::Settings().Get(common::setting::app_version));
+    }
+    EXPECT_EQ(node(s, chat.Address())["service"], "chat");
+
+    nodes[0]->Kill();
+    ASSERT_TRUE(Until([&] { return status()["nodes"].size() == 2; }, server::directory::kLeaseSeconds + 2));
+    EXPECT_TRUE(node(status(), Address(0)).is_null());
+
+    // Without a directory there is nothing to read: a clear refusal.
+    auto run = testing_support::RunProcess({testing_support::BuiltProgram("tools/pomtaro-admin"), "status"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("--directory"), std::string::npos);
 }
