@@ -21,6 +21,11 @@ public:
     // A room service of settings.room_workers nodes (the plain RoomService for one).
     static std::unique_ptr<Service> Make(const common::Settings& settings);
 
+    // The nodes, for a caller that runs each on a thread of its own instead of Run (the
+    // relay benchmark, which reads each thread's CPU). The first is the lobby-facing one.
+    size_t Count() const { return _nodes.size(); }
+    RoomService& Node(size_t i) { return *_nodes[i]; }
+
 private:
     std::vector<std::unique_ptr<RoomService>> _nodes;
 };
