@@ -278,6 +278,7 @@ void RoomClient::OnEvent(const Transport::Event& e)
         break;
     case Transport::EventType::Disconnected: {
         auto reason = static_cast<RoomReason>(e.data);
+        if (LobbyLeftForSeat(reason)) break;
         bool wasWelcomed = _welcomed;
         Lost();
         if (!wasWelcomed) {
@@ -313,6 +314,7 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
                        _localName = w.playerName;
                    },
                    [&](room::Refused& r) {
+                       if (LobbyLeftForSeat(r.reason)) return;
                        bool wasWelcomed = _welcomed;
                        Lost();
                        if (!wasWelcomed) {

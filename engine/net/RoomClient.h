@@ -162,6 +162,10 @@ private:
     void OnHopEvent(const Transport::Event& e);
     void OnHopPacket(const uint8_t* data, size_t size);
     void FailHop(RoomReason reason);
+    // The lobby's node let the session go because the seat's node took it over: the move
+    // goes on. False for any other end of the lobby connection.
+    bool LobbyLeftForSeat(RoomReason reason);
+    void TakeHopConnection();
     void EndHop();
     void JoinRequestFailed(bool create, RoomReason reason);
     void EnterRoom(common::room::Joined& joined);
@@ -175,6 +179,8 @@ private:
     struct Hop {
         std::unique_ptr<Transport> transport;
         std::string token, address;
+        bool welcomed = false;
+        bool lobbyGone = false;  // the lobby's connection ended: this one is all there is
         bool done = false;  // closed: dropped when its Service() has returned
     };
     std::unique_ptr<Hop> _hop;

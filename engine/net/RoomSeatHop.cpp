@@ -17,7 +17,7 @@ void RoomClient::FollowSeat(const room::Seat& seat)
         common::Log::Warning("room: the seat's node " + seat.address + " cannot be reached");
         return JoinRequestFailed(_joinIsCreate, RoomReason::NotFound);
     }
-    _hop = std::make_unique<Hop>(Hop{std::move(transport), seat.token, seat.address, false});
+    _hop = std::make_unique<Hop>(Hop{std::move(transport), seat.token, seat.address, false, false, false});
 }
 
 void RoomClient::EndHop()
@@ -27,9 +27,34 @@ void RoomClient::EndHop()
     _hop->done = true;  // destroyed once its Service() has returned
 }
 
+bool RoomClient::LobbyLeftForSeat(RoomReason reason)
+{
+    // With one session per account across the fleet, the hello on the seat's node ends the
+    // lobby's session: expected, not a lost connection.
+    if (!_hop || _hop->done || reason != RoomReason::Replaced) return false;
+    _transport->Disconnect();
+    _hop->lobbyGone = true;
+    return true;
+}
+
+void RoomClient::TakeHopConnection()
+{
+    _transport->Disconnect();
+    _transport = std::move(_hop->transport);
+    _address = _hop->address;
+    _hop->done = true;
+}
+
 void RoomClient::FailHop(RoomReason reason)
 {
+    if (_hop && !_hop->done && _hop->welcomed && _hop->lobbyGone) {
+        // Any node serves the lobby: the client stays on the seat's node, in its lobby.
+        TakeHopConnection();
+        return JoinRequestFailed(_joinIsCreate, reason);
+    }
+    const bool stranded = _hop && _hop->lobbyGone;
     EndHop();
+    if (stranded) return Lost();
     if (_state == State::Joining) JoinRequestFailed(_joinIsCreate, reason);
 }
 
@@ -58,6 +83,7 @@ void RoomClient::OnHopPacket(const uint8_t* data, size_t size)
     }
     std::visit(common::Handlers{
                    [&](room::Welcome&) {
+                       _hop->welcomed = true;
                        _hop->transport->Send(room::Encode(room::TakeSeat{_hop->token}));
                        _hop->transport->Send(_joinRequest);
                    },
@@ -65,10 +91,7 @@ void RoomClient::OnHopPacket(const uint8_t* data, size_t size)
                    [&](room::JoinFailed& f) { FailHop(f.reason); },
                    [&](room::Joined& j) {
                        // The lobby's node is left; the room's node serves the lobby from now on.
-                       _transport->Disconnect();
-                       _transport = std::move(_hop->transport);
-                       _address = _hop->address;
-                       _hop->done = true;
+                       TakeHopConnection();
                        EnterRoom(j);
                    },
                    [&](room::Seat&) { FailHop(RoomReason::BadRequest); },  // a seat is taken where it points

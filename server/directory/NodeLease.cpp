@@ -1,5 +1,6 @@
 #include "server/directory/NodeLease.h"
 
+#include <cmath>
 #include <limits>
 
 #include "common/Log.h"
@@ -7,21 +8,18 @@
 
 namespace server::directory {
 
-NodeLease::NodeLease(EventLoop& loop, const common::Settings& settings, std::string service)
-    : _due(std::numeric_limits<double>::infinity())
+NodeLease::NodeLease(RedisClient& redis, const common::Settings& settings, std::string service)
+    : _directory(std::make_unique<RedisDirectory>(redis)), _due(std::numeric_limits<double>::infinity())
 {
     _self.service = std::move(service);
     _self.address = settings.Get(common::setting::public_host);
     _self.version = settings.Get(common::setting::app_version);
-    if (!settings.Get(common::setting::directory_url).empty())
-        _directory = std::make_unique<RedisDirectory>(loop, settings);
 }
 
 NodeLease::~NodeLease() = default;
 
 void NodeLease::Join(int port)
 {
-    if (!_directory) return;
     _self.address += ":" + std::to_string(port);
     _self.id = _self.service + ":" + _self.address;
     _directory->Join(_self, [] {});
@@ -31,14 +29,14 @@ void NodeLease::Join(int port)
 
 void NodeLease::Tick(double now, int ccu)
 {
-    if (!_directory || now < _due) return;
+    if (now < _due) return;
     _directory->Tick(now, ccu, 0);
     _due = now + 1.0;
 }
 
 void NodeLease::Leave()
 {
-    if (!_directory) return;
+    if (!std::isfinite(_due)) return;
     _directory->Leave();
     _due = std::numeric_limits<double>::infinity();
     common::Log::Info(_self.service + ": node " + _self.id + " left the directory");

@@ -67,11 +67,7 @@ std::optional<room::RoomInfo> Decoded(const std::string& text)
 
 }  // namespace
 
-RedisDirectory::RedisDirectory(EventLoop& loop, const common::Settings& settings)
-    : _redis(RedisClient::FromSettings(loop, settings))
-{
-    if (!_redis) throw std::runtime_error("directory_url is empty");
-}
+RedisDirectory::RedisDirectory(RedisClient& redis) : _redis(&redis) {}
 
 void RedisDirectory::Join(const Node& self, std::function<void()>)
 {
@@ -92,7 +88,6 @@ void RedisDirectory::Join(const Node& self, std::function<void()>)
         Register();
         Refresh(true);
     });
-    _redis->Start();
 }
 
 bool RedisDirectory::Tick(double now, int ccu, int rooms)

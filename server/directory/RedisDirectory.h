@@ -13,17 +13,16 @@
 #include <map>
 #include <memory>
 
-#include "common/Settings.h"
 #include "server/directory/Directory.h"
-#include "server/directory/EventLoop.h"
 #include "server/directory/RedisClient.h"
 
 namespace server::directory {
 
 class RedisDirectory final : public Directory {
 public:
-    // Throws std::runtime_error when directory_url is malformed.
-    RedisDirectory(EventLoop& loop, const common::Settings& settings);
+    // On the node's own Redis client (shared with its other fleet parts), which the node
+    // starts after Join.
+    explicit RedisDirectory(RedisClient& redis);
 
     void Join(const Node& self, std::function<void()> wake) override;
     bool Tick(double now, int ccu, int rooms) override;
@@ -51,7 +50,7 @@ private:
     void Drop(const std::string& version, const std::string& name, const std::string& node);
     void DropNode(std::string node);
 
-    std::unique_ptr<RedisClient> _redis;
+    RedisClient* _redis;
     Node _self;
     bool _joined = false, _everReady = false, _lost = false;
     double _nextRenew = 0, _graceUntil = 0;

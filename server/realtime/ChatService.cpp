@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Log.h"
+#include "server/directory/NodeId.h"
 
 namespace server {
 
@@ -14,11 +15,11 @@ namespace {
 constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
 constexpr double kChannelRequestRate = 2;  // subscribes and unsubscribes per second per user
 constexpr double kChannelRequestBurst = 10;
+constexpr double kPublishBurst = 3;
 }  // namespace
 
 ChatService::ChatService(const common::Settings& settings)
     : _settings(settings),
-      _lease(_net, settings, "chat"),
       _sessions(settings, "chat", settings.Get(common::setting::chat_app_id), _net,
                 {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
                  RefusalFor(Reason::WrongUser)}),
@@ -28,13 +29,23 @@ ChatService::ChatService(const common::Settings& settings)
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _publishRate = std::max(0.01, _settings.Get(common::setting::chat_publish_rate) / 60.0);
+    _redis = RedisClient::FromSettings(_net, _settings);
+    if (_redis) {
+        const std::string node = NewNodeId("chat");
+        _sessions.JoinFleet(*_redis, node);
+        _fleet = std::make_unique<ChatFleet>(*_redis, node, _publishRate, kPublishBurst,
+                                             [this](const std::string& key, const std::vector<uint8_t>& m) { FanOut(key, m); });
+        _lease = std::make_unique<directory::NodeLease>(*_redis, _settings, "chat");
+    }
 }
 
 int ChatService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
+    _reports.Bound(bound);
     _sessions.Start();
-    _lease.Join(bound);
+    if (_lease) _lease->Join(bound);
+    if (_redis) _redis->Start();
     return bound;
 }
 
@@ -46,7 +57,7 @@ void ChatService::Stop()
 
 void ChatService::OnTick(double now)
 {
-    _lease.Tick(now, _net.Admitted());
+    if (_lease) _lease->Tick(now, _net.Admitted());
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) {
@@ -56,14 +67,17 @@ void ChatService::OnTick(double now)
     for (const auto& [peer, hello] : due.hellos)
         if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
             HandleHello(*it->second, hello.data(), hello.size());
+    for (PeerId older : _sessions.ReplacedElsewhere())
+        if (auto it = _clients.find(older); it != _clients.end() && it->second->welcomed) Refuse(*it->second, Reason::Replaced);
     _counts.channels = static_cast<int64_t>(_channels.size());
     _figures.Sample(_net, _counts);
+    if (_reports.Due(now)) _sessions.Tell({_reports.Address(), _net.Admitted(), _counts.channels, {}});
 }
 
 void ChatService::Run()
 {
     _net.Run(*this);
-    _lease.Leave();
+    if (_lease) _lease->Leave();
     // Every peer hears why at once, instead of at its own time-out.
     _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
 }
@@ -103,7 +117,7 @@ void ChatService::Leave(Client& c, const std::string& key)
     c.channels.erase(key);
     auto it = _channels.find(key);
     if (it == _channels.end()) return;
-    it->second.erase(&c);
+    if (it->second.erase(&c) && _fleet) _fleet->Leave(key);
     if (it->second.empty()) _channels.erase(it);
 }
 
@@ -146,7 +160,7 @@ void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
     c.loginId = ticket->loginId;
     c.gameMaster = ticket->gameMaster;
     c.version = hello->version;
-    c.publishes = TokenBucket(_publishRate, 3, EnetServerHost::Now());
+    c.publishes = TokenBucket(_publishRate, kPublishBurst, EnetServerHost::Now());
     c.channelRequests = TokenBucket(kChannelRequestRate, kChannelRequestBurst, EnetServerHost::Now());
     _net.Send(c.peer, chat::Encode(chat::Welcome{}));
 }
@@ -159,7 +173,7 @@ void ChatService::Handle(Client& c, chat::Subscribe& req)
         bool ok = !name.empty() && (c.channels.count(key) || c.channels.size() < chat::kMaxChannels);
         if (ok) {
             c.channels.insert(key);
-            _channels[key].insert(&c);
+            if (_channels[key].insert(&c).second && _fleet) _fleet->Join(key);
         }
         reply.channels.push_back(name);
         reply.results.push_back(ok);
@@ -175,18 +189,39 @@ void ChatService::Handle(Client& c, chat::Unsubscribe& req)
 
 void ChatService::Handle(Client& c, chat::Publish& req)
 {
-    auto it = _channels.find(Key(c, req.channel));
+    const std::string key = Key(c, req.channel);
+    auto it = _channels.find(key);
     if (it == _channels.end() || !it->second.count(&c)) return;  // only into channels one holds
-    if (!c.publishes.Take(EnetServerHost::Now())) {
-        if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " publishes too fast; texts dropped");
-        c.floodLogged = true;
-        ++_counts.refusedCalls;
-        return;
+    // Kept with the fleet too: a flood costs this node nothing past it.
+    if (!c.publishes.Take(EnetServerHost::Now())) return Flooded(c);
+    auto bytes = chat::Encode(chat::Message{req.channel, c.loginId, c.gameMaster, std::move(req.text)});
+    if (!_fleet || !_fleet->Ready()) {
+        ++_counts.relayed;
+        return FanOut(key, bytes);
     }
-    chat::Message m{req.channel, c.loginId, c.gameMaster, std::move(req.text)};
-    EnetServerHost::Fanout packet(_net, chat::Encode(m));
+    _fleet->Publish(c.loginId, key, bytes, [this, peer = c.peer](bool published) {
+        if (published) {
+            ++_counts.relayed;
+            return;
+        }
+        auto it = _clients.find(peer);
+        if (it != _clients.end()) Flooded(*it->second);
+    });
+}
+
+void ChatService::Flooded(Client& c)
+{
+    if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " publishes too fast; texts dropped");
+    c.floodLogged = true;
+    ++_counts.refusedCalls;
+}
+
+void ChatService::FanOut(const std::string& key, const std::vector<uint8_t>& message)
+{
+    auto it = _channels.find(key);
+    if (it == _channels.end()) return;
+    EnetServerHost::Fanout packet(_net, message);
     for (Client* to : it->second) packet.To(to->peer);
-    ++_counts.relayed;
     _counts.deliveries += it->second.size();
 }
 

@@ -11,7 +11,10 @@
 #include "common/Settings.h"
 #include "server/Service.h"
 #include "server/directory/NodeLease.h"
+#include "server/directory/RedisClient.h"
+#include "server/realtime/ChatFleet.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/NodeReports.h"
 #include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
@@ -41,7 +44,10 @@ private:
     void OnDisconnected(PeerId peer) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
-    double NextTimer() const override { return _lease.NextTick(); }
+    double NextTimer() const override
+    {
+        return std::min(_reports.Next(), _lease ? _lease->NextTick() : std::numeric_limits<double>::infinity());
+    }
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     // One per request a welcomed client may send (common::chat::Request).
     void Handle(Client& c, common::chat::Subscribe& req);
@@ -50,11 +56,13 @@ private:
     static EnetServerHost::Refusal RefusalFor(common::chat::Reason reason);
     void Refuse(Client& c, common::chat::Reason reason);
     void Leave(Client& c, const std::string& key);
+    // A stamped message to this node's members of the channel.
+    void FanOut(const std::string& key, const std::vector<uint8_t>& message);
+    void Flooded(Client& c);
     std::string Key(const Client& c, const std::string& channel) const { return c.version + '\n' + channel; }
 
     const common::Settings _settings;
     EnetServerHost _net;
-    directory::NodeLease _lease;  // declared after the loop it runs on
     EnetServerHost::Options _hostOptions;
     double _publishRate = 0;
     TicketedSessions _sessions;
@@ -62,6 +70,11 @@ private:
     std::map<std::string, std::set<Client*>> _channels;
     RealtimeFigures _figures;
     RealtimeFigures::Counts _counts;  // texts published, delivered and dropped
+    NodeReports _reports;
+    // With directory_url: the other chat nodes, their members and the limits are shared.
+    std::unique_ptr<RedisClient> _redis;
+    std::unique_ptr<ChatFleet> _fleet;
+    std::unique_ptr<directory::NodeLease> _lease;  // in the fleet's directory, for the operators
 };
 
 }  // namespace server

@@ -7,6 +7,7 @@
 #include "common/PropertyKeys.h"
 #include "server/directory/InProcessDirectory.h"
 #include "server/directory/RedisDirectory.h"
+#include "server/directory/NodeId.h"
 
 namespace server {
 
@@ -22,13 +23,6 @@ constexpr double kRequestBurst = 20;
 
 }  // namespace
 
-std::unique_ptr<directory::Directory> RoomService::MakeDirectory(const common::Settings& settings, EventLoop& loop)
-{
-    if (!settings.Get(common::setting::directory_url).empty())
-        return std::make_unique<directory::RedisDirectory>(loop, settings);
-    return std::make_unique<directory::InProcessDirectory>(directory::InProcessDirectory::MakeHub());
-}
-
 RoomService::RoomService(const common::Settings& settings, std::unique_ptr<directory::Directory> directory)
     : _settings(settings),
       _sessions(settings, "room", settings.Get(common::setting::room_app_id), _net,
@@ -37,7 +31,7 @@ RoomService::RoomService(const common::Settings& settings, std::unique_ptr<direc
       _kills(KillWitness::From(settings)),
       _guesses(PasswordGuesses::From(settings)),
       _batches(_net, settings.Get(common::setting::delivery_batch_ms) / 1000.0),
-      _directory(directory ? std::move(directory) : MakeDirectory(settings, _net)),
+      _directory(std::move(directory)),
       _lobby(settings.Get(common::setting::lobby_interval_ms) / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); }),
@@ -47,13 +41,21 @@ RoomService::RoomService(const common::Settings& settings, std::unique_ptr<direc
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _callRate = std::max(1.0, static_cast<double>(_settings.Get(common::setting::room_call_rate)));
+    _redis = RedisClient::FromSettings(_net, _settings);
+    if (_redis) _sessions.JoinFleet(*_redis, NewNodeId("room"));
+    // Without one given: the fleet's directory on the same client, or a directory of its own.
+    if (!_directory && _redis) _directory = std::make_unique<directory::RedisDirectory>(*_redis);
+    if (!_directory)
+        _directory = std::make_unique<directory::InProcessDirectory>(directory::InProcessDirectory::MakeHub());
 }
 
 int RoomService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
+    _reports.Bound(bound);
     _sessions.Start();
     JoinDirectory(bound);
+    if (_redis) _redis->Start();
     return bound;
 }
 
@@ -163,12 +165,7 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     auto hello = room::Decode<room::Hello>(data, size);
     std::optional<TicketedSessions::Claim> claim;
     if (hello && !hello->version.empty()) claim = TicketedSessions::Claim{hello->appId, hello->ticket, std::nullopt};
-    auto ticket = _sessions.Admit(c.peer, claim, [this](PeerId older) {
-        if (auto it = _clients.find(older); it != _clients.end()) {
-            RemoveFromRoom(*it->second);
-            Refuse(*it->second, Reason::Replaced);
-        }
-    });
+    auto ticket = _sessions.Admit(c.peer, claim, [this](PeerId older) { Replace(older); });
     if (!ticket) return;
     c.welcomed = true;
     c.name = ticket->loginId;
@@ -447,6 +444,14 @@ std::optional<room::RoomInfo> RoomService::RoomOf(const std::string& version, co
     return std::nullopt;
 }
 
+void RoomService::Replace(PeerId older)
+{
+    if (auto it = _clients.find(older); it != _clients.end()) {
+        RemoveFromRoom(*it->second);
+        Refuse(*it->second, Reason::Replaced);
+    }
+}
+
 void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.version)); }
 
 void RoomService::OnTick(double now)
@@ -459,6 +464,7 @@ void RoomService::OnTick(double now)
     for (const auto& [peer, hello] : due.hellos)
         if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
             HandleHello(*it->second, hello.data(), hello.size());
+    for (PeerId older : _sessions.ReplacedElsewhere()) Replace(older);
     for (const auto& [version, changes] : _lobby.Flush(now)) {
         EnetServerHost::Fanout packet(_net, changes);
         for (auto& [peer, c] : _clients)
@@ -466,11 +472,12 @@ void RoomService::OnTick(double now)
     }
     _figures.Sample(_net, {_relayed, _deliveries, _dropped, static_cast<int64_t>(_rooms.size()),
                            std::max(0, _net.Admitted() - _inRooms)});  // a refused member leaves its room when it goes
+    ReportNode(now);
 }
 
 double RoomService::NextTimer() const
 {
-    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _directoryDue});
+    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _directoryDue, _reports.Next()});
 }
 
 }  // namespace server

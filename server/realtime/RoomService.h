@@ -15,10 +15,12 @@
 #include "common/Settings.h"
 #include "server/Service.h"
 #include "server/directory/Directory.h"
+#include "server/directory/RedisClient.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/KillWitness.h"
 #include "server/realtime/LobbyDirectory.h"
+#include "server/realtime/NodeReports.h"
 #include "server/realtime/PasswordGuesses.h"
 #include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
@@ -96,11 +98,15 @@ private:
     // The master's kick is the service's to carry out, whatever the kicked device does.
     void CarryOutKick(const Client& master, int method, const common::ValueList& args);
     void DropRevoked(Client& c);
+    // Its figures and rooms for the operators, every few seconds.
+    void ReportNode(double now);
     void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
     void CreateHere(Client& c, common::room::CreateRoom& req);
+    // The account's newer session (here or on another node) takes over from this one.
+    void Replace(PeerId older);
     void Enter(Client& c, Room& room, bool created);
     // The directory's side of the rooms (RoomDirectory.cpp): placement, seats, the lobby
     // across nodes and this node's lease.
@@ -125,7 +131,6 @@ private:
     void Drop(Client& c, const char* why);
     void StampLoginId(Client& c);
     static std::string RoomKey(const std::string& version, const std::string& name);
-    static std::unique_ptr<directory::Directory> MakeDirectory(const common::Settings& settings, EventLoop& loop);
 
     const common::Settings _settings;
     EnetServerHost _net;
@@ -145,6 +150,8 @@ private:
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
     int _inRooms = 0;  // members of any room
     RealtimeFigures _figures;
+    NodeReports _reports;
+    std::unique_ptr<RedisClient> _redis;  // with directory_url: what the room nodes share
 };
 
 }  // namespace server

@@ -341,3 +341,27 @@ TEST_F(RoomFleetTest, StatusListsEveryNodeWithItsUsersAndRoomsAndDropsADeadOne)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("--directory"), std::string::npos);
 }
+
+TEST_F(RoomFleetTest, AJoinRefusedOnTheSeatsNodeLeavesThePlayerInALobbyConnected)
+{
+    Player a(Address(0), "neko01");
+    players = {&a};
+    ASSERT_TRUE(Until([&] { return a.client.InLobby(); }));
+    ASSERT_TRUE(a.client.CreateRoom("solo", 1, {}, {}, ""));
+    ASSERT_TRUE(Until([&] { return a.client.InRoom(); }));
+    // From the node that does not hold it: a seat there, then the room's own refusal.
+    const std::string elsewhere = a.client.ServerAddress() == Address(0) ? Address(1) : Address(0);
+    Player b(elsewhere, "neko02");
+    players = {&a, &b};
+    ASSERT_TRUE(Until([&] { return b.Lists("solo"); }));
+    ASSERT_TRUE(b.client.JoinRoom("solo", ""));
+    ASSERT_TRUE(Until([&] { return b.failure.has_value(); }));
+    EXPECT_EQ(*b.failure, RoomReason::Full);
+    Wait(0.5);
+    EXPECT_FALSE(b.disconnected);
+    EXPECT_TRUE(b.client.InLobby());
+    EXPECT_EQ(b.client.GetState(), RoomClient::State::Connected);
+    // ... and it may go on: a room of its own.
+    ASSERT_TRUE(b.client.CreateRoom("duo", 2, {}, {}, ""));
+    EXPECT_TRUE(Until([&] { return b.client.InRoom(); }));
+}

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "server/directory/PollLoop.h"
+#include "server/directory/RedisScript.h"
 #include "server/realtime/EnetServerHost.h"
 #include "tests/support/RedisServer.h"
 
@@ -68,6 +69,29 @@ TEST(RedisClient, ArgumentsGoAsTheyAreAndRepliesComeBackTyped)
     EXPECT_TRUE(Call(s.loop, s.client, {}).IsError());
 }
 
+TEST(RedisClient, AScriptGoesByItsShaOnceRedisKnowsItAndAgainAfterARestart)
+{
+    RedisServer redis;
+    Started s(UrlOf(redis));
+    const server::RedisScript add("return redis.call('INCRBY', KEYS[1], ARGV[1])");
+    auto run = [&](const std::string& by) {
+        std::optional<RedisReply> reply;
+        add.Run(s.client, {"n"}, {by}, [&](const RedisReply& r) { reply = r; });
+        EXPECT_TRUE(s.loop.RunUntil([&] { return reply.has_value(); }, kWait));
+        return reply.value_or(RedisReply::Failure("no reply")).integer;
+    };
+    EXPECT_EQ(Call(s.loop, s.client, {"SCRIPT", "EXISTS", add.Sha1()}).elements.at(0).integer, 0);
+    EXPECT_EQ(run("2"), 2);
+    EXPECT_EQ(Call(s.loop, s.client, {"SCRIPT", "EXISTS", add.Sha1()}).elements.at(0).integer, 1) << "our SHA-1 is Redis's";
+    EXPECT_EQ(run("3"), 5);
+
+    redis.Kill();
+    ASSERT_TRUE(s.loop.RunUntil([&] { return !s.client.Ready(); }, kWait));
+    redis.Start();
+    ASSERT_TRUE(s.loop.RunUntil([&] { return s.client.Ready(); }, kWait));
+    EXPECT_EQ(run("4"), 4) << "ran once, through its text again";
+}
+
 TEST(RedisClient, UsesTheDatabaseOfAUnixSocketUrl)
 {
     RedisServer redis(RedisServer::Listen::UnixSocket);
@@ -76,6 +100,18 @@ TEST(RedisClient, UsesTheDatabaseOfAUnixSocketUrl)
     EXPECT_EQ(Call(three.loop, three.client, {"SET", "where", "three"}).text, "OK");
     EXPECT_TRUE(Call(zero.loop, zero.client, {"GET", "where"}).IsNil());
     EXPECT_EQ(Call(three.loop, three.client, {"GET", "where"}).text, "three");
+}
+
+TEST(RedisClient, SaysThePasswordOfTheUrl)
+{
+    RedisServer redis(RedisServer::Listen::Tcp, "neko-pass");
+    Started right(UrlOf(redis, 1));
+    EXPECT_EQ(Call(right.loop, right.client, {"SET", "k", "v"}).text, "OK");
+    RedisUrl wrong = UrlOf(redis, 1);
+    wrong.password = "wrong";
+    Started refused(wrong);
+    const RedisReply r = Call(refused.loop, refused.client, {"GET", "k"});
+    EXPECT_TRUE(r.IsError()) << r.text;
 }
 
 TEST(RedisClient, DeliversWhatIsPublishedOnTheChannelsSubscribedOnly)
@@ -161,6 +197,32 @@ TEST(RedisClient, ConnectsOnceRedisComesUpAndAnswersCommandsCutOffByACrash)
     redis.Kill();
     ASSERT_TRUE(loop.RunUntil([&] { return blocked.has_value(); }, kWait));
     EXPECT_TRUE(blocked->IsError());
+}
+
+TEST(RedisClient, DropsALinkWhoseRedisStopsAnsweringAndComesBackWhenItDoes)
+{
+    RedisServer redis;
+    RedisClient::Options quick;
+    quick.heartbeat = 0.1;
+    quick.answerTimeout = 0.4;
+    Started s(UrlOf(redis), quick);
+    std::vector<std::string> heard;
+    s.client.Subscribe("news", [&](const std::string&, const std::string& p) { heard.push_back(p); });
+    ASSERT_TRUE(s.loop.RunUntil([&] { return s.client.Subscribed("news"); }, kWait));
+
+    redis.Freeze();
+    std::optional<RedisReply> cut;
+    s.client.Command({"GET", "k"}, [&](const RedisReply& r) { cut = r; });
+    ASSERT_TRUE(s.loop.RunUntil([&] { return !s.client.Ready(); }, kWait));
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->IsError()) << "a command the frozen Redis never answered";
+    EXPECT_FALSE(s.client.Subscribed("news"));
+
+    redis.Thaw();
+    ASSERT_TRUE(s.loop.RunUntil([&] { return s.client.Ready() && s.client.Subscribed("news"); }, kWait));
+    Started speaker(UrlOf(redis));
+    EXPECT_EQ(Call(speaker.loop, speaker.client, {"PUBLISH", "news", "thawed"}).integer, 1);
+    ASSERT_TRUE(s.loop.RunUntil([&] { return heard.size() == 1; }, kWait));
 }
 
 TEST(RedisClient, RunsOnTheServicesOwnLoop)
