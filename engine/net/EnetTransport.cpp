@@ -29,6 +29,11 @@ public:
     }
     ~EnetTransport() override { Close(); }
 
+    std::unique_ptr<Transport> Another() const override
+    {
+        return std::make_unique<EnetTransport>(_timeoutMs, _traffic);
+    }
+
     bool Connect(const std::string& address) override
     {
         Close();

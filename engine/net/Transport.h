@@ -46,6 +46,8 @@ public:
     virtual void Service(int timeoutMs, const std::function<void(const Event&)>& onEvent) = 0;
     // Sends what is queued and closes; no event follows.
     virtual void Disconnect() = 0;
+    // A new connection of the same kind (a room's seat on another node); null by default.
+    virtual std::unique_ptr<Transport> Another() const { return CreateNull(); }
 };
 
 // "host:port" split; false when malformed.

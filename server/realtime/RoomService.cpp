@@ -5,6 +5,8 @@
 #include "common/Hmac.h"
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
+#include "server/directory/InProcessDirectory.h"
+#include "server/directory/RedisDirectory.h"
 #include "server/directory/NodeId.h"
 
 namespace server {
@@ -21,7 +23,7 @@ constexpr double kRequestBurst = 20;
 
 }  // namespace
 
-RoomService::RoomService(const common::Settings& settings)
+RoomService::RoomService(const common::Settings& settings, std::unique_ptr<directory::Directory> directory)
     : _settings(settings),
       _sessions(settings, "room", settings.Get(common::setting::room_app_id), _net,
                 {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
@@ -29,6 +31,7 @@ RoomService::RoomService(const common::Settings& settings)
       _kills(KillWitness::From(settings)),
       _guesses(PasswordGuesses::From(settings)),
       _batches(_net, settings.Get(common::setting::delivery_batch_ms) / 1000.0),
+      _directory(std::move(directory)),
       _lobby(settings.Get(common::setting::lobby_interval_ms) / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); }),
@@ -40,6 +43,10 @@ RoomService::RoomService(const common::Settings& settings)
     _callRate = std::max(1.0, static_cast<double>(_settings.Get(common::setting::room_call_rate)));
     _redis = RedisClient::FromSettings(_net, _settings);
     if (_redis) _sessions.JoinFleet(*_redis, NewNodeId("room"));
+    // Without one given: the fleet's directory on the same client, or a directory of its own.
+    if (!_directory && _redis) _directory = std::make_unique<directory::RedisDirectory>(*_redis);
+    if (!_directory)
+        _directory = std::make_unique<directory::InProcessDirectory>(directory::InProcessDirectory::MakeHub());
 }
 
 int RoomService::Start(int port)
@@ -47,6 +54,7 @@ int RoomService::Start(int port)
     const int bound = _net.Open(port, _hostOptions);
     _reports.Bound(bound);
     _sessions.Start();
+    JoinDirectory(bound);
     if (_redis) _redis->Start();
     return bound;
 }
@@ -60,6 +68,7 @@ void RoomService::Stop()
 void RoomService::Run()
 {
     _net.Run(*this);
+    LeaveDirectory();
     // Every peer hears why at once, instead of at its own time-out.
     _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
 }
@@ -70,7 +79,10 @@ RoomService::Stats RoomService::GetStats() const
             _net.DatagramsReceived()};
 }
 
-std::string RoomService::RoomKey(const std::string& version, const std::string& name) { return version + '\n' + name; }
+std::string RoomService::RoomKey(const std::string& version, const std::string& name)
+{
+    return directory::RoomKeyOf(version, name);
+}
 
 void RoomService::OnConnected(PeerId peer)
 {
@@ -174,8 +186,27 @@ void RoomService::Handle(Client& c, room::CreateRoom& req)
     auto fail = [&](Reason r) { _net.Send(c.peer, room::Encode(room::JoinFailed{true, r})); };
     if (c.room) return fail(Reason::AlreadyInRoom);
     if (req.name.empty()) return fail(Reason::BadRequest);
+    if (_rooms.count(RoomKey(c.version, req.name))) return fail(Reason::NameTaken);
+    const auto seat = SeatHolds(c, req.name);
+    if (seat == false) return fail(Reason::BadTicket);
+    if (!seat && PlacedElsewhere(c, req.name)) return;
+    // The name is the fleet's: claimed before the room exists, released when it ends.
+    const std::string name = req.name;  // the request moves into the answer's handler
+    _directory->Claim(c.version, name,
+                      [this, peer = c.peer, version = c.version, req = std::move(req)](bool claimed) mutable {
+                          auto it = _clients.find(peer);
+                          const bool here = it != _clients.end() && it->second->welcomed && !it->second->room;
+                          if (claimed && here) return CreateHere(*it->second, req);
+                          if (claimed) _directory->Withdraw(version, req.name);  // its creator went meanwhile
+                          if (it != _clients.end())
+                              _net.Send(peer, room::Encode(room::JoinFailed{true, claimed ? Reason::AlreadyInRoom
+                                                                                          : Reason::NameTaken}));
+                      });
+}
+
+void RoomService::CreateHere(Client& c, room::CreateRoom& req)
+{
     std::string key = RoomKey(c.version, req.name);
-    if (_rooms.count(key)) return fail(Reason::NameTaken);
     auto r = std::make_unique<Room>();
     r->key = key;
     r->name = req.name;
@@ -197,7 +228,12 @@ void RoomService::Handle(Client& c, room::JoinRoom& req)
     auto fail = [&](Reason r) { _net.Send(c.peer, room::Encode(room::JoinFailed{false, r})); };
     if (c.room) return fail(Reason::AlreadyInRoom);
     auto it = _rooms.find(RoomKey(c.version, req.name));
-    if (it == _rooms.end()) return fail(Reason::NotFound);
+    const auto seat = SeatHolds(c, req.name);
+    if (seat == false) return fail(Reason::BadTicket);
+    if (it == _rooms.end()) {
+        if (!seat && SeatedElsewhere(c, req.name)) return;
+        return fail(Reason::NotFound);
+    }
     Room& r = *it->second;
     if (static_cast<int>(r.members.size()) >= r.capacity || r.nextNumber > room::kMaxPlayerNumber)
         return fail(Reason::Full);
@@ -228,7 +264,7 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     for (Client* m : r.members) joined.members.push_back({m->number, m->name, m->properties, m->gameMaster});
     _net.Send(c.peer, room::Encode(joined));
     SendToRoom(r, room::Encode(room::PlayerEntered{{c.number, c.name, c.properties, c.gameMaster}}), &c);
-    _lobby.Changed(r.version, r.name, EnetServerHost::Now());
+    ListChanged(r);
 }
 
 void RoomService::RemoveFromRoom(Client& c)
@@ -239,7 +275,7 @@ void RoomService::RemoveFromRoom(Client& c)
     --_inRooms;
     _batches.Drop(c.peer);
     r->members.erase(std::remove(r->members.begin(), r->members.end(), &c), r->members.end());
-    _lobby.Changed(r->version, r->name, EnetServerHost::Now());
+    ListChanged(*r);
     if (r->members.empty()) {
         _rooms.erase(r->key);
         return;
@@ -295,7 +331,7 @@ void RoomService::Handle(Client& c, room::SetRoomProperties& req)
     }
     if (props.empty()) return;
     SendToRoom(r, room::Encode(room::RoomPropertiesChanged{props}));
-    if (visible) _lobby.Changed(r.version, r.name, EnetServerHost::Now());
+    if (visible) ListChanged(r);
 }
 
 void RoomService::Handle(Client& c, room::CallRequest& req)
@@ -399,20 +435,13 @@ room::RoomInfo RoomService::InfoOf(const Room& r)
 
 std::vector<room::RoomInfo> RoomService::RoomsOf(const std::string& version) const
 {
-    std::vector<room::RoomInfo> list;
-    auto begin = _rooms.lower_bound(version + '\n');
-    for (auto it = begin; it != _rooms.end() && it->second->version == version; ++it) {
-        if (list.size() >= common::WireLimits::kMaxList) break;
-        list.push_back(InfoOf(*it->second));
-    }
-    return list;
+    return _directory->Rooms(version);  // every node's
 }
 
 std::optional<room::RoomInfo> RoomService::RoomOf(const std::string& version, const std::string& name) const
 {
-    auto it = _rooms.find(RoomKey(version, name));
-    if (it == _rooms.end()) return std::nullopt;
-    return InfoOf(*it->second);
+    if (auto listed = _directory->Find(version, name)) return std::move(listed->info);
+    return std::nullopt;
 }
 
 void RoomService::Replace(PeerId older)
@@ -428,6 +457,7 @@ void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.
 void RoomService::OnTick(double now)
 {
     _batches.FlushDue(now);
+    DirectoryTick(now);
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
@@ -447,7 +477,7 @@ void RoomService::OnTick(double now)
 
 double RoomService::NextTimer() const
 {
-    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _reports.Next()});
+    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _directoryDue, _reports.Next()});
 }
 
 }  // namespace server
