@@ -28,11 +28,12 @@ while [ $# -gt 0 ]; do
     --room-size) room_size="$2"; shift 2 ;;
     --store) store="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "fleet: unknown argument $1" >&2; exit 2 ;;
   esac
 done
 case "$store" in sqlite|postgres) ;; *) echo "fleet: --store is sqlite or postgres" >&2; exit 2 ;; esac
+[ "$seconds" -ge 10 ] || { echo "fleet: --seconds is 10 at least" >&2; exit 2; }
 [ "$count" -ge 4 ] || { echo "fleet: --count is 4 at least (bots enter through both nodes)" >&2; exit 2; }
 if [ "$(id -u)" -ne 0 ]; then
   echo "fleet: must run as root: it makes network namespaces and a bridge (try: sudo $0 $*)" >&2
