@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Log.h"
+#include "server/realtime/BattleChat.h"
 
 namespace server {
 
@@ -180,6 +181,8 @@ void ChatService::Handle(Client& c, chat::Publish& req)
         return;
     }
     chat::Message m{req.channel, c.loginId, c.gameMaster, std::move(req.text)};
+    // A room's recording in this process takes its own lines, before anyone has seen them.
+    BattleChat::Process().Heard(c.version, m);
     EnetServerHost::Fanout packet(_net, chat::Encode(m));
     for (Client* to : it->second) packet.To(to->peer);
     ++_counts.relayed;

@@ -1,5 +1,7 @@
 #include "server/realtime/RoomService.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "common/Hmac.h"
@@ -11,6 +13,7 @@ namespace server {
 namespace room = common::room;
 using room::Kind;
 using room::Reason;
+using common::recording::LeaveReason;
 
 namespace {
 constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
@@ -32,7 +35,8 @@ RoomService::RoomService(const common::Settings& settings)
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); }),
       _figures("room", [](uint32_t r) { return room::ReasonName(static_cast<Reason>(r)); },
-               static_cast<uint32_t>(Reason::Replaced) + 1)
+               static_cast<uint32_t>(Reason::Replaced) + 1),
+      _recorder(BattleRecorder::From(settings))
 {
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
@@ -42,6 +46,9 @@ RoomService::RoomService(const common::Settings& settings)
 int RoomService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    _recorder.SetNode(std::string(host) + ":" + std::to_string(bound));
     _sessions.Start();
     return bound;
 }
@@ -55,6 +62,8 @@ void RoomService::Stop()
 void RoomService::Run()
 {
     _net.Run(*this);
+    for (auto& [key, r] : _rooms) _recorder.Close(r->battle, EnetServerHost::Now(), common::recording::CloseReason::Shutdown);
+    _recorder.Drain();
     // Every peer hears why at once, instead of at its own time-out.
     _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
 }
@@ -79,7 +88,7 @@ void RoomService::OnDisconnected(PeerId peer)
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;
     Client& c = *it->second;
-    RemoveFromRoom(c);
+    RemoveFromRoom(c, LeaveReason::Disconnected);
     _sessions.Release(c.name, peer);
     _clients.erase(it);
 }
@@ -98,7 +107,7 @@ void RoomService::Refuse(Client& c, Reason reason)
 void RoomService::Drop(Client& c, const char* why)
 {
     common::Log::Warning(std::string("room: dropping peer ") + (c.name.empty() ? "(unnamed)" : c.name) + ": " + why);
-    RemoveFromRoom(c);
+    RemoveFromRoom(c, LeaveReason::Dropped);
     Refuse(c, Reason::BadRequest);
 }
 
@@ -150,7 +159,7 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     if (hello && !hello->version.empty()) claim = TicketedSessions::Claim{hello->appId, hello->ticket, std::nullopt};
     auto ticket = _sessions.Admit(c.peer, claim, [this](PeerId older) {
         if (auto it = _clients.find(older); it != _clients.end()) {
-            RemoveFromRoom(*it->second);
+            RemoveFromRoom(*it->second, LeaveReason::Dropped);
             Refuse(*it->second, Reason::Replaced);
         }
     });
@@ -187,6 +196,7 @@ void RoomService::Handle(Client& c, room::CreateRoom& req)
     if (!r->password.empty() || r->properties.count(common::property::kRoomPassword.key))
         r->properties[common::property::kRoomPassword.key] = std::string(r->password.empty() ? "" : room::kPasswordMarker);
     r->lobbyKeys = std::move(req.lobbyKeys);
+    r->battle = _recorder.Open(r->version, r->name, r->capacity, r->properties, r->lobbyKeys, EnetServerHost::Now());
     Room& ref = *r;
     _rooms.emplace(key, std::move(r));
     Enter(c, ref, true);
@@ -227,11 +237,15 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     joined.lobbyKeys = r.lobbyKeys;
     for (Client* m : r.members) joined.members.push_back({m->number, m->name, m->properties, m->gameMaster});
     _net.Send(c.peer, room::Encode(joined));
-    SendToRoom(r, room::Encode(room::PlayerEntered{{c.number, c.name, c.properties, c.gameMaster}}), &c);
-    _lobby.Changed(r.version, r.name, EnetServerHost::Now());
+    const auto entered = room::Encode(room::PlayerEntered{{c.number, c.name, c.properties, c.gameMaster}});
+    SendToRoom(r, entered, &c);
+    const double now = EnetServerHost::Now();
+    _recorder.Add(r.battle, now, entered);
+    if (r.members.size() == 1) _recorder.Add(r.battle, now, room::MasterChanged{r.master});
+    _lobby.Changed(r.version, r.name, now);
 }
 
-void RoomService::RemoveFromRoom(Client& c)
+void RoomService::RemoveFromRoom(Client& c, LeaveReason why)
 {
     Room* r = c.room;
     if (!r) return;
@@ -239,8 +253,11 @@ void RoomService::RemoveFromRoom(Client& c)
     --_inRooms;
     _batches.Drop(c.peer);
     r->members.erase(std::remove(r->members.begin(), r->members.end(), &c), r->members.end());
-    _lobby.Changed(r->version, r->name, EnetServerHost::Now());
+    const double now = EnetServerHost::Now();
+    _lobby.Changed(r->version, r->name, now);
+    _recorder.Add(r->battle, now, common::recording::MemberLeft{c.number, why});
     if (r->members.empty()) {
+        _recorder.Close(r->battle, now, common::recording::CloseReason::Emptied);
         _rooms.erase(r->key);
         return;
     }
@@ -249,7 +266,9 @@ void RoomService::RemoveFromRoom(Client& c)
     SendToRoom(*r, room::Encode(room::PlayerLeft{c.number}));
     if (r->master == c.number) {
         r->master = r->members.front()->number;  // the lowest remaining number
-        SendToRoom(*r, room::Encode(room::MasterChanged{r->master}));
+        const auto changed = room::Encode(room::MasterChanged{r->master});
+        SendToRoom(*r, changed);
+        _recorder.Add(r->battle, now, changed);
     }
 }
 
@@ -265,7 +284,10 @@ void RoomService::Handle(Client& c, room::SetPlayerProperties& req)
 {
     c.properties = std::move(req.properties);
     StampLoginId(c);
-    if (c.room) SendToRoom(*c.room, room::Encode(room::PlayerPropertiesChanged{c.number, c.properties}));
+    if (!c.room) return;
+    const auto changed = room::Encode(room::PlayerPropertiesChanged{c.number, c.properties});
+    SendToRoom(*c.room, changed);
+    _recorder.Add(c.room->battle, EnetServerHost::Now(), changed);
 }
 
 void RoomService::Handle(Client& c, room::SetRoomProperties& req)
@@ -294,7 +316,9 @@ void RoomService::Handle(Client& c, room::SetRoomProperties& req)
         common::Log::Warning("room: " + c.name + " is not the master; lobby-visible properties left as they were");
     }
     if (props.empty()) return;
-    SendToRoom(r, room::Encode(room::RoomPropertiesChanged{props}));
+    const auto changed = room::Encode(room::RoomPropertiesChanged{props});
+    SendToRoom(r, changed);
+    _recorder.Add(r.battle, EnetServerHost::Now(), changed);
     if (visible) _lobby.Changed(r.version, r.name, EnetServerHost::Now());
 }
 
@@ -333,16 +357,19 @@ void RoomService::Handle(Client& c, room::CallRequest& req)
     }
     const int method = req.method;
     const common::ValueList args = method == common::rpc::ExecKickOut::kIndex ? req.args : common::ValueList{};
-    if (!to.empty()) Deliver(c, req, to);
+    const auto target = req.target;
+    const int16_t targetPlayer = req.targetPlayer;
+    const bool reliable = common::RemoteCallAt(method)->reliable;
+    const auto entry = room::Encode(room::Stamped(c.number, std::move(req)));
+    _recorder.Call(r.battle, entry, target, targetPlayer);
+    if (!to.empty()) Deliver(entry, reliable, to);
     // After the call itself, so that every device hears of the kick before the member leaves.
     CarryOutKick(c, method, args);
 }
 
-void RoomService::Deliver(const Client& sender, room::CallRequest& request, const std::vector<Client*>& to)
+void RoomService::Deliver(const std::vector<uint8_t>& entry, bool reliable, const std::vector<Client*>& to)
 {
     _deliveries += to.size();
-    const bool reliable = common::RemoteCallAt(request.method)->reliable;
-    const auto entry = room::Encode(room::Stamped(sender.number, std::move(request)));
     if (entry.empty()) return;  // the table was checked: never
     if (reliable) {
         // Sent at once, in order with the receiver's other reliable messages. What waits for
@@ -378,7 +405,7 @@ void RoomService::Witness(Client& c, int method, const common::ValueList& args)
 void RoomService::DropRevoked(Client& c)
 {
     common::Log::Info("room: " + c.name + "'s ticket was revoked; session ended");
-    RemoveFromRoom(c);
+    RemoveFromRoom(c, LeaveReason::Dropped);
     Refuse(c, Reason::BadTicket);
 }
 
@@ -420,6 +447,7 @@ void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.
 void RoomService::OnTick(double now)
 {
     _batches.FlushDue(now);
+    _recorder.Tick(now);
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
@@ -435,6 +463,9 @@ void RoomService::OnTick(double now)
                            std::max(0, _net.Admitted() - _inRooms)});  // a refused member leaves its room when it goes
 }
 
-double RoomService::NextTimer() const { return std::min(_lobby.NextFlush(), _batches.NextFlush()); }
+double RoomService::NextTimer() const
+{
+    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _recorder.NextFlush()});
+}
 
 }  // namespace server

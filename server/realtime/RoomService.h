@@ -14,6 +14,7 @@
 #include "common/RoomProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/realtime/BattleRecorder.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/KillWitness.h"
@@ -69,6 +70,7 @@ private:
         int16_t master = 0;
         std::vector<Client*> members;  // in number order
         std::set<std::string> kicked;  // login IDs the master kicked out: they may not return
+        BattleRecorder::Battle* battle = nullptr;  // its recording, with recording on
     };
 
     void OnConnected(PeerId peer) override;
@@ -91,12 +93,12 @@ private:
     // The master's kick is the service's to carry out, whatever the kicked device does.
     void CarryOutKick(const Client& master, int method, const common::ValueList& args);
     void DropRevoked(Client& c);
-    void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
+    void Deliver(const std::vector<uint8_t>& entry, bool reliable, const std::vector<Client*>& to);
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
     void Enter(Client& c, Room& room, bool created);
-    void RemoveFromRoom(Client& c);
+    void RemoveFromRoom(Client& c, common::recording::LeaveReason why = common::recording::LeaveReason::Left);
     void SendToRoom(Room& room, const std::vector<uint8_t>& bytes, const Client* except = nullptr);
     void PushLobbyTo(Client& c);
     static common::room::RoomInfo InfoOf(const Room& r);
@@ -121,6 +123,7 @@ private:
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
     int _inRooms = 0;  // members of any room
     RealtimeFigures _figures;
+    BattleRecorder _recorder;
 };
 
 }  // namespace server
