@@ -18,6 +18,9 @@ inline constexpr const char* kSignatureHeader = "X-Pomtaro-Link";
 inline constexpr int64_t kClockSkewSeconds = 300;
 inline constexpr size_t kMaxKills = 200;         // per request
 inline constexpr size_t kMaxRevocations = 1000;  // per answer; more follow at once
+inline constexpr size_t kMaxBattles = 200;       // per request
+inline constexpr size_t kMaxBattleMembers = 1024;
+inline constexpr size_t kMaxBattleFile = 1024;
 
 // A death the room service relayed; no killer for a death without one.
 struct WitnessedKill {
@@ -29,6 +32,8 @@ struct WitnessedKill {
     // False for a kill of the same victim by the same killer past the few that count in a
     // while: stored for operators, moving no record.
     bool counted = true;
+    std::string battle;    // the recorded battle it happened in; empty when unrecorded
+    int64_t battleMs = 0;  // when, into that battle
 
     template <class Io, class Self> static void Fields(Io& io, Self& r)
     {
@@ -38,6 +43,28 @@ struct WitnessedKill {
         io("victim", r.victim);
         io("at", r.at);
         io("counted", r.counted);
+        io("battle", r.battle);
+        io("battle_ms", r.battleMs);
+    }
+};
+
+// A recorded battle as the room node tells of it: when it starts, and again when it ends.
+struct BattleNote {
+    std::string id, room, node;
+    int64_t start = 0;  // unix seconds
+    int64_t end = 0;    // 0 while it goes on
+    std::vector<std::string> members;  // login IDs of everyone who was in it
+    std::string file;                  // the recording's path on that node
+
+    template <class Io, class Self> static void Fields(Io& io, Self& r)
+    {
+        io("id", r.id);
+        io("room", r.room);
+        io("node", r.node);
+        io("start", r.start);
+        io("end", r.end);
+        io("members", r.members);
+        io("file", r.file);
     }
 };
 
@@ -45,12 +72,14 @@ struct SyncRequest {
     std::string service;  // "room" or "chat"
     int64_t since = 0;    // the last revocation read; 0 at start: every one still in force
     std::vector<WitnessedKill> kills;
+    std::vector<BattleNote> battles;
 
     template <class Io, class Self> static void Fields(Io& io, Self& r)
     {
         io("service", r.service);
         io("since", r.since);
         io("kills", r.kills);
+        io("battles", r.battles);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "server/realtime/BattleRecorder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -42,6 +43,7 @@ std::string FileName(int64_t startUnixMs, const std::string& id)
 
 struct BattleRecorder::Battle {
     std::shared_ptr<BattleFiles::Battle> file;
+    common::link::BattleNote note;
     rec::RecordStream stream;
     double start = 0, due = 0;
     uint64_t chatHandle = 0;
@@ -116,9 +118,20 @@ BattleRecorder::Battle* BattleRecorder::Open(const std::string& version, const s
             box->any = true;
         }
     });
+    b->note = {h.battleId, room, _node, h.startUnixMs / 1000, 0, {}, b->file->path};
+    if (_tell) _tell(b->note);
     Battle* raw = b.get();
     _battles[h.battleId] = std::move(b);
     return raw;
+}
+
+void BattleRecorder::Member(Battle* b, const std::string& loginId)
+{
+    if (!b) return;
+    auto& members = b->note.members;
+    if (std::find(members.begin(), members.end(), loginId) == members.end() &&
+        members.size() < common::link::kMaxBattleMembers)
+        members.insert(std::lower_bound(members.begin(), members.end(), loginId), loginId);
 }
 
 bool BattleRecorder::Recording(const Battle* b) const { return b && !b->file->cut.load(std::memory_order_relaxed); }
@@ -177,6 +190,10 @@ void BattleRecorder::Close(Battle*& b, double now, rec::CloseReason why)
     if (Recording(b)) {
         b->stream.AddRecord(TimeOf(b, now), rec::BattleClosed{why});
         _files->Close(b->file, b->stream.Take());
+    }
+    if (_tell) {
+        b->note.end = std::max<int64_t>(b->note.start, std::time(nullptr));
+        _tell(std::move(b->note));
     }
     _battles.erase(b->file->id);
     b = nullptr;

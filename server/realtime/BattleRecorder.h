@@ -4,12 +4,14 @@
 // the disk's thread (BattleFiles) once it is old or large enough. With recording off every
 // call is a test of a null pointer.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "common/ServiceLink.h"
 #include "common/Settings.h"
 #include "common/recording/BattleRecord.h"
 #include "server/realtime/BattleFiles.h"
@@ -32,6 +34,10 @@ public:
     struct Battle;  // one room's recording
     // The node's name, for the headers, once the service knows its port.
     void SetNode(std::string node) { _node = std::move(node); }
+    // Who hears of each battle's start and end (the web API's list of battles).
+    void TellBattles(std::function<void(common::link::BattleNote)> tell) { _tell = std::move(tell); }
+    // An account in the battle, for that list.
+    void Member(Battle* b, const std::string& loginId);
     // A new room's recording, or none with recording off.
     Battle* Open(const std::string& version, const std::string& room, int capacity,
                  const common::PropertyMap& properties, const std::vector<std::string>& lobbyKeys, double now);
@@ -69,6 +75,7 @@ private:
 
     const Options _options;
     std::string _node;
+    std::function<void(common::link::BattleNote)> _tell;
     std::shared_ptr<BattleFiles> _files;
     std::unordered_map<std::string, std::unique_ptr<Battle>> _battles;  // by id
     std::shared_ptr<ChatInbox> _chat;

@@ -49,6 +49,7 @@ int RoomService::Start(int port)
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     _recorder.SetNode(std::string(host) + ":" + std::to_string(bound));
+    _recorder.TellBattles([this](common::link::BattleNote note) { _sessions.Report(std::move(note)); });
     _sessions.Start();
     return bound;
 }
@@ -241,6 +242,7 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     SendToRoom(r, entered, &c);
     const double now = EnetServerHost::Now();
     _recorder.Add(r.battle, now, entered);
+    _recorder.Member(r.battle, c.name);
     if (r.members.size() == 1) _recorder.Add(r.battle, now, room::MasterChanged{r.master});
     _lobby.Changed(r.version, r.name, now);
 }
@@ -399,7 +401,10 @@ void RoomService::Witness(Client& c, int method, const common::ValueList& args)
                 if (m->number == dead->killerPlayerID && m != &c) killer = m;
     auto death = _kills.Saw(c.life, c.name, method, args, killer ? &killer->life : nullptr, killer ? killer->name : "",
                             EnetServerHost::Now());
-    if (death) _sessions.Report({"", c.room->name, death->killer, c.name, EnetServerHost::UnixSeconds(), death->counted});
+    if (death)
+        _sessions.Report({"", c.room->name, death->killer, c.name, EnetServerHost::UnixSeconds(), death->counted,
+                          BattleRecorder::IdOf(c.room->battle),
+                          BattleRecorder::TimeOf(c.room->battle, EnetServerHost::Now())});
 }
 
 void RoomService::DropRevoked(Client& c)

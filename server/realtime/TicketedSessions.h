@@ -46,6 +46,7 @@ public:
     void Release(const std::string& account, PeerId peer) { _accounts.Release(account, peer); }
 
     void Report(common::link::WitnessedKill kill) { _link.Report(std::move(kill)); }
+    void Report(common::link::BattleNote battle) { _link.Report(std::move(battle)); }
     // Held hellos that may go on now, and sessions whose tickets were revoked.
     RealtimeLink::Due Tick();
 

@@ -39,6 +39,8 @@ public:
 
     // From the service's loop. The kill's id is filled in here.
     void Report(common::link::WitnessedKill kill);
+    // A recorded battle's start or end, for the web API's list of battles.
+    void Report(common::link::BattleNote battle);
     std::vector<common::link::Revocation> TakeRevocations();
 
 private:
@@ -62,6 +64,7 @@ private:
     std::condition_variable _changed;
     bool _stop = false;
     std::deque<common::link::WitnessedKill> _kills;
+    std::deque<common::link::BattleNote> _battles;
     uint64_t _nextKill = 0;
     bool _dropLogged = false;
     std::vector<common::link::Revocation> _revoked;

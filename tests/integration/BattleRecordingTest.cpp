@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "common/recording/BattleReader.h"
 #include "engine/net/ChatClient.h"
 #include "engine/net/RoomConnection.h"
@@ -317,4 +319,58 @@ TEST(BattleRecordingChat, TheRoomsChatLinesAreInItsRecording)
     EXPECT_EQ(lines[0].channel, "話す部屋");
     EXPECT_EQ(lines[0].sender, "neko01");
     EXPECT_EQ(lines[0].text, "よろしく");
+}
+
+// The room node tells the web API of each battle it records; operators list them, and an
+// account's, with the file to watch.
+TEST(BattleRecordingAdmin, BattlesListsEachRecordedBattleWithItsMembersAndFile)
+{
+    testing_support::TempDir dir;
+    ServerProcess all("all", {{"POMTARO_RECORD_FLUSH_MS", "50"}, {"POMTARO_LINK_POLL_MS", "50"}},
+                      {"--data-dir", dir.Path()});
+    const std::string roomAddress = "127.0.0.1:" + std::to_string(all.NextListening("room"));
+    RawRoomPeer host(roomAddress, "neko01"), guest(roomAddress, "neko02");
+    auto pump = [&] {
+        host.Pump();
+        guest.Pump();
+    };
+    ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return host.inLobby && guest.inLobby; }));
+    host.CreateRoom("見る部屋");
+    ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return host.number > 0; }));
+    guest.JoinRoom("見る部屋");
+    ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return guest.number > 0; }));
+    guest.Disconnect();
+    host.Disconnect();
+    testing_support::PumpUntil(pump, [] { return false; }, 0.3);
+
+    BattleHeader header;
+    BattleReader::End end = BattleReader::End::Reading;
+    ReadBattle(dir.Path() + "/battles", header, end);
+    ASSERT_EQ(end, BattleReader::End::Closed);
+    auto admin = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {testing_support::BuiltProgram("tools/pomtaro-admin"), "--data-dir", dir.Path()});
+        return testing_support::RunProcess(args);
+    };
+    nlohmann::json line;
+    ASSERT_TRUE(testing_support::PumpUntil([] {}, [&] {
+        const auto listed = admin({"battles"});
+        if (listed.exitCode != 0 || listed.out.empty()) return false;
+        line = nlohmann::json::parse(listed.out.substr(0, listed.out.find('\n')));
+        return !line["end"].is_null();
+    }, 20)) << "the battle's end reaches the web API";
+    EXPECT_EQ(line["id"], header.battleId);
+    EXPECT_EQ(line["room"], "見る部屋");
+    EXPECT_EQ(line["node"], header.node);
+    EXPECT_EQ(line["start"], header.startUnixMs / 1000);
+    EXPECT_GE(line["end"].get<int64_t>(), line["start"].get<int64_t>());
+    EXPECT_EQ(line["members"], (nlohmann::json{"neko01", "neko02"}));
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() + "/battles")) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(line["file"], files[0].string());
+    const auto mine = admin({"battles", "neko02"});
+    EXPECT_NE(mine.out.find(header.battleId), std::string::npos) << mine.out;
+    const auto none = admin({"battles", "nobody"});
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.out, "");
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/webapi/store/PgAccounts.h"
+#include "server/webapi/store/PgBattles.h"
 #include "server/webapi/store/PgDatabase.h"
 #include "server/webapi/store/PgSessions.h"
 #include "server/webapi/store/PgTrust.h"
@@ -18,7 +19,8 @@ protected:
     PgDatabase _database;
 };
 
-class PgStore final : private PgStoreDatabase, public Store, public PgAccounts, public PgSessions, public PgTrust {
+class PgStore final : private PgStoreDatabase, public Store, public PgAccounts, public PgSessions, public PgTrust,
+                       public PgBattles {
 public:
     // Connects to the URL and migrates the schema. Throws std::runtime_error when it cannot.
     PgStore(const std::string& url, int connections);

@@ -31,6 +31,7 @@ bool (*const kMigrations[])(SqliteConnection&) = {
         return SqliteAccounts::Prepare(c) && SqliteSessions::Prepare(c) && SqliteTrust::Prepare(c);
     },
     SqliteTrust::PrepareClaims,
+    SqliteBattles::Prepare,
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
@@ -74,7 +75,11 @@ SqliteStoreFile::SqliteStoreFile(const std::string& dataDir, int readConnections
 }
 
 SqliteStore::SqliteStore(const std::string& dataDir, int readConnections)
-    : SqliteStoreFile(dataDir, readConnections), SqliteAccounts(_database), SqliteSessions(_database), SqliteTrust(_database)
+    : SqliteStoreFile(dataDir, readConnections),
+      SqliteAccounts(_database),
+      SqliteSessions(_database),
+      SqliteTrust(_database),
+      SqliteBattles(_database)
 {
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/webapi/store/SqliteAccounts.h"
+#include "server/webapi/store/SqliteBattles.h"
 #include "server/webapi/store/SqliteDatabase.h"
 #include "server/webapi/store/SqliteSessions.h"
 #include "server/webapi/store/SqliteTrust.h"
@@ -22,7 +23,8 @@ class SqliteStore final : private SqliteStoreFile,
                           public Store,
                           public SqliteAccounts,
                           public SqliteSessions,
-                          public SqliteTrust {
+                          public SqliteTrust,
+                          public SqliteBattles {
 public:
     // The database file of a data directory.
     static std::string DatabaseFile(const std::string& dataDir);
