@@ -35,10 +35,10 @@ void BattleChat::Unlisten(uint64_t handle)
     _keys.erase(it);
 }
 
-void BattleChat::Heard(const std::string& version, const common::chat::Message& message)
+void BattleChat::Heard(const std::string& key, const std::vector<uint8_t>& message)
 {
     std::lock_guard lock(_mutex);
-    auto it = _sinks.find(Key(version, message.channel));
+    auto it = _sinks.find(key);
     if (it == _sinks.end()) return;
     for (auto& [handle, sink] : it->second) sink(message);
 }

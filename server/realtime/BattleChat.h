@@ -9,14 +9,15 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
-#include "common/ChatProtocol.h"
 
 namespace server {
 
 class BattleChat {
 public:
-    using Sink = std::function<void(const common::chat::Message&)>;
+    // The line as the chat service delivers it (an encoded chat::Message).
+    using Sink = std::function<void(const std::vector<uint8_t>& message)>;
     // The one hub of this process.
     static BattleChat& Process();
 
@@ -24,8 +25,9 @@ public:
     // chat service's thread). Returns a handle for Unlisten.
     uint64_t Listen(const std::string& version, const std::string& room, Sink sink);
     void Unlisten(uint64_t handle);
-    // From the chat service, for every line it delivered.
-    void Heard(const std::string& version, const common::chat::Message& message);
+    // From the chat service, for every line it delivers; `key` is its version and channel
+    // (version, a line feed, channel).
+    void Heard(const std::string& key, const std::vector<uint8_t>& message);
 
 private:
     std::mutex _mutex;

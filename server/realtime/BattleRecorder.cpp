@@ -54,7 +54,7 @@ struct BattleRecorder::ChatInbox {
     struct Line {
         std::string battle;
         double at;
-        common::chat::Message message;
+        std::vector<uint8_t> message;  // an encoded chat::Message
     };
     std::mutex mutex;
     std::vector<Line> lines;

@@ -15,6 +15,7 @@
 #include "common/Settings.h"
 #include "server/Service.h"
 #include "server/realtime/BattleRecorder.h"
+#include "server/directory/RedisClient.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/KillWitness.h"
@@ -97,6 +98,8 @@ private:
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
+    // The account's newer session (here or on another node) takes over from this one.
+    void Replace(PeerId older);
     void Enter(Client& c, Room& room, bool created);
     void RemoveFromRoom(Client& c, common::recording::LeaveReason why = common::recording::LeaveReason::Left);
     void SendToRoom(Room& room, const std::vector<uint8_t>& bytes, const Client* except = nullptr);
@@ -124,6 +127,7 @@ private:
     int _inRooms = 0;  // members of any room
     RealtimeFigures _figures;
     BattleRecorder _recorder;
+    std::unique_ptr<RedisClient> _redis;  // with directory_url: what the room nodes share
 };
 
 }  // namespace server
