@@ -329,19 +329,7 @@ TEST(BattleRecordingAdmin, BattlesListsEachRecordedBattleWithItsMembersAndFile)
     ServerProcess all("all", {{"POMTARO_RECORD_FLUSH_MS", "50"}, {"POMTARO_LINK_POLL_MS", "50"}},
                       {"--data-dir", dir.Path()});
     const std::string roomAddress = "127.0.0.1:" + std::to_string(all.NextListening("room"));
-    RawRoomPeer host(roomAddress, "neko01"), guest(roomAddress, "neko02");
-    auto pump = [&] {
-        host.Pump();
-        guest.Pump();
-    };
-    ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return host.inLobby && guest.inLobby; }));
-    host.CreateRoom("見る部屋");
-    ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return host.number > 0; }));
-    guest.JoinRoom("見る部屋");
-    ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return guest.number > 0; }));
-    guest.Disconnect();
-    host.Disconnect();
-    testing_support::PumpUntil(pump, [] { return false; }, 0.3);
+    ASSERT_TRUE(testing_support::MeetAndPart(roomAddress, "見る部屋", "neko01", "neko02"));
 
     BattleHeader header;
     BattleReader::End end = BattleReader::End::Reading;

@@ -143,21 +143,7 @@ TEST_P(UserReport, AFullLogOfTheLongestTextsStillFitsTheWebApi)
 TEST_P(UserReport, AReportJustAfterARecordedBattlePointsAtIt)
 {
     GameServers servers;
-    {
-        testing_support::RawRoomPeer me(servers.room->Address(), "neko41"), other(servers.room->Address(), "neko42");
-        auto pump = [&] {
-            me.Pump();
-            other.Pump();
-        };
-        ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return me.inLobby && other.inLobby; }));
-        me.CreateRoom("通報部屋");
-        ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return me.number > 0; }));
-        other.JoinRoom("通報部屋");
-        ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return other.number > 0; }));
-        me.Disconnect();
-        other.Disconnect();
-        testing_support::PumpUntil(pump, [] { return false; }, 0.3);
-    }
+    ASSERT_TRUE(testing_support::MeetAndPart(servers.room->Address(), "通報部屋", "neko41", "neko42"));
     std::string battles;
     ASSERT_TRUE(testing_support::PumpUntil([] {}, [&] {
         return servers.web->Admin({"battles", "neko41"}, &battles) == 0 && battles.find("\"end\":null") == std::string::npos &&
