@@ -362,3 +362,41 @@ TEST(BattleRecordingAdmin, BattlesListsEachRecordedBattleWithItsMembersAndFile)
     EXPECT_EQ(none.exitCode, 0);
     EXPECT_EQ(none.out, "");
 }
+
+// The master's kick-out: the call, then the kicked member leaving as kicked.
+TEST_F(BattleRecordingTest, AKickIsTheCallAndTheMemberLeavingAsKicked)
+{
+    RawRoomPeer master(server.Address(), "neko01"), kicked(server.Address(), "neko02");
+    auto pump = [&] {
+        master.Pump();
+        kicked.Pump();
+    };
+    ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return master.inLobby && kicked.inLobby; }));
+    master.CreateRoom(kRoom);
+    ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return master.number > 0; }));
+    kicked.JoinRoom(kRoom);
+    ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return kicked.number > 0; }));
+    const auto target = static_cast<int16_t>(kicked.number);
+    master.Call("RPCExecKickOut", common::CallTarget::All, {target});
+    ASSERT_TRUE(testing_support::PumpUntil(pump, [&] { return !kicked.delivered.empty(); }));
+    master.Disconnect();
+    kicked.Disconnect();
+    testing_support::PumpUntil(pump, [] { return false; }, 0.3);
+
+    BattleHeader header;
+    BattleReader::End end = BattleReader::End::Reading;
+    const auto events = ReadBattle(server.RecordDir(), header, end);
+    ASSERT_EQ(end, BattleReader::End::Closed);
+    size_t kick = events.size(), left = events.size();
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (auto* c = std::get_if<RecordedCall>(&events[i].record); c && c->method == common::rpc::ExecKickOut::kIndex)
+            kick = i;
+        if (auto* m = std::get_if<MemberLeft>(&events[i].record); m && m->number == target) {
+            left = i;
+            EXPECT_EQ(m->reason, LeaveReason::Kicked);
+        }
+    }
+    ASSERT_LT(kick, events.size());
+    ASSERT_LT(left, events.size());
+    EXPECT_LT(kick, left);
+}
