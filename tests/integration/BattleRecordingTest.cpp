@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -212,6 +213,22 @@ TEST_F(BattleRecordingTest, TheFileHoldsTheBattleAndExactlyWhatWasRelayed)
     EXPECT_TRUE(has(common::rpc::GetItem::kIndex, [&](const RecordedCall& r) { return r.sender == na; }));
     EXPECT_TRUE(has(common::rpc::BreakItemBox::kIndex, [&](const RecordedCall& r) { return r.sender == na; }));
 
+    // As operators read it: who killed whom, and how it ended.
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(server.RecordDir())) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    const auto shown = testing_support::RunProcess({testing_support::BuiltProgram("tools/pomtaro-admin"), "battle",
+                                                    files[0].string()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const auto summary = nlohmann::json::parse(shown.out);
+    EXPECT_EQ(summary["id"], header.battleId);
+    EXPECT_EQ(summary["end"], "closed");
+    EXPECT_EQ(summary["closed"], "emptied");
+    std::map<std::string, std::pair<int, int>> scores;
+    for (const auto& p : summary["players"]) scores[p["id"]] = {p["kills"], p["deaths"]};
+    EXPECT_EQ(scores, (std::map<std::string, std::pair<int, int>>{
+                          {"neko01", {0, 0}}, {"neko02", {0, 0}}, {"neko03", {1, 0}}, {"neko04", {0, 1}}, {"watcher", {0, 0}}}));
+
     // What the witness was sent while it was in: every reliable call exactly, in order; of the
     // superseded ones (transforms) none that the file lacks.
     std::vector<std::vector<uint8_t>> dueReliable, dueSuperseded, gotReliable, gotSuperseded;
@@ -264,6 +281,10 @@ TEST_F(BattleRecordingTest, ANodeThatDiesLeavesAFileThatReadsUpToItsLastFlush)
     EXPECT_TRUE(reader->Truncated());
     EXPECT_NE(reader->Error().find("without its closing record"), std::string::npos) << reader->Error();
     EXPECT_EQ(All<room::PlayerEntered>(events).size(), 2u);
+    const auto shown = testing_support::RunProcess({testing_support::BuiltProgram("tools/pomtaro-admin"), "battle",
+                                                    files[0].string()});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find(R"("end":"truncated")"), std::string::npos) << shown.out;
     const auto calls = All<RecordedCall>(events);
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
                             [](const RecordedCall& r) { return r.method == common::rpc::Dead::kIndex; }));

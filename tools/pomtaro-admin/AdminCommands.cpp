@@ -17,6 +17,9 @@ const std::vector<AdminCommand>& AdminCommands()
         {"battles", "battles [ACCOUNT]             the recorded battles (of an account), newest first, one JSON "
                     "line each",
          RunBattles},
+        {"battle", "battle FILE                   a recording's header, how it ends and each player's kills and "
+                   "deaths, as JSON",
+         RunBattleFile},
         {"ban", "ban LOGIN_ID \"yyyy-MM-dd HH:mm:ss\"  ban an account until then", RunBan},
         {"unban", "unban LOGIN_ID                lift a ban", RunUnban},
         {"player", "player LOGIN_ID               an account's record as one JSON object", RunPlayer},
