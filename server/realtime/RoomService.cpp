@@ -1,10 +1,9 @@
 #include "server/realtime/RoomService.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "common/Hmac.h"
+#include "common/HostName.h"
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
 #include "server/directory/NodeId.h"
@@ -49,9 +48,8 @@ RoomService::RoomService(const common::Settings& settings)
 int RoomService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    _recorder.SetNode(std::string(host) + ":" + std::to_string(bound));
+    _reports.Bound(bound);
+    _recorder.SetNode(common::HostName() + ":" + std::to_string(bound));
     _recorder.TellBattles([this](common::link::BattleNote note) { _sessions.Report(std::move(note)); });
     _sessions.Start();
     if (_redis) _redis->Start();
@@ -474,11 +472,12 @@ void RoomService::OnTick(double now)
     }
     _figures.Sample(_net, {_relayed, _deliveries, _dropped, static_cast<int64_t>(_rooms.size()),
                            std::max(0, _net.Admitted() - _inRooms)});  // a refused member leaves its room when it goes
+    ReportNode(now);
 }
 
 double RoomService::NextTimer() const
 {
-    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _recorder.NextFlush()});
+    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _reports.Next(), _recorder.NextFlush()});
 }
 
 }  // namespace server

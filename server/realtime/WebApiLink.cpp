@@ -141,6 +141,13 @@ void WebApiLink::Report(link::WitnessedKill kill)
     _changed.notify_all();
 }
 
+void WebApiLink::Tell(link::NodeReport node)
+{
+    if (!_endpoint) return;
+    std::lock_guard lock(_mutex);
+    _node = std::move(node);
+}
+
 void WebApiLink::Report(link::BattleNote battle)
 {
     if (!_endpoint) return;
@@ -191,6 +198,7 @@ bool WebApiLink::Sync(bool& more)
     {
         std::lock_guard lock(_mutex);
         for (size_t i = 0; i < _kills.size() && i < link::kMaxKills; ++i) request.kills.push_back(_kills[i]);
+        request.node = std::exchange(_node, {});
         for (size_t i = 0; i < _battles.size() && i < link::kMaxBattles; ++i) request.battles.push_back(_battles[i]);
     }
     const std::string body = link::Encode(request);

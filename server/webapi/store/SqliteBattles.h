@@ -10,7 +10,7 @@ public:
     explicit SqliteBattles(SqliteDatabase& db) : _db(db) {}
 
     // The battles' tables, and the columns of reports and witnessed kills that point at them
-    // (the third schema version).
+    // (the fourth schema version).
     static bool Prepare(SqliteConnection& c);
 
     StoreStatus AddBattles(const std::vector<BattleRecord>& battles) override;

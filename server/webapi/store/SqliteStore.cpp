@@ -31,6 +31,7 @@ bool (*const kMigrations[])(SqliteConnection&) = {
         return SqliteAccounts::Prepare(c) && SqliteSessions::Prepare(c) && SqliteTrust::Prepare(c);
     },
     SqliteTrust::PrepareClaims,
+    SqliteOperators::Prepare,
     SqliteBattles::Prepare,
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
@@ -79,7 +80,8 @@ SqliteStore::SqliteStore(const std::string& dataDir, int readConnections)
       SqliteAccounts(_database),
       SqliteSessions(_database),
       SqliteTrust(_database),
-      SqliteBattles(_database)
+      SqliteBattles(_database),
+      SqliteOperators(_database)
 {
 }
 

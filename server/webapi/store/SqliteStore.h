@@ -1,11 +1,12 @@
 #pragma once
 // The single-machine store: one SQLite file in the data directory (SqliteDatabase: WAL, a
-// pool of readers, one writer thread that batches commits), shared by its three parts.
+// pool of readers, one writer thread that batches commits), shared by its parts.
 #include <string>
 
 #include "server/webapi/store/SqliteAccounts.h"
 #include "server/webapi/store/SqliteBattles.h"
 #include "server/webapi/store/SqliteDatabase.h"
+#include "server/webapi/store/SqliteOperators.h"
 #include "server/webapi/store/SqliteSessions.h"
 #include "server/webapi/store/SqliteTrust.h"
 #include "server/webapi/store/Store.h"
@@ -24,6 +25,7 @@ class SqliteStore final : private SqliteStoreFile,
                           public SqliteAccounts,
                           public SqliteSessions,
                           public SqliteTrust,
+                          public SqliteOperators,
                           public SqliteBattles {
 public:
     // The database file of a data directory.
