@@ -15,33 +15,58 @@ std::unique_ptr<RedisClient> RedisClient::FromSettings(EventLoop& loop, const co
 }
 
 RedisClient::RedisClient(EventLoop& loop, const RedisUrl& url, Options options)
-    : _commands(loop, url, "commands", options), _subscriptions(loop, url, "subscriptions", options)
+    : _loop(loop), _options(options), _commands(loop, url, "commands", options), _subscriptions(loop, url, "subscriptions", options)
 {
     _commands.OnUp([this] {
-        if (_onReady) _onReady();
+        for (auto& onReady : _onReady) onReady();
     });
     _subscriptions.OnUp([this] {
         _confirmed.clear();
         if (_channels.empty()) return;
         std::vector<std::string> args{"SUBSCRIBE"};
-        for (const auto& [channel, onMessage] : _channels) args.push_back(channel);
+        for (const auto& [channel, listener] : _channels) args.push_back(channel);
         _subscriptions.SendSubscription(args);
     });
     _subscriptions.OnPush([this](const RedisReply& r) { OnPush(r); });
+}
+
+RedisClient::~RedisClient()
+{
+    if (_heartbeat) _loop.Cancel(_heartbeat);
 }
 
 void RedisClient::Start()
 {
     _commands.Start();
     _subscriptions.Start();
+    if (!_heartbeat) _heartbeat = _loop.At(EventLoop::Now() + _options.heartbeat, [this] { Heartbeat(); });
+}
+
+void RedisClient::Heartbeat()
+{
+    const double now = EventLoop::Now();
+    _heartbeat = _loop.At(now + _options.heartbeat, [this] { Heartbeat(); });
+    if (_pingSent > 0) {
+        if (now - _pingSent < _options.answerTimeout) return;
+        _pingSent = 0;
+        const std::string why = "no answer to a PING within " + std::to_string(_options.answerTimeout) + " s";
+        _commands.Drop(why);
+        _subscriptions.Drop(why);
+        return;
+    }
+    if (!_commands.Up()) return;
+    _pingSent = now;
+    _commands.Send({"PING"}, [this, sent = now](const RedisReply&) {
+        if (_pingSent == sent) _pingSent = 0;  // an answer, or the link went: either way not frozen
+    });
 }
 
 void RedisClient::Command(const std::vector<std::string>& args, Reply onReply) { _commands.Send(args, std::move(onReply)); }
 
-void RedisClient::Subscribe(const std::string& channel, Message onMessage)
+void RedisClient::Subscribe(const std::string& channel, Message onMessage, std::function<void()> onSubscribed)
 {
     // While the connection is down the channel waits for the next connect.
-    const bool fresh = _channels.insert_or_assign(channel, std::move(onMessage)).second;
+    const bool fresh = _channels.insert_or_assign(channel, Listener{std::move(onMessage), std::move(onSubscribed)}).second;
     if (fresh) _subscriptions.SendSubscription({"SUBSCRIBE", channel});
 }
 
@@ -58,9 +83,12 @@ void RedisClient::OnPush(const RedisReply& r)
     const std::string& channel = r.elements[1].text;
     if (kind == "message") {
         auto it = _channels.find(channel);
-        if (it != _channels.end() && it->second) it->second(channel, r.elements[2].text);
+        if (it != _channels.end() && it->second.onMessage) it->second.onMessage(channel, r.elements[2].text);
     } else if (kind == "subscribe") {
-        if (_channels.count(channel)) _confirmed.insert(channel);
+        auto it = _channels.find(channel);
+        if (it == _channels.end()) return;
+        _confirmed.insert(channel);
+        if (it->second.onSubscribed) it->second.onSubscribed();
     } else if (kind == "unsubscribe") {
         _confirmed.erase(channel);
     }

@@ -43,6 +43,7 @@ RedisReply Copy(const redisReply* r)
 struct RedisConnection::Pending {
     RedisConnection* owner;
     Reply onReply;
+    bool onlyIfAnswered = false;  // not called when the link goes first (the link says so itself)
 };
 
 RedisConnection::RedisConnection(EventLoop& loop, RedisUrl url, std::string role, Options options)
@@ -92,17 +93,22 @@ void RedisConnection::Connect()
             if (r.IsError() && !_closing) common::Log::Warning("directory: Redis refused " + std::string(what) + " on the " + _role + " connection: " + r.text);
         };
     };
-    if (!_url.password.empty()) Dispatch({"AUTH", _url.password}, &OnReplyFn, new Pending{this, greeting("AUTH")});
+    if (!_url.password.empty()) Dispatch({"AUTH", _url.password}, &OnReplyFn, new Pending{this, greeting("AUTH"), true});
     if (_url.database != 0)
-        Dispatch({"SELECT", std::to_string(_url.database)}, &OnReplyFn, new Pending{this, greeting("SELECT")});
+        Dispatch({"SELECT", std::to_string(_url.database)}, &OnReplyFn, new Pending{this, greeting("SELECT"), true});
     _timer = _loop.At(EventLoop::Now() + _options.connectTimeout, [this] {
         _timer = 0;
-        if (_up || !_ac) return;
-        redisAsyncContext* ac = _ac;
-        _ac = nullptr;
-        redisAsyncFree(ac);  // not connected: no disconnect callback, the greeting gets nothing
-        Lost("no answer within " + std::to_string(_options.connectTimeout) + " s");
+        if (!_up) Drop("no answer within " + std::to_string(_options.connectTimeout) + " s");
     });
+}
+
+void RedisConnection::Drop(const std::string& why)
+{
+    if (!_ac) return;
+    redisAsyncContext* ac = _ac;
+    _ac = nullptr;  // so that the disconnect callback knows it is expected
+    redisAsyncFree(ac);
+    Lost(why);
 }
 
 void RedisConnection::Lost(const std::string& why)
@@ -142,7 +148,7 @@ void RedisConnection::OnConnectFn(const redisAsyncContext* ac, int status)
 void RedisConnection::OnDisconnectFn(const redisAsyncContext* ac, int status)
 {
     auto* self = static_cast<RedisConnection*>(ac->data);
-    if (self->_closing) return;
+    if (self->_closing || self->_ac != ac) return;  // we are going, or dropped it ourselves
     // hiredis frees the context when this returns.
     self->_ac = nullptr;
     self->Lost(status == REDIS_OK ? "connection closed" : (ac->errstr[0] ? ac->errstr : "connection lost"));
@@ -153,7 +159,7 @@ void RedisConnection::OnReplyFn(redisAsyncContext*, void* reply, void* privdata)
     auto* p = static_cast<Pending*>(privdata);
     RedisConnection* self = p->owner;
     --self->_inFlight;
-    if (!self->_closing && p->onReply)
+    if (!self->_closing && p->onReply && (reply || !p->onlyIfAnswered))
         p->onReply(reply ? Copy(static_cast<redisReply*>(reply)) : RedisReply::Failure("connection to Redis lost"));
     delete p;
 }

@@ -22,6 +22,9 @@ public:
         double reconnectMin = 0.05, reconnectMax = 1.0;  // seconds between attempts
         double connectTimeout = 2.0;
         size_t maxInFlight = 100000;  // commands sent and not answered yet
+        // A link whose Redis answers no PING for answerTimeout (frozen, or cut off without a
+        // word) is dropped and made again; the PINGs go every heartbeat seconds.
+        double heartbeat = 2.0, answerTimeout = 3.0;
     };
     using Reply = std::function<void(const RedisReply&)>;
 
@@ -44,6 +47,8 @@ public:
     // For SUBSCRIBE and UNSUBSCRIBE: their answers, and every message after, go to OnPush.
     // False when the connection is down.
     bool SendSubscription(const std::vector<std::string>& args);
+    // Lets the link go (what waits for an answer gets an error) and connects again later.
+    void Drop(const std::string& why);
 
 private:
     struct Pending;

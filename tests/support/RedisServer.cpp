@@ -36,7 +36,7 @@ std::string Slurp(const std::string& path)
 
 }  // namespace
 
-RedisServer::RedisServer(Listen listen) : _listen(listen)
+RedisServer::RedisServer(Listen listen, std::string password) : _listen(listen), _password(std::move(password))
 {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pomtaro-redis-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
@@ -51,7 +51,7 @@ RedisServer::RedisServer(Listen listen) : _listen(listen)
 RedisServer::~RedisServer()
 {
     if (_pid > 0) {
-        kill(_pid, SIGKILL);
+        kill(_pid, SIGKILL);  // frozen or not
         waitpid(_pid, nullptr, 0);
     }
     std::error_code ec;
@@ -60,7 +60,8 @@ RedisServer::~RedisServer()
 
 std::string RedisServer::Url(int database) const
 {
-    if (_listen == Listen::Tcp) return "redis://127.0.0.1:" + std::to_string(_port) + "/" + std::to_string(database);
+    const std::string auth = _password.empty() ? "" : ":" + _password + "@";
+    if (_listen == Listen::Tcp) return "redis://" + auth + "127.0.0.1:" + std::to_string(_port) + "/" + std::to_string(database);
     return "unix://" + _socket + "?db=" + std::to_string(database);
 }
 
@@ -69,9 +70,8 @@ void RedisServer::Start()
     if (_pid > 0) return;
     std::vector<std::string> args{kServer, "--port", std::to_string(_port), "--bind", "127.0.0.1", "--dir", _dir,
                                   "--save", "", "--appendonly", "no", "--daemonize", "no", "--logfile", _dir + "/redis.log"};
-    if (!_socket.empty()) {
-        args.insert(args.end(), {"--unixsocket", _socket, "--unixsocketperm", "700"});
-    }
+    if (!_socket.empty()) args.insert(args.end(), {"--unixsocket", _socket, "--unixsocketperm", "700"});
+    if (!_password.empty()) args.insert(args.end(), {"--requirepass", _password});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -110,6 +110,16 @@ void RedisServer::Kill()
     _pid = -1;
 }
 
+void RedisServer::Freeze()
+{
+    if (_pid > 0) kill(_pid, SIGSTOP);
+}
+
+void RedisServer::Thaw()
+{
+    if (_pid > 0) kill(_pid, SIGCONT);
+}
+
 bool RedisServer::Answers() const
 {
     int fd = -1;
@@ -133,13 +143,13 @@ bool RedisServer::Answers() const
             return false;
         }
     }
-    // Loading is over once it answers a PING.
+    // Loading is over once it answers a PING (with a password: that one is required).
     const char ping[] = "PING\r\n";
     char answer[8] = {};
     timeval t{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
     const bool ok = write(fd, ping, sizeof ping - 1) == static_cast<ssize_t>(sizeof ping - 1) && read(fd, answer, 7) >= 5 &&
-                    std::strncmp(answer, "+PONG", 5) == 0;
+                    (std::strncmp(answer, "+PONG", 5) == 0 || std::strncmp(answer, "-NOAUTH", 7) == 0);
     close(fd);
     return ok;
 }

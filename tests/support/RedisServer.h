@@ -12,8 +12,9 @@ namespace testing_support {
 class RedisServer {
 public:
     enum class Listen { Tcp, UnixSocket };
-    // Throws std::runtime_error when the server cannot be started.
-    explicit RedisServer(Listen listen = Listen::Tcp);
+    // Throws std::runtime_error when the server cannot be started. A password, when given,
+    // is required of every client (and is in Url).
+    explicit RedisServer(Listen listen = Listen::Tcp, std::string password = "");
     ~RedisServer();
     RedisServer(const RedisServer&) = delete;
     RedisServer& operator=(const RedisServer&) = delete;
@@ -25,13 +26,16 @@ public:
     // Kills the server (SIGKILL: what it holds is gone) and starts it again, empty.
     void Kill();
     void Start();
+    // Stops it answering (SIGSTOP), as a frozen or cut-off Redis; Thaw lets it go on.
+    void Freeze();
+    void Thaw();
     bool Running() const { return _pid > 0; }
 
 private:
     bool Answers() const;
 
     Listen _listen;
-    std::string _dir, _socket;
+    std::string _dir, _socket, _password;
     int _port = 0;
     pid_t _pid = -1;
 };

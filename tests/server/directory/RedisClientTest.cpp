@@ -78,6 +78,18 @@ TEST(RedisClient, UsesTheDatabaseOfAUnixSocketUrl)
     EXPECT_EQ(Call(three.loop, three.client, {"GET", "where"}).text, "three");
 }
 
+TEST(RedisClient, SaysThePasswordOfTheUrl)
+{
+    RedisServer redis(RedisServer::Listen::Tcp, "neko-pass");
+    Started right(UrlOf(redis, 1));
+    EXPECT_EQ(Call(right.loop, right.client, {"SET", "k", "v"}).text, "OK");
+    RedisUrl wrong = UrlOf(redis, 1);
+    wrong.password = "wrong";
+    Started refused(wrong);
+    const RedisReply r = Call(refused.loop, refused.client, {"GET", "k"});
+    EXPECT_TRUE(r.IsError()) << r.text;
+}
+
 TEST(RedisClient, DeliversWhatIsPublishedOnTheChannelsSubscribedOnly)
 {
     RedisServer redis;
@@ -161,6 +173,32 @@ TEST(RedisClient, ConnectsOnceRedisComesUpAndAnswersCommandsCutOffByACrash)
     redis.Kill();
     ASSERT_TRUE(loop.RunUntil([&] { return blocked.has_value(); }, kWait));
     EXPECT_TRUE(blocked->IsError());
+}
+
+TEST(RedisClient, DropsALinkWhoseRedisStopsAnsweringAndComesBackWhenItDoes)
+{
+    RedisServer redis;
+    RedisClient::Options quick;
+    quick.heartbeat = 0.1;
+    quick.answerTimeout = 0.4;
+    Started s(UrlOf(redis), quick);
+    std::vector<std::string> heard;
+    s.client.Subscribe("news", [&](const std::string&, const std::string& p) { heard.push_back(p); });
+    ASSERT_TRUE(s.loop.RunUntil([&] { return s.client.Subscribed("news"); }, kWait));
+
+    redis.Freeze();
+    std::optional<RedisReply> cut;
+    s.client.Command({"GET", "k"}, [&](const RedisReply& r) { cut = r; });
+    ASSERT_TRUE(s.loop.RunUntil([&] { return !s.client.Ready(); }, kWait));
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->IsError()) << "a command the frozen Redis never answered";
+    EXPECT_FALSE(s.client.Subscribed("news"));
+
+    redis.Thaw();
+    ASSERT_TRUE(s.loop.RunUntil([&] { return s.client.Ready() && s.client.Subscribed("news"); }, kWait));
+    Started speaker(UrlOf(redis));
+    EXPECT_EQ(Call(speaker.loop, speaker.client, {"PUBLISH", "news", "thawed"}).integer, 1);
+    ASSERT_TRUE(s.loop.RunUntil([&] { return heard.size() == 1; }, kWait));
 }
 
 TEST(RedisClient, RunsOnTheServicesOwnLoop)
