@@ -31,8 +31,9 @@ ChatService::ChatService(const common::Settings& settings)
     _publishRate = std::max(0.01, _settings.Get(common::setting::chat_publish_rate) / 60.0);
     _redis = RedisClient::FromSettings(_net, _settings);
     if (_redis) {
-        _sessions.JoinFleet(*_redis, NewNodeId("chat"));
-        _fleet = std::make_unique<ChatFleet>(*_redis, _publishRate, kPublishBurst,
+        const std::string node = NewNodeId("chat");
+        _sessions.JoinFleet(*_redis, node);
+        _fleet = std::make_unique<ChatFleet>(*_redis, node, _publishRate, kPublishBurst,
                                              [this](const std::string& key, const std::vector<uint8_t>& m) { FanOut(key, m); });
     }
 }
