@@ -152,8 +152,10 @@ TEST_P(OpsConsole, AFormWithoutItsSessionsTokenIsRefusedAndChangesNothing)
     ASSERT_EQ(csrf.size(), 64u);
     const SignIn other = SignInAs(c.server, "gm01", "pw-gm");
     const std::string otherCsrf = CsrfOf(Get(c.server, "/ops/maintenance", other.cookie).body);
+    // The bent token differs from the real one in its last digit, whatever that digit is.
+    const std::string bent = csrf.substr(0, 63) + (csrf.back() == '0' ? "1" : "0");
     for (const std::string& body : {std::string("on=1"), std::string("csrf=&on=1"), "csrf=" + otherCsrf + "&on=1",
-                                    "csrf=" + csrf.substr(0, 63) + "0&on=1", "csrf=" + csrf + "x&on=1"}) {
+                                    "csrf=" + bent + "&on=1", "csrf=" + csrf + "x&on=1"}) {
         EXPECT_EQ(Post(c.server.Port(), "/ops/maintenance", body, gm.cookie).status, 403) << body;
     }
     std::string out;
