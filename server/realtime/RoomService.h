@@ -15,6 +15,7 @@
 #include "common/Settings.h"
 #include "server/Service.h"
 #include "server/directory/Directory.h"
+#include "server/realtime/BattleRecorder.h"
 #include "server/directory/RedisClient.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
@@ -75,6 +76,7 @@ private:
         int16_t master = 0;
         std::vector<Client*> members;  // in number order
         std::set<std::string> kicked;  // login IDs the master kicked out: they may not return
+        BattleRecorder::Battle* battle = nullptr;  // its recording, with recording on
     };
 
     void OnConnected(PeerId peer) override;
@@ -100,7 +102,7 @@ private:
     void DropRevoked(Client& c);
     // Its figures and rooms for the operators, every few seconds.
     void ReportNode(double now);
-    void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
+    void Deliver(const std::vector<uint8_t>& entry, bool reliable, const std::vector<Client*>& to);
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
@@ -122,7 +124,7 @@ private:
     void SendSeat(Client& c, bool create, const std::string& name, const std::string& address, int16_t number);
     // A room's lobby record changed (or the room is gone, having no members).
     void ListChanged(const Room& r);
-    void RemoveFromRoom(Client& c);
+    void RemoveFromRoom(Client& c, common::recording::LeaveReason why = common::recording::LeaveReason::Left);
     void SendToRoom(Room& room, const std::vector<uint8_t>& bytes, const Client* except = nullptr);
     void PushLobbyTo(Client& c);
     static common::room::RoomInfo InfoOf(const Room& r);
@@ -151,6 +153,7 @@ private:
     int _inRooms = 0;  // members of any room
     RealtimeFigures _figures;
     NodeReports _reports;
+    BattleRecorder _recorder;
     std::unique_ptr<RedisClient> _redis;  // with directory_url: what the room nodes share
 };
 

@@ -42,4 +42,9 @@ private:
     std::vector<uint8_t> _hello;
 };
 
+// Two members meet in a new room and leave it with a goodbye each: one short battle. False
+// when they never met.
+bool MeetAndPart(const std::string& address, const std::string& room, const std::string& host,
+                 const std::string& guest);
+
 }  // namespace testing_support

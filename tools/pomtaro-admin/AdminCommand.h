@@ -23,5 +23,7 @@ int RunSaveCommand(const common::Settings& settings, const std::vector<std::stri
 int RunPlayer(const common::Settings& settings, const std::vector<std::string>& args);
 int RunCopyStore(const common::Settings& settings, const std::vector<std::string>& args);
 int RunStatus(const common::Settings& settings, const std::vector<std::string>& args);
+int RunBattles(const common::Settings& settings, const std::vector<std::string>& args);
+int RunBattleFile(const common::Settings& settings, const std::vector<std::string>& args);
 
 }  // namespace admin
