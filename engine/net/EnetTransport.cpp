@@ -1,9 +1,11 @@
 #include <enet/enet.h>
 
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 
 #include "common/Log.h"
+#include "common/WireMessage.h"
 #include "engine/net/Transport.h"
 
 namespace engine::net {
@@ -23,8 +25,8 @@ bool InitEnet()
 
 class EnetTransport : public Transport {
 public:
-    EnetTransport(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic)
-        : _timeoutMs(peerTimeoutMs), _traffic(std::move(traffic))
+    EnetTransport(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic, std::shared_ptr<const TrafficCut> cut)
+        : _timeoutMs(peerTimeoutMs), _traffic(std::move(traffic)), _cut(std::move(cut))
     {
     }
     ~EnetTransport() override { Close(); }
@@ -62,6 +64,7 @@ public:
     void Service(int timeoutMs, const std::function<void(const Event&)>& onEvent) override
     {
         if (!_host) return;
+        if (_cut && _cut->Active()) return Discard();
         ENetEvent e;
         int r = enet_host_service(_host, &e, static_cast<enet_uint32>(timeoutMs < 0 ? 0 : timeoutMs));
         while (r > 0 && _host) {
@@ -81,6 +84,7 @@ public:
                 ev.type = EventType::Received;
                 ev.bytes = e.packet->data;
                 ev.size = e.packet->dataLength;
+                ev.reliable = e.channelID == 0;
                 onEvent(ev);
                 enet_packet_destroy(e.packet);
                 break;
@@ -95,9 +99,21 @@ public:
         }
     }
 
-    void Disconnect() override { Close(); }
+    void Disconnect() override { Close(false); }
+    void Abandon() override { Close(true); }
 
 private:
+    // While cut: what arrived is thrown away unread and nothing is sent (ENet sends only
+    // when serviced), so both sides see silence.
+    void Discard()
+    {
+        uint8_t scratch[2048];
+        ENetBuffer buffer{scratch, sizeof scratch};
+        ENetAddress from{};
+        while (enet_socket_receive(_host->socket, &from, &buffer, 1) > 0) {
+        }
+    }
+
     // ENet sums the host's datagram bytes; move them to the shared counters.
     void CountTraffic()
     {
@@ -108,11 +124,15 @@ private:
         _host->totalReceivedData = 0;
     }
 
-    void Close()
+    void Close(bool silently = false)
     {
+        if (_peer && (silently || (_cut && _cut->Active()))) {
+            enet_peer_reset(_peer);  // nothing leaves while cut, not even the goodbye
+            _peer = nullptr;
+        }
         if (_peer) {
             enet_host_flush(_host);
-            enet_peer_disconnect_now(_peer, 0);
+            enet_peer_disconnect_now(_peer, common::kGoodbye);
             _peer = nullptr;
         }
         if (_host) {
@@ -124,16 +144,30 @@ private:
 
     int _timeoutMs;
     std::shared_ptr<NetTraffic> _traffic;
+    std::shared_ptr<const TrafficCut> _cut;
     ENetHost* _host = nullptr;
     ENetPeer* _peer = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Transport> Transport::CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic)
+std::unique_ptr<Transport> Transport::CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic,
+                                                 std::shared_ptr<const TrafficCut> cut)
 {
-    return std::make_unique<EnetTransport>(peerTimeoutMs, std::move(traffic));
+    return std::make_unique<EnetTransport>(peerTimeoutMs, std::move(traffic), std::move(cut));
 }
+
+namespace {
+int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+void TrafficCut::For(double seconds) { _untilNs = SteadyNs() + static_cast<int64_t>(seconds * 1e9); }
+
+bool TrafficCut::Active() const { return SteadyNs() < _untilNs.load(); }
 
 bool SplitAddress(const std::string& address, std::string& host, int& port)
 {

@@ -1,6 +1,7 @@
 #include "engine/net/RoomClient.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "common/Log.h"
 
@@ -8,6 +9,13 @@ namespace engine::net {
 
 namespace room = common::room;
 using room::Kind;
+
+namespace {
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 RoomClient::RoomClient(std::unique_ptr<Transport> transport)
     : _transport(transport ? std::move(transport) : Transport::CreateNull())
@@ -40,6 +48,8 @@ bool RoomClient::Connect(const std::string& address, const std::string& appId, c
 {
     if (_state != State::Disconnected || version.empty()) return false;
     if (!_transport->Connect(address)) return false;
+    _address = address;
+    _seat.Connected();
     _appId = appId;
     _version = version;
     _ticket = ticket;
@@ -76,7 +86,8 @@ void RoomClient::Disconnect()
 {
     if (_offline) return EndOffline();
     if (_state == State::Disconnected) return;
-    _transport->Disconnect();
+    _seat.Forget();
+    _transport->Disconnect();  // with a goodbye: the room does not keep the seat
     bool wasWelcomed = _welcomed;
     _leftLobbyPending = _inLobby;
     _state = State::Disconnected;
@@ -96,6 +107,7 @@ void RoomClient::ResetRoom()
     _localNumber = _masterNumber = -1;
     _roomQueue.clear();
     _loggedSenders.clear();
+    _seat.Forget();
 }
 
 bool RoomClient::CreateRoom(const std::string& name, int capacity, const PropertyMap& properties,
@@ -104,7 +116,7 @@ bool RoomClient::CreateRoom(const std::string& name, int capacity, const Propert
     if (_state != State::Connected || name.empty() || capacity < 0 || capacity > room::kMaxCapacity) return false;
     auto bytes = room::Encode(room::CreateRoom{name, static_cast<uint8_t>(capacity), properties, lobbyKeys, password});
     if (bytes.empty()) return false;
-    _transport->Send(bytes);
+    SendToService(bytes);
     _state = State::Joining;
     _joinIsCreate = true;
     return true;
@@ -115,7 +127,7 @@ bool RoomClient::JoinRoom(const std::string& name, const std::string& password)
     if (_state != State::Connected || name.empty()) return false;
     auto bytes = room::Encode(room::JoinRoom{name, password});
     if (bytes.empty()) return false;
-    _transport->Send(bytes);
+    SendToService(bytes);
     _state = State::Joining;
     _joinIsCreate = false;
     return true;
@@ -129,7 +141,7 @@ bool RoomClient::LeaveRoom()
         _offlineLeftPending = true;
         return true;
     }
-    _transport->Send(room::Encode(room::LeaveRoom{}));
+    SendToService(room::Encode(room::LeaveRoom{}));
     return true;
 }
 
@@ -140,7 +152,7 @@ void RoomClient::SetLocalPlayerProperties(const PropertyMap& properties)
         _players.front().properties = properties;
         return;
     }
-    if (IsConnected()) _transport->Send(room::Encode(room::SetPlayerProperties{properties}));
+    if (IsConnected()) SendToService(room::Encode(room::SetPlayerProperties{properties}));
 }
 
 bool RoomClient::SetRoomProperties(const PropertyMap& properties)
@@ -152,7 +164,7 @@ bool RoomClient::SetRoomProperties(const PropertyMap& properties)
     }
     auto bytes = room::Encode(room::SetRoomProperties{properties});
     if (bytes.empty()) return false;
-    _transport->Send(bytes);
+    SendToService(bytes);
     return true;
 }
 
@@ -193,7 +205,7 @@ bool RoomClient::CallAt(int index, common::CallTarget target, const common::Valu
     if (remote) {
         auto bytes = room::Encode(room::CallRequest{static_cast<uint16_t>(index), target, targetPlayer, args});
         if (bytes.empty()) return false;
-        _transport->Send(bytes, common::RemoteCallAt(index)->reliable);
+        SendToService(bytes, common::RemoteCallAt(index)->reliable);
     }
     if (local) DeliverCall(_localNumber, index, target, args);
     return true;
@@ -241,6 +253,7 @@ void RoomClient::Service(int timeoutMs)
         }
         return;
     }
+    if (_seat.Trying()) ServiceReturn();
     if (_state != State::Disconnected)
         _transport->Service(timeoutMs, [this](const Transport::Event& e) { OnEvent(e); });
     while (_running && !_roomQueue.empty() && InRoom()) {
@@ -267,9 +280,14 @@ void RoomClient::OnEvent(const Transport::Event& e)
 {
     switch (e.type) {
     case Transport::EventType::Connected:
-        _transport->Send(room::Encode(room::Hello{_appId, _version, _ticket, _localProperties}));
+        if (_seat.Trying())
+            _transport->Send(room::Encode(room::Resume{_appId, _version, _ticket, _seat.Token(), _seat.ReceivedCount()}));
+        else _transport->Send(room::Encode(room::Hello{_appId, _version, _ticket, _localProperties}));
         break;
     case Transport::EventType::Disconnected: {
+        if (_seat.Trying()) return _seat.TryFailed(SteadySeconds());
+        // A drop the service did not ask for: the room keeps the seat for a while.
+        if (InRoom() && _seat.HasSeat() && e.data == 0) return BeginReturn();
         auto reason = static_cast<RoomReason>(e.data);
         bool wasWelcomed = _welcomed;
         Lost();
@@ -280,6 +298,7 @@ void RoomClient::OnEvent(const Transport::Event& e)
         break;
     }
     case Transport::EventType::Received:
+        if (e.reliable) _seat.Received();
         if (_state != State::Disconnected) OnPacket(e.bytes, e.size);
         break;
     }
@@ -345,6 +364,14 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
                        ResetRoom();
                        _state = State::Connected;
                        Notify([](RoomListener& l) { l.OnLeftRoom(); });
+                   },
+                   [&](room::SeatToken& t) {
+                       if (_state != State::InRoom || _seat.Trying()) return malformed();
+                       _seat.Issued(std::move(t.token), t.keepSeconds);
+                   },
+                   [&](room::Resumed& r) {
+                       if (!_seat.Trying()) return malformed();
+                       Returned(r);
                    },
                    [&](room::CallsDelivered& batch) {
                        // Each entry is a room event of its own, as if it had come alone.
@@ -441,6 +468,13 @@ void RoomClient::DispatchRoomEvent(const std::vector<uint8_t>& packet)
                        for (auto& [k, v] : e.properties) _roomProperties[k] = v;
                        Notify([&e](RoomListener& l) { l.OnRoomPropertiesChanged(e.properties); });
                    },
+                   [&](room::PlayerAway& e) {
+                       auto it = std::find_if(_players.begin(), _players.end(), [&](auto& p) { return p.number == e.number; });
+                       if (it == _players.end() || it->isLocal) return;
+                       it->away = e.away;
+                       RoomPlayer copy = *it;
+                       Notify([&copy](RoomListener& l) { l.OnPlayerAway(copy); });
+                   },
                    [&](room::PlayerPropertiesChanged& e) {
                        auto it = std::find_if(_players.begin(), _players.end(), [&](auto& p) { return p.number == e.number; });
                        if (it == _players.end()) return;
@@ -450,6 +484,49 @@ void RoomClient::DispatchRoomEvent(const std::vector<uint8_t>& packet)
                    },
                },
                *event);
+}
+
+}  // namespace engine::net
+
+namespace engine::net {
+
+void RoomClient::SendToService(const std::vector<uint8_t>& bytes, bool reliable)
+{
+    if (reliable && _welcomed) _seat.Sent(bytes);
+    _transport->Send(bytes, reliable);  // nowhere while getting back: sent again on return
+}
+
+void RoomClient::BeginReturn()
+{
+    _transport->Abandon();
+    _seat.Dropped(SteadySeconds());
+    common::Log::Info("room connection dropped; trying to get back into seat " + std::to_string(_localNumber));
+    Notify([](RoomListener& l) { l.OnReturning(); });
+}
+
+void RoomClient::ServiceReturn()
+{
+    const double now = SteadySeconds();
+    if (_seat.WindowPassed(now)) {
+        common::Log::Warning("room: no way back into the seat within its window");
+        return Lost();
+    }
+    if (_seat.TryDue(now) && !_transport->Connect(_address)) _seat.TryFailed(now);
+}
+
+void RoomClient::Returned(const room::Resumed& resumed)
+{
+    auto unread = _seat.Unread(resumed.received);
+    if (!unread) {
+        common::Log::Warning("room: the service read more, or less, of ours than this client can tell; leaving");
+        return Lost();
+    }
+    _seat.Returned();
+    ++_returns;
+    common::Log::Info("back in seat " + std::to_string(_localNumber) + " after " + std::to_string(_seat.Tries()) +
+                      " tries; " + std::to_string(unread->size()) + " messages sent again");
+    for (const auto& bytes : *unread) SendToService(bytes);
+    Notify([](RoomListener& l) { l.OnReturned(); });
 }
 
 }  // namespace engine::net

@@ -298,7 +298,7 @@ void RealtimeNetworkManager::UpdateJoinChat()
     const auto& settings = Engine::Current().Settings();
     _chatClient = std::make_unique<engine::net::ChatClient>(
         _chatEvents.get(), engine::net::TransportBackend::CreateTransportFor(
-                               Engine::Current(), settings.Get(common::setting::peer_timeout) * 1000));
+                               Engine::Current(), settings.Get(common::setting::lost_after_ms)));
     if (!_chatClient->Connect(settings.Get(common::setting::chat_address), settings.Get(common::setting::chat_app_id), t_networkVersion, userId,
                               t_realtimeTicket))
         return Finish(eErrorState::OnChatJoinFailed);

@@ -37,7 +37,7 @@ private:
     };
 
     void OnConnected(PeerId peer) override;
-    void OnDisconnected(PeerId peer) override;
+    void OnDisconnected(PeerId peer, bool goodbye) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
     void HandleHello(Client& c, const uint8_t* data, size_t size);
