@@ -1,4 +1,6 @@
 #include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <mutex>
@@ -64,7 +66,7 @@ public:
     void Service(int timeoutMs, const std::function<void(const Event&)>& onEvent) override
     {
         if (!_host) return;
-        if (_cut && _cut->Active()) return Discard();
+        Cut(_cut && _cut->Active());
         ENetEvent e;
         int r = enet_host_service(_host, &e, static_cast<enet_uint32>(timeoutMs < 0 ? 0 : timeoutMs));
         while (r > 0 && _host) {
@@ -103,10 +105,24 @@ public:
     void Abandon() override { Close(true); }
 
 private:
-    // While cut: what arrived is thrown away unread and nothing is sent (ENet sends only
-    // when serviced), so both sides see silence.
-    void Discard()
+    // While cut, ENet runs on as usual (it pings, resends, times out) but on a socket that
+    // nothing reaches and that sends nothing (an IPv6-only socket refuses ENet's IPv4 addresses);
+    // back on the real socket, what arrived meanwhile is thrown away unread.
+    void Cut(bool cut)
     {
+        if (cut == (_realSocket != ENET_SOCKET_NULL)) return;
+        if (cut) {
+            ENetSocket dead = ::socket(AF_INET6, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+            if (dead < 0) return;
+            const int only = 1;  // or it would send to IPv4 addresses after all
+            ::setsockopt(dead, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+            _realSocket = _host->socket;
+            _host->socket = dead;
+            return;
+        }
+        enet_socket_destroy(_host->socket);
+        _host->socket = _realSocket;
+        _realSocket = ENET_SOCKET_NULL;
         uint8_t scratch[2048];
         ENetBuffer buffer{scratch, sizeof scratch};
         ENetAddress from{};
@@ -136,6 +152,7 @@ private:
             _peer = nullptr;
         }
         if (_host) {
+            Cut(false);
             CountTraffic();
             enet_host_destroy(_host);
             _host = nullptr;
@@ -147,6 +164,7 @@ private:
     std::shared_ptr<const TrafficCut> _cut;
     ENetHost* _host = nullptr;
     ENetPeer* _peer = nullptr;
+    ENetSocket _realSocket = ENET_SOCKET_NULL;  // while cut
 };
 
 }  // namespace

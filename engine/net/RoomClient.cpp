@@ -280,14 +280,15 @@ void RoomClient::OnEvent(const Transport::Event& e)
 {
     switch (e.type) {
     case Transport::EventType::Connected:
-        if (_seat.Trying())
+        if (_seat.Trying() && _seat.HasSeat())
             _transport->Send(room::Encode(room::Resume{_appId, _version, _ticket, _seat.Token(), _seat.ReceivedCount()}));
         else _transport->Send(room::Encode(room::Hello{_appId, _version, _ticket, _localProperties}));
         break;
     case Transport::EventType::Disconnected: {
-        if (_seat.Trying()) return _seat.TryFailed(SteadySeconds());
+        if (_seat.Trying()) return _seat.Tries().Failed(SteadySeconds());
         // A drop the service did not ask for: the room keeps the seat for a while.
-        if (InRoom() && _seat.HasSeat() && e.data == 0) return BeginReturn();
+        const bool inLobby = _state == State::Connected && _inLobby && _lobbyReturnWindow > 0;
+        if (e.data == 0 && ((InRoom() && _seat.HasSeat()) || inLobby)) return BeginReturn();
         auto reason = static_cast<RoomReason>(e.data);
         bool wasWelcomed = _welcomed;
         Lost();
@@ -319,6 +320,14 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
     if (!notice) return malformed();
     std::visit(common::Handlers{
                    [&](room::Welcome& w) {
+                       if (_seat.Trying() && !_seat.HasSeat()) {
+                           // Back in the lobby: a session of its own, counted from its welcome.
+                           _seat.Connected();
+                           _seat.Received();
+                           ++_returns;
+                           Notify([](RoomListener& l) { l.OnReturned(); });
+                           return;
+                       }
                        if (_welcomed) return malformed();
                        _welcomed = true;
                        _state = State::Connected;
@@ -499,19 +508,20 @@ void RoomClient::SendToService(const std::vector<uint8_t>& bytes, bool reliable)
 void RoomClient::BeginReturn()
 {
     _transport->Abandon();
-    _seat.Dropped(SteadySeconds());
-    common::Log::Info("room connection dropped; trying to get back into seat " + std::to_string(_localNumber));
+    _seat.Dropped(SteadySeconds(), _lobbyReturnWindow);
+    if (InRoom()) common::Log::Info("room connection dropped; trying to get back into seat " + std::to_string(_localNumber));
+    else common::Log::Info("room service connection dropped in the lobby; connecting again");
     Notify([](RoomListener& l) { l.OnReturning(); });
 }
 
 void RoomClient::ServiceReturn()
 {
     const double now = SteadySeconds();
-    if (_seat.WindowPassed(now)) {
+    if (_seat.Tries().WindowPassed(now)) {
         common::Log::Warning("room: no way back into the seat within its window");
         return Lost();
     }
-    if (_seat.TryDue(now) && !_transport->Connect(_address)) _seat.TryFailed(now);
+    if (_seat.Tries().Due(now) && !_transport->Connect(_address)) _seat.Tries().Failed(now);
 }
 
 void RoomClient::Returned(const room::Resumed& resumed)
@@ -521,9 +531,9 @@ void RoomClient::Returned(const room::Resumed& resumed)
         common::Log::Warning("room: the service read more, or less, of ours than this client can tell; leaving");
         return Lost();
     }
-    _seat.Returned();
+    _seat.Tries().Stop();
     ++_returns;
-    common::Log::Info("back in seat " + std::to_string(_localNumber) + " after " + std::to_string(_seat.Tries()) +
+    common::Log::Info("back in seat " + std::to_string(_localNumber) + " after " + std::to_string(_seat.Tries().Tries()) +
                       " tries; " + std::to_string(unread->size()) + " messages sent again");
     for (const auto& bytes : *unread) SendToService(bytes);
     Notify([](RoomListener& l) { l.OnReturned(); });

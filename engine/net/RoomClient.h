@@ -154,7 +154,10 @@ public:
     int16_t MasterNumber() const { return InRoom() ? _masterNumber : -1; }
     bool IsMasterClient() const { return InRoom() && _localNumber == _masterNumber; }
     uint64_t DroppedCalls() const { return _droppedCalls; }
-    // Trying to get back into the seat after a drop (still InRoom meanwhile).
+    // How long a connection dropped in the lobby is tried again (0, the default: not at all);
+    // in a room, the service's seat window holds.
+    void SetLobbyReturnWindow(double seconds) { _lobbyReturnWindow = seconds; }
+    // Trying to get back after a drop (into the seat, InRoom meanwhile; or into the lobby).
     bool IsReturning() const { return _seat.Trying(); }
     int Returns() const { return _returns; }  // times it came back into its seat
 
@@ -189,6 +192,7 @@ private:
     bool _offlineLeftPending = false;  // owes OnLeftRoom
     std::string _address, _appId, _version, _ticket;
     SeatReturn _seat;
+    double _lobbyReturnWindow = 0;
     int _returns = 0;
 
     std::string _localName;

@@ -14,6 +14,7 @@ RoomConnection::RoomConnection(Engine& engine)
       _client(TransportBackend::CreateTransportFor(engine, engine.Settings().Get(common::setting::lost_after_ms)))
 {
     _client.SetCallReceiver([this](const common::RemoteCall& c, const common::ValueList& a) { Deliver(c, a); });
+    _client.SetLobbyReturnWindow(engine.Settings().Get(common::setting::seat_ttl));
     SceneLoader::Install(this);
 }
 

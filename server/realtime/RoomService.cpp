@@ -247,6 +247,8 @@ void RoomService::Enter(Client& c, Room& r, bool created)
         _net.Send(c.peer, room::Encode(room::SeatToken{_seats.Issue(c.peer, c.name, r.key), ttl}));
         c.toMember.Keep(true);
     }
+    for (Client* m : r.members)
+        if (m->away) _net.Send(c.peer, room::Encode(room::PlayerAway{m->number, true}));
     SendToRoom(r, room::Encode(room::PlayerEntered{{c.number, c.name, c.properties, c.gameMaster}}), &c);
     _lobby.Changed(r.version, r.name, EnetServerHost::Now());
 }

@@ -21,7 +21,7 @@ namespace {
 
 class Member : public RoomListener {
 public:
-    Member() : client(Transport::CreateEnet(1000, nullptr, cut))
+    Member() : client(Transport::CreateEnet(3000, nullptr, cut))
     {
         client.AddListener(this);
         client.SetCallReceiver([this](const common::RemoteCall& c, const ValueList& a) {
