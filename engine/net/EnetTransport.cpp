@@ -2,6 +2,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
@@ -73,6 +74,7 @@ public:
             Event ev;
             switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT:
+                _heardAt = enet_time_get();
                 ev.type = EventType::Connected;
                 onEvent(ev);
                 break;
@@ -83,6 +85,7 @@ public:
                 onEvent(ev);
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
+                _heardAt = enet_time_get();
                 ev.type = EventType::Received;
                 ev.bytes = e.packet->data;
                 ev.size = e.packet->dataLength;
@@ -94,6 +97,15 @@ public:
             }
             // The callback may have closed the connection.
             r = _host ? enet_host_check_events(_host, &e) : 0;
+        }
+        if (_host && _peer && _peer->state == ENET_PEER_STATE_CONNECTED && SilentFor() >= _timeoutMs) {
+            // ENet's own time-out takes up to twice as long once its resends back off: a
+            // service that has acknowledged nothing (not even a ping) this long is lost.
+            enet_peer_reset(_peer);
+            _peer = nullptr;
+            Event ev;
+            ev.type = EventType::Disconnected;
+            onEvent(ev);
         }
         if (_host) {
             enet_host_flush(_host);
@@ -128,6 +140,13 @@ private:
         ENetAddress from{};
         while (enet_socket_receive(_host->socket, &from, &buffer, 1) > 0) {
         }
+    }
+
+    // Milliseconds since the service last acknowledged anything.
+    int64_t SilentFor() const
+    {
+        const enet_uint32 now = enet_time_get(), last = std::max(_peer->lastReceiveTime, _heardAt);
+        return now >= last ? static_cast<int64_t>(now - last) : 0;
     }
 
     // ENet sums the host's datagram bytes; move them to the shared counters.
@@ -165,6 +184,7 @@ private:
     ENetHost* _host = nullptr;
     ENetPeer* _peer = nullptr;
     ENetSocket _realSocket = ENET_SOCKET_NULL;  // while cut
+    enet_uint32 _heardAt = 0;                    // ENet's clock: the connect, or the last packet
 };
 
 }  // namespace
