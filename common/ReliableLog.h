@@ -13,8 +13,8 @@ namespace common {
 
 class ReliableLog {
 public:
-    static constexpr size_t kMaxMessages = 4096;
-    static constexpr size_t kMaxBytes = 1 << 20;
+    static constexpr size_t kMaxMessages = 2048;
+    static constexpr size_t kMaxBytes = 256 * 1024;
 
     // Counts a message; keeps its bytes while keeping.
     void Add(const uint8_t* data, size_t size)
