@@ -10,7 +10,10 @@
 #include "common/ChatProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/directory/RedisClient.h"
+#include "server/realtime/ChatFleet.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/NodeReports.h"
 #include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
@@ -40,6 +43,7 @@ private:
     void OnDisconnected(PeerId peer, bool goodbye) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
+    double NextTimer() const override { return _reports.Next(); }
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     // One per request a welcomed client may send (common::chat::Request).
     void Handle(Client& c, common::chat::Subscribe& req);
@@ -48,6 +52,9 @@ private:
     static EnetServerHost::Refusal RefusalFor(common::chat::Reason reason);
     void Refuse(Client& c, common::chat::Reason reason);
     void Leave(Client& c, const std::string& key);
+    // A stamped message to this node's members of the channel.
+    void FanOut(const std::string& key, const std::vector<uint8_t>& message);
+    void Flooded(Client& c);
     std::string Key(const Client& c, const std::string& channel) const { return c.version + '\n' + channel; }
 
     const common::Settings _settings;
@@ -59,6 +66,10 @@ private:
     std::map<std::string, std::set<Client*>> _channels;
     RealtimeFigures _figures;
     RealtimeFigures::Counts _counts;  // texts published, delivered and dropped
+    NodeReports _reports;
+    // With directory_url: the other chat nodes, their members and the limits are shared.
+    std::unique_ptr<RedisClient> _redis;
+    std::unique_ptr<ChatFleet> _fleet;
 };
 
 }  // namespace server

@@ -69,11 +69,8 @@ void RoomService::HandleResume(Client& c, const uint8_t* data, size_t size)
     std::optional<TicketedSessions::Claim> claim;
     if (resume && !resume->version.empty()) claim = TicketedSessions::Claim{resume->appId, resume->ticket, std::nullopt};
     auto ticket = _sessions.Admit(c.peer, claim, [&](PeerId older) {
-        auto it = _clients.find(older);
         // The seat's own connection, which the service has not yet seen drop, makes way below.
-        if (it == _clients.end() || older == seat->peer) return;
-        RemoveFromRoom(*it->second);
-        Refuse(*it->second, Reason::Replaced);
+        if (older != seat->peer) Replace(older);
     });
     if (!ticket) return;
     auto it = _clients.find(seat->peer);

@@ -15,11 +15,13 @@
 #include "common/RoomProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/directory/RedisClient.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/KeptSeats.h"
 #include "server/realtime/KillWitness.h"
 #include "server/realtime/LobbyDirectory.h"
+#include "server/realtime/NodeReports.h"
 #include "server/realtime/PasswordGuesses.h"
 #include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
@@ -97,10 +99,14 @@ private:
     // The master's kick is the service's to carry out, whatever the kicked device does.
     void CarryOutKick(const Client& master, int method, const common::ValueList& args);
     void DropRevoked(Client& c);
+    // Its figures and rooms for the operators, every few seconds.
+    void ReportNode(double now);
     void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
+    // The account's newer session (here or on another node) takes over from this one.
+    void Replace(PeerId older);
     void Enter(Client& c, Room& room, bool created);
     void RemoveFromRoom(Client& c);
     void SendToRoom(Room& room, const std::vector<uint8_t>& bytes, const Client* except = nullptr);
@@ -136,6 +142,8 @@ private:
     int _away = 0;     // of them, away
     std::vector<PeerId> _vacated;  // away members that left: their entries go at the next tick
     RealtimeFigures _figures;
+    NodeReports _reports;
+    std::unique_ptr<RedisClient> _redis;  // with directory_url: what the room nodes share
 };
 
 }  // namespace server

@@ -11,6 +11,7 @@
 #include "tests/integration/GameClient.h"
 #include "tests/integration/RawRoomPeer.h"
 #include "tests/integration/WebApiTestServer.h"
+#include "tests/support/PostgresCluster.h"
 
 using namespace testing_support;
 
@@ -155,4 +156,49 @@ TEST(Metrics, AServiceAloneServesItsOwnFiguresAndNoneUnlessAsked)
     const auto plain = RunProcessUntilSignalled({BuiltProgram("server/pomtaro-server"), "chat", "--port", "0"}, 1.0, SIGTERM);
     EXPECT_NE(plain.out.find("listening chat "), std::string::npos) << plain.out;
     EXPECT_EQ(plain.out.find("listening metrics"), std::string::npos) << plain.out;
+}
+
+namespace {
+const std::string kBattle = "/Pomtaro/updateAfterTheBattle.php";
+const std::string kBattleForm = webapi_test::kKeyField + "&iswin=0&set_rate=1500&set_playerPoint=1";
+}  // namespace
+
+// What the store's calls waited before they ran, on either backend: each battle result read its
+// session and wrote its claim.
+TEST(Metrics, TheStoreCountsWhatItsCallsWaitedOnEitherBackend)
+{
+    for (const bool postgres : {false, true}) {
+        SCOPED_TRACE(postgres ? "postgres" : "sqlite");
+        webapi_test::Server server(std::map<std::string, std::string>{
+            {"metrics_port", "0"},
+            {"store_url", postgres ? testing_support::SharedPostgres().NewDatabase("figures") : ""}});
+        const int metrics = server.NextListening("metrics");
+        ASSERT_GT(metrics, 0);
+        const std::string cookie = webapi_test::RawLogin(server, "figures01", "pw-figures");
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(webapi_test::Post(server.Port(), kBattle, kBattleForm, cookie).body, "ok");
+        const Scrape s = Read(metrics);
+        EXPECT_GE(Of(s, "pomtaro_webapi_store_wait_seconds_count{kind=\"read\"}"), 5);
+        EXPECT_GE(Of(s, "pomtaro_webapi_store_wait_seconds_count{kind=\"write\"}"), 5);
+        EXPECT_EQ(Of(s, "pomtaro_webapi_store_wait_seconds_count{kind=\"write\"}"),
+                  Of(s, "pomtaro_webapi_store_wait_seconds_bucket{kind=\"write\",le=\"+Inf\"}"));
+        EXPECT_GE(Of(s, "pomtaro_webapi_store_wait_seconds_sum{kind=\"read\"}"), 0);
+        EXPECT_EQ(Of(s, "pomtaro_webapi_store_failures_total{kind=\"read\"}"), 0);
+        EXPECT_EQ(Of(s, "pomtaro_webapi_store_failures_total{kind=\"write\"}"), 0);
+    }
+}
+
+TEST(Metrics, AStoreThatGoesAwayCountsItsFailedCalls)
+{
+    auto& cluster = testing_support::SharedPostgres();
+    webapi_test::Server server(
+        std::map<std::string, std::string>{{"metrics_port", "0"}, {"store_url", cluster.NewDatabase("gone")}});
+    const int metrics = server.NextListening("metrics");
+    const std::string cookie = webapi_test::RawLogin(server, "figures02", "pw-figures");
+    cluster.Stop();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(webapi_test::Post(server.Port(), kBattle, kBattleForm, cookie).body, "error_db");
+    cluster.Start();
+    const Scrape s = Read(metrics);
+    EXPECT_GE(Of(s, "pomtaro_webapi_store_failures_total{kind=\"read\"}"), 3);
+    EXPECT_GE(Of(s, "pomtaro_webapi_store_errors_total"), 3);
 }

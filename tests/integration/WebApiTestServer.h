@@ -29,6 +29,8 @@ public:
     // The PostgreSQL store's URL, or empty for SQLite in the data directory.
     const std::string& StoreUrl() const { return _storeUrl; }
     bool Alive() const { return _process->Alive(); }
+    // The port of its next `listening SERVICE PORT` line ("metrics" with metrics_port set).
+    int NextListening(const std::string& service) const { return _process->NextListening(service); }
     // Ends it without a goodbye, and starts it again on the same port and store.
     void Kill();
     void Restart();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Web API load test with wrk: battle updates and user records with session cookies at 64
 # connections, a plain download as the floor, and logins. The server runs pinned to two
-# cores, wrk on two others. Each line ends with the server's CPU time per request (µs).
+# cores, wrk on two others. Each line ends with the server's CPU time per request (µs), and
+# PostgreSQL's on that store.
 #   tools/webapi-bench/run.sh [BUILD_DIR]
 #   env: DURATION (s, 10), CONNECTIONS (64), SERVER_CPUS (0,1), CLIENT_CPUS (2,3), ACCOUNTS (64),
 #        DATA_PARENT (where the database goes, default $TMPDIR; /dev/shm takes the disk out),
@@ -81,16 +82,26 @@ seq "$accounts" | xargs -P 8 -I{} bash -c 'login_one {}' >"$data/cookies.txt"
 # The server's CPU time so far, in clock ticks: per request it varies less with the
 # machine's other load than the request rate does.
 server_ticks() { for p in "${pids[@]}"; do cat "/proc/$p/stat"; done | awk '{ t += $14 + $15 } END { print t }'; }
+# PostgreSQL's too (the postmaster and its backends), for the postgres store.
+pg_ticks() {
+  local pm
+  pm="$(head -1 "$data/pg/data/postmaster.pid" 2>/dev/null)" || { echo 0; return; }
+  for p in "$pm" $(pgrep -P "$pm"); do cat "/proc/$p/stat" 2>/dev/null; done | awk '{ t += $14 + $15 } END { print t + 0 }'
+}
+per_request_us() {  # ticks requests
+  awk -v t="$1" -v n="${2:-0}" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", n ? t * 1e6 / hz / n : 0 }'
+}
 
 run() {  # name script threads
-  local out before requests
+  local out before pg_before requests
   before="$(server_ticks)"
+  pg_before="$(pg_ticks)"
   out="$(BENCH_DIR="$here" taskset -c "$client_cpus" wrk -t "$3" -c "$4" -d "${duration}s" --latency \
     -s "$here/$2" "$url" -- "$key" "$data/cookies.txt" | grep '^RESULT')"
   requests="$(sed -n 's/.*requests=\([0-9]*\).*/\1/p' <<<"$out")"
-  printf '%-22s %s server_cpu_us=%s\n' "$1" "${out#RESULT }" \
-    "$(awk -v t="$(( $(server_ticks) - before ))" -v n="${requests:-0}" -v hz="$(getconf CLK_TCK)" \
-      'BEGIN { printf "%.1f", n ? t * 1e6 / hz / n : 0 }')"
+  printf '%-22s %s server_cpu_us=%s%s\n' "$1" "${out#RESULT }" \
+    "$(per_request_us "$(( $(server_ticks) - before ))" "$requests")" \
+    "${pg_private_url:+ pg_cpu_us=$(per_request_us "$(( $(pg_ticks) - pg_before ))" "$requests")}"
 }
 
 echo "web API: $nodes node(s) on ports ${ports[*]} ($store store), server cores ${server_cpus[*]:0:$nodes}, wrk cores $client_cpus${pg_private_url:+, PostgreSQL cores ${PG_CPUS:-4,5}}, ${duration}s each"

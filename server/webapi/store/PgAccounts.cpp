@@ -45,8 +45,7 @@ bool PgAccounts::ReadUser(const PgResult& r, int row, int first, UserRecord& u)
 StoreStatus PgAccounts::FindUserWhere(const char* sql, const PgParams& key, UserRecord& out)
 {
     StoreStatus s = StoreStatus::Failed;
-    _db.Read([&](PgConnection& c) {
-        PgResult r = c.Run(sql, key);
+    _db.ReadOne(sql, key, [&](const PgResult& r) {
         if (r.Rows() > 0) ReadUser(r, 0, 0, out);
         s = r.Rows() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
     });
@@ -81,7 +80,8 @@ StoreStatus PgAccounts::CreateUser(const std::string& loginId, const std::string
 
 StoreStatus PgAccounts::ChangeUser(int32_t uniqueId, const char* sql, const PgParams& params)
 {
-    return _db.Write(std::to_string(uniqueId), [&](PgConnection& c) { return OkOrNotFound(c.Run(sql, params)); });
+    return _db.Write(std::to_string(uniqueId), sql, params,
+                     [](PgConnection&, const PgResult& r) { return OkOrNotFound(r); });
 }
 
 StoreStatus PgAccounts::SetPasswordHash(int32_t uniqueId, const std::string& passwordHash)

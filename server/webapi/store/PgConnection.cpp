@@ -88,7 +88,7 @@ PgConnection::PgConnection(const std::string& url)
 
 PgConnection::~PgConnection() { PQfinish(_conn); }
 
-PgResult PgConnection::Run(const char* sql, const PgParams& params)
+const std::string& PgConnection::Prepared(const char* sql)
 {
     auto it = _prepared.find(sql);
     if (it == _prepared.end()) {
@@ -99,21 +99,81 @@ PgResult PgConnection::Run(const char* sql, const PgParams& params)
         if (!ok) throw std::runtime_error("store statement cannot be prepared: " + Error());
         it = _prepared.emplace(sql, name).first;
     }
+    return it->second;
+}
+
+namespace {
+struct Marshalled {
+    explicit Marshalled(const PgParams* params)
+    {
+        if (!params) return;
+        for (const auto& v : params->values) {
+            values.push_back(v.data());
+            lengths.push_back(static_cast<int>(v.size()));
+        }
+        formats = params->binary.data();
+    }
+    int Count() const { return static_cast<int>(values.size()); }
     std::vector<const char*> values;
     std::vector<int> lengths;
-    for (const auto& v : params.values) {
-        values.push_back(v.data());
-        lengths.push_back(static_cast<int>(v.size()));
-    }
-    PGresult* r = PQexecPrepared(_conn, it->second.c_str(), static_cast<int>(values.size()), values.data(),
-                                 lengths.data(), params.binary.data(), 1);
+    const int* formats = nullptr;
+};
+
+bool Succeeded(const PGresult* r)
+{
     const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+}  // namespace
+
+PgResult PgConnection::Run(const char* sql, const PgParams& params)
+{
+    const std::string& name = Prepared(sql);
+    const Marshalled m(&params);
+    PGresult* r = PQexecPrepared(_conn, name.c_str(), m.Count(), m.values.data(), m.lengths.data(), m.formats, 1);
+    if (!Succeeded(r)) {
         std::string msg = Error();
         PQclear(r);
         throw std::runtime_error("store statement failed: " + msg);
     }
     return PgResult(r);
+}
+
+void PgConnection::Abandon(const std::string& what)
+{
+    const std::string msg = what + ": " + Error();
+    PQfinish(_conn);
+    _conn = nullptr;
+    throw std::runtime_error(msg);
+}
+
+std::vector<PgResult> PgConnection::RunTogether(const std::vector<PgStatement>& statements)
+{
+    for (const auto& s : statements) Prepared(s.sql);
+    if (PQenterPipelineMode(_conn) != 1) throw std::runtime_error("store pipeline refused: " + Error());
+    for (const auto& s : statements) {
+        const Marshalled m(s.params);
+        if (PQsendQueryPrepared(_conn, Prepared(s.sql).c_str(), m.Count(), m.values.data(), m.lengths.data(), m.formats,
+                                1) != 1)
+            Abandon("store statements could not be sent");
+    }
+    if (PQpipelineSync(_conn) != 1) Abandon("store statements could not be sent");
+    std::vector<PgResult> out;
+    std::string failure;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        PGresult* r = PQgetResult(_conn);
+        if (!r) Abandon("store answers broke off");
+        if (failure.empty() && !Succeeded(r)) failure = OneLine(PQresultErrorMessage(r));
+        out.emplace_back(r);
+        // Each statement's answer ends with an empty one.
+        while (PGresult* more = PQgetResult(_conn)) PQclear(more);
+    }
+    PGresult* sync = PQgetResult(_conn);
+    const bool synced = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    if (!synced || PQexitPipelineMode(_conn) != 1) Abandon("store answers out of step");
+    if (!failure.empty()) throw std::runtime_error("store statement failed: " + failure);
+    return out;
 }
 
 bool PgConnection::Exec(const char* sql)

@@ -42,6 +42,12 @@ public:
     std::vector<int> binary;  // strings go as their bytes, numbers as decimal text
 };
 
+// One statement of several sent together.
+struct PgStatement {
+    const char* sql;
+    const PgParams* params;  // none: no parameters
+};
+
 class PgConnection {
 public:
     // Connects to the URL (libpq's connection URI or key=value forms). Throws
@@ -54,6 +60,10 @@ public:
     // Runs the statement, prepared once per connection (keyed by the SQL literal's address).
     // Throws std::runtime_error on any error, which leaves a transaction in progress failed.
     PgResult Run(const char* sql, const PgParams& params = {});
+    // Runs the statements in one round trip (libpq's pipeline mode) and gives their rows in
+    // order. When one fails the server skips the rest; it throws once every answer is read,
+    // which leaves a transaction in progress failed.
+    std::vector<PgResult> RunTogether(const std::vector<PgStatement>& statements);
     // Runs SQL without parameters (may hold several statements); false on error.
     bool Exec(const char* sql);
 
@@ -62,6 +72,10 @@ public:
     std::string Error() const;
 
 private:
+    const std::string& Prepared(const char* sql);
+    // Ends a connection whose state is unknown (a send broke off): the next use makes another.
+    [[noreturn]] void Abandon(const std::string& what);
+
     pg_conn* _conn = nullptr;
     std::map<const char*, std::string> _prepared;  // SQL literal -> statement name
 };

@@ -5,6 +5,7 @@
 
 #include "common/Log.h"
 #include "server/webapi/store/PgConnection.h"
+#include "server/webapi/store/StoreFigures.h"
 
 namespace server::webapi {
 
@@ -12,6 +13,7 @@ namespace {
 // As the SQLite writer's batches.
 constexpr size_t kMaxBatch = 256;
 constexpr size_t kMaxQueue = 4096;
+constexpr char kBegin[] = "BEGIN";
 
 // Runs fn in a transaction; false (rolled back) when anything in it fails.
 template <class Fn>
@@ -35,19 +37,23 @@ bool InTransaction(PgConnection& c, Fn&& fn)
 PgDatabase::PgDatabase(const std::string& url, int connections, const std::function<void(PgConnection&)>& prepare)
     : _url(url)
 {
-    connections = std::max(2, connections);
+    connections = std::max(3, connections);
     const int writers = std::max(1, connections / 4);
-    _readersMax = connections - writers;
+    const int batchedReaders = std::max(1, connections / 4);
+    _readersMax = connections - writers - batchedReaders;
     auto first = std::make_unique<PgConnection>(_url);
     prepare(*first);
     _readers.push_back(std::move(first));
     _readersOpen = 1;
-    for (int i = 0; i < writers; ++i) _queues.push_back(std::make_unique<WriteQueue<PgConnection>>(kMaxBatch, kMaxQueue));
+    for (int i = 0; i < writers; ++i) _queues.push_back(std::make_unique<Queue>(kMaxBatch, kMaxQueue));
     for (auto& q : _queues) _writers.emplace_back([this, &q = *q] { WriterLoop(q); });
+    _batchedReads = std::make_unique<PgBatchedReads>(
+        batchedReaders, [this] { return Connect(); }, [this](const std::exception& e) { Failed(e); });
 }
 
 PgDatabase::~PgDatabase()
 {
+    _batchedReads.reset();
     for (auto& q : _queues) q->Stop();
     for (auto& t : _writers) t.join();
 }
@@ -70,10 +76,16 @@ void PgDatabase::Failed(const std::exception& e)
 
 StoreStatus PgDatabase::Write(const std::string& account, WriteJob job)
 {
+    return Write(account, nullptr, {}, [job = std::move(job)](PgConnection& c, const PgResult&) { return job(c); });
+}
+
+StoreStatus PgDatabase::Write(const std::string& account, const char* sql, PgParams params,
+                              std::function<StoreStatus(PgConnection&, const PgResult&)> then)
+{
     const size_t writer = account.empty() ? 0 : std::hash<std::string>{}(account) % _queues.size();
     // Every node's writers lock accounts in the order of their names, so that two nodes'
     // batches never wait for each other in a circle.
-    return _queues[writer]->Submit(std::move(job), account);
+    return _queues[writer]->Submit(PgWrite{sql, std::move(params), std::move(then)}, account);
 }
 
 long PgDatabase::BatchesCommitted() const
@@ -83,10 +95,10 @@ long PgDatabase::BatchesCommitted() const
     return n;
 }
 
-void PgDatabase::WriterLoop(WriteQueue<PgConnection>& queue)
+void PgDatabase::WriterLoop(Queue& queue)
 {
     std::unique_ptr<PgConnection> c;
-    WriteQueue<PgConnection>::Batch batch;
+    Queue::Batch batch;
     while (queue.Take(batch)) {
         std::vector<StoreStatus> results(batch.size(), StoreStatus::Failed);
         try {
@@ -100,20 +112,64 @@ void PgDatabase::WriterLoop(WriteQueue<PgConnection>& queue)
     }
 }
 
-void PgDatabase::RunBatch(PgConnection& c, WriteQueue<PgConnection>::Batch& batch, std::vector<StoreStatus>& results)
+namespace {
+StoreStatus RunAlone(PgConnection& c, const PgWrite& w)
 {
-    if (InTransaction(c, [&] {
-            for (size_t i = 0; i < batch.size(); ++i) results[i] = batch[i]->job(c);
-        }))
-        return;
+    return w.then(c, w.sql ? c.Run(w.sql, w.params) : PgResult());
+}
+}  // namespace
+
+bool PgDatabase::RunTogether(PgConnection& c, Queue::Batch& batch, std::vector<StoreStatus>& results)
+{
+    try {
+        // The writes in the batch's order: each run of first statements goes in one round
+        // trip (the first with the BEGIN), then their `then`s; a write without one runs alone.
+        // A `then` that runs after later writes' statements sees them, as any later write
+        // would, and only reads or changes rows its own statement has locked.
+        bool begun = false;
+        for (size_t i = 0; i < batch.size();) {
+            std::vector<PgStatement> together;
+            if (!begun) together.push_back({kBegin, nullptr});
+            size_t end = i;
+            for (; end < batch.size() && batch[end]->job.sql; ++end)
+                together.push_back({batch[end]->job.sql, &batch[end]->job.params});
+            if (!together.empty()) {
+                const std::vector<PgResult> rows = c.RunTogether(together);
+                const size_t first = rows.size() - (end - i);
+                for (size_t k = i; k < end; ++k) results[k] = batch[k]->job.then(c, rows[first + k - i]);
+                begun = true;
+            }
+            if (end < batch.size()) {
+                results[end] = RunAlone(c, batch[end]->job);
+                ++end;
+            }
+            i = end;
+        }
+        if (c.Exec("COMMIT")) return true;
+        common::Log::Error("store commit failed: " + c.Error());
+    } catch (const std::exception& e) {
+        common::Log::Error(std::string("store write failed: ") + e.what());
+    }
+    if (c.Usable()) c.Exec("ROLLBACK");
+    return false;
+}
+
+void PgDatabase::RunBatch(PgConnection& c, Queue::Batch& batch, std::vector<StoreStatus>& results)
+{
+    if (RunTogether(c, batch, results)) return;
     // One write that failed (a lost race with another node, say) aborts the whole
     // transaction: every write then runs alone, so that only its own caller hears of it.
     std::fill(results.begin(), results.end(), StoreStatus::Failed);
-    if (batch.size() == 1) return;
+    if (batch.size() == 1 || !c.Usable()) return;
     for (size_t i = 0; i < batch.size() && c.Usable(); ++i) {
         StoreStatus s = StoreStatus::Failed;
-        if (InTransaction(c, [&] { s = batch[i]->job(c); })) results[i] = s;
+        if (InTransaction(c, [&] { s = RunAlone(c, batch[i]->job); })) results[i] = s;
     }
+}
+
+bool PgDatabase::ReadOne(const char* sql, PgParams params, std::function<void(const PgResult&)> take)
+{
+    return _batchedReads->Run(PgRead{sql, std::move(params), std::move(take)});
 }
 
 bool PgDatabase::Read(const std::function<void(PgConnection&)>& read)
@@ -121,6 +177,7 @@ bool PgDatabase::Read(const std::function<void(PgConnection&)>& read)
     std::unique_ptr<PgConnection> c;
     bool ok = false;
     try {
+        const auto asked = StoreFigures::Clock::now();
         {
             std::unique_lock lock(_readMutex);
             _readFree.wait(lock, [&] { return !_readers.empty() || _readersOpen < _readersMax; });
@@ -131,6 +188,7 @@ bool PgDatabase::Read(const std::function<void(PgConnection&)>& read)
                 ++_readersOpen;
             }
         }
+        StoreFigures::Waited(StoreCall::Read, asked);
         if (!c || !c->Usable()) c = Connect();
         read(*c);
         ok = true;
@@ -141,6 +199,7 @@ bool PgDatabase::Read(const std::function<void(PgConnection&)>& read)
         } else
             Failed(e);
         if (c && !c->Usable()) c.reset();
+        StoreFigures::Failed(StoreCall::Read);
     }
     std::lock_guard lock(_readMutex);
     if (c)

@@ -43,11 +43,9 @@ void PgSessions::MarkSeen(const std::string& hash, Session& session, int64_t now
 {
     if (session.lastSeen >= now) return;
     const int64_t seen = session.lastSeen;
-    _db.Write(std::to_string(session.uniqueId), [&](PgConnection& c) {
-        c.Run("UPDATE sessions SET last_seen = $1 WHERE token_hash = $2 AND last_seen < $1 AND last_seen >= $3",
-              PgParams().Bind(now).Bind(hash).Bind(seen));
-        return StoreStatus::Ok;
-    });
+    _db.Write(std::to_string(session.uniqueId),
+              "UPDATE sessions SET last_seen = $1 WHERE token_hash = $2 AND last_seen < $1 AND last_seen >= $3",
+              PgParams().Bind(now).Bind(hash).Bind(seen), [](PgConnection&, const PgResult&) { return StoreStatus::Ok; });
     session.lastSeen = now;
 }
 
@@ -55,11 +53,9 @@ SessionState PgSessions::TouchSession(const std::string& token, int64_t now, int
 {
     const std::string hash = SessionTokenHash(token);
     SessionState state = SessionState::Unknown;
-    const bool asked = _db.Read([&](PgConnection& c) {
-        state = ReadSession(c.Run("SELECT unique_id, login_id, last_seen FROM sessions WHERE token_hash = $1",
-                                  PgParams().Bind(hash)),
-                            token, now, timeout, out);
-    });
+    const bool asked = _db.ReadOne("SELECT unique_id, login_id, last_seen FROM sessions WHERE token_hash = $1",
+                                   PgParams().Bind(hash),
+                                   [&](const PgResult& r) { state = ReadSession(r, token, now, timeout, out); });
     if (!asked) return SessionState::Failed;
     if (state == SessionState::Live) MarkSeen(hash, out, now);
     return state;

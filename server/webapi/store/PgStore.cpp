@@ -9,7 +9,8 @@ namespace server::webapi {
 PgStoreDatabase::PgStoreDatabase(const std::string& url, int connections) : _database(url, connections, MigratePg) {}
 
 PgStore::PgStore(const std::string& url, int connections)
-    : PgStoreDatabase(url, connections), PgAccounts(_database), PgSessions(_database), PgTrust(_database)
+    : PgStoreDatabase(url, connections), PgAccounts(_database), PgSessions(_database), PgTrust(_database),
+      PgOperators(_database)
 {
 }
 
@@ -18,8 +19,7 @@ SessionState PgStore::TouchSessionAndUser(const std::string& token, int64_t now,
 {
     const std::string hash = SessionTokenHash(token);
     SessionState state = SessionState::Unknown;
-    const bool asked = _database.Read([&](PgConnection& c) {
-        const PgResult r = c.Run(kSessionAndUserSql, PgParams().Bind(hash));
+    const bool asked = _database.ReadOne(kSessionAndUserSql, PgParams().Bind(hash), [&](const PgResult& r) {
         state = ReadSession(r, token, now, timeout, session);
         if (state == SessionState::Live) account = ReadUser(r, 0, 3, user) ? StoreStatus::Ok : StoreStatus::NotFound;
     });

@@ -224,23 +224,23 @@ std::vector<ClaimMatch> PgTrust::AddWitnessedResults(const std::vector<ResultRec
 
 StoreStatus PgTrust::AddClaim(const ClaimRecord& claim, size_t maxPending, std::vector<ClaimMatch>& matched)
 {
-    return _db.Write(claim.loginId, [&](PgConnection& c) {
-        PgResult kept = c.Run("SELECT add_judge_claim($1, $2, $3, $4, $5, $6, $7)",
-                              PgParams()
-                                  .Bind(claim.loginId)
-                                  .Bind(claim.win ? 1 : 0)
-                                  .Bind(claim.rate)
-                                  .Bind(static_cast<int64_t>(claim.points))
-                                  .Bind(claim.atMs)
-                                  .Bind(claim.unixAt)
-                                  .Bind(static_cast<int64_t>(maxPending)));
-        const int64_t waiting = kept.Int(0, 0);
-        if (waiting < 0) return StoreStatus::Exists;
-        matched.clear();
-        // The function holds the account's lock for the rest of the transaction.
-        if (waiting > 0) matched = MatchClaims(c, claim.loginId);
-        return StoreStatus::Ok;
-    });
+    return _db.Write(claim.loginId, "SELECT add_judge_claim($1, $2, $3, $4, $5, $6, $7)",
+                     PgParams()
+                         .Bind(claim.loginId)
+                         .Bind(claim.win ? 1 : 0)
+                         .Bind(claim.rate)
+                         .Bind(static_cast<int64_t>(claim.points))
+                         .Bind(claim.atMs)
+                         .Bind(claim.unixAt)
+                         .Bind(static_cast<int64_t>(maxPending)),
+                     [&](PgConnection& c, const PgResult& kept) {
+                         const int64_t waiting = kept.Int(0, 0);
+                         if (waiting < 0) return StoreStatus::Exists;
+                         matched.clear();
+                         // The function holds the account's lock for the rest of the transaction.
+                         if (waiting > 0) matched = MatchClaims(c, claim.loginId);
+                         return StoreStatus::Ok;
+                     });
 }
 
 std::vector<ClaimRecord> PgTrust::TakeStaleClaims(int64_t claimsBefore, int64_t resultsBefore)

@@ -8,6 +8,7 @@
 #include "server/webapi/store/SqliteConnection.h"
 #include "server/webapi/store/SqliteReadLease.h"
 #include "server/webapi/store/SqliteTrust.h"
+#include "server/webapi/store/StoreFigures.h"
 
 namespace server::webapi {
 
@@ -110,7 +111,7 @@ StoreStatus SqliteAccounts::FindUserWhere(const char* sql, const Key& key, UserR
         }
         return rc == SQLITE_DONE ? StoreStatus::NotFound : StoreStatus::Failed;
     } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
+        StoreFigures::ReadFailed(e);
         return StoreStatus::Failed;
     }
 }
@@ -278,7 +279,7 @@ std::vector<UserRecord> SqliteAccounts::Ranking(RankingOrder order, int limit, i
         st.Bind(now).Bind(limit);
         while (st.Step() == SQLITE_ROW) out.push_back(ReadUser(st));
     } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
+        StoreFigures::ReadFailed(e);
     }
     return out;
 }
@@ -291,7 +292,7 @@ std::string SqliteAccounts::GetText(const std::string& key)
         st.Bind(key);
         if (st.Step() == SQLITE_ROW) return st.Text(0);
     } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
+        StoreFigures::ReadFailed(e);
     }
     return "";
 }

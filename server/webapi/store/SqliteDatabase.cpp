@@ -5,6 +5,7 @@
 #include "common/Log.h"
 #include "server/webapi/store/SqliteConnection.h"
 #include "server/webapi/store/SqliteReadLease.h"
+#include "server/webapi/store/StoreFigures.h"
 
 namespace server::webapi {
 
@@ -35,16 +36,20 @@ SqliteDatabase::~SqliteDatabase()
 
 SqliteDatabase::ReadLease SqliteDatabase::Lease()
 {
+    const auto asked = StoreFigures::Clock::now();
     std::unique_lock lock(_readMutex);
     for (;;) {
         if (!_readers.empty()) {
             auto conn = std::move(_readers.back());
             _readers.pop_back();
+            lock.unlock();
+            StoreFigures::Waited(StoreCall::Read, asked);
             return ReadLease(*this, std::move(conn));
         }
         if (_readersOpen < _readersMax) {
             ++_readersOpen;
             lock.unlock();
+            StoreFigures::Waited(StoreCall::Read, asked);
             try {
                 return ReadLease(*this, std::make_unique<SqliteConnection>(_path));
             } catch (...) {
@@ -91,7 +96,7 @@ void SqliteDatabase::ReadRows(const char* sql, const std::function<void(Statemen
         bind(st);
         while (st.Step() == SQLITE_ROW) row(st);
     } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
+        StoreFigures::ReadFailed(e);
     }
 }
 

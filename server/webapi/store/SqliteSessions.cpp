@@ -5,6 +5,7 @@
 #include "common/Log.h"
 #include "server/webapi/store/SqliteConnection.h"
 #include "server/webapi/store/SqliteReadLease.h"
+#include "server/webapi/store/StoreFigures.h"
 
 namespace server::webapi {
 
@@ -79,7 +80,7 @@ bool SqliteSessions::RestoreSession(const std::string& token)
         s.loginId = st.Text(1);
         s.lastSeen = st.Int(2);
     } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
+        StoreFigures::ReadFailed(e);
         return false;
     }
     _sessions.Restore(s);

@@ -10,6 +10,7 @@
 #include "server/webapi/store/ClaimPairing.h"
 #include "server/webapi/store/SqliteConnection.h"
 #include "server/webapi/store/SqliteReadLease.h"
+#include "server/webapi/store/StoreFigures.h"
 
 namespace server::webapi {
 
@@ -191,7 +192,7 @@ std::vector<RevocationRecord> SqliteTrust::RevocationsSince(int64_t since, int64
         }
         c->Exec("COMMIT");
     } catch (const std::exception& e) {
-        common::Log::Error(std::string("store read failed: ") + e.what());
+        StoreFigures::ReadFailed(e);
     }
     return out;
 }

@@ -12,23 +12,30 @@
 #include <vector>
 
 #include "server/webapi/store/Store.h"
+#include "server/webapi/store/StoreFigures.h"
 
 namespace server::webapi {
 
-template <class Connection>
+// Job: one write on a writer's connection, inside the batch's transaction; its status is the
+// caller's answer (a store may describe its writes in a richer type of its own).
+template <class Connection, class JobType = std::function<StoreStatus(Connection&)>>
 class WriteQueue {
 public:
-    // One write on a writer's connection, inside the batch's transaction; its status is the
-    // caller's answer.
-    using Job = std::function<StoreStatus(Connection&)>;
+    using Job = JobType;
     struct Pending {
         Job job;
         std::string order;
         std::promise<StoreStatus> done;
+        StoreFigures::Clock::time_point queued;
     };
     using Batch = std::vector<std::unique_ptr<Pending>>;
 
-    WriteQueue(size_t maxBatch, size_t maxQueue) : _maxBatch(maxBatch), _maxQueue(maxQueue) {}
+    // call: what the queue's jobs are counted as in the store's figures.
+    WriteQueue(size_t maxBatch, size_t maxQueue, StoreCall call = StoreCall::Write)
+        : _maxBatch(maxBatch), _maxQueue(maxQueue), _call(call)
+    {
+        StoreFigures::Show();
+    }
 
     // Queues the job and waits for its batch; Failed once the queue stops. A batch runs its
     // jobs in the order of `order` (ties as they came): writers that each take row locks in
@@ -38,6 +45,7 @@ public:
         auto pending = std::make_unique<Pending>();
         pending->job = std::move(job);
         pending->order = std::move(order);
+        pending->queued = StoreFigures::Clock::now();
         auto result = pending->done.get_future();
         {
             std::unique_lock lock(_mutex);
@@ -61,6 +69,7 @@ public:
             batch.assign(std::make_move_iterator(_queue.begin()), std::make_move_iterator(_queue.begin() + n));
             _queue.erase(_queue.begin(), _queue.begin() + n);
         }
+        for (const auto& p : batch) StoreFigures::Waited(_call, p->queued);
         std::stable_sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
         _space.notify_all();
         return true;
@@ -73,7 +82,10 @@ public:
             std::lock_guard lock(_mutex);
             ++_batches;
         }
-        for (size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(results[i]);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (results[i] == StoreStatus::Failed) StoreFigures::Failed(_call);
+            batch[i]->done.set_value(results[i]);
+        }
         batch.clear();
     }
 
@@ -97,6 +109,7 @@ public:
 private:
     const size_t _maxBatch;
     const size_t _maxQueue;
+    const StoreCall _call;
     mutable std::mutex _mutex;
     std::condition_variable _ready;
     std::condition_variable _space;
