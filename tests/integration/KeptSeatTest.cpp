@@ -87,6 +87,18 @@ protected:
         }));
     }
     // A reliable call to all, numbered.
+    // neko01 and neko02 in a room on a service keeping seats seatTtl seconds; neko01 is cut
+    // off for `seconds`, until neko02 sees it away.
+    std::pair<Member&, Member&> TwoThenTheFirstCutOff(const std::string& seatTtl, double seconds)
+    {
+        StartServer(seatTtl);
+        Member& a = Add("neko01");
+        Member& b = Add("neko02");
+        Room({&a, &b});
+        a.cut->For(seconds);
+        EXPECT_TRUE(Until([&] { return b.away == std::vector<int>{1}; }));
+        return {a, b};
+    }
     static void Jump(Member& m, int16_t n)
     {
         ASSERT_TRUE(m.client.Call("RPCDisableShot", CallTarget::All, {int16_t(0), n, int16_t(0)}));
@@ -147,12 +159,7 @@ TEST_F(KeptSeatTest, AMemberCutOffForFiveSecondsComesBackIntoItsSeatWithNothingL
 
 TEST_F(KeptSeatTest, PastTheSeatsWindowTheMemberLeavesAndItsClientLosesTheConnection)
 {
-    StartServer("2");
-    Member& a = Add("neko01");
-    Member& b = Add("neko02");
-    Room({&a, &b});
-    a.cut->For(6);
-    ASSERT_TRUE(Until([&] { return b.away == std::vector<int>{1}; }));
+    auto [a, b] = TwoThenTheFirstCutOff("2", 6);
     EXPECT_TRUE(b.left.empty());
     ASSERT_TRUE(Until([&] { return b.left == std::vector<int>{1}; }));
     ASSERT_TRUE(Until([&] { return a.disconnected; }, 20));
@@ -199,12 +206,7 @@ TEST_F(KeptSeatTest, AForgedTokenOrAnotherAccountsTokenIsRefused)
 
 TEST_F(KeptSeatTest, AFreshLoginOfTheAccountGivesTheKeptSeatUp)
 {
-    StartServer("20");
-    Member& a = Add("neko01");
-    Member& b = Add("neko02");
-    Room({&a, &b});
-    a.cut->For(30);
-    ASSERT_TRUE(Until([&] { return b.away == std::vector<int>{1}; }));
+    auto [a, b] = TwoThenTheFirstCutOff("20", 30);
     Member& again = Add("neko01");  // the same player, logged in anew
     ASSERT_TRUE(Until([&] { return b.left == std::vector<int>{1}; }));
     EXPECT_TRUE(again.client.InLobby());
