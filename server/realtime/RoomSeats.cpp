@@ -33,7 +33,9 @@ bool RoomService::KeepSeat(Client& c)
     // Items and boxes go on: the master role passes at once, and does not come back.
     if (r.master == c.number && PresentMember(r) != &c) {
         r.master = PresentMember(r)->number;
-        SendToRoom(r, room::Encode(room::MasterChanged{r.master}));
+        const auto changed = room::Encode(room::MasterChanged{r.master});
+        SendToRoom(r, changed);
+        _recorder.Add(r.battle, EnetServerHost::Now(), changed);
     }
     return true;
 }
@@ -41,7 +43,8 @@ bool RoomService::KeepSeat(Client& c)
 void RoomService::GiveUpKeptSeats(const std::string& account)
 {
     for (PeerId peer : _seats.KeptOf(account))
-        if (auto it = _clients.find(peer); it != _clients.end()) RemoveFromRoom(*it->second);
+        if (auto it = _clients.find(peer); it != _clients.end())
+            RemoveFromRoom(*it->second, common::recording::LeaveReason::Disconnected);
 }
 
 void RoomService::ExpireSeats(double now)
@@ -50,7 +53,7 @@ void RoomService::ExpireSeats(double now)
         auto it = _clients.find(peer);
         if (it == _clients.end()) continue;
         common::Log::Info("room: " + it->second->name + " did not come back in time; seat given up");
-        RemoveFromRoom(*it->second);
+        RemoveFromRoom(*it->second, common::recording::LeaveReason::Disconnected);
     }
     for (PeerId peer : _vacated) _clients.erase(peer);
     _vacated.clear();
@@ -82,7 +85,7 @@ void RoomService::HandleResume(Client& c, const uint8_t* data, size_t size)
     auto missed = it->second->toMember.After(resume->received);
     if (!missed) {
         common::Log::Warning("room: " + ticket->loginId + " missed more than its seat kept; seat given up");
-        if (it->second->away) RemoveFromRoom(*it->second);
+        if (it->second->away) RemoveFromRoom(*it->second, common::recording::LeaveReason::Disconnected);
         return Refuse(c, Reason::SeatGone);
     }
 

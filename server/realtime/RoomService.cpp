@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Hmac.h"
+#include "common/HostName.h"
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
 #include "server/directory/NodeId.h"
@@ -12,6 +13,7 @@ namespace server {
 namespace room = common::room;
 using room::Kind;
 using room::Reason;
+using common::recording::LeaveReason;
 
 namespace {
 constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
@@ -34,7 +36,8 @@ RoomService::RoomService(const common::Settings& settings)
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); }),
       _figures("room", [](uint32_t r) { return room::ReasonName(static_cast<Reason>(r)); },
-               static_cast<uint32_t>(Reason::SeatGone) + 1)
+               static_cast<uint32_t>(Reason::SeatGone) + 1),
+      _recorder(BattleRecorder::From(settings))
 {
     // Every reliable message to a member is counted (and kept while it has a seat), so that
     // one that comes back after a drop is sent what it missed.
@@ -52,6 +55,8 @@ int RoomService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
     _reports.Bound(bound);
+    _recorder.SetNode(common::HostName() + ":" + std::to_string(bound));
+    _recorder.TellBattles([this](common::link::BattleNote note) { _sessions.Report(std::move(note)); });
     _sessions.Start();
     if (_redis) _redis->Start();
     return bound;
@@ -66,6 +71,8 @@ void RoomService::Stop()
 void RoomService::Run()
 {
     _net.Run(*this);
+    for (auto& [key, r] : _rooms) _recorder.Close(r->battle, EnetServerHost::Now(), common::recording::CloseReason::Shutdown);
+    _recorder.Drain();
     // Every peer hears why at once, instead of at its own time-out.
     _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
 }
@@ -91,7 +98,7 @@ void RoomService::OnDisconnected(PeerId peer, bool goodbye)
     if (it == _clients.end()) return;
     Client& c = *it->second;
     if (!goodbye && KeepSeat(c)) return;  // gone silent: it may come back
-    RemoveFromRoom(c);
+    RemoveFromRoom(c, LeaveReason::Disconnected);
     _sessions.Release(c.name, peer);
     _clients.erase(it);
 }
@@ -110,7 +117,7 @@ void RoomService::Refuse(Client& c, Reason reason)
 void RoomService::Drop(Client& c, const char* why)
 {
     common::Log::Warning(std::string("room: dropping peer ") + (c.name.empty() ? "(unnamed)" : c.name) + ": " + why);
-    RemoveFromRoom(c);
+    RemoveFromRoom(c, LeaveReason::Dropped);
     Refuse(c, Reason::BadRequest);
 }
 
@@ -202,6 +209,7 @@ void RoomService::Handle(Client& c, room::CreateRoom& req)
     if (!r->password.empty() || r->properties.count(common::property::kRoomPassword.key))
         r->properties[common::property::kRoomPassword.key] = std::string(r->password.empty() ? "" : room::kPasswordMarker);
     r->lobbyKeys = std::move(req.lobbyKeys);
+    r->battle = _recorder.Open(r->version, r->name, r->capacity, r->properties, r->lobbyKeys, EnetServerHost::Now());
     Room& ref = *r;
     _rooms.emplace(key, std::move(r));
     Enter(c, ref, true);
@@ -249,11 +257,16 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     }
     for (Client* m : r.members)
         if (m->away) _net.Send(c.peer, room::Encode(room::PlayerAway{m->number, true}));
-    SendToRoom(r, room::Encode(room::PlayerEntered{{c.number, c.name, c.properties, c.gameMaster}}), &c);
-    _lobby.Changed(r.version, r.name, EnetServerHost::Now());
+    const auto entered = room::Encode(room::PlayerEntered{{c.number, c.name, c.properties, c.gameMaster}});
+    SendToRoom(r, entered, &c);
+    const double now = EnetServerHost::Now();
+    _recorder.Add(r.battle, now, entered);
+    _recorder.Member(r.battle, c.name);
+    if (r.members.size() == 1) _recorder.Add(r.battle, now, room::MasterChanged{r.master});
+    _lobby.Changed(r.version, r.name, now);
 }
 
-void RoomService::RemoveFromRoom(Client& c)
+void RoomService::RemoveFromRoom(Client& c, LeaveReason why)
 {
     Room* r = c.room;
     if (!r) return;
@@ -268,8 +281,11 @@ void RoomService::RemoveFromRoom(Client& c)
         _vacated.push_back(c.peer);
     }
     r->members.erase(std::remove(r->members.begin(), r->members.end(), &c), r->members.end());
-    _lobby.Changed(r->version, r->name, EnetServerHost::Now());
+    const double now = EnetServerHost::Now();
+    _lobby.Changed(r->version, r->name, now);
+    _recorder.Add(r->battle, now, common::recording::MemberLeft{c.number, why});
     if (r->members.empty()) {
+        _recorder.Close(r->battle, now, common::recording::CloseReason::Emptied);
         _rooms.erase(r->key);
         return;
     }
@@ -278,7 +294,9 @@ void RoomService::RemoveFromRoom(Client& c)
     SendToRoom(*r, room::Encode(room::PlayerLeft{c.number}));
     if (r->master == c.number) {
         r->master = PresentMember(*r)->number;  // the lowest remaining number
-        SendToRoom(*r, room::Encode(room::MasterChanged{r->master}));
+        const auto changed = room::Encode(room::MasterChanged{r->master});
+        SendToRoom(*r, changed);
+        _recorder.Add(r->battle, now, changed);
     }
 }
 
@@ -294,7 +312,10 @@ void RoomService::Handle(Client& c, room::SetPlayerProperties& req)
 {
     c.properties = std::move(req.properties);
     StampLoginId(c);
-    if (c.room) SendToRoom(*c.room, room::Encode(room::PlayerPropertiesChanged{c.number, c.properties}));
+    if (!c.room) return;
+    const auto changed = room::Encode(room::PlayerPropertiesChanged{c.number, c.properties});
+    SendToRoom(*c.room, changed);
+    _recorder.Add(c.room->battle, EnetServerHost::Now(), changed);
 }
 
 void RoomService::Handle(Client& c, room::SetRoomProperties& req)
@@ -323,7 +344,9 @@ void RoomService::Handle(Client& c, room::SetRoomProperties& req)
         common::Log::Warning("room: " + c.name + " is not the master; lobby-visible properties left as they were");
     }
     if (props.empty()) return;
-    SendToRoom(r, room::Encode(room::RoomPropertiesChanged{props}));
+    const auto changed = room::Encode(room::RoomPropertiesChanged{props});
+    SendToRoom(r, changed);
+    _recorder.Add(r.battle, EnetServerHost::Now(), changed);
     if (visible) _lobby.Changed(r.version, r.name, EnetServerHost::Now());
 }
 
@@ -362,16 +385,19 @@ void RoomService::Handle(Client& c, room::CallRequest& req)
     }
     const int method = req.method;
     const common::ValueList args = method == common::rpc::ExecKickOut::kIndex ? req.args : common::ValueList{};
-    if (!to.empty()) Deliver(c, req, to);
+    const auto target = req.target;
+    const int16_t targetPlayer = req.targetPlayer;
+    const bool reliable = common::RemoteCallAt(method)->reliable;
+    const auto entry = room::Encode(room::Stamped(c.number, std::move(req)));
+    _recorder.Call(r.battle, entry, target, targetPlayer);
+    if (!to.empty()) Deliver(entry, reliable, to);
     // After the call itself, so that every device hears of the kick before the member leaves.
     CarryOutKick(c, method, args);
 }
 
-void RoomService::Deliver(const Client& sender, room::CallRequest& request, const std::vector<Client*>& to)
+void RoomService::Deliver(const std::vector<uint8_t>& entry, bool reliable, const std::vector<Client*>& to)
 {
     _deliveries += to.size();
-    const bool reliable = common::RemoteCallAt(request.method)->reliable;
-    const auto entry = room::Encode(room::Stamped(sender.number, std::move(request)));
     if (entry.empty()) return;  // the table was checked: never
     if (reliable) {
         // Sent at once, in order with the receiver's other reliable messages. What waits for
@@ -402,13 +428,16 @@ void RoomService::Witness(Client& c, int method, const common::ValueList& args)
                 if (m->number == dead->killerPlayerID && m != &c) killer = m;
     auto death = _kills.Saw(c.life, c.name, method, args, killer ? &killer->life : nullptr, killer ? killer->name : "",
                             EnetServerHost::Now());
-    if (death) _sessions.Report({"", c.room->name, death->killer, c.name, EnetServerHost::UnixSeconds(), death->counted});
+    if (death)
+        _sessions.Report({"", c.room->name, death->killer, c.name, EnetServerHost::UnixSeconds(), death->counted,
+                          BattleRecorder::IdOf(c.room->battle),
+                          BattleRecorder::TimeOf(c.room->battle, EnetServerHost::Now())});
 }
 
 void RoomService::DropRevoked(Client& c)
 {
     common::Log::Info("room: " + c.name + "'s ticket was revoked; session ended");
-    RemoveFromRoom(c);
+    RemoveFromRoom(c, LeaveReason::Dropped);
     Refuse(c, Reason::BadTicket);
 }
 
@@ -448,7 +477,7 @@ std::optional<room::RoomInfo> RoomService::RoomOf(const std::string& version, co
 void RoomService::Replace(PeerId older)
 {
     if (auto it = _clients.find(older); it != _clients.end()) {
-        RemoveFromRoom(*it->second);
+        RemoveFromRoom(*it->second, LeaveReason::Dropped);
         Refuse(*it->second, Reason::Replaced);
     }
 }
@@ -458,6 +487,7 @@ void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.
 void RoomService::OnTick(double now)
 {
     _batches.FlushDue(now);
+    _recorder.Tick(now);
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
@@ -478,7 +508,8 @@ void RoomService::OnTick(double now)
 
 double RoomService::NextTimer() const
 {
-    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _reports.Next(), _seats.NextExpiry()});
+    return std::min(
+        {_lobby.NextFlush(), _batches.NextFlush(), _reports.Next(), _recorder.NextFlush(), _seats.NextExpiry()});
 }
 
 }  // namespace server

@@ -15,6 +15,7 @@
 #include "common/RoomProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/realtime/BattleRecorder.h"
 #include "server/directory/RedisClient.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
@@ -76,6 +77,7 @@ private:
         int16_t master = 0;
         std::vector<Client*> members;  // in number order
         std::set<std::string> kicked;  // login IDs the master kicked out: they may not return
+        BattleRecorder::Battle* battle = nullptr;  // its recording, with recording on
     };
 
     void OnConnected(PeerId peer) override;
@@ -101,14 +103,14 @@ private:
     void DropRevoked(Client& c);
     // Its figures and rooms for the operators, every few seconds.
     void ReportNode(double now);
-    void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
+    void Deliver(const std::vector<uint8_t>& entry, bool reliable, const std::vector<Client*>& to);
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
     // The account's newer session (here or on another node) takes over from this one.
     void Replace(PeerId older);
     void Enter(Client& c, Room& room, bool created);
-    void RemoveFromRoom(Client& c);
+    void RemoveFromRoom(Client& c, common::recording::LeaveReason why = common::recording::LeaveReason::Left);
     void SendToRoom(Room& room, const std::vector<uint8_t>& bytes, const Client* except = nullptr);
     void PushLobbyTo(Client& c);
     static common::room::RoomInfo InfoOf(const Room& r);
@@ -143,6 +145,7 @@ private:
     std::vector<PeerId> _vacated;  // away members that left: their entries go at the next tick
     RealtimeFigures _figures;
     NodeReports _reports;
+    BattleRecorder _recorder;
     std::unique_ptr<RedisClient> _redis;  // with directory_url: what the room nodes share
 };
 

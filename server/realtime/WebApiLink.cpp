@@ -148,6 +148,17 @@ void WebApiLink::Tell(link::NodeReport node)
     _node = std::move(node);
 }
 
+void WebApiLink::Report(link::BattleNote battle)
+{
+    if (!_endpoint) return;
+    {
+        std::lock_guard lock(_mutex);
+        if (_battles.size() >= kMaxQueuedKills) _battles.pop_front();  // the listing's loss only
+        _battles.push_back(std::move(battle));
+    }
+    _changed.notify_all();
+}
+
 std::vector<link::Revocation> WebApiLink::TakeRevocations()
 {
     std::lock_guard lock(_mutex);
@@ -173,7 +184,7 @@ void WebApiLink::Run()
         if (more) continue;
         const auto wait = std::chrono::duration<double>(ok ? _pollSeconds : kRetrySeconds);
         // Kills wake it early only while the web API answers; otherwise it waits for the retry.
-        _changed.wait_for(lock, wait, [&] { return _stop || (ok && !_kills.empty()); });
+        _changed.wait_for(lock, wait, [&] { return _stop || (ok && (!_kills.empty() || !_battles.empty())); });
     }
     lock.unlock();
     Disconnect();
@@ -188,6 +199,7 @@ bool WebApiLink::Sync(bool& more)
         std::lock_guard lock(_mutex);
         for (size_t i = 0; i < _kills.size() && i < link::kMaxKills; ++i) request.kills.push_back(_kills[i]);
         request.node = std::exchange(_node, {});
+        for (size_t i = 0; i < _battles.size() && i < link::kMaxBattles; ++i) request.battles.push_back(_battles[i]);
     }
     const std::string body = link::Encode(request);
     const std::string signature = link::SignRequest(_secret, body, std::time(nullptr));
@@ -213,6 +225,8 @@ bool WebApiLink::Sync(bool& more)
         // Only the kills sent leave the queue; reports queued meanwhile wait for the next question.
         const size_t sent = std::min(request.kills.size(), _kills.size());
         _kills.erase(_kills.begin(), _kills.begin() + static_cast<long>(sent));
+        _battles.erase(_battles.begin(),
+                       _battles.begin() + static_cast<long>(std::min(request.battles.size(), _battles.size())));
         if (sent && !_killsReported)
             _killsReported = &metrics::Registry::Of(_service)
                                   .Counters("pomtaro_" + _service + "_kills_reported_total",

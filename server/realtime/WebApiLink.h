@@ -41,6 +41,8 @@ public:
     void Report(common::link::WitnessedKill kill);
     // The node's figures for the next question (a later call replaces an unsent one).
     void Tell(common::link::NodeReport node);
+    // A recorded battle's start or end, for the web API's list of battles.
+    void Report(common::link::BattleNote battle);
     std::vector<common::link::Revocation> TakeRevocations();
 
 private:
@@ -64,6 +66,7 @@ private:
     std::condition_variable _changed;
     bool _stop = false;
     std::deque<common::link::WitnessedKill> _kills;
+    std::deque<common::link::BattleNote> _battles;
     uint64_t _nextKill = 0;
     bool _dropLogged = false;
     std::vector<common::link::Revocation> _revoked;

@@ -58,4 +58,23 @@ void RawRoomPeer::Call(const std::string& method, common::CallTarget target, com
         common::room::CallRequest{static_cast<uint16_t>(common::FindRemoteCall(method)), target, to, std::move(args)}));
 }
 
+bool MeetAndPart(const std::string& address, const std::string& room, const std::string& host,
+                 const std::string& guest)
+{
+    RawRoomPeer a(address, host), b(address, guest);
+    auto pump = [&] {
+        a.Pump();
+        b.Pump();
+    };
+    if (!PumpUntil(pump, [&] { return a.inLobby && b.inLobby; })) return false;
+    a.CreateRoom(room);
+    if (!PumpUntil(pump, [&] { return a.number > 0; })) return false;
+    b.JoinRoom(room);
+    if (!PumpUntil(pump, [&] { return b.number > 0; })) return false;
+    b.Disconnect();
+    a.Disconnect();
+    PumpUntil(pump, [] { return false; }, 0.3);  // the goodbyes go out
+    return true;
+}
+
 }  // namespace testing_support

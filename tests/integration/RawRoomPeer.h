@@ -48,4 +48,9 @@ private:
     std::string _version, _ticket;
 };
 
+// Two members meet in a new room and leave it with a goodbye each: one short battle. False
+// when they never met.
+bool MeetAndPart(const std::string& address, const std::string& room, const std::string& host,
+                 const std::string& guest);
+
 }  // namespace testing_support

@@ -3,7 +3,11 @@
 # the web API stored: every bot's kills, deaths, rate and points equal `pomtaro-admin player
 # ID`, and the kills add up to the deaths with a killer in the events file. It also prints
 # what the run cost: CPU seconds and peak memory of each server process and of the bots, and
-# the bytes a second each bot sent and received.
+# the bytes a second each bot sent and received. The room service records each battle (on by
+# default) into the data directory: every room the bots met in is a file, and the web API
+# lists each (`pomtaro-admin battles`); each account's kills and deaths in the recordings
+# (`pomtaro-admin battle FILE`) and in each battle's headless replay (`pomtaro --replay`) are
+# those the bots saw, and the run prints what the recordings took per player-hour.
 #   tools/botcheck/run.sh [--count N] [--seconds S] [--processes P] [--separate] [--keep]
 #                         [--drop-at S [--drop-for S]] [-- BOT OPTIONS...]
 #     --count N    bots (default 16)          --seconds S  how long they play (default 120)
@@ -37,7 +41,7 @@ while [ $# -gt 0 ]; do
     --drop-at) drop_at="$2"; shift 2 ;;
     --drop-for) drop_for="$2"; shift 2 ;;
     --) shift; bot_args=("$@"); break ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "botcheck: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -183,6 +187,44 @@ if [ -n "$drop_at" ]; then
     fi
   done < <(jq -r '.bots[] | "\(.id) \(.reconnects) \(.seatsKept)"' "$work/summary.json")
   jq -r '"drop at '"$drop_at"' s for '"$drop_for"' s: \([.bots[].reconnects] | add) reconnects, \([.bots[].seatsKept] | add) into the same seat, \([.bots[] | select(.reconnects > 0 and .seatsKept == .reconnects)] | length) of \(.bots | length) bots back in their seats"' "$work/summary.json"
+fi
+# The battles recorded: a file each, each listed by the web API.
+admin_store=$([ -n "$store" ] && echo --store "$store" || echo --data-dir "$data")
+shopt -s nullglob
+recordings=("$data"/battles/*.pbr)
+shopt -u nullglob
+listed="$("$build/tools/pomtaro-admin" $admin_store battles | jq -r '.file' | sort)"
+on_disk="$(printf '%s\n' "${recordings[@]}" | sort)"
+if [ "${#recordings[@]}" -eq 0 ] || [ "$listed" != "$on_disk" ]; then
+  echo "MISMATCH: ${#recordings[@]} recordings on disk, the web API lists $(grep -c . <<<"$listed" || true) (${listed//$'\n'/ })"
+  failures=$((failures + 1))
+else
+  bytes="$(cat "${recordings[@]}" | wc -c)"
+  echo "recordings: ${#recordings[@]} battles, $bytes bytes, $(( bytes * 3600 / count / seconds / 1024 )) KiB per player-hour (over the bots' $seconds s)"
+  # Each account's kills and deaths as the recorded deaths give them, against the deaths the bots saw.
+  recorded="$(for f in "${recordings[@]}"; do "$build/tools/pomtaro-admin" battle "$f"; done | jq -s -c '
+    [.[].players[]] | group_by(.id) | map({id: .[0].id, kills: (map(.kills) | add), deaths: (map(.deaths) | add)})
+    | map(select(.kills > 0 or .deaths > 0)) | sort_by(.id)')"
+  seen="$(jq -s -c '. as $e | ([$e[].victim] + [$e[] | select(.killer != null) | .killer]) | unique
+    | map(. as $id | {id: $id, kills: ([$e[] | select(.killer == $id)] | length),
+                     deaths: ([$e[] | select(.victim == $id)] | length)}) | sort_by(.id)' "$work/events.jsonl")"
+  if [ "$recorded" != "$seen" ]; then
+    echo "MISMATCH: the recordings give kills and deaths $recorded, the bots saw $seen"
+    failures=$((failures + 1))
+  fi
+  # Each battle replayed by the real client, headless and at its fastest: the standings it
+  # ends with, added up, are the same kills and deaths.
+  replayed="$(for f in "${recordings[@]}"; do
+      "$build/game/pomtaro" --data-dir "$work/replay" --headless --replay "$f" --speed 16 2>>"$work/replay.log" | tail -1
+    done | jq -s -c '[.[].replay.players[]] | group_by(.id)
+    | map({id: .[0].id, kills: (map(.kills) | add), deaths: (map(.deaths) | add)})
+    | map(select(.kills > 0 or .deaths > 0)) | sort_by(.id)')" || replayed="(the replay failed: $(tail -3 "$work/replay.log"))"
+  if [ "$replayed" != "$seen" ]; then
+    echo "MISMATCH: the replays end with kills and deaths $replayed, the bots saw $seen"
+    failures=$((failures + 1))
+  else
+    echo "replays: ${#recordings[@]} battles replayed headless, the same kills and deaths as the bots saw"
+  fi
 fi
 echo "botcheck: $kills kills, $deaths deaths ($by_killer with a killer), $failures mismatches, pomtaro-bots exit code $bots_rc"
 [ "$failures" -eq 0 ] && [ "$bots_rc" -eq 0 ]
