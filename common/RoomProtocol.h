@@ -26,6 +26,8 @@ inline constexpr const char* kPasswordMarker = "*";
 inline constexpr int kMaxRoomName = 128;
 inline constexpr int kMaxCapacity = 255;
 inline constexpr int kMaxPlayerNumber = 32767;  // numbers travel as 16-bit values
+inline constexpr size_t kSeatTokenBytes = 16;  // random; they travel as hex text
+inline constexpr size_t kSeatTokenText = 2 * kSeatTokenBytes;
 
 enum class Kind : uint8_t {
     // client -> service
@@ -36,7 +38,8 @@ enum class Kind : uint8_t {
     SetPlayerProperties = 5,
     SetRoomProperties = 6,
     Call = 7,
-    TakeSeat = 8,
+    Resume = 8,
+    TakeSeat = 9,
     // service -> client
     Welcome = 64,
     Refused = 65,
@@ -52,7 +55,10 @@ enum class Kind : uint8_t {
     LeftRoom = 75,
     RoomListChanged = 76,
     CallsDelivered = 77,
-    Seat = 78,
+    SeatToken = 78,
+    Resumed = 79,
+    PlayerAway = 80,
+    Seat = 81,
 };
 
 // Why a connection or a join was refused. Sent as a byte, also as ENet's disconnect data.
@@ -72,6 +78,7 @@ enum class Reason : uint8_t {
     ServerShutdown = 12,
     TooManyConnections = 13,  // from one address
     Replaced = 14,            // the same account connected again
+    SeatGone = 15,            // no seat to come back to: given up, or never this account's
 };
 const char* ReasonName(Reason r);
 
@@ -321,6 +328,57 @@ template <class IO> void Fields(IO& io, CallsDelivered& m)
     io.UntilEnd(m.calls, kMaxCallEntries);
 }
 
+// Sent after Joined: what the member shows to take its seat back if its connection drops,
+// and how long the service keeps the seat for it.
+struct SeatToken {
+    static constexpr Kind kKind = Kind::SeatToken;
+    std::string token;  // kSeatTokenText hex digits
+    uint16_t keepSeconds = 0;
+};
+template <class IO> void Fields(IO& io, SeatToken& m)
+{
+    io(m.token, kSeatTokenText);
+    io.Require(m.token.size() == kSeatTokenText);
+    io(m.keepSeconds);
+}
+
+// Instead of a Hello on a new connection: the seat's token with a valid ticket, and how many
+// reliable messages of the service the member has read since it first connected.
+struct Resume {
+    static constexpr Kind kKind = Kind::Resume;
+    std::string appId, version, ticket, token;
+    uint32_t received = 0;
+};
+template <class IO> void Fields(IO& io, Resume& m)
+{
+    io(m.appId, 64);
+    io(m.version, 64);
+    io(m.ticket, 512);
+    io(m.token, kSeatTokenText);
+    io.Require(m.token.size() == kSeatTokenText);
+    io.Varint(m.received, 0xFFFFFFFFu);
+}
+
+// The seat is the member's again: how many of its reliable messages the service had read;
+// the service's messages it missed follow, in order.
+struct Resumed {
+    static constexpr Kind kKind = Kind::Resumed;
+    uint32_t received = 0;
+};
+template <class IO> void Fields(IO& io, Resumed& m) { io.Varint(m.received, 0xFFFFFFFFu); }
+
+// A member whose connection dropped (its seat is kept, it sends nothing), or that came back.
+struct PlayerAway {
+    static constexpr Kind kKind = Kind::PlayerAway;
+    int16_t number = 0;
+    bool away = false;
+};
+template <class IO> void Fields(IO& io, PlayerAway& m)
+{
+    io(m.number);
+    io(m.away);
+}
+
 // The room a create or join asked for is on another node: connect there and present the
 // token (TakeSeat), then send the same create or join again.
 struct Seat {
@@ -349,11 +407,14 @@ template <class IO> void Fields(IO& io, TakeSeat& m) { io(m.token, 128); }
 using Request =
     std::variant<CreateRoom, JoinRoom, LeaveRoom, SetPlayerProperties, SetRoomProperties, CallRequest, TakeSeat>;
 // What the service tells a client outside the room's own events.
-using Notice =
-    std::variant<Welcome, Refused, RoomList, RoomListChanged, Joined, JoinFailed, LeftRoom, CallsDelivered, Seat>;
+using Notice = std::variant<Welcome, Refused, RoomList, RoomListChanged, Joined, JoinFailed, LeftRoom, CallsDelivered,
+                             SeatToken, Resumed, Seat>;
 // The events of the room a client is in, kept in order while the client pauses them.
-using RoomEvent =
-    std::variant<PlayerEntered, PlayerLeft, MasterChanged, RoomPropertiesChanged, PlayerPropertiesChanged, CallDelivered>;
+using RoomEvent = std::variant<PlayerEntered, PlayerLeft, MasterChanged, RoomPropertiesChanged, PlayerPropertiesChanged,
+                               CallDelivered, PlayerAway>;
+
+// Whether a client's request travels reliably: all but calls the table marks as superseded.
+bool TravelsReliably(const uint8_t* data, size_t size);
 
 // The relay's form of a request that decoded cleanly: the same call, stamped with its sender.
 CallEntry Stamped(int16_t sender, CallRequest request);

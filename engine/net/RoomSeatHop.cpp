@@ -17,7 +17,7 @@ void RoomClient::FollowSeat(const room::Seat& seat)
         common::Log::Warning("room: the seat's node " + seat.address + " cannot be reached");
         return JoinRequestFailed(_joinIsCreate, RoomReason::NotFound);
     }
-    _hop = std::make_unique<Hop>(Hop{std::move(transport), seat.token, seat.address, false, false, false});
+    _hop = std::make_unique<Hop>(Hop{std::move(transport), seat.token, seat.address, false, 0, false, false});
 }
 
 void RoomClient::EndHop()
@@ -41,8 +41,14 @@ void RoomClient::TakeHopConnection()
 {
     _transport->Disconnect();
     _transport = std::move(_hop->transport);
-    _address = _hop->address;
+    _address = _hop->address;  // where a dropped connection goes back to
     _hop->done = true;
+    // The counts of a return are this connection's: what the seat's node sent, and what it
+    // read of ours after its welcome.
+    _seat.Connected();
+    for (uint32_t i = 0; i < _hop->received; ++i) _seat.Received();
+    _seat.Sent(room::Encode(room::TakeSeat{_hop->token}));
+    _seat.Sent(_joinRequest);
 }
 
 void RoomClient::FailHop(RoomReason reason)
@@ -70,7 +76,10 @@ void RoomClient::OnHopEvent(const Transport::Event& e)
     case Transport::EventType::Disconnected:
         FailHop(e.data ? static_cast<RoomReason>(e.data) : RoomReason::Timeout);
         break;
-    case Transport::EventType::Received: OnHopPacket(e.bytes, e.size); break;
+    case Transport::EventType::Received:
+        if (e.reliable) ++_hop->received;
+        OnHopPacket(e.bytes, e.size);
+        break;
     }
 }
 

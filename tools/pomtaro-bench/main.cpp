@@ -154,6 +154,7 @@ struct Window {
 
 struct Result {
     bool joined = false;
+    std::vector<double> nodeCpu;  // each room node's share of serverCpu, with several
     double joinSeconds = 0, joinCpu = 0;
     double deliveredPerSecond = 0, p50 = 0, p99 = 0, serverCpu = 0;
     uint64_t relayed = 0, deliveries = 0, sent = 0, received = 0;
@@ -520,11 +521,22 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
         }
         return sum;
     };
+    // Each node's loop apart, so that a load that lands on one node shows.
+    auto nodeCpuNow = [&] {
+        std::vector<double> cpu;
+        if (moreServerThreads.empty()) return cpu;
+        cpu.push_back(ThreadCpu(serverThread.native_handle()));
+        for (auto& t : moreServerThreads) cpu.push_back(ThreadCpu(t.native_handle()));
+        return cpu;
+    };
+    const std::vector<double> nodeCpu0 = nodeCpuNow();
     double cpu0 = serverCpuNow();
     const Counters before = counters();
     std::this_thread::sleep_until(Clock::now() + std::chrono::duration<double>(seconds));
     double cpu1 = serverCpuNow();
     const Counters after = counters();
+    res.nodeCpu = nodeCpuNow();
+    for (size_t i = 0; i < res.nodeCpu.size(); ++i) res.nodeCpu[i] -= nodeCpu0[i];
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last deliveries land
     w.stop = true;
     for (auto& t : workers) t.join();
@@ -556,6 +568,10 @@ void Print(const char* name, const Result& r, double seconds)
                 static_cast<unsigned long long>(r.relayed));
     std::printf("%-12s server datagrams per relayed call: %.2f out, %.2f in\n", "", r.relayed ? double(r.sent) / r.relayed : 0,
                 r.relayed ? double(r.received) / r.relayed : 0);
+    if (r.nodeCpu.empty()) return;
+    std::printf("%-12s server CPU by node:", "");
+    for (double cpu : r.nodeCpu) std::printf(" %.0f%%", 100 * cpu / seconds);
+    std::printf(" of a core\n");
 }
 
 // What the recordings in a folder take, against the time the members spent in their rooms.
