@@ -147,11 +147,7 @@ int RunSuspects(const common::Settings& settings, const std::vector<std::string>
         std::cout << s.loginId << ": " << s.refused << " claims no kill or death answered, " << s.rateOff
                   << " with another rate, " << s.pointsOver << " with more points; claimed up to rate " << s.maxRate
                   << " and " << s.maxPoints << " points; last " << common::FormatLocalTime(s.lastAt)
-                  << [&] {
-                         const std::string battle = LatestBattleOf(*store, s.loginId);
-                         return battle.empty() ? "" : "; battle " + battle;
-                     }()
-                  << "\n";
+                  << (s.battle.id.empty() ? "" : "; battle " + s.battle.id) << "\n";
     for (const auto& p : store->ListFarmedPairs(limit))
         std::cout << p.killer << " killed " << p.victim << ": " << p.kills
                   << " kills past the pair's bound, not counted; last " << common::FormatLocalTime(p.lastAt) << "\n";

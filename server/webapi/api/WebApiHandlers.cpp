@@ -7,6 +7,7 @@
 #include "common/Ticket.h"
 #include "common/TimeText.h"
 #include "common/VisibleText.h"
+#include "server/webapi/BattleGoingOn.h"
 #include "server/webapi/HouseAds.h"
 #include "server/webapi/api/HtmlText.h"
 #include "server/webapi/api/RankingsPage.h"
@@ -218,7 +219,7 @@ std::string WebApiHandlers::BattleOfReport(const Call& call, const std::string& 
 {
     // A report is sent from the room or the battle, or just after. One whose node died never
     // ends; it counts for a day.
-    constexpr int64_t kAfterEnd = 600, kLongestOpen = 86400;
+    constexpr int64_t kLongestOpen = 86400;
     // Clocks of the device and the nodes, and the way in, differ by this much.
     constexpr int64_t kSlack = 60;
     // A reporter's recent battles looked through for the room the report names.
@@ -233,12 +234,7 @@ std::string WebApiHandlers::BattleOfReport(const Call& call, const std::string& 
             if (b.end == 0 ? b.start >= now - kLongestOpen : b.end >= entered - kSlack) return b.id;
         }
     }
-    // Else the reporter's latest recorded battle if it goes on, or ended a few minutes ago.
-    const auto battles = _store.ListBattles(reporter, 1);
-    if (battles.empty()) return "";
-    const BattleRecord& b = battles.front();
-    const bool current = b.end == 0 ? b.start >= now - kLongestOpen : b.end >= now - kAfterEnd;
-    return current ? b.id : "";
+    return BattleGoingOn(_store, reporter, now).id;
 }
 
 Reply WebApiHandlers::UserReport(Call& call)
