@@ -234,6 +234,27 @@ struct Pair {
 
 }  // namespace
 
+namespace {
+
+// The id of the account's recorded battle in that room, once the web API has heard of it.
+std::string BattleIn(const webapi_test::Server& web, const std::string& account, const std::string& room)
+{
+    std::string id;
+    PumpUntil([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, [&] {
+        std::string out;
+        if (web.Admin({"battles", account}, &out) != 0) return false;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            const auto j = nlohmann::json::parse(line);
+            if (j["room"] == room) id = j["id"];
+        }
+        return !id.empty();
+    }, 40);
+    return id;
+}
+
+}  // namespace
+
 TEST(VouchedResults, AnImplausibleKillIsOnlyADeath)
 {
     GameServers servers;
@@ -268,28 +289,15 @@ TEST(VouchedResults, KillsOfOneVictimByOneKillerCountAFewTimesThenShowUpForOpera
         << Suspects(*servers.web);
     EXPECT_EQ(Record(*servers.web, "aka05")[0], 3);
     EXPECT_EQ(Record(*servers.web, "kuro05")[1], 3);
+    // With the battle of the last one and the time in it, a few seconds in.
+    const std::string battle = BattleIn(*servers.web, "aka05", "農場");
+    ASSERT_FALSE(battle.empty());
+    const std::string listed = Suspects(*servers.web);
+    const size_t at = listed.find("aka05 killed kuro05: ");
+    const std::string line = listed.substr(at, listed.find('\n', at) - at);
+    EXPECT_NE(line.find("; battle " + battle + " at 0:"), std::string::npos) << listed;
 }
 
-namespace {
-
-// The id of the account's recorded battle in that room, once the web API has heard of it.
-std::string BattleIn(const webapi_test::Server& web, const std::string& account, const std::string& room)
-{
-    std::string id;
-    PumpUntil([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, [&] {
-        std::string out;
-        if (web.Admin({"battles", account}, &out) != 0) return false;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            const auto j = nlohmann::json::parse(line);
-            if (j["room"] == room) id = j["id"];
-        }
-        return !id.empty();
-    }, 40);
-    return id;
-}
-
-}  // namespace
 
 // A suspect's listing points at the battle of the claim that went past the kill, not at
 // whatever the account played since.
@@ -318,6 +326,6 @@ TEST_P(VouchedResults, ASuspectPointsAtTheBattleOfItsClaim)
     const size_t at = listed.find("kuro03: ");
     ASSERT_NE(at, std::string::npos) << listed;
     const std::string line = listed.substr(at, listed.find('\n', at) - at);
-    EXPECT_NE(line.find("; battle " + first), std::string::npos) << listed;
+    EXPECT_NE(line.find("; battle " + first + " at 0:"), std::string::npos) << listed;
     EXPECT_EQ(line.find(second), std::string::npos) << listed;
 }

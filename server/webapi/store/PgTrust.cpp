@@ -298,10 +298,11 @@ StoreStatus PgTrust::AddFarmedKills(const std::vector<WitnessedKillRecord>& kill
 {
     return _db.Write("", [&](PgConnection& c) {
         for (const auto& k : kills)
-            c.Run("INSERT INTO farmed_pairs(killer, victim, kills, last_at) VALUES($1, $2, 1, $3) "
+            c.Run("INSERT INTO farmed_pairs(killer, victim, kills, last_at, battle_id, battle_ms) VALUES($1, $2, 1, $3, $4, $5) "
                   "ON CONFLICT(killer, victim) DO UPDATE SET kills = farmed_pairs.kills + 1, "
-                  "last_at = GREATEST(farmed_pairs.last_at, excluded.last_at)",
-                  PgParams().Bind(k.killer).Bind(k.victim).Bind(k.at));
+                  "last_at = GREATEST(farmed_pairs.last_at, excluded.last_at), battle_id = excluded.battle_id, "
+                  "battle_ms = excluded.battle_ms",
+                  PgParams().Bind(k.killer).Bind(k.victim).Bind(k.at).Bind(k.battle).Bind(k.battleMs));
         return StoreStatus::Ok;
     });
 }
@@ -310,11 +311,12 @@ std::vector<FarmedPairRecord> PgTrust::ListFarmedPairs(int limit)
 {
     std::vector<FarmedPairRecord> out;
     _db.Read([&](PgConnection& c) {
-        PgResult r = c.Run("SELECT killer, victim, kills, last_at FROM farmed_pairs "
+        PgResult r = c.Run("SELECT killer, victim, kills, last_at, battle_id, battle_ms FROM farmed_pairs "
                            "ORDER BY last_at DESC, killer, victim LIMIT $1",
                            PgParams().Bind(limit));
         for (int i = 0; i < r.Rows(); ++i)
-            out.push_back({r.Text(i, 0), r.Text(i, 1), static_cast<uint32_t>(r.Int(i, 2)), r.Int(i, 3)});
+            out.push_back(
+                {r.Text(i, 0), r.Text(i, 1), static_cast<uint32_t>(r.Int(i, 2)), r.Int(i, 3), {r.Text(i, 4), r.Int(i, 5)}});
     });
     return out;
 }

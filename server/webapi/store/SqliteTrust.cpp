@@ -353,9 +353,10 @@ StoreStatus SqliteTrust::AddFarmedKills(const std::vector<WitnessedKillRecord>& 
     return _db.Write([&](SqliteConnection& c) {
         for (const auto& k : kills) {
             auto st = c.Prepare(
-                "INSERT INTO farmed_pairs(killer, victim, kills, last_at) VALUES(?, ?, 1, ?) "
-                "ON CONFLICT(killer, victim) DO UPDATE SET kills = kills + 1, last_at = MAX(last_at, excluded.last_at)");
-            st.Bind(k.killer).Bind(k.victim).Bind(k.at);
+                "INSERT INTO farmed_pairs(killer, victim, kills, last_at, battle_id, battle_ms) VALUES(?, ?, 1, ?, ?, ?) "
+                "ON CONFLICT(killer, victim) DO UPDATE SET kills = kills + 1, last_at = MAX(last_at, excluded.last_at), "
+                "battle_id = excluded.battle_id, battle_ms = excluded.battle_ms");
+            st.Bind(k.killer).Bind(k.victim).Bind(k.at).Bind(k.battle).Bind(k.battleMs);
             if (st.Step() != SQLITE_DONE) return StoreStatus::Failed;
         }
         return StoreStatus::Ok;
@@ -366,10 +367,11 @@ std::vector<FarmedPairRecord> SqliteTrust::ListFarmedPairs(int limit)
 {
     std::vector<FarmedPairRecord> out;
     _db.ReadRows(
-        "SELECT killer, victim, kills, last_at FROM farmed_pairs ORDER BY last_at DESC, killer, victim LIMIT ?",
+        "SELECT killer, victim, kills, last_at, battle_id, battle_ms FROM farmed_pairs "
+        "ORDER BY last_at DESC, killer, victim LIMIT ?",
         [&](Statement& st) { st.Bind(limit); },
         [&](const Statement& st) {
-            out.push_back({st.Text(0), st.Text(1), static_cast<uint32_t>(st.Int(2)), st.Int(3)});
+            out.push_back({st.Text(0), st.Text(1), static_cast<uint32_t>(st.Int(2)), st.Int(3), {st.Text(4), st.Int(5)}});
         });
     return out;
 }
