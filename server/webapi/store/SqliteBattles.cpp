@@ -28,6 +28,18 @@ ALTER TABLE witnessed_kills ADD COLUMN battle_ms INTEGER NOT NULL DEFAULT 0;
 )");
 }
 
+bool SqliteBattles::PrepareMoments(SqliteConnection& c)
+{
+    return c.Exec(R"(
+ALTER TABLE judge_results ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE judge_results ADD COLUMN battle_ms INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE suspects ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE suspects ADD COLUMN battle_ms INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE farmed_pairs ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE farmed_pairs ADD COLUMN battle_ms INTEGER NOT NULL DEFAULT 0;
+)");
+}
+
 StoreStatus SqliteBattles::AddBattles(const std::vector<BattleRecord>& battles)
 {
     return _db.Write([&](SqliteConnection& c) {
