@@ -170,6 +170,7 @@ HttpResponse OpsConsole::Get(Visit& v)
     if (path == "/ops/status") return Html(StatusPage(v));
     if (path == "/ops/reports") return Html(ReportsPage(v));
     if (path == "/ops/report") return Html(ReportPage(v));
+    if (path == "/ops/battle") return Html(BattlePage(v));
     if (path == "/ops/suspects") return Html(SuspectsPage(v));
     if (path == "/ops/player") {
         const std::string* id = v.form.Find("id");

@@ -55,6 +55,7 @@ private:
     std::string StatusPage(Visit& v);
     std::string ReportsPage(Visit& v);
     std::string ReportPage(Visit& v);
+    std::string BattlePage(Visit& v);
     std::string SuspectsPage(Visit& v);
     std::string PlayerPage(Visit& v, const std::string& loginId);
     std::string CampaignPage(Visit& v);
