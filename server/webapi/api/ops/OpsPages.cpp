@@ -158,13 +158,18 @@ std::string OpsConsole::BattlePage(Visit& v)
 std::string OpsConsole::SuspectsPage(Visit& v)
 {
     std::vector<std::vector<std::string>> suspects, pairs;
-    for (const SuspectRecord& s : _store.ListSuspects(kListed))
+    for (const SuspectRecord& s : _store.ListSuspects(kListed)) {
+        // The newest battle the account was in: where its last claims were made.
+        const auto battles = _store.ListBattles(s.loginId, 1);
         suspects.push_back({PlayerLink(s.loginId), Num(s.refused), Num(s.rateOff), Num(s.pointsOver), Num(s.maxRate),
-                            Num(s.maxPoints), TimeText(s.lastAt)});    for (const FarmedPairRecord& p : _store.ListFarmedPairs(kListed))
+                            Num(s.maxPoints), TimeText(s.lastAt),
+                            battles.empty() ? "—" : BattleLink(battles.front().id)});
+    }
+    for (const FarmedPairRecord& p : _store.ListFarmedPairs(kListed))
         pairs.push_back({PlayerLink(p.killer), PlayerLink(p.victim), Num(p.kills), TimeText(p.lastAt)});
     std::string html = "<h1>不正の疑い</h1>";
     html += Box("結果の申告が合わないアカウント",
-                Table({"ID", "裏付けなし", "レート違い", "ポイント過大", "最大レート", "最大ポイント", "最終"}, suspects,
+                Table({"ID", "裏付けなし", "レート違い", "ポイント過大", "最大レート", "最大ポイント", "最終", "対戦"}, suspects,
                       "疑わしいアカウントはありません"));
     html += Box("同じ相手を倒し続けた組", Table({"倒した側", "倒された側", "数えなかったキル", "最終"}, pairs,
                                                 "該当する組はありません"));
