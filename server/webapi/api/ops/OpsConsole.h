@@ -28,6 +28,9 @@ public:
     OpsConsole(const common::Settings& settings, Store& store, WebApiHandlers& handlers, LinkedNodes& nodes);
 
     static bool Serves(const HttpRequest& request);
+    // The figures' label of a console path: the path itself when the console has it, else
+    // one label for all others, so that nobody's typing grows the series.
+    static std::string PathLabel(const std::string& path);
     HttpResponse Answer(const HttpRequest& request);
 
 private:
