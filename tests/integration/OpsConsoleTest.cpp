@@ -290,6 +290,10 @@ TEST_P(OpsConsole, AReportLeadsToItsBattleAndItsMembersHoweverOldTheReport)
         EXPECT_NE(first.body.find(piece), std::string::npos) << piece;
     EXPECT_EQ(first.body.find("<script"), std::string::npos);
 
+    const std::string list = Get(c.server, "/ops/reports", gm.cookie).body;
+    EXPECT_NE(list.find("<td><a href=\"/ops/battle?id=b-gone\">b-gone</a></td>"), std::string::npos)
+        << "the newest report's battle in the list";
+
     const std::string battle = Get(c.server, "/ops/battle?id=b1", gm.cookie).body;
     EXPECT_NE(battle.find("<h1>対戦 b1</h1>"), std::string::npos) << battle;
     EXPECT_NE(battle.find("メンバー (2 人)"), std::string::npos);

@@ -102,9 +102,10 @@ std::string OpsConsole::ReportsPage(Visit& v)
     std::vector<std::vector<std::string>> rows;
     for (const ReportRecord& r : _store.ListReports(kListed))
         rows.push_back({"<a href=\"/ops/report?id=" + Num(r.id) + "\">#" + Num(r.id) + "</a>", TimeText(r.createdAt),
-                        PlayerLink(r.reporterLogin), EscapeHtml(r.title), Excerpt(r.content)});
+                        PlayerLink(r.reporterLogin), EscapeHtml(r.title), Excerpt(r.content),
+                        r.battle.empty() ? "—" : BattleLink(r.battle)});
     return Framed(v, "通報", "<h1>通報 (新しい順)</h1>" +
-                                 Box("", Table({"番号", "日時", "通報者", "件名", "内容"}, rows, "通報はありません")));
+                                 Box("", Table({"番号", "日時", "通報者", "件名", "内容", "対戦"}, rows, "通報はありません")));
 }
 
 std::string OpsConsole::ReportPage(Visit& v)
