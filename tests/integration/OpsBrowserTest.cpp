@@ -113,6 +113,7 @@ TEST(OpsBrowser, AGameMasterSeesTheLiveRoomOpensAReportBansThePlayerAndFindsTheA
     ASSERT_TRUE(PageShows(b, base + "/ops/status", "決戦")) << b.Text();
     EXPECT_NE(b.Text().find("neko01"), std::string::npos);
     EXPECT_NE(b.Text().find("1 / "), std::string::npos) << "one member";
+    EXPECT_NE(b.Text().find("リンク ルーム "), std::string::npos) << "the room node, as its link told of it";
 
     // The report and its chat log, as text.
     b.Open(base + "/ops/reports");

@@ -80,7 +80,7 @@ std::string OpsConsole::StatusPage(Visit& v)
     for (const auto& n : nodes) {
         const bool room = n.service == "room";
         ccu += n.report.ccu;
-        nodeRows.push_back({room ? "ルーム" : "チャット", EscapeHtml(n.report.address), Num(n.report.ccu),
+        nodeRows.push_back({"リンク", room ? "ルーム" : "チャット", EscapeHtml(n.report.address), Num(n.report.ccu),
                             Num(n.report.count) + (room ? " ルーム" : " チャンネル"),
                             Num(v.now - n.heardAt) + " 秒前"});
         for (const auto& r : n.report.rooms) {
@@ -91,8 +91,9 @@ std::string OpsConsole::StatusPage(Visit& v)
         }
     }
     html += Box("リアルタイムサーバー (同時接続 " + Num(ccu) + ")",
-                Table({"種類", "ノード", "同時接続", "数", "最終報告"}, nodeRows,
-                      "このノードにつながっているルーム・チャットサーバーはありません"));
+                Table({"出所", "種類", "ノード", "同時接続", "数", "最終報告"}, nodeRows,
+                      "このノードにつながっているルーム・チャットサーバーはありません") +
+                    "<p class=\"muted\">リンク: このWeb APIノードに報告しているノード</p>");
     html += Box("ルーム", Table({"ルーム名", "ノード", "人数", "メンバー"}, roomRows, "ルームはありません"));
     return Framed(v, "状況", html);
 }
