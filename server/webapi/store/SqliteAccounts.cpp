@@ -117,20 +117,7 @@ bool SqliteAccounts::Prepare(SqliteConnection& c) { return c.Exec(kSchema) && Ad
 template <class Key>
 StoreStatus SqliteAccounts::FindUserWhere(const char* sql, const Key& key, UserRecord& out)
 {
-    try {
-        auto c = _db.Lease();
-        auto st = c->Prepare(sql);
-        st.Bind(key);
-        int rc = st.Step();
-        if (rc == SQLITE_ROW) {
-            out = ReadUser(st);
-            return StoreStatus::Ok;
-        }
-        return rc == SQLITE_DONE ? StoreStatus::NotFound : StoreStatus::Failed;
-    } catch (const std::exception& e) {
-        StoreFigures::ReadFailed(e);
-        return StoreStatus::Failed;
-    }
+    return _db.ReadOne(sql, [&](Statement& st) { st.Bind(key); }, [&](const Statement& st) { out = ReadUser(st); });
 }
 
 StoreStatus SqliteAccounts::FindUser(const std::string& loginId, UserRecord& out)
@@ -263,20 +250,8 @@ std::vector<ReportRecord> SqliteAccounts::ListReports(int limit)
 
 StoreStatus SqliteAccounts::FindReport(int64_t id, ReportRecord& out)
 {
-    try {
-        auto c = _db.Lease();
-        auto st = c->Prepare(REPORT_SELECT "WHERE id = ?");
-        st.Bind(id);
-        const int rc = st.Step();
-        if (rc == SQLITE_ROW) {
-            out = ReadReport(st);
-            return StoreStatus::Ok;
-        }
-        return rc == SQLITE_DONE ? StoreStatus::NotFound : StoreStatus::Failed;
-    } catch (const std::exception& e) {
-        StoreFigures::ReadFailed(e);
-        return StoreStatus::Failed;
-    }
+    return _db.ReadOne(REPORT_SELECT "WHERE id = ?", [&](Statement& st) { st.Bind(id); },
+                       [&](const Statement& st) { out = ReadReport(st); });
 }
 
 StoreStatus SqliteAccounts::AddCampaignEntry(int32_t campaignId, int32_t uniqueId, const std::string& loginId,

@@ -3,8 +3,6 @@
 #include <sqlite3.h>
 
 #include "server/webapi/store/SqliteConnection.h"
-#include "server/webapi/store/SqliteReadLease.h"
-#include "server/webapi/store/StoreFigures.h"
 
 namespace server::webapi {
 
@@ -80,20 +78,8 @@ std::vector<BattleRecord> SqliteBattles::ListBattles(const std::string& member, 
 
 StoreStatus SqliteBattles::FindBattle(const std::string& id, BattleRecord& out)
 {
-    try {
-        auto c = _db.Lease();
-        auto st = c->Prepare(BATTLE_SELECT "WHERE b.id = ?");
-        st.Bind(id);
-        const int rc = st.Step();
-        if (rc == SQLITE_ROW) {
-            out = ReadBattle(st);
-            return StoreStatus::Ok;
-        }
-        return rc == SQLITE_DONE ? StoreStatus::NotFound : StoreStatus::Failed;
-    } catch (const std::exception& e) {
-        StoreFigures::ReadFailed(e);
-        return StoreStatus::Failed;
-    }
+    return _db.ReadOne(BATTLE_SELECT "WHERE b.id = ?", [&](Statement& st) { st.Bind(id); },
+                       [&](const Statement& st) { out = ReadBattle(st); });
 }
 
 }  // namespace server::webapi
