@@ -152,6 +152,8 @@ public:
 
     virtual StoreStatus AddReport(const ReportRecord& report) = 0;
     virtual std::vector<ReportRecord> ListReports(int limit) = 0;
+    // The report of that id, however old; NotFound when there is none.
+    virtual StoreStatus FindReport(int64_t id, ReportRecord& out) = 0;
     // One entry per account and campaign; a later one replaces the earlier.
     virtual StoreStatus AddCampaignEntry(int32_t campaignId, int32_t uniqueId, const std::string& loginId,
                                          const std::string& twitterId) = 0;
@@ -318,6 +320,8 @@ public:
     virtual StoreStatus AddBattles(const std::vector<BattleRecord>& battles) = 0;
     // Latest first; with a member, only the battles that account was in.
     virtual std::vector<BattleRecord> ListBattles(const std::string& member, int limit) = 0;
+    // The battle of that id with its members; NotFound when no node told of it.
+    virtual StoreStatus FindBattle(const std::string& id, BattleRecord& out) = 0;
 };
 
 // The whole store. A backend implements each part in a class of its own (virtually derived
