@@ -6,8 +6,8 @@
 # the bytes a second each bot sent and received. The room service records each battle (on by
 # default) into the data directory: every room the bots met in is a file, and the web API
 # lists each (`pomtaro-admin battles`); each account's kills and deaths in the recordings
-# (`pomtaro-admin battle FILE`) are those the bots saw, and the run prints what the
-# recordings took per player-hour.
+# (`pomtaro-admin battle FILE`) and in each battle's headless replay (`pomtaro --replay`) are
+# those the bots saw, and the run prints what the recordings took per player-hour.
 #   tools/botcheck/run.sh [--count N] [--seconds S] [--processes P] [--separate] [--keep] [-- BOT OPTIONS...]
 #     --count N    bots (default 16)          --seconds S  how long they play (default 120)
 #     --processes P  the bots split over P pomtaro-bots processes (default 1)
@@ -195,6 +195,19 @@ else
   if [ "$recorded" != "$seen" ]; then
     echo "MISMATCH: the recordings give kills and deaths $recorded, the bots saw $seen"
     failures=$((failures + 1))
+  fi
+  # Each battle replayed by the real client, headless and at its fastest: the standings it
+  # ends with, added up, are the same kills and deaths.
+  replayed="$(for f in "${recordings[@]}"; do
+      "$build/game/pomtaro" --data-dir "$work/replay" --headless --replay "$f" --speed 16 2>>"$work/replay.log" | tail -1
+    done | jq -s -c '[.[].replay.players[]] | group_by(.id)
+    | map({id: .[0].id, kills: (map(.kills) | add), deaths: (map(.deaths) | add)})
+    | map(select(.kills > 0 or .deaths > 0)) | sort_by(.id)')" || replayed="(the replay failed: $(tail -3 "$work/replay.log"))"
+  if [ "$replayed" != "$seen" ]; then
+    echo "MISMATCH: the replays end with kills and deaths $replayed, the bots saw $seen"
+    failures=$((failures + 1))
+  else
+    echo "replays: ${#recordings[@]} battles replayed headless, the same kills and deaths as the bots saw"
   fi
 fi
 echo "botcheck: $kills kills, $deaths deaths ($by_killer with a killer), $failures mismatches, pomtaro-bots exit code $bots_rc"
