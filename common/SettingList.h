@@ -75,6 +75,11 @@
     INT(ticket_lifetime, "600", Between(1, 86400), "seconds a real-time ticket from the web API stays valid")           \
     INT(peer_timeout, "10", Between(1, 3600), "seconds without any traffic before a real-time peer is dropped")        \
     INT(hello_timeout, "5", Between(1, 3600), "seconds a new real-time peer has to show a valid ticket")               \
+    INT(seat_ttl, "20", Between(0, 3600),                                                                             \
+        "seconds the room service keeps a dropped member's seat for it to come back to (0: none)")                    \
+    INT(lost_after_ms, "3000", Between(100, 3600000),                                                                 \
+        "milliseconds a client waits for a silent room or chat service before it counts the connection as lost "     \
+        "and tries again")                                                                                           \
     INT(max_peers_per_address, "16", Between(0, 1000000),                                                              \
         "real-time connections one address may hold at once (0: no cap)")                                             \
     INT(max_pending_per_address, "8", Between(0, 1000000),                                                             \

@@ -86,7 +86,7 @@ void ChatService::OnConnected(PeerId peer)
     _clients[peer] = std::move(c);
 }
 
-void ChatService::OnDisconnected(PeerId peer)
+void ChatService::OnDisconnected(PeerId peer, bool)
 {
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;

@@ -31,13 +31,19 @@ RoomService::RoomService(const common::Settings& settings)
       _kills(KillWitness::From(settings)),
       _guesses(PasswordGuesses::From(settings)),
       _batches(_net, settings.Get(common::setting::delivery_batch_ms) / 1000.0),
+      _seats(settings.Get(common::setting::seat_ttl), settings.Get(common::setting::room_address)),
       _lobby(settings.Get(common::setting::lobby_interval_ms) / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); }),
       _figures("room", [](uint32_t r) { return room::ReasonName(static_cast<Reason>(r)); },
-               static_cast<uint32_t>(Reason::Replaced) + 1),
+               static_cast<uint32_t>(Reason::SeatGone) + 1),
       _recorder(BattleRecorder::From(settings))
 {
+    // Every reliable message to a member is counted (and kept while it has a seat), so that
+    // one that comes back after a drop is sent what it missed.
+    _net.TapReliable([this](PeerId peer, const uint8_t* data, size_t size) {
+        if (auto it = _clients.find(peer); it != _clients.end()) it->second->toMember.Add(data, size);
+    });
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _callRate = std::max(1.0, static_cast<double>(_settings.Get(common::setting::room_call_rate)));
@@ -86,11 +92,12 @@ void RoomService::OnConnected(PeerId peer)
     _clients[peer] = std::move(c);
 }
 
-void RoomService::OnDisconnected(PeerId peer)
+void RoomService::OnDisconnected(PeerId peer, bool goodbye)
 {
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;
     Client& c = *it->second;
+    if (!goodbye && KeepSeat(c)) return;  // gone silent: it may come back
     RemoveFromRoom(c, LeaveReason::Disconnected);
     _sessions.Release(c.name, peer);
     _clients.erase(it);
@@ -128,9 +135,10 @@ void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
     auto kind = common::PeekMessageKind<Kind>(data, size);
     if (!kind) return Drop(c, "empty packet");
     if (!c.welcomed) {
-        if (*kind == Kind::Hello) return HandleHello(c, data, size);
+        if (*kind == Kind::Hello || *kind == Kind::Resume) return HandleGreeting(c, data, size);
         return Refuse(c, Reason::BadRequest);
     }
+    if (room::TravelsReliably(data, size)) ++c.fromMember;
     if (*kind != Kind::Call && !c.requests.Take(EnetServerHost::Now())) {
         // Too many requests: create and join still get an answer, the rest is dropped.
         if (*kind == Kind::CreateRoom || *kind == Kind::JoinRoom)
@@ -154,6 +162,12 @@ void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
     std::visit([&](auto& req) { Handle(c, req); }, *request);
 }
 
+void RoomService::HandleGreeting(Client& c, const uint8_t* data, size_t size)
+{
+    if (size > 0 && data[0] == static_cast<uint8_t>(Kind::Resume)) return HandleResume(c, data, size);
+    HandleHello(c, data, size);
+}
+
 void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
     if (_sessions.Hold(c.peer, data, size)) return;  // until the service knows the bans
@@ -171,6 +185,7 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     StampLoginId(c);
     c.calls = TokenBucket(_callRate, 2 * _callRate, EnetServerHost::Now());
     c.requests = TokenBucket(kRequestRate, kRequestBurst, EnetServerHost::Now());
+    GiveUpKeptSeats(c.name);  // a fresh login does not come back into a seat
     _net.Send(c.peer, room::Encode(room::Welcome{c.name}));
     // The client is now in its version's default lobby and gets the room list at once.
     PushLobbyTo(c);
@@ -235,6 +250,13 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     joined.lobbyKeys = r.lobbyKeys;
     for (Client* m : r.members) joined.members.push_back({m->number, m->name, m->properties, m->gameMaster});
     _net.Send(c.peer, room::Encode(joined));
+    if (_seats.Enabled()) {
+        const auto ttl = static_cast<uint16_t>(std::min(_seats.Ttl(), 65535.0));
+        _net.Send(c.peer, room::Encode(room::SeatToken{_seats.Issue(c.peer, c.name, r.key), ttl}));
+        c.toMember.Keep(true);
+    }
+    for (Client* m : r.members)
+        if (m->away) _net.Send(c.peer, room::Encode(room::PlayerAway{m->number, true}));
     const auto entered = room::Encode(room::PlayerEntered{{c.number, c.name, c.properties, c.gameMaster}});
     SendToRoom(r, entered, &c);
     const double now = EnetServerHost::Now();
@@ -251,6 +273,13 @@ void RoomService::RemoveFromRoom(Client& c, LeaveReason why)
     c.room = nullptr;
     --_inRooms;
     _batches.Drop(c.peer);
+    _seats.Forget(c.peer);
+    c.toMember.Keep(false);
+    if (c.away) {
+        c.away = false;
+        --_away;
+        _vacated.push_back(c.peer);
+    }
     r->members.erase(std::remove(r->members.begin(), r->members.end(), &c), r->members.end());
     const double now = EnetServerHost::Now();
     _lobby.Changed(r->version, r->name, now);
@@ -264,7 +293,7 @@ void RoomService::RemoveFromRoom(Client& c, LeaveReason why)
     for (Client* m : r->members) _batches.Flush(m->peer);
     SendToRoom(*r, room::Encode(room::PlayerLeft{c.number}));
     if (r->master == c.number) {
-        r->master = r->members.front()->number;  // the lowest remaining number
+        r->master = PresentMember(*r)->number;  // the lowest remaining number
         const auto changed = room::Encode(room::MasterChanged{r->master});
         SendToRoom(*r, changed);
         _recorder.Add(r->battle, now, changed);
@@ -384,7 +413,8 @@ void RoomService::Deliver(const std::vector<uint8_t>& entry, bool reliable, cons
     }
     // Superseded calls (transforms) wait a moment to travel with the others due to the same receiver.
     const double now = EnetServerHost::Now();
-    for (Client* m : to) _batches.Add(m->peer, entry, now);
+    for (Client* m : to)
+        if (!m->away) _batches.Add(m->peer, entry, now);
 }
 
 void RoomService::Witness(Client& c, int method, const common::ValueList& args)
@@ -463,21 +493,23 @@ void RoomService::OnTick(double now)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
     for (const auto& [peer, hello] : due.hellos)
         if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
-            HandleHello(*it->second, hello.data(), hello.size());
+            HandleGreeting(*it->second, hello.data(), hello.size());
     for (PeerId older : _sessions.ReplacedElsewhere()) Replace(older);
+    ExpireSeats(now);
     for (const auto& [version, changes] : _lobby.Flush(now)) {
         EnetServerHost::Fanout packet(_net, changes);
         for (auto& [peer, c] : _clients)
             if (c->welcomed && !c->room && c->version == version) packet.To(c->peer);
     }
     _figures.Sample(_net, {_relayed, _deliveries, _dropped, static_cast<int64_t>(_rooms.size()),
-                           std::max(0, _net.Admitted() - _inRooms)});  // a refused member leaves its room when it goes
+                           std::max(0, _net.Admitted() - (_inRooms - _away))});  // a refused member leaves its room when it goes
     ReportNode(now);
 }
 
 double RoomService::NextTimer() const
 {
-    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _reports.Next(), _recorder.NextFlush()});
+    return std::min(
+        {_lobby.NextFlush(), _batches.NextFlush(), _reports.Next(), _recorder.NextFlush(), _seats.NextExpiry()});
 }
 
 }  // namespace server

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/ReliableLog.h"
 #include "common/RoomProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
@@ -18,6 +19,7 @@
 #include "server/directory/RedisClient.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/KeptSeats.h"
 #include "server/realtime/KillWitness.h"
 #include "server/realtime/LobbyDirectory.h"
 #include "server/realtime/NodeReports.h"
@@ -62,6 +64,9 @@ private:
         TokenBucket calls;
         TokenBucket requests;  // everything but calls: rooms, properties
         bool refusalLogged = false;
+        bool away = false;             // its connection dropped; the seat waits for it
+        common::ReliableLog toMember;  // what the service sent it
+        uint32_t fromMember = 0;       // reliable messages the service read from it
     };
     struct Room {
         std::string key, name, version, password;
@@ -76,11 +81,12 @@ private:
     };
 
     void OnConnected(PeerId peer) override;
-    void OnDisconnected(PeerId peer) override;
+    void OnDisconnected(PeerId peer, bool goodbye) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
     double NextTimer() const override;
 
+    void HandleGreeting(Client& c, const uint8_t* data, size_t size);  // a Hello or a Resume
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     // One per request a welcomed client may send (common::room::Request).
     void Handle(Client& c, common::room::CreateRoom& req);
@@ -111,6 +117,12 @@ private:
     std::vector<common::room::RoomInfo> RoomsOf(const std::string& version) const;
     std::optional<common::room::RoomInfo> RoomOf(const std::string& version, const std::string& name) const;
     void Drop(Client& c, const char* why);
+    // Kept seats (RoomSeats.cpp): a member whose connection dropped stays in its room, away.
+    bool KeepSeat(Client& c);
+    void HandleResume(Client& c, const uint8_t* data, size_t size);
+    void GiveUpKeptSeats(const std::string& account);
+    void ExpireSeats(double now);
+    static Client* PresentMember(const Room& r);  // the lowest-numbered member not away
     void StampLoginId(Client& c);
     static std::string RoomKey(const std::string& version, const std::string& name);
 
@@ -122,12 +134,15 @@ private:
     KillWitness _kills;
     PasswordGuesses _guesses;
     DeliveryBatches _batches;
+    KeptSeats _seats;
 
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
     std::map<std::string, std::unique_ptr<Room>> _rooms;
     LobbyDirectory _lobby;
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
     int _inRooms = 0;  // members of any room
+    int _away = 0;     // of them, away
+    std::vector<PeerId> _vacated;  // away members that left: their entries go at the next tick
     RealtimeFigures _figures;
     NodeReports _reports;
     BattleRecorder _recorder;

@@ -25,9 +25,13 @@ constexpr auto kPace = std::chrono::microseconds(16667);  // two frames of game 
 
 Environment LinkedTo(const webapi_test::Server& web) { return {{"POMTARO_LINK_URL", web.Url()}}; }
 
-GameServers::GameServers(std::map<std::string, std::string> webSettings)
+GameServers::GameServers(std::map<std::string, std::string> webSettings, std::map<std::string, std::string> roomSettings)
     : web(std::make_unique<webapi_test::Server>(std::move(webSettings))),
-      room(std::make_unique<ServerProcess>("room", LinkedTo(*web))),
+      room(std::make_unique<ServerProcess>("room", [&] {
+          Environment env = LinkedTo(*web);
+          env.insert(roomSettings.begin(), roomSettings.end());
+          return env;
+      }())),
       chat(std::make_unique<ServerProcess>("chat", LinkedTo(*web)))
 {
 }

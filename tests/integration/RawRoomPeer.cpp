@@ -13,8 +13,9 @@ RawRoomPeer::RawRoomPeer(const std::string& address, const std::string& login, c
     : _t(Transport::CreateEnet(10000))
 {
     _t->Connect(address);
-    _hello = common::room::Encode(
-        common::room::Hello{"pomtaro-room", version, ticket.empty() ? SignedTicket(login) : ticket, properties});
+    _version = version;
+    _ticket = ticket.empty() ? SignedTicket(login) : ticket;
+    _hello = common::room::Encode(common::room::Hello{"pomtaro-room", version, _ticket, properties});
 }
 
 void RawRoomPeer::Pump()
@@ -33,8 +34,15 @@ void RawRoomPeer::Pump()
             if (auto j = room::Decode<room::Joined>(e.bytes, e.size)) number = j->localNumber;
             if (auto f = room::Decode<room::JoinFailed>(e.bytes, e.size)) joinFailed = f->reason;
             if (auto d = room::Decode<room::CallsDelivered>(e.bytes, e.size)) delivered.push_back(std::move(*d));
+            if (auto t = room::Decode<room::SeatToken>(e.bytes, e.size)) seatToken = t->token;
+            if (auto r = room::Decode<room::Resumed>(e.bytes, e.size)) resumed = r->received;
         }
     });
+}
+
+void RawRoomPeer::GreetWithResume(const std::string& token, uint32_t received)
+{
+    _hello = room::Encode(room::Resume{"pomtaro-room", _version, _ticket, token, received});
 }
 
 void RawRoomPeer::CreateRoom(const std::string& name)

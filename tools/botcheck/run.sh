@@ -8,7 +8,8 @@
 # lists each (`pomtaro-admin battles`); each account's kills and deaths in the recordings
 # (`pomtaro-admin battle FILE`) and in each battle's headless replay (`pomtaro --replay`) are
 # those the bots saw, and the run prints what the recordings took per player-hour.
-#   tools/botcheck/run.sh [--count N] [--seconds S] [--processes P] [--separate] [--keep] [-- BOT OPTIONS...]
+#   tools/botcheck/run.sh [--count N] [--seconds S] [--processes P] [--separate] [--keep]
+#                         [--drop-at S [--drop-for S]] [-- BOT OPTIONS...]
 #     --count N    bots (default 16)          --seconds S  how long they play (default 120)
 #     --processes P  the bots split over P pomtaro-bots processes (default 1)
 #     --separate   one process per service (webapi, room, chat) instead of `pomtaro-server all`
@@ -16,6 +17,8 @@
 #     --store URL  the store of record (store_url); `postgres` starts a private PostgreSQL cluster
 #     --webapi-nodes N  N web API nodes on that store (needs --store; implies --separate): room
 #                  and chat link to the first, the bots log in through the last
+#     --drop-at S  each bot's traffic is cut S seconds in, for --drop-for S (default 5): then every
+#                  bot must come back (reconnects), each time into its own seat (seatsKept)
 #   env: POMTARO_BUILD_DIR (default build/)
 # The servers take no per-address caps (logins, new accounts, connections): every bot comes
 # from 127.0.0.1.
@@ -24,7 +27,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${POMTARO_BUILD_DIR:-$root/build}"
-count=16 seconds=120 processes=1 separate= keep= store= nodes=1
+count=16 seconds=120 processes=1 separate= keep= store= nodes=1 drop_at= drop_for=5
 bot_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -35,11 +38,14 @@ while [ $# -gt 0 ]; do
     --keep) keep=1; shift ;;
     --store) store="$2"; shift 2 ;;
     --webapi-nodes) nodes="$2"; separate=1; shift 2 ;;
+    --drop-at) drop_at="$2"; shift 2 ;;
+    --drop-for) drop_for="$2"; shift 2 ;;
     --) shift; bot_args=("$@"); break ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "botcheck: unknown argument $1" >&2; exit 2 ;;
   esac
 done
+[ -z "$drop_at" ] || bot_args+=(--drop-at "$drop_at" --drop-for "$drop_for")
 [ "$nodes" -eq 1 ] || [ -n "$store" ] || { echo "botcheck: --webapi-nodes needs --store (one store they share)" >&2; exit 2; }
 for tool in jq /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "botcheck: needs $tool (scripts/setup installs it)" >&2; exit 2; }
@@ -171,6 +177,16 @@ by_killer="$(jq -s '[.[] | select(.killer != null)] | length' "$work/events.json
 if [ "$kills" != "$by_killer" ]; then
   echo "MISMATCH: the bots' kills add up to $kills, the events hold $by_killer deaths with a killer"
   failures=$((failures + 1))
+fi
+if [ -n "$drop_at" ]; then
+  # After the cut every bot came back, and each time into the seat it had.
+  while read -r id reconnects kept; do
+    if [ "$reconnects" -eq 0 ] || [ "$kept" -ne "$reconnects" ]; then
+      echo "MISMATCH $id: cut at $drop_at s, it came back $reconnects times, $kept of them into its seat"
+      failures=$((failures + 1))
+    fi
+  done < <(jq -r '.bots[] | "\(.id) \(.reconnects) \(.seatsKept)"' "$work/summary.json")
+  jq -r '"drop at '"$drop_at"' s for '"$drop_for"' s: \([.bots[].reconnects] | add) reconnects, \([.bots[].seatsKept] | add) into the same seat, \([.bots[] | select(.reconnects > 0 and .seatsKept == .reconnects)] | length) of \(.bots | length) bots back in their seats"' "$work/summary.json"
 fi
 # The battles recorded: a file each, each listed by the web API.
 admin_store=$([ -n "$store" ] && echo --store "$store" || echo --data-dir "$data")
