@@ -58,6 +58,8 @@ struct WebField {
     WebFieldKind kind;
     int64_t min = 0;
     int64_t max = 0;
+    // Newer clients send it, older ones leave it out; when sent, it is checked like any other.
+    bool optional = false;
 };
 
 enum class WebReply : uint8_t {
@@ -119,8 +121,12 @@ inline constexpr WebField kFriendFields[] = {{"friend_id", WebFieldKind::Any}};
 inline constexpr WebField kBattleFields[] = {{"iswin", WebFieldKind::Integer, 0, 1},  // 0 for a win
                                              {"set_rate", WebFieldKind::Integer, 0, INT16_MAX},
                                              {"set_playerPoint", WebFieldKind::Integer, 0, UINT32_MAX}};
+// A report made in a room names it and how long the reporter has been in it, so that the web
+// API finds the battle it is about.
 inline constexpr WebField kReportFields[] = {{"title", WebFieldKind::Text, 1, 256},
-                                             {"content", WebFieldKind::TextLines, 0, 128 * 1024}};
+                                             {"content", WebFieldKind::TextLines, 0, 128 * 1024},
+                                             {"room", WebFieldKind::Text, 1, 128, true},
+                                             {"room_seconds", WebFieldKind::Integer, 0, 7 * 86400, true}};
 inline constexpr WebField kBanFields[] = {{"userID", WebFieldKind::Ascii, 1, 16},
                                           {"bantime", WebFieldKind::LocalTime}};
 

@@ -345,8 +345,7 @@ void RoomScene::UpdateJoinRoom()
 
 void RoomScene::EnteredRoom()
 {
-    t_currentRoomName = _joinTargetRoom;
-    t_currentRoomRate = _joinTargetRoomRate;
+    RoomPlace::Enter(_joinTargetRoom, _joinTargetRoomRate);
     _state.ChangeState(eState::InGame);
 }
 

@@ -1,5 +1,6 @@
 #include "game/ui/UserReport.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/PlainText.h"
@@ -22,6 +23,15 @@ size_t Chars(const std::string& cleaned) { return common::utf8::Count(cleaned); 
 size_t SentBytes(const std::string& text) { return engine::UrlEncode(text).size(); }
 
 size_t Left(size_t budget, size_t used) { return used < budget ? budget - used : 0; }
+
+// The room the report is made in, as the web API takes it; a name it would refuse is left
+// out (the report still goes, pointing at the reporter's latest battle).
+std::string ReportedRoom()
+{
+    const std::string& name = RoomPlace::t_roomName;
+    if (!RoomPlace::InRoom()) return "";
+    return common::KeepPlainText(name, UserReport::t_maxRoomChars) == name ? name : "";
+}
 
 }  // namespace
 
@@ -66,7 +76,8 @@ bool UserReport::Send(const std::string& title, const std::string& head, const s
     const std::string cleanTitle = Clean(title, t_maxTitleChars);
     const size_t bodyBytes = common::web_call::UserReport.maxBody - t_formReserve;
     content += LogText(Left(t_maxContentChars, Chars(content)), Left(bodyBytes, SentBytes(cleanTitle) + SentBytes(content)));
-    NetworkManager::SendUserReport(cleanTitle, content);
+    NetworkManager::SendUserReport(cleanTitle, content, ReportedRoom(),
+                                   std::clamp<int64_t>(RoomPlace::SecondsInRoom(), 0, t_maxRoomSeconds));
     return true;
 }
 

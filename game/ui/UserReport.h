@@ -15,6 +15,8 @@ public:
     // The web API's bounds for a report, in characters.
     static constexpr size_t t_maxTitleChars = common::web_call::kReportFields[0].max;
     static constexpr size_t t_maxContentChars = common::web_call::kReportFields[1].max;
+    static constexpr size_t t_maxRoomChars = common::web_call::kReportFields[2].max;
+    static constexpr int64_t t_maxRoomSeconds = common::web_call::kReportFields[3].max;
     // Of the web API's bound on the form body, what the key and the field names may take.
     static constexpr size_t t_formReserve = 1024;
     static constexpr const char* t_titleMark = "【ポムタロウ通報】";

@@ -201,7 +201,10 @@ std::shared_ptr<WebRequest> NetworkManager::Build(const common::WebCall& call, V
     WebForm form;
     if (!call.keyLast) form.AddField(common::kWebKeyField, _theKey);
     auto value = values.begin();
-    for (const auto& field : call.fields) form.AddField(field.name, value != values.end() ? *value++ : "");
+    for (const auto& field : call.fields) {
+        const std::string& v = value != values.end() ? *value++ : std::string();
+        if (!field.optional || !v.empty()) form.AddField(field.name, v);  // an empty optional one is left out
+    }
     if (call.keyLast) form.AddField(common::kWebKeyField, _theKey);
     std::vector<WebHeader> headers;
     if (!_cookie.empty()) headers.push_back({"Cookie", _cookie});
@@ -321,11 +324,14 @@ void NetworkManager::UpdateBattle(bool isWin, int16_t rate, int32_t playerPoint)
     Send(call::UpdateBattle, {isWin ? "0" : "1", std::to_string(rate), std::to_string(playerPoint)});  // 0 for a win
 }
 
-void NetworkManager::SendUserReport(const std::string& title, const std::string& containts)
+void NetworkManager::SendUserReport(const std::string& title, const std::string& containts, const std::string& room,
+                                    int64_t roomSeconds)
 {
     auto* m = Instance();
     if (!m) return;
-    m->StartCoroutine(m->RunRequest(m->Build(call::UserReport, {title, containts}), &NetworkManager::CompleteSendReport));
+    const std::string seconds = room.empty() ? "" : std::to_string(roomSeconds);
+    m->StartCoroutine(
+        m->RunRequest(m->Build(call::UserReport, {title, containts, room, seconds}), &NetworkManager::CompleteSendReport));
 }
 
 void NetworkManager::SendExecBan(const std::string& userID, const std::string& bantime)

@@ -102,7 +102,9 @@ public:
 
     // Fire-and-forget requests.
     static void UpdateBattle(bool isWin, int16_t rate, int32_t playerPoint);
-    static void SendUserReport(const std::string& title, const std::string& containts);
+    // room: the room it was made in ("" outside one), entered `roomSeconds` ago.
+    static void SendUserReport(const std::string& title, const std::string& containts, const std::string& room = "",
+                               int64_t roomSeconds = 0);
     static void SendExecBan(const std::string& userID, const std::string& bantime);
 
     // A real-time ticket for the current session, handed to `done` (ok, ticket text or the

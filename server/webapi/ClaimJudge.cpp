@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/Log.h"
+#include "server/webapi/BattleGoingOn.h"
 
 namespace server::webapi {
 
@@ -30,7 +31,8 @@ void ClaimJudge::Witnessed(const KillOutcome& o)
     if (!o.applied || o.killer.empty()) return;  // a death without a killer is never claimed
     const int64_t now = WallMs();
     Judge(_store.AddWitnessedResults(
-        {{o.killer, true, o.killerRate, o.killerPoints, now}, {o.victim, false, o.victimRate, o.victimPoints, now}}));
+        {{o.killer, true, o.killerRate, o.killerPoints, now, o.battle},
+         {o.victim, false, o.victimRate, o.victimPoints, now, o.battle}}));
 }
 
 void ClaimJudge::Claim(const std::string& loginId, bool win, int16_t rate, uint32_t points, int64_t unixNow)
@@ -40,17 +42,20 @@ void ClaimJudge::Claim(const std::string& loginId, bool win, int16_t rate, uint3
     switch (_store.AddClaim(c, kMaxPendingPerAccount, matched)) {
     case StoreStatus::Ok: return Judge(matched);
     case StoreStatus::Exists: {  // too many wait already: refused at once
+        const BattleMoment battle = BattleGoingOn(_store, loginId, unixNow);
         std::lock_guard lock(_mutex);
-        ++Suspect(c).refused;
+        ++Suspect(c, battle).refused;
         return;
     }
     default: common::Log::Error("webapi: a battle claim of " + loginId + " could not be kept for judging");
     }
 }
 
-SuspectRecord& ClaimJudge::Suspect(const ClaimRecord& c)
+SuspectRecord& ClaimJudge::Suspect(const ClaimRecord& c, const BattleMoment& battle)
 {
     SuspectRecord& s = _unsaved[c.loginId];
+    // The latest claim counted names the battle; an older one judged later does not replace it.
+    if (!battle.id.empty() && c.unixAt >= s.lastAt) s.battle = battle;
     s.loginId = c.loginId;
     s.maxRate = std::max<int64_t>(s.maxRate, c.rate);
     s.maxPoints = std::max<int64_t>(s.maxPoints, c.points);
@@ -62,8 +67,8 @@ void ClaimJudge::Judge(const std::vector<ClaimMatch>& matched)
 {
     std::lock_guard lock(_mutex);
     for (const ClaimMatch& m : matched) {
-        if (std::abs(int(m.claim.rate) - int(m.rate)) > kSlack) ++Suspect(m.claim).rateOff;
-        if (int64_t(m.claim.points) > int64_t(m.points) + kSlack) ++Suspect(m.claim).pointsOver;
+        if (std::abs(int(m.claim.rate) - int(m.rate)) > kSlack) ++Suspect(m.claim, m.battle).rateOff;
+        if (int64_t(m.claim.points) > int64_t(m.points) + kSlack) ++Suspect(m.claim, m.battle).pointsOver;
     }
 }
 
@@ -71,9 +76,12 @@ void ClaimJudge::Tick()
 {
     const int64_t now = WallMs();
     const auto stale = _store.TakeStaleClaims(now - static_cast<int64_t>(_hold * 1000), now - kKeepResultsMs);
+    // No kill answered these: the battle each claimant was in when claiming stands for them.
+    std::vector<BattleMoment> battles;
+    for (const ClaimRecord& c : stale) battles.push_back(BattleGoingOn(_store, c.loginId, c.unixAt));
     {
         std::lock_guard lock(_mutex);
-        for (const ClaimRecord& c : stale) ++Suspect(c).refused;
+        for (size_t i = 0; i < stale.size(); ++i) ++Suspect(stale[i], battles[i]).refused;
     }
     Flush();
 }

@@ -37,7 +37,8 @@ public:
 private:
     // Judges the claims that met their results.
     void Judge(const std::vector<ClaimMatch>& matched);
-    SuspectRecord& Suspect(const ClaimRecord& c);
+    // The account's unsaved counts, raised by the claim; `battle` is where the claim was made.
+    SuspectRecord& Suspect(const ClaimRecord& c, const BattleMoment& battle);
     void Flush();
 
     Store& _store;

@@ -47,7 +47,7 @@ HttpResponse ServiceLinkEndpoint::Answer(const HttpRequest& request)
         // Stored once per report like the others, moving nothing; the new ones go to operators.
         std::vector<WitnessedKillRecord> fresh;
         for (const KillOutcome& o : _store.AddWitnessedKills(farmed, false))
-            fresh.push_back({"", "", o.killer, o.victim, now});
+            fresh.push_back({"", "", o.killer, o.victim, now, o.battle.id, o.battle.ms});
         if (!fresh.empty() && _store.AddFarmedKills(fresh) != StoreStatus::Ok)
             common::Log::Error("webapi: farmed kills not saved");
     }

@@ -202,3 +202,29 @@ TEST(Metrics, AStoreThatGoesAwayCountsItsFailedCalls)
     EXPECT_GE(Of(s, "pomtaro_webapi_store_failures_total{kind=\"read\"}"), 3);
     EXPECT_GE(Of(s, "pomtaro_webapi_store_errors_total"), 3);
 }
+
+// The console's requests count under their own paths; one it does not have, under one label.
+TEST(Metrics, TheConsolesRequestsCountUnderTheirOwnPaths)
+{
+    webapi_test::Server server(std::map<std::string, std::string>{{"metrics_port", "0"}});
+    const int metrics = server.NextListening("metrics");
+    ASSERT_GT(metrics, 0);
+    auto get = [&](const std::string& path) {
+        return webapi_test::RawHttp(server.Port(), "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    };
+    EXPECT_EQ(get("/ops/login").status, 200);
+    for (const char* path : {"/ops/status", "/ops/report?id=1", "/ops/battle?id=b1", "/ops/no-such-page", "/ops/x%20y"})
+        EXPECT_EQ(get(path).status, 303) << path;
+    EXPECT_EQ(webapi_test::Post(server.Port(), "/ops/ban", "csrf=x").status, 403);
+    const Scrape s = Read(metrics);
+    for (const auto& [series, count] : std::vector<std::pair<std::string, double>>{
+             {"pomtaro_webapi_requests_total{path=\"/ops/login\",word=\"data\"}", 1},
+             {"pomtaro_webapi_requests_total{path=\"/ops/status\",word=\"http_303\"}", 1},
+             {"pomtaro_webapi_requests_total{path=\"/ops/report\",word=\"http_303\"}", 1},
+             {"pomtaro_webapi_requests_total{path=\"/ops/battle\",word=\"http_303\"}", 1},
+             {"pomtaro_webapi_requests_total{path=\"/ops/other\",word=\"http_303\"}", 2},
+             {"pomtaro_webapi_requests_total{path=\"/ops/ban\",word=\"http_403\"}", 1},
+             {"pomtaro_webapi_request_seconds_count{path=\"/ops/login\"}", 1}})
+        EXPECT_EQ(Of(s, series), count) << series;
+    for (const auto& [series, value] : s) EXPECT_EQ(series.find("path=\"other\""), std::string::npos) << series;
+}

@@ -1,6 +1,6 @@
 // The operators' console in a real headless Chromium against the real services: a game
 // master signs in, sees the live room of a real headless client on the status page, opens a
-// report, bans the player (whose client goes to the login) and finds the audit row; nothing
+// report and the battle it points at, bans the player (whose client goes to the login) and finds the audit row; nothing
 // opens before signing in, an ordinary account cannot sign in, a form without its token is
 // refused, and a hostile nickname shows as text on every page without running.
 // With POMTARO_OPS_SHOTS=DIR the pages are also saved there at a desktop and a phone width.
@@ -77,15 +77,23 @@ TEST(OpsBrowser, AGameMasterSeesTheLiveRoomOpensAReportBansThePlayerAndFindsTheA
     ASSERT_TRUE(client.WaitLobbyMain() && client.Click("ButtonCreateRoom") && client.WaitPopup("ルーム作成"));
     ASSERT_TRUE(client.Type("InputRoomName", "決戦") && client.ClosePopup("ButtonYES"));
     ASSERT_TRUE(client.WaitFor([] { return engine::Engine::Current().SceneName() == "inGame"; }));
+    std::string battle;
     {
         auto store = server::webapi::OpenStore(web.StoreUrl(), web.DataDir(), 1);
         server::webapi::UserRecord neko;
         ASSERT_EQ(store->FindUser("neko01", neko), server::webapi::StoreStatus::Ok);
         ASSERT_EQ(store->SetNickname(neko.uniqueId, kHostile, 1, 0), server::webapi::StoreStatus::Ok);
+        // The room node tells the web API of the room's battle as it starts; the report points at it.
+        std::vector<server::webapi::BattleRecord> battles;
+        ASSERT_TRUE(client.WaitFor([&] { return !(battles = store->ListBattles("", 1)).empty(); }, 20));
+        battle = battles.front().id;
         server::webapi::ReportRecord report{0, neko.uniqueId, "neko01", kHostile, std::string("チャットログ\n") + kHostile,
-                                            "127.0.0.1", 1'800'000'000};
+                                            "127.0.0.1", 1'800'000'000, battle};
         ASSERT_EQ(store->AddReport(report), server::webapi::StoreStatus::Ok);
+        ASSERT_EQ(store->AddSuspicion({{"neko01", 2, 1, 0, 1900, 500, 1'800'000'000}}), server::webapi::StoreStatus::Ok);
     }
+    std::vector<std::string> pages = kPages;
+    pages.push_back("battle?id=" + battle);
 
     HeadlessBrowser b(1280, 800);
     // Nothing opens before signing in.
@@ -106,15 +114,22 @@ TEST(OpsBrowser, AGameMasterSeesTheLiveRoomOpensAReportBansThePlayerAndFindsTheA
     ASSERT_TRUE(PageShows(b, base + "/ops/status", "決戦")) << b.Text();
     EXPECT_NE(b.Text().find("neko01"), std::string::npos);
     EXPECT_NE(b.Text().find("1 / "), std::string::npos) << "one member";
+    EXPECT_NE(b.Text().find("リンク ルーム "), std::string::npos) << "the room node, as its link told of it";
 
     // The report and its chat log, as text.
     b.Open(base + "/ops/reports");
     b.ClickAndLoad(b.Find("a[href='/ops/report?id=1']"));
     EXPECT_EQ(b.Url(), base + "/ops/report?id=1");
     EXPECT_EQ(b.TextOf(b.Find("pre")), std::string("チャットログ\n") + kHostile);
+    // Its battle, going on: the room and the recording's path.
+    EXPECT_NE(b.Text().find("ルーム\n決戦"), std::string::npos) << b.Text();
+    b.ClickAndLoad(b.Find("a[href^='/ops/battle?id=']"));
+    EXPECT_EQ(b.Url(), base + "/ops/battle?id=" + battle);
+    EXPECT_NE(b.Text().find("終了\n進行中"), std::string::npos) << b.Text();
+    EXPECT_EQ(b.Text().find("録画\nなし"), std::string::npos) << "the recording's path";
 
     // The hostile nickname is text on every page, and nothing ran.
-    for (const std::string& page : kPages) {
+    for (const std::string& page : pages) {
         b.Open(base + "/ops/" + page);
         EXPECT_FALSE(b.DialogOpen()) << page;
         EXPECT_EQ(b.Run("return document.scripts.length;").get<int>(), 0) << page;
@@ -138,11 +153,21 @@ TEST(OpsBrowser, AGameMasterSeesTheLiveRoomOpensAReportBansThePlayerAndFindsTheA
     EXPECT_TRUE(client.WaitFor([] { return engine::Engine::Current().SceneName() == "login"; }, 15));
     EXPECT_TRUE(client.WaitPopup("2099-01-01 00:00:00まで"));
 
+    // The banned player's leaving ended the battle: its members are known, each a link to the player.
+    ASSERT_TRUE(PageShows(b, base + "/ops/battle?id=" + battle, "メンバー (1 人)")) << b.Text();
+    EXPECT_EQ(b.Text().find("終了\n進行中"), std::string::npos);
+    b.ClickAndLoad(b.Find("table a[href='/ops/player?id=neko01']"));
+    EXPECT_EQ(b.Url(), base + "/ops/player?id=neko01");
+    // The suspect's row leads to the battle it was last in.
+    b.Open(base + "/ops/suspects");
+    b.ClickAndLoad(b.Find("a[href='/ops/battle?id=" + battle + "']"));
+    EXPECT_EQ(b.Url(), base + "/ops/battle?id=" + battle);
+
     b.Open(base + "/ops/audit");
     const std::string audit = b.Text();
     EXPECT_NE(audit.find("BAN neko01 2099-01-01 00:00:00 まで"), std::string::npos) << audit;
     EXPECT_NE(audit.find("127.0.0.1"), std::string::npos);
-    SaveShots(b, base, kPages);
+    SaveShots(b, base, pages);
 
     // Signing out closes the console again.
     b.ClickAndLoad(b.Find("form[action='/ops/logout'] button"));

@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/UrlEncode.h"
@@ -22,7 +23,7 @@ const std::map<std::string, std::string> kCheapAccounts = {
     {"vouch_results", "0"},           {"pwhash_opslimit", "1"},         {"pwhash_memlimit_kib", "8"},
     {"webapi_accounts_per_hour", "0"}, {"webapi_logins_per_minute", "0"},
 };
-const std::vector<std::string> kPages = {"/ops/status", "/ops/reports", "/ops/report?id=1", "/ops/suspects",
+const std::vector<std::string> kPages = {"/ops/status", "/ops/reports", "/ops/report?id=1", "/ops/battle?id=b1", "/ops/suspects",
                                          "/ops/player?id=gm01", "/ops/campaign", "/ops/version", "/ops/maintenance",
                                          "/ops/audit"};
 const char* const kHostile = "<script>alert(1)</script>";
@@ -240,4 +241,80 @@ TEST_P(OpsConsole, APlayersHostileTextsShowAsTextOnEveryPage)
     EXPECT_NE(Get(c.server, "/ops/player?id=neko01", gm.cookie).body.find(escaped), std::string::npos);
     EXPECT_NE(Get(c.server, "/ops/reports", gm.cookie).body.find(escaped), std::string::npos);
     EXPECT_NE(Get(c.server, "/ops/report?id=1", gm.cookie).body.find("chat:\n" + escaped), std::string::npos);
+}
+
+// A report shows the battle it points at and its recording; the battle page its members, each
+// a link to the player; a suspect the battle it was last in. A report is opened by its id
+// however many came after it, and a battle no node told of says so.
+TEST_P(OpsConsole, AReportLeadsToItsBattleAndItsMembersHoweverOldTheReport)
+{
+    Console c;
+    const int64_t now = std::time(nullptr);
+    std::string firstId, newestId, pastNewest;
+    {
+        using namespace server::webapi;
+        auto store = OpenStore(c.server.StoreUrl(), c.server.DataDir(), 8);
+        ASSERT_EQ(store->AddBattles({{"b1", kHostile, "node-a:7701", now - 300, now - 60, {"neko01", "kuro01"},
+                                      "/var/lib/pomtaro/battles/b1.pbr"}}),
+                  StoreStatus::Ok);
+        UserRecord neko;
+        ASSERT_EQ(store->FindUser("neko01", neko), StoreStatus::Ok);
+        ReportRecord report{0, neko.uniqueId, "neko01", "荒らし", "chat", "127.0.0.1", now, "b1"};
+        ASSERT_EQ(store->AddReport(report), StoreStatus::Ok);
+        // More newer reports than any list page holds, written side by side.
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 8; ++w)
+            writers.emplace_back([&] {
+                ReportRecord later{0, neko.uniqueId, "neko01", "later", "c", "127.0.0.1", now, ""};
+                for (int i = 0; i < 260; ++i) EXPECT_EQ(store->AddReport(later), StoreStatus::Ok);
+            });
+        for (auto& t : writers) t.join();
+        report.battle = "b-gone";
+        ASSERT_EQ(store->AddReport(report), StoreStatus::Ok);
+        ASSERT_EQ(store->AddSuspicion({{"neko01", 1, 0, 0, 1500, 10, now}}), StoreStatus::Ok);
+        const auto all = store->ListReports(3000);
+        ASSERT_EQ(all.size(), 2082u);
+        firstId = std::to_string(all.back().id);
+        newestId = std::to_string(all.front().id);
+        pastNewest = std::to_string(all.front().id + 1);
+    }
+    const SignIn gm = SignInAs(c.server, "gm01", "pw-gm");
+    ASSERT_FALSE(gm.cookie.empty());
+
+    const RawReply first = Get(c.server, "/ops/report?id=" + firstId, gm.cookie);
+    ASSERT_EQ(first.status, 200);
+    for (const std::string& piece :
+         {std::string("<a href=\"/ops/battle?id=b1\">b1</a>"), std::string("node-a:7701"),
+          std::string("/var/lib/pomtaro/battles/b1.pbr"), std::string("/ops/player?id=kuro01"),
+          std::string("/ops/player?id=neko01"), std::string("&lt;script&gt;alert(1)&lt;/script&gt;")})
+        EXPECT_NE(first.body.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(first.body.find("<script"), std::string::npos);
+
+    const std::string list = Get(c.server, "/ops/reports", gm.cookie).body;
+    EXPECT_NE(list.find("<td><a href=\"/ops/battle?id=b-gone\">b-gone</a></td>"), std::string::npos)
+        << "the newest report's battle in the list";
+
+    const std::string battle = Get(c.server, "/ops/battle?id=b1", gm.cookie).body;
+    EXPECT_NE(battle.find("<h1>対戦 b1</h1>"), std::string::npos) << battle;
+    EXPECT_NE(battle.find("メンバー (2 人)"), std::string::npos);
+    EXPECT_NE(battle.find("<td><a href=\"/ops/player?id=kuro01\">kuro01</a></td><td>—</td>"), std::string::npos)
+        << "an account the store does not hold";
+    EXPECT_NE(battle.find("<td><a href=\"/ops/player?id=neko01\">neko01</a></td><td>neko01</td><td>1500</td>"),
+              std::string::npos);
+    EXPECT_EQ(battle.find("<script"), std::string::npos);
+
+    const RawReply gone = Get(c.server, "/ops/report?id=" + newestId, gm.cookie);
+    EXPECT_NE(gone.body.find("<h1>通報 #" + newestId + "</h1>"), std::string::npos);
+    EXPECT_NE(gone.body.find("その対戦の記録は見つかりません"), std::string::npos);
+    for (const std::string& id : {std::string("b-gone"), std::string(""), std::string(200, 'b'), UrlEncode("b1' OR '1'='1")})
+        EXPECT_NE(Get(c.server, "/ops/battle?id=" + id, gm.cookie).body.find("その対戦は見つかりません"),
+                  std::string::npos)
+            << id;
+    for (const std::string& id : {std::string("0"), pastNewest, std::string("x"), std::string("-1")})
+        EXPECT_NE(Get(c.server, "/ops/report?id=" + id, gm.cookie).body.find("その通報は見つかりません"),
+                  std::string::npos)
+            << id;
+
+    const std::string suspects = Get(c.server, "/ops/suspects", gm.cookie).body;
+    EXPECT_NE(suspects.find("<td><a href=\"/ops/battle?id=b1\">b1</a></td>"), std::string::npos) << suspects;
 }

@@ -1,5 +1,6 @@
 // The real client replaying a battle's recording: it plays in the battle scene with every
-// recorded player's tank, ends with the standings the battle's deaths make, touches no
+// recorded player's tank, ends with the standings the battle's deaths make (for a battle of
+// bots on the real services, the kills and deaths the room service witnessed), touches no
 // service, says so when the file stops short, and refuses a damaged one.
 #include <gtest/gtest.h>
 
@@ -15,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "common/recording/BattleReader.h"
 #include "game/online/ChatMessageParser.h"
+#include "tests/integration/FleetHarness.h"
+#include "tests/integration/GameClient.h"
+#include "tests/integration/WebApiTestServer.h"
 #include "tests/integration/ProcessHarness.h"
 #include "tests/support/BattleFile.h"
 
@@ -217,3 +222,69 @@ TEST_F(ReplayTest, ReplayOptionsAreChecked)
     }
 }
 
+
+// Four bots fight on the real services with recording on; the headless replay of the room's
+// recording ends with each bot's kills and deaths as the room service witnessed them (fresh
+// accounts in one battle: what the web API stored).
+TEST_F(ReplayTest, AReplayOfARecordedBotBattleEndsWithTheWitnessedKillsAndDeaths)
+{
+    using namespace testing_support;
+    GameServers servers;
+    const std::string recordings = (_dir / "battles").string();
+    Environment roomEnv = LinkedTo(*servers.web);
+    roomEnv["POMTARO_RECORD_BATTLES"] = "1";
+    roomEnv["POMTARO_RECORD_DIR"] = recordings;
+    roomEnv["POMTARO_RECORD_FLUSH_MS"] = "50";
+    servers.room = std::make_unique<ServerProcess>("room", roomEnv);
+    bots::BotOptions o;
+    o.count = 4;
+    o.seconds = 150;  // only a bound: the run ends after the first deaths
+    o.room = "録画部屋";
+    o.seed = 2626;
+    std::vector<bots::BotResult> results;
+    {
+        FleetThread run(o, BotSettingsFor(servers));
+        ASSERT_TRUE(run.WaitFor([&] { return run.AllInBattle(); }, 90)) << "every bot reaches the battle";
+        ASSERT_TRUE(run.WaitFor([&] { return run.Fleet().Deaths() >= 2; }, 90)) << "they fight";
+        run.Finish();
+        results = run.Fleet().Results();
+    }
+    // The room emptied: its recording closes.
+    std::string file;
+    ASSERT_TRUE(PumpUntil([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, [&] {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(recordings, ec)) {
+            if (!entry.is_regular_file()) continue;
+            std::string error;
+            auto reader = BattleReader::Open(entry.path().string(), error);
+            if (!reader || reader->Header().room.rfind(o.room, 0) != 0) continue;
+            while (reader->Next()) {
+            }
+            if (reader->EndReason() == BattleReader::End::Closed) file = entry.path().string();
+        }
+        return !file.empty();
+    }, 30)) << "no closed recording in " << recordings;
+
+    ProcessResult replay = Replay({"--headless", "--replay", file});
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    const nlohmann::json status = LastLine(replay.out);
+    ASSERT_TRUE(status["replay"].is_object()) << replay.out;
+    EXPECT_EQ(status["replay"]["truncated"], false);
+    // A bot that dropped and came back had two numbers in the room: its record is both together.
+    std::map<std::string, std::pair<int, int>> replayed;
+    for (const auto& p : status["replay"]["players"]) {
+        replayed[p["id"]].first += p["kills"].get<int>();
+        replayed[p["id"]].second += p["deaths"].get<int>();
+    }
+    ASSERT_EQ(results.size(), 4u);
+    int deaths = 0;
+    for (const auto& r : results) {
+        nlohmann::json stored = StoredPlayer(*servers.web, r.id);
+        ASSERT_TRUE(stored.is_object()) << r.id;
+        ASSERT_TRUE(replayed.count(r.id)) << r.id << " is not in the replay: " << status.dump();
+        EXPECT_EQ(replayed[r.id], std::make_pair(stored["kills"].get<int>(), stored["deaths"].get<int>()))
+            << r.id << ": " << status.dump();
+        deaths += stored["deaths"].get<int>();
+    }
+    EXPECT_GE(deaths, 2);
+}

@@ -3,11 +3,14 @@
 // limits by someone else still fits the web API's bounds.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "common/ChatProtocol.h"
 #include "engine/ui/InputField.h"
 #include "game/debug/UiDriver.h"
+#include "game/foundation/RoomPlace.h"
 #include "game/online/ChatMessageParser.h"
 #include "game/online/ChatUIManagement.h"
 #include "game/online/RealtimeNetworkManager.h"
@@ -160,4 +163,58 @@ TEST_P(UserReport, AReportJustAfterARecordedBattlePointsAtIt)
     std::string reports;
     ASSERT_TRUE(a.WaitFor([&] { return (reports = Reports(*servers.web)).find("さっきの試合で") != std::string::npos; }));
     EXPECT_NE(reports.find("(127.0.0.1) battle " + id + "\n"), std::string::npos) << reports;
+}
+
+// A report made in a room names it: it points at that room's battle when the reporter was in
+// it, whichever of the reporter's battles is the latest; a room the reporter was not in is not
+// believed, and the report points at the reporter's latest battle as without the room.
+TEST_P(UserReport, AReportFromARoomPointsAtThatRoomsBattleOnlyWhenTheReporterWasInIt)
+{
+    GameServers servers;
+    const std::string address = servers.room->Address();
+    ASSERT_TRUE(testing_support::MeetAndPart(address, "部屋A", "neko41", "neko42"));
+    ASSERT_TRUE(testing_support::MeetAndPart(address, "部屋B", "neko41", "neko43"));
+    ASSERT_TRUE(testing_support::MeetAndPart(address, "部屋C", "neko43", "neko44"));
+    std::map<std::string, std::string> battleOf;  // room -> battle id
+    std::string battles;
+    ASSERT_TRUE(testing_support::PumpUntil([] {}, [&] {
+        if (servers.web->Admin({"battles"}, &battles) != 0 || battles.find("\"end\":null") != std::string::npos) return false;
+        battleOf.clear();
+        std::istringstream lines(battles);
+        for (std::string line; std::getline(lines, line);) {
+            const auto j = nlohmann::json::parse(line);
+            battleOf[j["room"]] = j["id"];
+        }
+        return battleOf.size() == 3;
+    }, 20)) << battles;
+    // The reporter's latest, as the list of the reporter's battles gives it (newest first).
+    std::string latest;
+    ASSERT_EQ(servers.web->Admin({"battles", "neko41"}, &latest), 0);
+    latest = nlohmann::json::parse(latest.substr(0, latest.find('\n')))["id"];
+    ASSERT_NE(latest, battleOf["部屋C"]);
+
+    GameClient a(servers.ClientSettings());
+    ASSERT_TRUE(a.LogIn("neko41", "pw-neko"));
+    const struct {
+        const char* room;
+        const char* text;
+        std::string battle;
+    } cases[] = {
+        {"部屋A", "部屋Aでの暴言", battleOf["部屋A"]},
+        {"部屋B", "部屋Bでの暴言", battleOf["部屋B"]},
+        {"部屋C", "部屋Cでの暴言", latest},  // not the reporter's
+    };
+    for (const auto& c : cases) {
+        a.Do([&] { RoomPlace::Enter(c.room, -1); });
+        ASSERT_TRUE(OpenReport(a, "neko42", "neko42"));
+        ASSERT_TRUE(a.Type("InputReport", c.text));
+        a.Do([] { UiDriver::Click(UiDriver::TopPopup()->_buttonYES.Get()); });
+        ASSERT_TRUE(a.WaitPopup("送信しました。"));
+        ASSERT_TRUE(a.ClosePopup());
+        std::string reports;
+        ASSERT_TRUE(a.WaitFor([&] { return (reports = Reports(*servers.web)).find(c.text) != std::string::npos; }));
+        // Newest first: the report's own head line is the first one.
+        const std::string head = reports.substr(0, reports.find('\n'));
+        EXPECT_TRUE(head.ends_with(") battle " + c.battle)) << c.room << "\n" << reports;
+    }
 }

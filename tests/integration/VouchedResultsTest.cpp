@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "common/Rating.h"
@@ -233,6 +234,27 @@ struct Pair {
 
 }  // namespace
 
+namespace {
+
+// The id of the account's recorded battle in that room, once the web API has heard of it.
+std::string BattleIn(const webapi_test::Server& web, const std::string& account, const std::string& room)
+{
+    std::string id;
+    PumpUntil([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, [&] {
+        std::string out;
+        if (web.Admin({"battles", account}, &out) != 0) return false;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            const auto j = nlohmann::json::parse(line);
+            if (j["room"] == room) id = j["id"];
+        }
+        return !id.empty();
+    }, 40);
+    return id;
+}
+
+}  // namespace
+
 TEST(VouchedResults, AnImplausibleKillIsOnlyADeath)
 {
     GameServers servers;
@@ -267,4 +289,43 @@ TEST(VouchedResults, KillsOfOneVictimByOneKillerCountAFewTimesThenShowUpForOpera
         << Suspects(*servers.web);
     EXPECT_EQ(Record(*servers.web, "aka05")[0], 3);
     EXPECT_EQ(Record(*servers.web, "kuro05")[1], 3);
+    // With the battle of the last one and the time in it, a few seconds in.
+    const std::string battle = BattleIn(*servers.web, "aka05", "農場");
+    ASSERT_FALSE(battle.empty());
+    const std::string listed = Suspects(*servers.web);
+    const size_t at = listed.find("aka05 killed kuro05: ");
+    const std::string line = listed.substr(at, listed.find('\n', at) - at);
+    EXPECT_NE(line.find("; battle " + battle + " at 0:"), std::string::npos) << listed;
+}
+
+
+// A suspect's listing points at the battle of the claim that went past the kill, not at
+// whatever the account played since.
+TEST_P(VouchedResults, ASuspectPointsAtTheBattleOfItsClaim)
+{
+    GameServers servers;
+    {
+        Pair p(servers, "aka03", "kuro03", "一戦目");
+        Live(p.pump);
+        p.Shoot();
+        p.Die();
+        ASSERT_TRUE(Eventually(p.pump, [&] { return Record(*servers.web, "kuro03")[1] == 1; }));
+        const std::vector<int64_t> kuro = Record(*servers.web, "kuro03");
+        EXPECT_EQ(Claim(*servers.web, p.victimCookie, false, int(kuro[2]) + 100, uint64_t(kuro[3])), "ok");
+        ASSERT_TRUE(Listed(*servers.web, "kuro03: 0 claims no kill or death answered, 1 with another rate"))
+            << Suspects(*servers.web);
+    }
+    const std::string first = BattleIn(*servers.web, "kuro03", "一戦目");
+    ASSERT_FALSE(first.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a later start than the first's
+    ASSERT_TRUE(MeetAndPart(servers.room->Address(), "二戦目", "kuro03", "shiro03"));
+    const std::string second = BattleIn(*servers.web, "kuro03", "二戦目");
+    ASSERT_FALSE(second.empty());
+
+    const std::string listed = Suspects(*servers.web);
+    const size_t at = listed.find("kuro03: ");
+    ASSERT_NE(at, std::string::npos) << listed;
+    const std::string line = listed.substr(at, listed.find('\n', at) - at);
+    EXPECT_NE(line.find("; battle " + first + " at 0:"), std::string::npos) << listed;
+    EXPECT_EQ(line.find(second), std::string::npos) << listed;
 }

@@ -1,5 +1,6 @@
 #include "tools/pomtaro-admin/WebApiAdminCommands.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,15 @@ std::optional<bool> OnOff(const std::string& word)
     if (word == "on") return true;
     if (word == "off") return false;
     return std::nullopt;
+}
+
+// "; battle ID at M:SS", where in its recorded battle a listed kill or claim lies, or "".
+std::string BattlePlace(const BattleMoment& b)
+{
+    if (b.id.empty()) return "";
+    const int64_t s = std::max<int64_t>(b.ms, 0) / 1000;
+    const std::string ss = std::to_string(s % 60);
+    return "; battle " + b.id + " at " + std::to_string(s / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss;
 }
 
 }  // namespace
@@ -147,14 +157,11 @@ int RunSuspects(const common::Settings& settings, const std::vector<std::string>
         std::cout << s.loginId << ": " << s.refused << " claims no kill or death answered, " << s.rateOff
                   << " with another rate, " << s.pointsOver << " with more points; claimed up to rate " << s.maxRate
                   << " and " << s.maxPoints << " points; last " << common::FormatLocalTime(s.lastAt)
-                  << [&] {
-                         const std::string battle = LatestBattleOf(*store, s.loginId);
-                         return battle.empty() ? "" : "; battle " + battle;
-                     }()
-                  << "\n";
+                  << BattlePlace(s.battle) << "\n";
     for (const auto& p : store->ListFarmedPairs(limit))
         std::cout << p.killer << " killed " << p.victim << ": " << p.kills
-                  << " kills past the pair's bound, not counted; last " << common::FormatLocalTime(p.lastAt) << "\n";
+                  << " kills past the pair's bound, not counted; last " << common::FormatLocalTime(p.lastAt)
+                  << BattlePlace(p.battle) << "\n";
     return 0;
 }
 

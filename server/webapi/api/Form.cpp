@@ -108,7 +108,7 @@ bool FieldsValid(std::span<const common::WebField> fields, const Form& form)
 {
     for (const auto& field : fields) {
         const std::string* value = form.Find(field.name);
-        if (!value || !FieldValid(field, *value)) return false;
+        if (!value ? !field.optional : !FieldValid(field, *value)) return false;
     }
     return true;
 }

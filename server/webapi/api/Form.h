@@ -35,7 +35,7 @@ private:
 // Field checks.
 // The value has the declared field's kind and lies in its range.
 bool FieldValid(const common::WebField& field, std::string_view value);
-// Every declared field is present and valid.
+// Every declared field is valid, and present unless optional.
 bool FieldsValid(std::span<const common::WebField> fields, const Form& form);
 // Decimal integer in [lo, hi]: optional sign only for negatives, no blanks, no leading '+'.
 std::optional<long long> ParseInteger(std::string_view text, long long lo, long long hi);

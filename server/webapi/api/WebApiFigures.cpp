@@ -2,6 +2,7 @@
 
 #include "common/ServiceLink.h"
 #include "common/WebApi.h"
+#include "server/webapi/api/ops/OpsConsole.h"
 
 namespace server::webapi {
 
@@ -31,6 +32,7 @@ std::string WebApiFigures::PathLabel(const HttpRequest& request)
 {
     const auto method = request.method == "GET" ? common::WebMethod::Get : common::WebMethod::Post;
     if (request.path == common::link::kPath || common::FindWebCall(method, request.path)) return request.path;
+    if (ops::OpsConsole::Serves(request)) return ops::OpsConsole::PathLabel(request.path);
     return "other";
 }
 

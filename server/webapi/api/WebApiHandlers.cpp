@@ -7,6 +7,7 @@
 #include "common/Ticket.h"
 #include "common/TimeText.h"
 #include "common/VisibleText.h"
+#include "server/webapi/BattleGoingOn.h"
 #include "server/webapi/HouseAds.h"
 #include "server/webapi/api/HtmlText.h"
 #include "server/webapi/api/RankingsPage.h"
@@ -49,6 +50,11 @@ const std::string& Call::Text(const char* field) const
     if (!value || !common::FindWebField(description, field))
         throw std::logic_error(std::string("field ") + field + " is not declared for " + description.path);
     return *value;
+}
+
+const std::string* Call::Optional(const char* field) const
+{
+    return form.Has(field) ? &Text(field) : nullptr;
 }
 
 int64_t Call::Int(const char* field) const
@@ -209,17 +215,26 @@ Reply WebApiHandlers::UpdateTodohuken(Call& call)
     return FromStatus(_store.SetTodohuken(call.user.uniqueId, call.Text("todouhuken")));
 }
 
-std::string WebApiHandlers::BattleOfReport(const std::string& reporter, int64_t now)
+std::string WebApiHandlers::BattleOfReport(const Call& call, const std::string& reporter)
 {
-    // A report is sent from the room or the battle, or just after: the reporter's latest
-    // recorded battle if it goes on, or ended a few minutes ago. One whose node died never
+    // A report is sent from the room or the battle, or just after. One whose node died never
     // ends; it counts for a day.
-    constexpr int64_t kAfterEnd = 600, kLongestOpen = 86400;
-    const auto battles = _store.ListBattles(reporter, 1);
-    if (battles.empty()) return "";
-    const BattleRecord& b = battles.front();
-    const bool current = b.end == 0 ? b.start >= now - kLongestOpen : b.end >= now - kAfterEnd;
-    return current ? b.id : "";
+    constexpr int64_t kLongestOpen = 86400;
+    // Clocks of the device and the nodes, and the way in, differ by this much.
+    constexpr int64_t kSlack = 60;
+    // A reporter's recent battles looked through for the room the report names.
+    constexpr int kRecentBattles = 32;
+    const int64_t now = call.now;
+    const std::string* room = call.Optional("room");
+    if (room && call.Optional("room_seconds")) {
+        // Only a battle the reporter was a member of, in that room, open when the reporter came in.
+        const int64_t entered = now - call.Int("room_seconds");
+        for (const BattleRecord& b : _store.ListBattles(reporter, kRecentBattles)) {
+            if (b.room != *room || b.start > entered + kSlack) continue;
+            if (b.end == 0 ? b.start >= now - kLongestOpen : b.end >= entered - kSlack) return b.id;
+        }
+    }
+    return BattleGoingOn(_store, reporter, now).id;
 }
 
 Reply WebApiHandlers::UserReport(Call& call)
@@ -231,7 +246,7 @@ Reply WebApiHandlers::UserReport(Call& call)
     r.address = call.request.remoteAddress;
     r.content = WithSeenAddress(call.Text("content"), r.address);
     r.createdAt = call.now;
-    r.battle = BattleOfReport(r.reporterLogin, call.now);
+    r.battle = BattleOfReport(call, r.reporterLogin);
     const auto verdict = _reportQuota.Take(r.reporterLogin, r.address, r.title.size() + r.content.size(), call.now);
     if (verdict == ReportQuota::Verdict::FirstRefused)
         common::Log::Warning("webapi: reports from " + r.reporterLogin + " refused for the rest of the hour");

@@ -41,6 +41,8 @@ struct Call {
 
     const std::string& Text(const char* field) const;
     int64_t Int(const char* field) const;
+    // An optional field's value, or nothing when the client left it out.
+    const std::string* Optional(const char* field) const;
 };
 
 // What a password check of a known account found, under the bounds every login keeps.
@@ -61,8 +63,9 @@ public:
     Reply UpdateCharaHash(Call& call);
     Reply UpdateTodohuken(Call& call);
     Reply UserReport(Call& call);
-    // The recorded battle a report from this account points at, or "".
-    std::string BattleOfReport(const std::string& reporter, int64_t now);
+    // The recorded battle a report from this account points at, or "": the one of the room
+    // the report names, when the account was in it, or else the account's latest.
+    std::string BattleOfReport(const Call& call, const std::string& reporter);
     Reply SendCampaign(Call& call);
     Reply ExecBan(Call& call);
     Reply UpdateSessionTime(Call& call);

@@ -11,7 +11,7 @@ Pairing PairClaims(const std::vector<WaitingClaim>& claims, const std::vector<Wa
         while (at < results.size() && results[at].win != c.claim.win) ++at;
         if (at == results.size()) continue;
         const WaitingResult& r = results[at++];
-        p.matches.push_back({c.claim, r.rate, r.points});
+        p.matches.push_back({c.claim, r.rate, r.points, r.battle});
         p.claimSeqs.push_back(c.seq);
         p.resultSeqs.push_back(r.seq);
     }

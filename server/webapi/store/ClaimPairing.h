@@ -17,6 +17,7 @@ struct WaitingResult {
     bool win = false;
     int16_t rate = 0;
     uint32_t points = 0;
+    BattleMoment battle;
 };
 struct Pairing {
     std::vector<ClaimMatch> matches;                // in the claims' order

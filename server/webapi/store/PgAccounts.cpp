@@ -13,6 +13,23 @@ namespace {
     "SELECT unique_id, player_id, pw_hash, nickname, todohuken, player_point, chara_hash, chara_type, " \
     "rate, wincount, losecount, is_gm, ban_until FROM users "
 
+#define REPORT_SELECT \
+    "SELECT id, reporter_id, reporter_login, title, content, address, created_at, battle_id FROM reports "
+
+ReportRecord ReadReport(const PgResult& r, int row)
+{
+    ReportRecord rec;
+    rec.id = r.Int(row, 0);
+    rec.reporterId = static_cast<int32_t>(r.Int(row, 1));
+    rec.reporterLogin = r.Text(row, 2);
+    rec.title = r.Text(row, 3);
+    rec.content = r.Text(row, 4);
+    rec.address = r.Text(row, 5);
+    rec.createdAt = r.Int(row, 6);
+    rec.battle = r.Text(row, 7);
+    return rec;
+}
+
 StoreStatus OkOrNotFound(const PgResult& r) { return r.Changed() > 0 ? StoreStatus::Ok : StoreStatus::NotFound; }
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
@@ -165,24 +182,20 @@ std::vector<ReportRecord> PgAccounts::ListReports(int limit)
 {
     std::vector<ReportRecord> out;
     _db.Read([&](PgConnection& c) {
-        PgResult r = c.Run(
-            "SELECT id, reporter_id, reporter_login, title, content, address, created_at, battle_id FROM reports "
-            "ORDER BY id DESC LIMIT $1",
-            PgParams().Bind(limit));
-        for (int i = 0; i < r.Rows(); ++i) {
-            ReportRecord rec;
-            rec.id = r.Int(i, 0);
-            rec.reporterId = static_cast<int32_t>(r.Int(i, 1));
-            rec.reporterLogin = r.Text(i, 2);
-            rec.title = r.Text(i, 3);
-            rec.content = r.Text(i, 4);
-            rec.address = r.Text(i, 5);
-            rec.createdAt = r.Int(i, 6);
-            rec.battle = r.Text(i, 7);
-            out.push_back(std::move(rec));
-        }
+        PgResult r = c.Run(REPORT_SELECT "ORDER BY id DESC LIMIT $1", PgParams().Bind(limit));
+        for (int i = 0; i < r.Rows(); ++i) out.push_back(ReadReport(r, i));
     });
     return out;
+}
+
+StoreStatus PgAccounts::FindReport(int64_t id, ReportRecord& out)
+{
+    StoreStatus s = StoreStatus::Failed;
+    _db.ReadOne(REPORT_SELECT "WHERE id = $1", PgParams().Bind(id), [&](const PgResult& r) {
+        if (r.Rows() > 0) out = ReadReport(r, 0);
+        s = r.Rows() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
+    });
+    return s;
 }
 
 StoreStatus PgAccounts::AddCampaignEntry(int32_t campaignId, int32_t uniqueId, const std::string& loginId,

@@ -25,6 +25,7 @@ public:
     StoreStatus SetBan(const std::string& loginId, int64_t until, const std::string& by) override;
     StoreStatus AddReport(const ReportRecord& report) override;
     std::vector<ReportRecord> ListReports(int limit) override;
+    StoreStatus FindReport(int64_t id, ReportRecord& out) override;
     StoreStatus AddCampaignEntry(int32_t campaignId, int32_t uniqueId, const std::string& loginId,
                                  const std::string& twitterId) override;
     std::vector<UserRecord> Ranking(RankingOrder order, int limit, int64_t now) override;

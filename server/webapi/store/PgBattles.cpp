@@ -4,6 +4,23 @@
 
 namespace server::webapi {
 
+namespace {
+
+// A battle with its members, one a line in name order.
+#define BATTLE_SELECT                                                                                        \
+    "SELECT b.id, b.room, b.node, b.start_at, b.end_at, b.file, "                                           \
+    "COALESCE((SELECT string_agg(login_id, E'\\n' ORDER BY login_id) FROM battle_members WHERE battle_id = b.id), '') " \
+    "FROM battles b "
+
+BattleRecord ReadBattle(const PgResult& r, int row)
+{
+    BattleRecord b{r.Text(row, 0), r.Text(row, 1), r.Text(row, 2), r.Int(row, 3), r.Int(row, 4), {}, r.Text(row, 5)};
+    b.members = BattleMembersFrom(r.Text(row, 6));
+    return b;
+}
+
+}  // namespace
+
 StoreStatus PgBattles::AddBattles(const std::vector<BattleRecord>& battles)
 {
     return _db.Write("", [&](PgConnection& c) {
@@ -23,19 +40,22 @@ std::vector<BattleRecord> PgBattles::ListBattles(const std::string& member, int 
 {
     std::vector<BattleRecord> out;
     _db.Read([&](PgConnection& c) {
-        PgResult r = c.Run(
-            "SELECT b.id, b.room, b.node, b.start_at, b.end_at, b.file, "
-            "COALESCE((SELECT string_agg(login_id, E'\\n' ORDER BY login_id) FROM battle_members WHERE battle_id = b.id), '') "
-            "FROM battles b WHERE $1 = '' OR b.id IN (SELECT battle_id FROM battle_members WHERE login_id = $1) "
-            "ORDER BY b.start_at DESC, b.id LIMIT $2",
-            PgParams().Bind(member).Bind(limit));
-        for (int i = 0; i < r.Rows(); ++i) {
-            BattleRecord b{r.Text(i, 0), r.Text(i, 1), r.Text(i, 2), r.Int(i, 3), r.Int(i, 4), {}, r.Text(i, 5)};
-            b.members = BattleMembersFrom(r.Text(i, 6));
-            out.push_back(std::move(b));
-        }
+        PgResult r = c.Run(BATTLE_SELECT "WHERE $1 = '' OR b.id IN (SELECT battle_id FROM battle_members WHERE login_id = $1) "
+                                         "ORDER BY b.start_at DESC, b.id LIMIT $2",
+                           PgParams().Bind(member).Bind(limit));
+        for (int i = 0; i < r.Rows(); ++i) out.push_back(ReadBattle(r, i));
     });
     return out;
+}
+
+StoreStatus PgBattles::FindBattle(const std::string& id, BattleRecord& out)
+{
+    StoreStatus s = StoreStatus::Failed;
+    _db.ReadOne(BATTLE_SELECT "WHERE b.id = $1", PgParams().Bind(id), [&](const PgResult& r) {
+        if (r.Rows() > 0) out = ReadBattle(r, 0);
+        s = r.Rows() > 0 ? StoreStatus::Ok : StoreStatus::NotFound;
+    });
+    return s;
 }
 
 }  // namespace server::webapi

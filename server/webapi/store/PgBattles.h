@@ -11,6 +11,7 @@ public:
 
     StoreStatus AddBattles(const std::vector<BattleRecord>& battles) override;
     std::vector<BattleRecord> ListBattles(const std::string& member, int limit) override;
+    StoreStatus FindBattle(const std::string& id, BattleRecord& out) override;
 
 private:
     PgDatabase& _db;

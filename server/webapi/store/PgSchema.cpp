@@ -165,6 +165,15 @@ ALTER TABLE reports ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
 ALTER TABLE witnessed_kills ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
 ALTER TABLE witnessed_kills ADD COLUMN battle_ms BIGINT NOT NULL DEFAULT 0;
 )",
+    // 7: the battle (and the time in it) of each waiting result, suspect and farmed pair.
+    R"(
+ALTER TABLE judge_results ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE judge_results ADD COLUMN battle_ms BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE suspects ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE suspects ADD COLUMN battle_ms BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE farmed_pairs ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE farmed_pairs ADD COLUMN battle_ms BIGINT NOT NULL DEFAULT 0;
+)",
 };
 
 int Version(PgConnection& c)

@@ -72,8 +72,9 @@ std::vector<ClaimMatch> MatchClaims(PgConnection& c, const std::string& loginId)
 {
     // Both queues in one round trip: claims (0) first, each in its store order.
     PgResult rows = c.Run(
-        "SELECT 0 AS side, seq, win, rate, points, at_ms, unix_at FROM judge_claims WHERE login_id = $1 "
-        "UNION ALL SELECT 1, seq, win, rate, points, at_ms, 0 FROM judge_results WHERE login_id = $1 "
+        "SELECT 0 AS side, seq, win, rate, points, at_ms, unix_at, ''::TEXT AS battle_id, 0::BIGINT AS battle_ms "
+        "FROM judge_claims WHERE login_id = $1 "
+        "UNION ALL SELECT 1, seq, win, rate, points, at_ms, 0, battle_id, battle_ms FROM judge_results WHERE login_id = $1 "
         "ORDER BY side, seq",
         PgParams().Bind(loginId));
     std::vector<WaitingClaim> claims;
@@ -85,7 +86,7 @@ std::vector<ClaimMatch> MatchClaims(PgConnection& c, const std::string& loginId)
         if (rows.Int(i, 0) == 0)
             claims.push_back({rows.Int(i, 1), {loginId, win, rate, points, rows.Int(i, 5), rows.Int(i, 6)}});
         else
-            results.push_back({rows.Int(i, 1), win, rate, points});
+            results.push_back({rows.Int(i, 1), win, rate, points, {rows.Text(i, 7), rows.Int(i, 8)}});
     }
     Pairing p = PairClaims(claims, results);
     for (int64_t seq : p.claimSeqs) c.Run("DELETE FROM judge_claims WHERE seq = $1", PgParams().Bind(seq));
@@ -155,6 +156,7 @@ std::vector<KillOutcome> PgTrust::AddWitnessedKills(const std::vector<WitnessedK
             KillOutcome o;
             o.killer = k.killer;
             o.victim = k.victim;
+            o.battle = {k.battle, k.battleMs};
             o.applied = apply && ApplyKill(c, o);
             outcomes.push_back(std::move(o));
         }
@@ -184,13 +186,15 @@ StoreStatus PgTrust::AddSuspicion(const std::vector<SuspectRecord>& records)
 {
     return _db.Write("", [&](PgConnection& c) {
         for (const auto& r : records)
-            c.Run("INSERT INTO suspects(login_id, refused, rate_off, points_over, max_rate, max_points, last_at) "
-                  "VALUES($1, $2, $3, $4, $5, $6, $7) ON CONFLICT(login_id) DO UPDATE SET "
+            c.Run("INSERT INTO suspects(login_id, refused, rate_off, points_over, max_rate, max_points, last_at, battle_id, "
+                  "battle_ms) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT(login_id) DO UPDATE SET "
                   "refused = suspects.refused + excluded.refused, rate_off = suspects.rate_off + excluded.rate_off, "
                   "points_over = suspects.points_over + excluded.points_over, "
                   "max_rate = GREATEST(suspects.max_rate, excluded.max_rate), "
                   "max_points = GREATEST(suspects.max_points, excluded.max_points), "
-                  "last_at = GREATEST(suspects.last_at, excluded.last_at)",
+                  "last_at = GREATEST(suspects.last_at, excluded.last_at), "
+                  "battle_id = CASE WHEN excluded.battle_id = '' OR excluded.last_at < suspects.last_at THEN suspects.battle_id ELSE excluded.battle_id END, "
+                  "battle_ms = CASE WHEN excluded.battle_id = '' OR excluded.last_at < suspects.last_at THEN suspects.battle_ms ELSE excluded.battle_ms END",
                   PgParams()
                       .Bind(r.loginId)
                       .Bind(static_cast<int64_t>(r.refused))
@@ -198,7 +202,9 @@ StoreStatus PgTrust::AddSuspicion(const std::vector<SuspectRecord>& records)
                       .Bind(static_cast<int64_t>(r.pointsOver))
                       .Bind(r.maxRate)
                       .Bind(r.maxPoints)
-                      .Bind(r.lastAt));
+                      .Bind(r.lastAt)
+                      .Bind(r.battle.id)
+                      .Bind(r.battle.ms));
         return StoreStatus::Ok;
     });
 }
@@ -209,9 +215,16 @@ std::vector<ClaimMatch> PgTrust::AddWitnessedResults(const std::vector<ResultRec
     _db.Write(results.empty() ? "" : results.front().loginId, [&](PgConnection& c) {
         matched.clear();
         for (const auto& r : results)
-            c.Run("INSERT INTO judge_results(login_id, win, rate, points, at_ms) VALUES($1, $2, $3, $4, $5)",
-                  PgParams().Bind(r.loginId).Bind(r.win ? 1 : 0).Bind(r.rate).Bind(static_cast<int64_t>(r.points)).Bind(
-                      r.atMs));
+            c.Run("INSERT INTO judge_results(login_id, win, rate, points, at_ms, battle_id, battle_ms) "
+                  "VALUES($1, $2, $3, $4, $5, $6, $7)",
+                  PgParams()
+                      .Bind(r.loginId)
+                      .Bind(r.win ? 1 : 0)
+                      .Bind(r.rate)
+                      .Bind(static_cast<int64_t>(r.points))
+                      .Bind(r.atMs)
+                      .Bind(r.battle.id)
+                      .Bind(r.battle.ms));
         // Locked in one order, so that two kills of the same pair judged at once take turns.
         std::set<std::string> accounts;
         for (const auto& r : results) accounts.insert(r.loginId);
@@ -270,12 +283,13 @@ std::vector<SuspectRecord> PgTrust::ListSuspects(int limit)
     std::vector<SuspectRecord> out;
     _db.Read([&](PgConnection& c) {
         PgResult r = c.Run(
-            "SELECT login_id, refused, rate_off, points_over, max_rate, max_points, last_at FROM suspects "
+            "SELECT login_id, refused, rate_off, points_over, max_rate, max_points, last_at, battle_id, battle_ms FROM suspects "
             "ORDER BY last_at DESC, login_id LIMIT $1",
             PgParams().Bind(limit));
         for (int i = 0; i < r.Rows(); ++i)
             out.push_back({r.Text(i, 0), static_cast<uint32_t>(r.Int(i, 1)), static_cast<uint32_t>(r.Int(i, 2)),
-                           static_cast<uint32_t>(r.Int(i, 3)), r.Int(i, 4), r.Int(i, 5), r.Int(i, 6)});
+                           static_cast<uint32_t>(r.Int(i, 3)), r.Int(i, 4), r.Int(i, 5), r.Int(i, 6),
+                           {r.Text(i, 7), r.Int(i, 8)}});
     });
     return out;
 }
@@ -284,10 +298,11 @@ StoreStatus PgTrust::AddFarmedKills(const std::vector<WitnessedKillRecord>& kill
 {
     return _db.Write("", [&](PgConnection& c) {
         for (const auto& k : kills)
-            c.Run("INSERT INTO farmed_pairs(killer, victim, kills, last_at) VALUES($1, $2, 1, $3) "
+            c.Run("INSERT INTO farmed_pairs(killer, victim, kills, last_at, battle_id, battle_ms) VALUES($1, $2, 1, $3, $4, $5) "
                   "ON CONFLICT(killer, victim) DO UPDATE SET kills = farmed_pairs.kills + 1, "
-                  "last_at = GREATEST(farmed_pairs.last_at, excluded.last_at)",
-                  PgParams().Bind(k.killer).Bind(k.victim).Bind(k.at));
+                  "last_at = GREATEST(farmed_pairs.last_at, excluded.last_at), battle_id = excluded.battle_id, "
+                  "battle_ms = excluded.battle_ms",
+                  PgParams().Bind(k.killer).Bind(k.victim).Bind(k.at).Bind(k.battle).Bind(k.battleMs));
         return StoreStatus::Ok;
     });
 }
@@ -296,11 +311,12 @@ std::vector<FarmedPairRecord> PgTrust::ListFarmedPairs(int limit)
 {
     std::vector<FarmedPairRecord> out;
     _db.Read([&](PgConnection& c) {
-        PgResult r = c.Run("SELECT killer, victim, kills, last_at FROM farmed_pairs "
+        PgResult r = c.Run("SELECT killer, victim, kills, last_at, battle_id, battle_ms FROM farmed_pairs "
                            "ORDER BY last_at DESC, killer, victim LIMIT $1",
                            PgParams().Bind(limit));
         for (int i = 0; i < r.Rows(); ++i)
-            out.push_back({r.Text(i, 0), r.Text(i, 1), static_cast<uint32_t>(r.Int(i, 2)), r.Int(i, 3)});
+            out.push_back(
+                {r.Text(i, 0), r.Text(i, 1), static_cast<uint32_t>(r.Int(i, 2)), r.Int(i, 3), {r.Text(i, 4), r.Int(i, 5)}});
     });
     return out;
 }

@@ -77,6 +77,23 @@ UserRecord ReadUser(const Statement& st)
     return u;
 }
 
+#define REPORT_SELECT \
+    "SELECT id, reporter_id, reporter_login, title, content, address, created_at, battle_id FROM reports "
+
+ReportRecord ReadReport(const Statement& st)
+{
+    ReportRecord r;
+    r.id = st.Int(0);
+    r.reporterId = static_cast<int32_t>(st.Int(1));
+    r.reporterLogin = st.Text(2);
+    r.title = st.Text(3);
+    r.content = st.Text(4);
+    r.address = st.Text(5);
+    r.createdAt = st.Int(6);
+    r.battle = st.Text(7);
+    return r;
+}
+
 // Columns added after the first stores were made: a store from before gets them empty.
 bool AddMissingColumns(SqliteConnection& c)
 {
@@ -100,20 +117,7 @@ bool SqliteAccounts::Prepare(SqliteConnection& c) { return c.Exec(kSchema) && Ad
 template <class Key>
 StoreStatus SqliteAccounts::FindUserWhere(const char* sql, const Key& key, UserRecord& out)
 {
-    try {
-        auto c = _db.Lease();
-        auto st = c->Prepare(sql);
-        st.Bind(key);
-        int rc = st.Step();
-        if (rc == SQLITE_ROW) {
-            out = ReadUser(st);
-            return StoreStatus::Ok;
-        }
-        return rc == SQLITE_DONE ? StoreStatus::NotFound : StoreStatus::Failed;
-    } catch (const std::exception& e) {
-        StoreFigures::ReadFailed(e);
-        return StoreStatus::Failed;
-    }
+    return _db.ReadOne(sql, [&](Statement& st) { st.Bind(key); }, [&](const Statement& st) { out = ReadUser(st); });
 }
 
 StoreStatus SqliteAccounts::FindUser(const std::string& loginId, UserRecord& out)
@@ -239,22 +243,15 @@ std::vector<ReportRecord> SqliteAccounts::ListReports(int limit)
 {
     std::vector<ReportRecord> out;
     _db.ReadRows(
-        "SELECT id, reporter_id, reporter_login, title, content, address, created_at, battle_id FROM reports "
-        "ORDER BY id DESC LIMIT ?",
-        [&](Statement& st) { st.Bind(limit); },
-        [&](const Statement& st) {
-            ReportRecord r;
-            r.id = st.Int(0);
-            r.reporterId = static_cast<int32_t>(st.Int(1));
-            r.reporterLogin = st.Text(2);
-            r.title = st.Text(3);
-            r.content = st.Text(4);
-            r.address = st.Text(5);
-            r.createdAt = st.Int(6);
-            r.battle = st.Text(7);
-            out.push_back(std::move(r));
-        });
+        REPORT_SELECT "ORDER BY id DESC LIMIT ?", [&](Statement& st) { st.Bind(limit); },
+        [&](const Statement& st) { out.push_back(ReadReport(st)); });
     return out;
+}
+
+StoreStatus SqliteAccounts::FindReport(int64_t id, ReportRecord& out)
+{
+    return _db.ReadOne(REPORT_SELECT "WHERE id = ?", [&](Statement& st) { st.Bind(id); },
+                       [&](const Statement& st) { out = ReadReport(st); });
 }
 
 StoreStatus SqliteAccounts::AddCampaignEntry(int32_t campaignId, int32_t uniqueId, const std::string& loginId,

@@ -6,6 +6,24 @@
 
 namespace server::webapi {
 
+namespace {
+
+// A battle with its members, one a line in name order.
+#define BATTLE_SELECT                                                            \
+    "SELECT b.id, b.room, b.node, b.start_at, b.end_at, b.file, "               \
+    "COALESCE((SELECT group_concat(login_id, char(10)) FROM "                    \
+    " (SELECT login_id FROM battle_members WHERE battle_id = b.id ORDER BY login_id)), '') " \
+    "FROM battles b "
+
+BattleRecord ReadBattle(const Statement& st)
+{
+    BattleRecord b{st.Text(0), st.Text(1), st.Text(2), st.Int(3), st.Int(4), {}, st.Text(5)};
+    b.members = BattleMembersFrom(st.Text(6));
+    return b;
+}
+
+}  // namespace
+
 bool SqliteBattles::Prepare(SqliteConnection& c)
 {
     return c.Exec(R"(
@@ -25,6 +43,18 @@ CREATE INDEX battle_members_login ON battle_members(login_id);
 ALTER TABLE reports ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
 ALTER TABLE witnessed_kills ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
 ALTER TABLE witnessed_kills ADD COLUMN battle_ms INTEGER NOT NULL DEFAULT 0;
+)");
+}
+
+bool SqliteBattles::PrepareMoments(SqliteConnection& c)
+{
+    return c.Exec(R"(
+ALTER TABLE judge_results ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE judge_results ADD COLUMN battle_ms INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE suspects ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE suspects ADD COLUMN battle_ms INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE farmed_pairs ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE farmed_pairs ADD COLUMN battle_ms INTEGER NOT NULL DEFAULT 0;
 )");
 }
 
@@ -51,18 +81,17 @@ std::vector<BattleRecord> SqliteBattles::ListBattles(const std::string& member, 
 {
     std::vector<BattleRecord> out;
     _db.ReadRows(
-        "SELECT b.id, b.room, b.node, b.start_at, b.end_at, b.file, "
-        "COALESCE((SELECT group_concat(login_id, char(10)) FROM "
-        " (SELECT login_id FROM battle_members WHERE battle_id = b.id ORDER BY login_id)), '') "
-        "FROM battles b WHERE ? = '' OR b.id IN (SELECT battle_id FROM battle_members WHERE login_id = ?) "
-        "ORDER BY b.start_at DESC, b.id LIMIT ?",
+        BATTLE_SELECT "WHERE ? = '' OR b.id IN (SELECT battle_id FROM battle_members WHERE login_id = ?) "
+                      "ORDER BY b.start_at DESC, b.id LIMIT ?",
         [&](Statement& st) { st.Bind(member).Bind(member).Bind(limit); },
-        [&](const Statement& st) {
-            BattleRecord b{st.Text(0), st.Text(1), st.Text(2), st.Int(3), st.Int(4), {}, st.Text(5)};
-            b.members = BattleMembersFrom(st.Text(6));
-            out.push_back(std::move(b));
-        });
+        [&](const Statement& st) { out.push_back(ReadBattle(st)); });
     return out;
+}
+
+StoreStatus SqliteBattles::FindBattle(const std::string& id, BattleRecord& out)
+{
+    return _db.ReadOne(BATTLE_SELECT "WHERE b.id = ?", [&](Statement& st) { st.Bind(id); },
+                       [&](const Statement& st) { out = ReadBattle(st); });
 }
 
 }  // namespace server::webapi

@@ -12,9 +12,12 @@ public:
     // The battles' tables, and the columns of reports and witnessed kills that point at them
     // (the fourth schema version).
     static bool Prepare(SqliteConnection& c);
+    // The battle and the time in it of waiting results, suspects and farmed pairs (the fifth).
+    static bool PrepareMoments(SqliteConnection& c);
 
     StoreStatus AddBattles(const std::vector<BattleRecord>& battles) override;
     std::vector<BattleRecord> ListBattles(const std::string& member, int limit) override;
+    StoreStatus FindBattle(const std::string& id, BattleRecord& out) override;
 
 private:
     SqliteDatabase& _db;

@@ -100,4 +100,23 @@ void SqliteDatabase::ReadRows(const char* sql, const std::function<void(Statemen
     }
 }
 
+StoreStatus SqliteDatabase::ReadOne(const char* sql, const std::function<void(Statement&)>& bind,
+                                    const std::function<void(const Statement&)>& take)
+{
+    try {
+        auto c = Lease();
+        auto st = c->Prepare(sql);
+        bind(st);
+        const int rc = st.Step();
+        if (rc == SQLITE_ROW) {
+            take(st);
+            return StoreStatus::Ok;
+        }
+        return rc == SQLITE_DONE ? StoreStatus::NotFound : StoreStatus::Failed;
+    } catch (const std::exception& e) {
+        StoreFigures::ReadFailed(e);
+        return StoreStatus::Failed;
+    }
+}
+
 }  // namespace server::webapi

@@ -39,6 +39,10 @@ public:
     // failure is logged and leaves what was read.
     void ReadRows(const char* sql, const std::function<void(Statement&)>& bind,
                   const std::function<void(const Statement&)>& row);
+    // A read of one row: take(statement) gets it; NotFound when there is none, Failed (logged)
+    // when the store failed.
+    StoreStatus ReadOne(const char* sql, const std::function<void(Statement&)>& bind,
+                        const std::function<void(const Statement&)>& take);
 
     long BatchesCommitted() const { return _queue.Batches(); }
 

@@ -33,6 +33,7 @@ bool (*const kMigrations[])(SqliteConnection&) = {
     SqliteTrust::PrepareClaims,
     SqliteOperators::Prepare,
     SqliteBattles::Prepare,
+    SqliteBattles::PrepareMoments,
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 

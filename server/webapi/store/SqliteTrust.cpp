@@ -76,10 +76,12 @@ std::vector<ClaimMatch> MatchClaims(SqliteConnection& c, const std::string& logi
                            cs.Int(4), cs.Int(5)}});
     if (claims.empty()) return {};
     std::vector<WaitingResult> results;
-    auto rs = c.Prepare("SELECT seq, win, rate, points FROM judge_results WHERE login_id = ? ORDER BY seq");
+    auto rs = c.Prepare(
+        "SELECT seq, win, rate, points, battle_id, battle_ms FROM judge_results WHERE login_id = ? ORDER BY seq");
     rs.Bind(loginId);
     while (rs.Step() == SQLITE_ROW)
-        results.push_back({rs.Int(0), rs.Int(1) == 1, static_cast<int16_t>(rs.Int(2)), static_cast<uint32_t>(rs.Int(3))});
+        results.push_back({rs.Int(0), rs.Int(1) == 1, static_cast<int16_t>(rs.Int(2)), static_cast<uint32_t>(rs.Int(3)),
+                           {rs.Text(4), rs.Int(5)}});
     Pairing p = PairClaims(claims, results);
     for (int64_t seq : p.claimSeqs) {
         auto del = c.Prepare("DELETE FROM judge_claims WHERE seq = ?");
@@ -220,6 +222,7 @@ std::vector<KillOutcome> SqliteTrust::AddWitnessedKills(const std::vector<Witnes
             KillOutcome o;
             o.killer = k.killer;
             o.victim = k.victim;
+            o.battle = {k.battle, k.battleMs};
             o.applied = apply && ApplyKill(c, o);
             outcomes.push_back(std::move(o));
         }
@@ -249,18 +252,22 @@ StoreStatus SqliteTrust::AddSuspicion(const std::vector<SuspectRecord>& records)
     return _db.Write([&](SqliteConnection& c) {
         for (const auto& r : records) {
             auto st = c.Prepare(
-                "INSERT INTO suspects(login_id, refused, rate_off, points_over, max_rate, max_points, last_at) "
-                "VALUES(?, ?, ?, ?, ?, ?, ?) ON CONFLICT(login_id) DO UPDATE SET "
+                "INSERT INTO suspects(login_id, refused, rate_off, points_over, max_rate, max_points, last_at, battle_id, "
+                "battle_ms) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(login_id) DO UPDATE SET "
                 "refused = refused + excluded.refused, rate_off = rate_off + excluded.rate_off, "
                 "points_over = points_over + excluded.points_over, max_rate = MAX(max_rate, excluded.max_rate), "
-                "max_points = MAX(max_points, excluded.max_points), last_at = MAX(last_at, excluded.last_at)");
+                "max_points = MAX(max_points, excluded.max_points), last_at = MAX(last_at, excluded.last_at), "
+                "battle_id = CASE WHEN excluded.battle_id = '' OR excluded.last_at < last_at THEN battle_id ELSE excluded.battle_id END, "
+                "battle_ms = CASE WHEN excluded.battle_id = '' OR excluded.last_at < last_at THEN battle_ms ELSE excluded.battle_ms END");
             st.Bind(r.loginId)
                 .Bind(static_cast<int64_t>(r.refused))
                 .Bind(static_cast<int64_t>(r.rateOff))
                 .Bind(static_cast<int64_t>(r.pointsOver))
                 .Bind(r.maxRate)
                 .Bind(r.maxPoints)
-                .Bind(r.lastAt);
+                .Bind(r.lastAt)
+                .Bind(r.battle.id)
+                .Bind(r.battle.ms);
             if (st.Step() != SQLITE_DONE) return StoreStatus::Failed;
         }
         return StoreStatus::Ok;
@@ -273,8 +280,10 @@ std::vector<ClaimMatch> SqliteTrust::AddWitnessedResults(const std::vector<Resul
     _db.Write([&](SqliteConnection& c) {
         matched.clear();
         for (const auto& r : results) {
-            auto st = c.Prepare("INSERT INTO judge_results(login_id, win, rate, points, at_ms) VALUES(?, ?, ?, ?, ?)");
-            st.Bind(r.loginId).Bind(r.win ? 1 : 0).Bind(r.rate).Bind(static_cast<int64_t>(r.points)).Bind(r.atMs);
+            auto st = c.Prepare(
+                "INSERT INTO judge_results(login_id, win, rate, points, at_ms, battle_id, battle_ms) VALUES(?, ?, ?, ?, ?, ?, ?)");
+            st.Bind(r.loginId).Bind(r.win ? 1 : 0).Bind(r.rate).Bind(static_cast<int64_t>(r.points)).Bind(r.atMs).Bind(
+                r.battle.id).Bind(r.battle.ms);
             if (st.Step() != SQLITE_DONE) return StoreStatus::Failed;
         }
         for (const auto& r : results)
@@ -329,12 +338,12 @@ std::vector<SuspectRecord> SqliteTrust::ListSuspects(int limit)
 {
     std::vector<SuspectRecord> out;
     _db.ReadRows(
-        "SELECT login_id, refused, rate_off, points_over, max_rate, max_points, last_at FROM suspects "
+        "SELECT login_id, refused, rate_off, points_over, max_rate, max_points, last_at, battle_id, battle_ms FROM suspects "
         "ORDER BY last_at DESC, login_id LIMIT ?",
         [&](Statement& st) { st.Bind(limit); },
         [&](const Statement& st) {
             out.push_back({st.Text(0), static_cast<uint32_t>(st.Int(1)), static_cast<uint32_t>(st.Int(2)),
-                           static_cast<uint32_t>(st.Int(3)), st.Int(4), st.Int(5), st.Int(6)});
+                           static_cast<uint32_t>(st.Int(3)), st.Int(4), st.Int(5), st.Int(6), {st.Text(7), st.Int(8)}});
         });
     return out;
 }
@@ -344,9 +353,10 @@ StoreStatus SqliteTrust::AddFarmedKills(const std::vector<WitnessedKillRecord>& 
     return _db.Write([&](SqliteConnection& c) {
         for (const auto& k : kills) {
             auto st = c.Prepare(
-                "INSERT INTO farmed_pairs(killer, victim, kills, last_at) VALUES(?, ?, 1, ?) "
-                "ON CONFLICT(killer, victim) DO UPDATE SET kills = kills + 1, last_at = MAX(last_at, excluded.last_at)");
-            st.Bind(k.killer).Bind(k.victim).Bind(k.at);
+                "INSERT INTO farmed_pairs(killer, victim, kills, last_at, battle_id, battle_ms) VALUES(?, ?, 1, ?, ?, ?) "
+                "ON CONFLICT(killer, victim) DO UPDATE SET kills = kills + 1, last_at = MAX(last_at, excluded.last_at), "
+                "battle_id = excluded.battle_id, battle_ms = excluded.battle_ms");
+            st.Bind(k.killer).Bind(k.victim).Bind(k.at).Bind(k.battle).Bind(k.battleMs);
             if (st.Step() != SQLITE_DONE) return StoreStatus::Failed;
         }
         return StoreStatus::Ok;
@@ -357,10 +367,11 @@ std::vector<FarmedPairRecord> SqliteTrust::ListFarmedPairs(int limit)
 {
     std::vector<FarmedPairRecord> out;
     _db.ReadRows(
-        "SELECT killer, victim, kills, last_at FROM farmed_pairs ORDER BY last_at DESC, killer, victim LIMIT ?",
+        "SELECT killer, victim, kills, last_at, battle_id, battle_ms FROM farmed_pairs "
+        "ORDER BY last_at DESC, killer, victim LIMIT ?",
         [&](Statement& st) { st.Bind(limit); },
         [&](const Statement& st) {
-            out.push_back({st.Text(0), st.Text(1), static_cast<uint32_t>(st.Int(2)), st.Int(3)});
+            out.push_back({st.Text(0), st.Text(1), static_cast<uint32_t>(st.Int(2)), st.Int(3), {st.Text(4), st.Int(5)}});
         });
     return out;
 }

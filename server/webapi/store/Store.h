@@ -84,6 +84,13 @@ struct RevocationRecord {
     int64_t at = 0;  // unix seconds
 };
 
+// Where in a recorded battle something happened: the battle's id (empty when none was
+// recorded) and how far into it.
+struct BattleMoment {
+    std::string id;
+    int64_t ms = 0;
+};
+
 // A kill (or a death without a killer) that the room service relayed, as stored; with
 // results vouched for, the record moved by it: the two accounts' values after it.
 struct KillOutcome {
@@ -91,6 +98,7 @@ struct KillOutcome {
     bool applied = false;        // new, and both accounts exist
     int16_t killerRate = 0, victimRate = 0;
     uint32_t killerPoints = 0, victimPoints = 0;
+    BattleMoment battle;
 };
 struct WitnessedKillRecord {
     std::string reportId, room, killer, victim;
@@ -108,6 +116,9 @@ struct SuspectRecord {
     int64_t maxRate = 0;      // the highest rate and points among those claims
     int64_t maxPoints = 0;
     int64_t lastAt = 0;  // unix seconds of the last one
+    // Of the last claim counted here: the witnessed kill's, or for one nothing answered, the
+    // battle the account was in then.
+    BattleMoment battle;
 };
 
 // Kills of one victim by one killer that the room service saw past the few that count.
@@ -115,6 +126,7 @@ struct FarmedPairRecord {
     std::string killer, victim;
     uint32_t kills = 0;  // not counted
     int64_t lastAt = 0;  // unix seconds of the last one
+    BattleMoment battle;  // of the last one
 };
 
 // Accounts, reports, campaign entries, rankings and the operator texts.
@@ -140,6 +152,8 @@ public:
 
     virtual StoreStatus AddReport(const ReportRecord& report) = 0;
     virtual std::vector<ReportRecord> ListReports(int limit) = 0;
+    // The report of that id, however old; NotFound when there is none.
+    virtual StoreStatus FindReport(int64_t id, ReportRecord& out) = 0;
     // One entry per account and campaign; a later one replaces the earlier.
     virtual StoreStatus AddCampaignEntry(int32_t campaignId, int32_t uniqueId, const std::string& loginId,
                                          const std::string& twitterId) = 0;
@@ -185,12 +199,14 @@ struct ResultRecord {
     int16_t rate = 0;
     uint32_t points = 0;
     int64_t atMs = 0;
+    BattleMoment battle;  // of the kill
 };
 // A claim and the witnessed result it met: the judge compares them.
 struct ClaimMatch {
     ClaimRecord claim;
     int16_t rate = 0;
     uint32_t points = 0;
+    BattleMoment battle;
 };
 
 // What the link with the real-time services keeps: the revocation log, witnessed kills and
@@ -304,6 +320,8 @@ public:
     virtual StoreStatus AddBattles(const std::vector<BattleRecord>& battles) = 0;
     // Latest first; with a member, only the battles that account was in.
     virtual std::vector<BattleRecord> ListBattles(const std::string& member, int limit) = 0;
+    // The battle of that id with its members; NotFound when no node told of it.
+    virtual StoreStatus FindBattle(const std::string& id, BattleRecord& out) = 0;
 };
 
 // The whole store. A backend implements each part in a class of its own (virtually derived

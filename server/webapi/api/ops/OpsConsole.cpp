@@ -13,6 +13,11 @@ namespace server::webapi::ops {
 namespace {
 
 constexpr const char* kHome = "/ops/status";
+// Every path the console answers (its pages and its actions).
+constexpr const char* kPaths[] = {"/ops/",       "/ops/login",   "/ops/logout",   "/ops/status",      "/ops/reports",
+                                  "/ops/report", "/ops/battle",  "/ops/suspects", "/ops/player",      "/ops/campaign",
+                                  "/ops/version", "/ops/maintenance", "/ops/audit", "/ops/ban",       "/ops/unban",
+                                  "/ops/gm"};
 constexpr const char* kSignInPath = "/ops/login";
 
 // The session's CSRF token: derived from the session's own token, so it is tied to the session
@@ -66,6 +71,14 @@ OpsConsole::OpsConsole(const common::Settings& settings, Store& store, WebApiHan
 bool OpsConsole::Serves(const HttpRequest& request)
 {
     return request.path == "/ops" || request.path.rfind("/ops/", 0) == 0;
+}
+
+std::string OpsConsole::PathLabel(const std::string& path)
+{
+    if (path == "/ops") return "/ops/";
+    for (const char* known : kPaths)
+        if (path == known) return path;
+    return "/ops/other";
 }
 
 HttpResponse OpsConsole::Answer(const HttpRequest& request)
@@ -170,6 +183,7 @@ HttpResponse OpsConsole::Get(Visit& v)
     if (path == "/ops/status") return Html(StatusPage(v));
     if (path == "/ops/reports") return Html(ReportsPage(v));
     if (path == "/ops/report") return Html(ReportPage(v));
+    if (path == "/ops/battle") return Html(BattlePage(v));
     if (path == "/ops/suspects") return Html(SuspectsPage(v));
     if (path == "/ops/player") {
         const std::string* id = v.form.Find("id");

@@ -28,6 +28,9 @@ public:
     OpsConsole(const common::Settings& settings, Store& store, WebApiHandlers& handlers, LinkedNodes& nodes);
 
     static bool Serves(const HttpRequest& request);
+    // The figures' label of a console path: the path itself when the console has it, else
+    // one label for all others, so that nobody's typing grows the series.
+    static std::string PathLabel(const std::string& path);
     HttpResponse Answer(const HttpRequest& request);
 
 private:
@@ -55,6 +58,7 @@ private:
     std::string StatusPage(Visit& v);
     std::string ReportsPage(Visit& v);
     std::string ReportPage(Visit& v);
+    std::string BattlePage(Visit& v);
     std::string SuspectsPage(Visit& v);
     std::string PlayerPage(Visit& v, const std::string& loginId);
     std::string CampaignPage(Visit& v);

@@ -43,7 +43,8 @@ constexpr const char* kStyle =
     ".login{max-width:360px;margin:40px auto}"
     ".login input{width:100%;margin:4px 0 10px}"
     "dl{display:grid;grid-template-columns:max-content 1fr;gap:4px 14px;margin:0}"
-    "dt{color:#6b7280}dd{margin:0;overflow-wrap:anywhere}";
+    "dt{color:#6b7280}dd{margin:0;overflow-wrap:anywhere}"
+    "code{font-size:.9em;background:#f7f7f9;padding:1px 4px;border-radius:3px}";
 
 constexpr const char* kMenu[][2] = {
     {"/ops/status", "状況"},       {"/ops/reports", "通報"},   {"/ops/suspects", "不正の疑い"},

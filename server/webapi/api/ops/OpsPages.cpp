@@ -6,6 +6,7 @@
 
 #include "common/HostName.h"
 #include "common/MilitaryRanks.h"
+#include "common/UrlEncode.h"
 #include "server/webapi/api/HtmlText.h"
 #include "server/webapi/api/Replies.h"
 #include "server/webapi/api/ops/OpsConsole.h"
@@ -16,7 +17,7 @@ namespace server::webapi::ops {
 namespace {
 
 constexpr int kListed = 200;  // rows of a list page
-constexpr int kReportsSearched = 2000;
+constexpr size_t kMaxBattleId = 128;  // far past any id a node makes
 
 std::string Num(int64_t n) { return std::to_string(n); }
 
@@ -37,6 +38,30 @@ std::string Excerpt(const std::string& text, size_t max = 80)
     return EscapeHtml(line);
 }
 
+// Why a looked-up row is not shown: it is not there, or the store did not answer.
+std::string NotFoundText(StoreStatus status, const std::string& what)
+{
+    return status == StoreStatus::Failed ? "データベースに接続できません" : what + "は見つかりません";
+}
+
+std::string BattleLink(const std::string& id)
+{
+    return "<a href=\"/ops/battle?id=" + common::UrlEncode(id) + "\">" + EscapeHtml(id) + "</a>";
+}
+
+// What a battle's node told of it: where, when, who, and its recording's path on that node.
+std::string BattleFacts(const BattleRecord& b, bool linkId)
+{
+    std::string members;
+    for (const std::string& m : b.members) members += (members.empty() ? "" : ", ") + PlayerLink(m);
+    return "<dl><dt>ID</dt><dd>" + (linkId ? BattleLink(b.id) : EscapeHtml(b.id)) + "</dd><dt>ルーム</dt><dd>" +
+           EscapeHtml(b.room) + "</dd><dt>ノード</dt><dd>" + EscapeHtml(b.node) + "</dd><dt>開始</dt><dd>" +
+           TimeText(b.start) + "</dd><dt>終了</dt><dd>" + (b.end > 0 ? TimeText(b.end) : "進行中") +
+           "</dd><dt>メンバー</dt><dd>" + (members.empty() ? "—" : members) + "</dd><dt>録画</dt><dd>" +
+           (b.file.empty() ? "<span class=\"muted\">なし</span>" : "<code>" + EscapeHtml(b.file) + "</code>") +
+           "</dd></dl>";
+}
+
 }  // namespace
 
 std::string OpsConsole::StatusPage(Visit& v)
@@ -55,7 +80,7 @@ std::string OpsConsole::StatusPage(Visit& v)
     for (const auto& n : nodes) {
         const bool room = n.service == "room";
         ccu += n.report.ccu;
-        nodeRows.push_back({room ? "ルーム" : "チャット", EscapeHtml(n.report.address), Num(n.report.ccu),
+        nodeRows.push_back({"リンク", room ? "ルーム" : "チャット", EscapeHtml(n.report.address), Num(n.report.ccu),
                             Num(n.report.count) + (room ? " ルーム" : " チャンネル"),
                             Num(v.now - n.heardAt) + " 秒前"});
         for (const auto& r : n.report.rooms) {
@@ -66,8 +91,9 @@ std::string OpsConsole::StatusPage(Visit& v)
         }
     }
     html += Box("リアルタイムサーバー (同時接続 " + Num(ccu) + ")",
-                Table({"種類", "ノード", "同時接続", "数", "最終報告"}, nodeRows,
-                      "このノードにつながっているルーム・チャットサーバーはありません"));
+                Table({"出所", "種類", "ノード", "同時接続", "数", "最終報告"}, nodeRows,
+                      "このノードにつながっているルーム・チャットサーバーはありません") +
+                    "<p class=\"muted\">リンク: このWeb APIノードに報告しているノード</p>");
     html += Box("ルーム", Table({"ルーム名", "ノード", "人数", "メンバー"}, roomRows, "ルームはありません"));
     return Framed(v, "状況", html);
 }
@@ -77,40 +103,75 @@ std::string OpsConsole::ReportsPage(Visit& v)
     std::vector<std::vector<std::string>> rows;
     for (const ReportRecord& r : _store.ListReports(kListed))
         rows.push_back({"<a href=\"/ops/report?id=" + Num(r.id) + "\">#" + Num(r.id) + "</a>", TimeText(r.createdAt),
-                        PlayerLink(r.reporterLogin), EscapeHtml(r.title), Excerpt(r.content)});
+                        PlayerLink(r.reporterLogin), EscapeHtml(r.title), Excerpt(r.content),
+                        r.battle.empty() ? "—" : BattleLink(r.battle)});
     return Framed(v, "通報", "<h1>通報 (新しい順)</h1>" +
-                                 Box("", Table({"番号", "日時", "通報者", "件名", "内容"}, rows, "通報はありません")));
+                                 Box("", Table({"番号", "日時", "通報者", "件名", "内容", "対戦"}, rows, "通報はありません")));
 }
 
 std::string OpsConsole::ReportPage(Visit& v)
 {
     const std::string* id = v.form.Find("id");
     const auto wanted = id ? ParseInteger(*id, 1, INT64_MAX) : std::nullopt;
-    std::optional<ReportRecord> found;
-    if (wanted)
-        for (ReportRecord& r : _store.ListReports(kReportsSearched))
-            if (r.id == *wanted) found = std::move(r);
-    if (!found) return Framed(v, "通報", "<h1>通報</h1><p class=\"muted\">その通報は見つかりません</p>");
-    const ReportRecord& r = *found;
+    ReportRecord r;
+    const StoreStatus found = wanted ? _store.FindReport(*wanted, r) : StoreStatus::NotFound;
+    if (found != StoreStatus::Ok)
+        return Framed(v, "通報", "<h1>通報</h1><p class=\"muted\">" + NotFoundText(found, "その通報") + "</p>");
     std::string html = "<h1>通報 #" + Num(r.id) + "</h1>";
     html += Box("", "<dl><dt>日時</dt><dd>" + TimeText(r.createdAt) + "</dd><dt>通報者</dt><dd>" +
                         PlayerLink(r.reporterLogin) + "</dd><dt>送信元</dt><dd>" + EscapeHtml(r.address) +
                         "</dd><dt>件名</dt><dd>" + EscapeHtml(r.title) + "</dd></dl>");
+    if (r.battle.empty()) {
+        html += Box("対戦", "<p class=\"muted\">記録された対戦はありません</p>");
+    } else {
+        BattleRecord b;
+        const StoreStatus battle = _store.FindBattle(r.battle, b);
+        html += Box("対戦", battle == StoreStatus::Ok
+                                ? BattleFacts(b, true)
+                                : "<p>" + BattleLink(r.battle) + "</p><p class=\"muted\">" +
+                                      NotFoundText(battle, "その対戦の記録") + "</p>");
+    }
     html += Box("内容とチャットログ", "<pre>" + EscapeHtml(r.content) + "</pre>");
     return Framed(v, "通報 #" + Num(r.id), html);
+}
+
+std::string OpsConsole::BattlePage(Visit& v)
+{
+    const std::string* id = v.form.Find("id");
+    BattleRecord b;
+    const StoreStatus found =
+        id && !id->empty() && id->size() <= kMaxBattleId ? _store.FindBattle(*id, b) : StoreStatus::NotFound;
+    if (found != StoreStatus::Ok)
+        return Framed(v, "対戦", "<h1>対戦</h1><p class=\"muted\">" + NotFoundText(found, "その対戦") + "</p>");
+    std::string html = "<h1>対戦 " + EscapeHtml(b.id) + "</h1>";
+    html += Box("", BattleFacts(b, false));
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& m : b.members) {
+        UserRecord u;
+        const bool known = _store.FindUser(m, u) == StoreStatus::Ok;
+        rows.push_back({PlayerLink(m), known ? EscapeHtml(u.nickname) : "—", known ? Num(u.rate) : "—",
+                        known && u.banUntil > v.now ? "<span class=\"bad\">" + TimeText(u.banUntil) + " まで</span>" : ""});
+    }
+    html += Box("メンバー (" + Num(static_cast<int64_t>(b.members.size())) + " 人)",
+                Table({"ID", "ニックネーム", "レート", "BAN"}, rows, "メンバーの記録はありません"));
+    return Framed(v, "対戦 " + b.id, html);
 }
 
 std::string OpsConsole::SuspectsPage(Visit& v)
 {
     std::vector<std::vector<std::string>> suspects, pairs;
-    for (const SuspectRecord& s : _store.ListSuspects(kListed))
+    for (const SuspectRecord& s : _store.ListSuspects(kListed)) {
+        // The newest battle the account was in: where its last claims were made.
+        const auto battles = _store.ListBattles(s.loginId, 1);
         suspects.push_back({PlayerLink(s.loginId), Num(s.refused), Num(s.rateOff), Num(s.pointsOver), Num(s.maxRate),
-                            Num(s.maxPoints), TimeText(s.lastAt)});
+                            Num(s.maxPoints), TimeText(s.lastAt),
+                            battles.empty() ? "—" : BattleLink(battles.front().id)});
+    }
     for (const FarmedPairRecord& p : _store.ListFarmedPairs(kListed))
         pairs.push_back({PlayerLink(p.killer), PlayerLink(p.victim), Num(p.kills), TimeText(p.lastAt)});
     std::string html = "<h1>不正の疑い</h1>";
     html += Box("結果の申告が合わないアカウント",
-                Table({"ID", "裏付けなし", "レート違い", "ポイント過大", "最大レート", "最大ポイント", "最終"}, suspects,
+                Table({"ID", "裏付けなし", "レート違い", "ポイント過大", "最大レート", "最大ポイント", "最終", "対戦"}, suspects,
                       "疑わしいアカウントはありません"));
     html += Box("同じ相手を倒し続けた組", Table({"倒した側", "倒された側", "数えなかったキル", "最終"}, pairs,
                                                 "該当する組はありません"));

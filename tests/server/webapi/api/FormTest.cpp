@@ -78,6 +78,19 @@ TEST(Form, FieldsOfEachKind)
     for (const auto& c : cases) EXPECT_EQ(FieldValid(c.field, c.value), c.valid) << c.value;
 }
 
+// A field that older clients leave out may be missing; when sent, it is checked as any other.
+TEST(Form, OptionalFieldsMayBeLeftOutButNotSentWrong)
+{
+    using common::WebFieldKind;
+    const common::WebField fields[] = {{"title", WebFieldKind::Text, 1, 8}, {"room", WebFieldKind::Text, 1, 4, true}};
+    const struct {
+        const char* body;
+        bool valid;
+    } cases[] = {{"title=a", true}, {"title=a&room=b", true}, {"title=a&room=", false}, {"title=a&room=abcde", false},
+                 {"room=b", false}};
+    for (const auto& c : cases) EXPECT_EQ(FieldsValid(fields, *Form::Parse(c.body)), c.valid) << c.body;
+}
+
 TEST(Form, EveryCallOfTheWebApiFitsTheDecoder)
 {
     for (const common::WebCall* call : common::web_call::kAll) {

@@ -432,3 +432,45 @@ TEST_P(Stores, BattlesListNewestFirstWithTheirMembersAndReportsKeepTheirs)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].battle, "b1");
 }
+
+// A report and a battle are found by their ids however many came after them; a missing id,
+// and a quote in one, find nothing.
+TEST_P(Stores, AReportAndABattleAreFoundByTheirIdsPastTheNewestOnes)
+{
+    const int64_t now = std::time(nullptr);
+    auto store = Open();
+    ASSERT_EQ(store->AddBattles({{"b-old", "部屋", "node-a:7701", now - 900, now - 800, {"kuro01", "aka01"}, "/d/old.pbr"},
+                                 {"b-live", "二", "node-b:7701", now - 10, 0, {}, ""}}),
+              StoreStatus::Ok);
+    for (int i = 0; i < 30; ++i) {
+        ReportRecord r;
+        r.reporterLogin = "aka01";
+        r.title = "t" + std::to_string(i);
+        r.content = "c";
+        r.createdAt = now;
+        r.battle = i == 0 ? "b-old" : "";
+        ASSERT_EQ(store->AddReport(r), StoreStatus::Ok);
+    }
+    const int64_t first = store->ListReports(30).back().id;
+    ReportRecord report;
+    ASSERT_EQ(store->FindReport(first, report), StoreStatus::Ok);
+    EXPECT_EQ(report.id, first);
+    EXPECT_EQ(report.title, "t0");
+    EXPECT_EQ(report.reporterLogin, "aka01");
+    EXPECT_EQ(report.battle, "b-old");
+    EXPECT_EQ(store->FindReport(first + 1000, report), StoreStatus::NotFound);
+
+    BattleRecord b;
+    ASSERT_EQ(store->FindBattle("b-old", b), StoreStatus::Ok);
+    EXPECT_EQ(b.room, "部屋");
+    EXPECT_EQ(b.node, "node-a:7701");
+    EXPECT_EQ(b.start, now - 900);
+    EXPECT_EQ(b.end, now - 800);
+    EXPECT_EQ(b.members, (std::vector<std::string>{"aka01", "kuro01"}));
+    EXPECT_EQ(b.file, "/d/old.pbr");
+    ASSERT_EQ(store->FindBattle("b-live", b), StoreStatus::Ok);
+    EXPECT_EQ(b.end, 0);
+    EXPECT_TRUE(b.members.empty());
+    for (const char* missing : {"", "b", "b-old' OR '1'='1", "b-old\n"})
+        EXPECT_EQ(store->FindBattle(missing, b), StoreStatus::NotFound) << missing;
+}
