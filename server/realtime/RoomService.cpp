@@ -5,6 +5,7 @@
 #include "common/Hmac.h"
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
+#include "server/realtime/KillOutbox.h"
 
 namespace server {
 
@@ -42,7 +43,7 @@ RoomService::RoomService(const common::Settings& settings)
 int RoomService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
-    _sessions.Start();
+    _sessions.Start(KillOutbox::PathFor(_settings, "room", bound));
     return bound;
 }
 

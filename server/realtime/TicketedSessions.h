@@ -32,7 +32,8 @@ public:
 
     TicketedSessions(const common::Settings& settings, std::string service, std::string appId, EnetServerHost& net,
                      Refusals refusals);
-    void Start() { _link.Start(); }
+    // outbox: where witnessed kills wait for the web API (WebApiLink::Start).
+    void Start(const std::string& outbox = {}) { _link.Start(outbox); }
     void Stop() { _link.Stop(); }
 
     // True when the hello must wait until the service knows the bans; it comes back from Tick.

@@ -109,9 +109,10 @@ WebApiLink::~WebApiLink()
     if (_thread.joinable()) _thread.join();
 }
 
-void WebApiLink::Start()
+void WebApiLink::Start(const std::string& outbox)
 {
     if (!_endpoint || _thread.joinable()) return;
+    if (!outbox.empty()) _outbox = std::make_unique<KillOutbox>(outbox, _service);
     _connection = std::make_unique<Connection>();
     _thread = std::thread([this] { Run(); });
 }
@@ -130,7 +131,8 @@ void WebApiLink::Report(link::WitnessedKill kill)
     if (!_endpoint) return;
     {
         std::lock_guard lock(_mutex);
-        kill.id = _instance + "-" + std::to_string(_nextKill++);
+        // The outbox names the kills it keeps.
+        if (!_outbox) kill.id = _instance + "-" + std::to_string(_nextKill++);
         if (_kills.size() >= kMaxQueuedKills) {
             _kills.pop_front();
             if (!_dropLogged) common::Log::Warning(_service + ": the web API is away; the oldest kill reports are dropped");
@@ -147,28 +149,57 @@ std::vector<link::Revocation> WebApiLink::TakeRevocations()
     return std::exchange(_revoked, {});
 }
 
+void WebApiLink::Keep()
+{
+    if (!_outbox) return;
+    std::vector<link::WitnessedKill> fresh;
+    {
+        std::lock_guard lock(_mutex);
+        fresh.assign(std::make_move_iterator(_kills.begin()), std::make_move_iterator(_kills.end()));
+        _kills.clear();
+    }
+    if (_outbox->Add(fresh)) return;
+    // Kept in memory until the file takes them.
+    std::lock_guard lock(_mutex);
+    _kills.insert(_kills.begin(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+}
+
 void WebApiLink::Run()
 {
+    using Clock = std::chrono::steady_clock;
+    auto nextAsk = Clock::now();
+    bool ok = true;
     std::unique_lock lock(_mutex);
     while (!_stop) {
         lock.unlock();
+        // A kill is in the outbox before it is first sent, whether the web API answers or not.
+        Keep();
         bool more = false;
-        const bool ok = Sync(more);
-        // Fail closed: until the web API has answered once, the service cannot know the
-        // bans, so hellos wait rather than let a banned account's old ticket in.
-        if (ok && !_settled.exchange(true)) _wake();
-        if (!ok && !_settled && !_heldLogged) {
-            common::Log::Warning(_service + ": hellos wait until the web API answers the link once; until then the "
-                                            "service cannot know which tickets are revoked");
-            _heldLogged = true;
+        if (Clock::now() >= nextAsk) {
+            ok = Sync(more);
+            // Fail closed: until the web API has answered once, the service cannot know the
+            // bans, so hellos wait rather than let a banned account's old ticket in.
+            if (ok && !_settled.exchange(true)) _wake();
+            if (!ok && !_settled && !_heldLogged) {
+                common::Log::Warning(_service + ": hellos wait until the web API answers the link once; until then the "
+                                                "service cannot know which tickets are revoked");
+                _heldLogged = true;
+            }
+            nextAsk = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(ok ? _pollSeconds : kRetrySeconds));
         }
         lock.lock();
-        if (more) continue;
-        const auto wait = std::chrono::duration<double>(ok ? _pollSeconds : kRetrySeconds);
-        // Kills wake it early only while the web API answers; otherwise it waits for the retry.
-        _changed.wait_for(lock, wait, [&] { return _stop || (ok && !_kills.empty()); });
+        if (more) {
+            nextAsk = Clock::now();
+            continue;
+        }
+        // Kills wake it early while the web API answers (to send them), and with an outbox
+        // always (to keep them); the next question waits for its time all the same.
+        _changed.wait_until(lock, nextAsk, [&] { return _stop || (!_kills.empty() && (ok || _outbox)); });
+        if (ok && !_kills.empty()) nextAsk = Clock::now();
     }
     lock.unlock();
+    Keep();
     Disconnect();
 }
 
@@ -177,7 +208,9 @@ bool WebApiLink::Sync(bool& more)
     link::SyncRequest request;
     request.service = _service;
     request.since = _since;
-    {
+    if (_outbox) {
+        request.kills = _outbox->Oldest(link::kMaxKills);
+    } else {
         std::lock_guard lock(_mutex);
         for (size_t i = 0; i < _kills.size() && i < link::kMaxKills; ++i) request.kills.push_back(_kills[i]);
     }
@@ -200,11 +233,16 @@ bool WebApiLink::Sync(bool& more)
     _since = reply->next;
     more = reply->more;
     bool revoked = false;
+    if (_outbox) {
+        _outbox->Remove(request.kills);
+        // A backlog (after the web API was away) goes on at once, a request's worth at a time.
+        more = more || _outbox->Depth() > 0;
+    }
     {
         std::lock_guard lock(_mutex);
         // Only the kills sent leave the queue; reports queued meanwhile wait for the next question.
-        const size_t sent = std::min(request.kills.size(), _kills.size());
-        _kills.erase(_kills.begin(), _kills.begin() + static_cast<long>(sent));
+        const size_t sent = _outbox ? request.kills.size() : std::min(request.kills.size(), _kills.size());
+        if (!_outbox) _kills.erase(_kills.begin(), _kills.begin() + static_cast<long>(sent));
         if (sent && !_killsReported)
             _killsReported = &metrics::Registry::Of(_service)
                                   .Counters("pomtaro_" + _service + "_kills_reported_total",

@@ -27,7 +27,9 @@ Environment LinkedTo(const webapi_test::Server& web) { return {{"POMTARO_LINK_UR
 
 GameServers::GameServers(std::map<std::string, std::string> webSettings)
     : web(std::make_unique<webapi_test::Server>(std::move(webSettings))),
-      room(std::make_unique<ServerProcess>("room", LinkedTo(*web))),
+      // The room's kill outbox in the web API's temporary directory, not the user's.
+      room(std::make_unique<ServerProcess>("room", LinkedTo(*web),
+                                           std::vector<std::string>{"--data-dir", web->DataDir()})),
       chat(std::make_unique<ServerProcess>("chat", LinkedTo(*web)))
 {
 }

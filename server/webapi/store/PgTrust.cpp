@@ -140,10 +140,11 @@ int64_t PgTrust::RevokedAt(const std::string& loginId)
     return at;
 }
 
-std::vector<KillOutcome> PgTrust::AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply)
+std::vector<KillOutcome> PgTrust::AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply,
+                                                    StoreStatus* status)
 {
     std::vector<KillOutcome> outcomes;
-    _db.Write("", [&](PgConnection& c) {
+    const StoreStatus stored = _db.Write("", [&](PgConnection& c) {
         outcomes.clear();
         for (const auto& k : kills) {
             PgResult added = c.Run(
@@ -160,6 +161,8 @@ std::vector<KillOutcome> PgTrust::AddWitnessedKills(const std::vector<WitnessedK
         c.Run("DELETE FROM witnessed_kills WHERE at < $1", PgParams().Bind(Now() - kKeepSeconds));
         return StoreStatus::Ok;
     });
+    if (status) *status = stored;
+    if (stored != StoreStatus::Ok) outcomes.clear();
     return outcomes;
 }
 
