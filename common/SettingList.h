@@ -32,6 +32,9 @@
     SECRET(store_url, "",                                                                                              \
            "the web API's store: empty for SQLite in the data directory, or postgresql://USER@HOST:PORT/DB "            \
            "(libpq's URI forms; ?host=/socket/dir for a Unix socket)")                                                 \
+    SECRET(directory_url, "",                                                                                          \
+           "the fleet's directory: empty for the one in this process, or redis://HOST:PORT/DB "                       \
+           "(redis://:PASSWORD@HOST:PORT/DB) or unix:///path/redis.sock?db=DB")                                        \
     INT(store_connections, "16", Between(2, 1024),                                                                     \
         "PostgreSQL connections per web API node, 3 at least (a quarter write, a quarter read, in batches)")           \
     INT(webapi_port, "7700", kPort, "web API HTTP port (0 picks a free one)")                                          \

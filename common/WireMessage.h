@@ -28,6 +28,7 @@ public:
     void operator()(const uint8_t& v) { _w.U8(v); }
     void operator()(const uint16_t& v) { _w.U16(v); }
     void operator()(const int16_t& v) { _w.I16(v); }
+    void operator()(const int64_t& v) { _w.I64(v); }
     void operator()(const bool& v) { _w.Bool(v); }
     void operator()(const std::string& v, size_t max = WireLimits::kMaxString)
     {
@@ -104,6 +105,7 @@ public:
     void operator()(uint8_t& v) { Read([&] { return _r.U8(v); }); }
     void operator()(uint16_t& v) { Read([&] { return _r.U16(v); }); }
     void operator()(int16_t& v) { Read([&] { return _r.I16(v); }); }
+    void operator()(int64_t& v) { Read([&] { return _r.I64(v); }); }
     void operator()(bool& v) { Read([&] { return _r.Bool(v); }); }
     void operator()(std::string& v, size_t max = WireLimits::kMaxString) { Read([&] { return _r.String(v, max); }); }
     void operator()(std::vector<std::string>& v, size_t maxCount = WireLimits::kMaxList,

@@ -7,9 +7,10 @@
 #   game/    never server/, and no platform library at all; its folders in one order
 #            (below), each including only those before it, the program's own files at
 #            game/ (main, ClientRun) above them all and GameBase.h below them all
-#   server/  never engine/ or game/; the only place for Boost.Beast/Asio, SQLite and libpq;
-#            sqlite3.h only in the SQLite store's own sources (server/webapi/store/Sqlite*.cpp) and
-#            libpq-fe.h only in the PostgreSQL store's (server/webapi/store/Pg*.cpp)
+#   server/  never engine/ or game/; the only place for Boost.Beast/Asio, SQLite, libpq and
+#            hiredis; sqlite3.h only in the SQLite store's own sources (server/webapi/store/Sqlite*.cpp),
+#            libpq-fe.h only in the PostgreSQL store's (server/webapi/store/Pg*.cpp) and hiredis
+#            only in the Redis client's (server/directory/Redis*.cpp)
 #   ENet     only in engine/net's backend and server/realtime/EnetServerHost (and the relay
 #            benchmark's bare-ENet floor, and the flood tool's attackers)
 # and, when the build exists, that the server programs link none of the client's graphics
@@ -19,7 +20,7 @@ root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root" || exit 2
 fail=0
 platform='#[[:space:]]*include[[:space:]]*[<"](SDL|GL/|GLES|EGL|bullet/|btBullet|Bullet|LinearMath|BulletCollision|BulletDynamics|enet/|curl/)'
-serveronly='#[[:space:]]*include[[:space:]]*[<"](httplib|boost/|sqlite3|libpq|sodium)'
+serveronly='#[[:space:]]*include[[:space:]]*[<"](httplib|boost/|sqlite3|libpq|sodium|hiredis)'
 
 report() { echo "layout: $1"; fail=1; }
 
@@ -79,6 +80,12 @@ while IFS= read -r file; do
   [[ "$file" =~ ^server/webapi/store/Pg[A-Za-z]*\.cpp$ ]] && continue
   report "libpq included outside the PostgreSQL store's sources: $file"
 done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' '#[[:space:]]*include[[:space:]]*[<"](libpq-fe|libpq/|pg_config)' common engine game server tools tests 2>/dev/null)
+
+# The same for hiredis.
+while IFS= read -r file; do
+  [[ "$file" =~ ^server/directory/Redis[A-Za-z]*\.cpp$ ]] && continue
+  report "hiredis included outside the Redis client's sources: $file"
+done < <(grep -rlE --include='*.h' --include='*.hpp' --include='*.cpp' '#[[:space:]]*include[[:space:]]*[<"]hiredis' common engine game server tools tests 2>/dev/null)
 
 # Inside engine/, platform headers only in backend sources.
 while IFS= read -r file; do

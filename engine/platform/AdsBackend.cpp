@@ -1,5 +1,7 @@
 #include "engine/platform/AdsBackend.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/render/PngDecoder.h"
 #include "engine/ui/Canvas.h"
@@ -79,20 +81,28 @@ RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 pos, Vector2 size)
     return rt;
 }
 
-// The program's own ad when the web API has none: a warm gradient with the game's name.
+// The program's own ad when the web API has none: a warm gradient with the game's name. The
+// gradient is linear, so a picture an eighth of the size each way, stretched with linear
+// filtering, draws the same for a sixty-fourth of the memory.
 SpriteRef BuiltInPicture(int w, int h)
 {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float t = static_cast<float>(x) / w * 0.6f + static_cast<float>(y) / h * 0.4f;
-            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    constexpr int kStep = 8;
+    const int sw = std::max(2, (w + kStep - 1) / kStep), sh = std::max(2, (h + kStep - 1) / kStep);
+    std::vector<uint8_t> px(static_cast<size_t>(sw) * sh * 4);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            // The full-size pixel this texel's centre stands for.
+            const float fx = (x + 0.5f) * w / sw - 0.5f, fy = (y + 0.5f) * h / sh - 0.5f;
+            float t = fx / w * 0.6f + fy / h * 0.4f;
+            uint8_t* p = &px[(static_cast<size_t>(y) * sw + x) * 4];
             p[0] = static_cast<uint8_t>(250 - 30 * t);
             p[1] = static_cast<uint8_t>(170 - 90 * t);
             p[2] = static_cast<uint8_t>(80 + 90 * t);
             p[3] = 255;
         }
-    return Sprite::FromTexture(std::make_shared<Texture>(w, h, std::move(px)));
+    auto sprite = Sprite::FromTexture(std::make_shared<Texture>(sw, sh, std::move(px)));
+    sprite->size = {static_cast<float>(w), static_cast<float>(h)};
+    return sprite;
 }
 
 void AddLabel(Transform* parent, const std::string& text, int fontSize, Vector2 pos, Vector2 size)

@@ -60,12 +60,15 @@ private:
         GLint model, normalMat, viewProj, lightVP, uvST, tex, shadow, color, towardLight, lightColor, ambient, emission,
             shadowStrength, shadowBias;
     };
-    bool LinkMeshPrograms(std::string& error);
+    bool LinkMeshProgram(int variant, std::string& error);
+    // The variant's program, linked on first use (null when it cannot be linked).
+    const MeshProgram* MeshProgramFor(int variant);
     int VariantOf(const MeshDraw& d) const;
     void UseMeshProgram(const MeshProgram& p, const Matrix4x4& viewProj, const SceneFrame& frame);
 
     std::unique_ptr<SdlWindow> _window;
     MeshProgram _mesh[kVariants];
+    bool _meshTried[kVariants] = {};
     GLuint _depth = 0, _flat = 0;
     GLint _depthModel = -1, _depthLightVP = -1;
     GLint _flatViewProj = -1, _flatTex = -1;
@@ -99,14 +102,18 @@ GlRenderBackend::~GlRenderBackend()
     glDeleteVertexArrays(1, &_flatVao);
     glDeleteBuffers(1, &_flatVbo);
     glDeleteBuffers(1, &_flatIbo);
-    for (MeshProgram& p : _mesh) glDeleteProgram(p.id);
+    for (MeshProgram& p : _mesh)
+        if (p.id) glDeleteProgram(p.id);
     glDeleteProgram(_depth);
     glDeleteProgram(_flat);
 }
 
 bool GlRenderBackend::Init(std::string& error)
 {
-    if (!LinkMeshPrograms(error)) return false;
+    // The fullest variant shows at once whether the mesh shaders build here; the others are
+    // linked when first drawn, since each linked program holds about a megabyte in the driver
+    // and a scene uses only a few of them.
+    if (!LinkMeshProgram(kTextured | kLit | kShadowed | kColored, error)) return false;
     _depth = GlShaders::Link(GlShaders::Program::Depth, error);
     _flat = _depth ? GlShaders::Link(GlShaders::Program::Flat, error) : 0;
     if (!_flat) return false;
@@ -125,36 +132,42 @@ bool GlRenderBackend::Init(std::string& error)
     return true;
 }
 
-bool GlRenderBackend::LinkMeshPrograms(std::string& error)
+bool GlRenderBackend::LinkMeshProgram(int v, std::string& error)
 {
-    for (int v = 0; v < kVariants; ++v) {
-        // Shadows only darken lit surfaces.
-        if ((v & kShadowed) && !(v & kLit)) continue;
-        std::string defines;
-        if (v & kTextured) defines += "#define TEXTURED\n";
-        if (v & kLit) defines += "#define LIT\n";
-        if (v & kShadowed) defines += "#define SHADOWED\n";
-        if (v & kColored) defines += "#define COLORED\n";
-        MeshProgram& p = _mesh[v];
-        p.id = GlShaders::Link(GlShaders::Program::Mesh, error, defines);
-        if (!p.id) return false;
-        auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-        p.model = u("uModel");
-        p.normalMat = u("uNormalMat");
-        p.viewProj = u("uViewProj");
-        p.lightVP = u("uLightVP");
-        p.uvST = u("uUvST");
-        p.tex = u("uTex");
-        p.shadow = u("uShadow");
-        p.color = u("uColor");
-        p.towardLight = u("uTowardLight");
-        p.lightColor = u("uLightColor");
-        p.ambient = u("uAmbient");
-        p.emission = u("uEmission");
-        p.shadowStrength = u("uShadowStrength");
-        p.shadowBias = u("uShadowBias");
-    }
+    _meshTried[v] = true;
+    std::string defines;
+    if (v & kTextured) defines += "#define TEXTURED\n";
+    if (v & kLit) defines += "#define LIT\n";
+    if (v & kShadowed) defines += "#define SHADOWED\n";
+    if (v & kColored) defines += "#define COLORED\n";
+    MeshProgram& p = _mesh[v];
+    p.id = GlShaders::Link(GlShaders::Program::Mesh, error, defines);
+    if (!p.id) return false;
+    auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+    p.model = u("uModel");
+    p.normalMat = u("uNormalMat");
+    p.viewProj = u("uViewProj");
+    p.lightVP = u("uLightVP");
+    p.uvST = u("uUvST");
+    p.tex = u("uTex");
+    p.shadow = u("uShadow");
+    p.color = u("uColor");
+    p.towardLight = u("uTowardLight");
+    p.lightColor = u("uLightColor");
+    p.ambient = u("uAmbient");
+    p.emission = u("uEmission");
+    p.shadowStrength = u("uShadowStrength");
+    p.shadowBias = u("uShadowBias");
     return true;
+}
+
+const GlRenderBackend::MeshProgram* GlRenderBackend::MeshProgramFor(int v)
+{
+    if (!_meshTried[v]) {
+        std::string error;
+        if (!LinkMeshProgram(v, error)) common::Log::Error("mesh shader variant " + std::to_string(v) + ": " + error);
+    }
+    return _mesh[v].id ? &_mesh[v] : nullptr;
 }
 
 int GlRenderBackend::VariantOf(const MeshDraw& d) const
@@ -224,17 +237,27 @@ GLuint GlRenderBackend::TextureFor(const Texture* tex)
     bool fresh = !g.id || g.w != tex->Width() || g.h != tex->Height();
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const bool alpha = tex->PixelFormat() == Texture::Format::Alpha8;
+    const GLenum format = alpha ? GL_RED : GL_RGBA;
+    const size_t rowBytes = static_cast<size_t>(tex->Width()) * tex->BytesPerPixel();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alpha ? 1 : 4);
     if (fresh) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->Width(), tex->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, tex->Width(), tex->Height(), 0, format, GL_UNSIGNED_BYTE,
                      tex->Pixels().data());
+        // An alpha texture samples as white with its one channel for alpha, as RGBA would.
+        const GLint swizzle[4] = {alpha ? GL_ONE : GL_RED, alpha ? GL_ONE : GL_GREEN, alpha ? GL_ONE : GL_BLUE,
+                                  alpha ? GL_RED : GL_ALPHA};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
     } else if (tex->DirtyEnd() > tex->DirtyBegin()) {
         // Only the rows that changed (glyphs added to an atlas page).
         int y0 = tex->DirtyBegin(), y1 = tex->DirtyEnd();
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, tex->Width(), y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
-                        tex->Pixels().data() + static_cast<size_t>(y0) * tex->Width() * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, tex->Width(), y1 - y0, format, GL_UNSIGNED_BYTE,
+                        tex->Pixels().data() + static_cast<size_t>(y0) * rowBytes);
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->Width(), tex->Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex->Width(), tex->Height(), format, GL_UNSIGNED_BYTE,
                         tex->Pixels().data());
     }
     tex->MarkUploaded();
@@ -323,7 +346,9 @@ void GlRenderBackend::DrawMeshes(std::span<const MeshDraw> draws, const Matrix4x
     for (const MeshDraw& d : draws) {
         GpuMesh& g = MeshFor(d.mesh);
         const Material* m = d.material;
-        const MeshProgram& p = _mesh[VariantOf(d)];
+        const MeshProgram* found = MeshProgramFor(VariantOf(d));
+        if (!found) continue;
+        const MeshProgram& p = *found;
         if (&p != program) {
             UseMeshProgram(p, viewProj, frame);
             program = &p;

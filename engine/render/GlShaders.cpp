@@ -156,6 +156,9 @@ GLuint LinkSources(const char* vs, const char* fs, std::string& error, const std
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
+    // Detached, the shader objects (sources and compiled forms) go now, not with the program.
+    glDetachShader(p, v);
+    glDetachShader(p, f);
     glDeleteShader(v);
     glDeleteShader(f);
     GLint ok = 0;

@@ -49,7 +49,8 @@ bool EncodePng(int width, int height, const std::vector<uint8_t>& rgba, std::vec
 
 bool EncodeToPNG(const Texture& texture, std::vector<uint8_t>& out)
 {
-    return EncodePng(texture.Width(), texture.Height(), texture.Pixels(), out);
+    if (texture.PixelFormat() == Texture::Format::Rgba8) return EncodePng(texture.Width(), texture.Height(), texture.Pixels(), out);
+    return EncodePng(texture.Width(), texture.Height(), texture.Rgba(), out);
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)

@@ -11,18 +11,34 @@ namespace {
 std::atomic<uint64_t> g_nextTextureId{1};
 }
 
-Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
-    : _width(width), _height(height), _rgba(std::move(rgba)), _id(g_nextTextureId++)
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : Texture(Format::Rgba8, width, height, std::move(rgba)) {}
+
+Texture::Texture(Format format, int width, int height, std::vector<uint8_t> pixels)
+    : _format(format), _width(width), _height(height), _rgba(std::move(pixels)), _id(g_nextTextureId++)
 {
-    if (width < 0 || height < 0 || _rgba.size() != static_cast<size_t>(width) * height * 4)
+    if (width < 0 || height < 0 || _rgba.size() != static_cast<size_t>(width) * height * BytesPerPixel())
         throw std::invalid_argument("texture size does not match its pixels");
     _dirtyEnd = height;
 }
 
-void Texture::SetPixels(std::vector<uint8_t> rgba)
+uint8_t Texture::AlphaAt(int x, int y) const
 {
-    if (rgba.size() != _rgba.size()) throw std::invalid_argument("texture size does not match its pixels");
-    _rgba = std::move(rgba);
+    const size_t at = static_cast<size_t>(y) * _width + x;
+    return _format == Format::Alpha8 ? _rgba[at] : _rgba[at * 4 + 3];
+}
+
+std::vector<uint8_t> Texture::Rgba() const
+{
+    if (_format == Format::Rgba8) return _rgba;
+    std::vector<uint8_t> rgba(_rgba.size() * 4, 255);
+    for (size_t i = 0; i < _rgba.size(); ++i) rgba[i * 4 + 3] = _rgba[i];
+    return rgba;
+}
+
+void Texture::SetPixels(std::vector<uint8_t> pixels)
+{
+    if (pixels.size() != _rgba.size()) throw std::invalid_argument("texture size does not match its pixels");
+    _rgba = std::move(pixels);
     ++_revision;
     _dirtyBegin = 0;
     _dirtyEnd = _height;
@@ -33,9 +49,15 @@ void Texture::WriteBlock(int x, int y, int w, int h, const uint8_t* rgba)
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = std::min(x + w, _width), y1 = std::min(y + h, _height);
     if (x0 >= x1 || y0 >= y1) return;
-    for (int row = y0; row < y1; ++row)
-        std::memcpy(&_rgba[(static_cast<size_t>(row) * _width + x0) * 4],
-                    rgba + (static_cast<size_t>(row - y) * w + (x0 - x)) * 4, static_cast<size_t>(x1 - x0) * 4);
+    for (int row = y0; row < y1; ++row) {
+        const uint8_t* from = rgba + (static_cast<size_t>(row - y) * w + (x0 - x)) * 4;
+        if (_format == Format::Alpha8) {
+            uint8_t* to = &_rgba[static_cast<size_t>(row) * _width + x0];
+            for (int i = 0; i < x1 - x0; ++i) to[i] = from[i * 4 + 3];
+        } else {
+            std::memcpy(&_rgba[(static_cast<size_t>(row) * _width + x0) * 4], from, static_cast<size_t>(x1 - x0) * 4);
+        }
+    }
     ++_revision;
     if (_dirtyBegin == _dirtyEnd) {
         _dirtyBegin = y0;

@@ -1,6 +1,7 @@
 #pragma once
-// An RGBA8 image in memory (rows top to bottom); a GL backend uploads it on first use and
-// again after a change, only the rows that changed when it can.
+// An RGBA8 image in memory (rows top to bottom), or a white one that keeps only its alpha (a
+// quarter of the memory, here and in the driver: text glyphs); a GL backend uploads it on
+// first use and again after a change, only the rows that changed when it can.
 #include <cstdint>
 #include <vector>
 
@@ -8,16 +9,26 @@ namespace engine {
 
 class Texture {
 public:
+    enum class Format { Rgba8, Alpha8 };
     Texture(int width, int height, std::vector<uint8_t> rgba);
+    // Pixels in the format's own layout: 4 bytes each, or 1 (the alpha of white).
+    Texture(Format format, int width, int height, std::vector<uint8_t> pixels);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     int Width() const { return _width; }
     int Height() const { return _height; }
+    Format PixelFormat() const { return _format; }
+    int BytesPerPixel() const { return _format == Format::Alpha8 ? 1 : 4; }
+    // In the format's layout.
     const std::vector<uint8_t>& Pixels() const { return _rgba; }
+    uint8_t AlphaAt(int x, int y) const;
+    // Every pixel as RGBA (a copy for an alpha texture).
+    std::vector<uint8_t> Rgba() const;
     // Bumped on every change so that backends re-upload.
     uint32_t Revision() const { return _revision; }
-    void SetPixels(std::vector<uint8_t> rgba);
-    // Writes a block of pixels at (x, y) (clipped to the image) and marks its rows changed.
+    void SetPixels(std::vector<uint8_t> pixels);
+    // Writes a block of pixels at (x, y) (clipped to the image) and marks its rows changed;
+    // the block is RGBA, of which an alpha texture keeps the alpha.
     void WriteBlock(int x, int y, int w, int h, const uint8_t* rgba);
     // Rows changed since MarkUploaded (first, end); equal when none.
     int DirtyBegin() const { return _dirtyBegin; }
@@ -33,6 +44,7 @@ public:
     static const Texture* White();
 
 private:
+    Format _format = Format::Rgba8;
     int _width;
     int _height;
     std::vector<uint8_t> _rgba;

@@ -30,7 +30,7 @@ float AlphaAt(const Texture& page, Rect region, float x, float y)
     auto at = [&](int px, int py) {
         px = std::clamp(px, 0, w - 1);
         py = std::clamp(py, 0, h - 1);
-        return page.Pixels()[(static_cast<size_t>(py) * w + px) * 4 + 3] / 255.0f;
+        return page.AlphaAt(px, py) / 255.0f;
     };
     const float top = at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx;
     const float bottom = at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx;

@@ -1,5 +1,6 @@
 #include "engine/ui/Sprite.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -13,12 +14,12 @@ struct Page {
     int shelfX = 0, shelfY = 0, shelfH = 0;
 };
 
-std::vector<uint8_t> BlankPixels(int size)
+std::vector<uint8_t> BlankPixels(int size, Texture::Format format)
 {
-    std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4, 0);
+    const size_t bytes = format == Texture::Format::Alpha8 ? 1 : 4;
+    std::vector<uint8_t> px(static_cast<size_t>(size) * size * bytes, 0);
     for (int y = 0; y < kWhite; ++y)
-        for (int x = 0; x < kWhite; ++x)
-            for (int c = 0; c < 4; ++c) px[(static_cast<size_t>(y) * size + x) * 4 + c] = 255;
+        std::fill_n(&px[static_cast<size_t>(y) * size * bytes], kWhite * bytes, uint8_t{255});
     return px;
 }
 
@@ -29,10 +30,10 @@ void ClearShelves(Page& p)
     p.shelfH = kWhite;
 }
 
-Page MakePage(int size)
+Page MakePage(int size, Texture::Format format)
 {
     Page p;
-    p.texture = std::make_unique<Texture>(size, size, BlankPixels(size));
+    p.texture = std::make_unique<Texture>(format, size, size, BlankPixels(size, format));
     ClearShelves(p);
     return p;
 }
@@ -41,33 +42,36 @@ Page MakePage(int size)
 // first when there is none: a client that draws no text makes no glyph page).
 struct Shelves {
     int pageSize;
+    Texture::Format format;
     std::vector<Page> pages;
     UiAtlas::Slot Allocate(int w, int h);
 };
 
 struct Atlas {
-    Shelves pictures{UiAtlas::kPageSize, {}}, glyphs{UiAtlas::kGlyphPageSize, {}};
+    // Glyphs (and outlines composed from them) are white: their pages keep only the alpha.
+    Shelves pictures{UiAtlas::kPageSize, Texture::Format::Rgba8, {}},
+        glyphs{UiAtlas::kGlyphPageSize, Texture::Format::Alpha8, {}};
     uint64_t glyphGeneration = 0;
 };
 
 Atlas& Current()
 {
     thread_local Atlas atlas;
-    if (atlas.pictures.pages.empty()) atlas.pictures.pages.push_back(MakePage(atlas.pictures.pageSize));
+    if (atlas.pictures.pages.empty()) atlas.pictures.pages.push_back(MakePage(atlas.pictures.pageSize, atlas.pictures.format));
     return atlas;
 }
 
 UiAtlas::Slot Shelves::Allocate(int w, int h)
 {
     if (w <= 0 || h <= 0 || w > pageSize - 2 || h > pageSize - 2) throw std::invalid_argument("picture too large for the atlas");
-    if (pages.empty()) pages.push_back(MakePage(pageSize));
+    if (pages.empty()) pages.push_back(MakePage(pageSize, format));
     Page* p = &pages.back();
     if (p->shelfX + w + 1 > pageSize) {
         p->shelfY += p->shelfH + 1;
         p->shelfX = 0;
         p->shelfH = 0;
     }
-    if (p->shelfY + h + 1 > pageSize) p = &pages.emplace_back(MakePage(pageSize));
+    if (p->shelfY + h + 1 > pageSize) p = &pages.emplace_back(MakePage(pageSize, format));
     if (p->shelfX + w + 1 > pageSize) {
         p->shelfY += p->shelfH + 1;
         p->shelfX = 0;
@@ -109,7 +113,7 @@ void UiAtlas::TrimGlyphPages(bool force)
     if (a.glyphs.pages.empty() || (!force && a.glyphs.pages.size() <= static_cast<size_t>(kGlyphPageBudget))) return;
     // The first page is kept and cleared (a texture the renderer already has); the others go.
     a.glyphs.pages.resize(1);
-    a.glyphs.pages[0].texture->SetPixels(BlankPixels(a.glyphs.pageSize));
+    a.glyphs.pages[0].texture->SetPixels(BlankPixels(a.glyphs.pageSize, a.glyphs.format));
     ClearShelves(a.glyphs.pages[0]);
     ++a.glyphGeneration;
 }

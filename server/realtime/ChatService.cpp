@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Log.h"
+#include "server/directory/NodeId.h"
 
 namespace server {
 
@@ -14,6 +15,7 @@ namespace {
 constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
 constexpr double kChannelRequestRate = 2;  // subscribes and unsubscribes per second per user
 constexpr double kChannelRequestBurst = 10;
+constexpr double kPublishBurst = 3;
 }  // namespace
 
 ChatService::ChatService(const common::Settings& settings)
@@ -27,12 +29,19 @@ ChatService::ChatService(const common::Settings& settings)
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _publishRate = std::max(0.01, _settings.Get(common::setting::chat_publish_rate) / 60.0);
+    _redis = RedisClient::FromSettings(_net, _settings);
+    if (_redis) {
+        _sessions.JoinFleet(*_redis, NewNodeId("chat"));
+        _fleet = std::make_unique<ChatFleet>(*_redis, _publishRate, kPublishBurst,
+                                             [this](const std::string& key, const std::vector<uint8_t>& m) { FanOut(key, m); });
+    }
 }
 
 int ChatService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
     _sessions.Start();
+    if (_redis) _redis->Start();
     return bound;
 }
 
@@ -53,6 +62,8 @@ void ChatService::OnTick(double)
     for (const auto& [peer, hello] : due.hellos)
         if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
             HandleHello(*it->second, hello.data(), hello.size());
+    for (PeerId older : _sessions.ReplacedElsewhere())
+        if (auto it = _clients.find(older); it != _clients.end() && it->second->welcomed) Refuse(*it->second, Reason::Replaced);
     _counts.channels = static_cast<int64_t>(_channels.size());
     _figures.Sample(_net, _counts);
 }
@@ -99,7 +110,7 @@ void ChatService::Leave(Client& c, const std::string& key)
     c.channels.erase(key);
     auto it = _channels.find(key);
     if (it == _channels.end()) return;
-    it->second.erase(&c);
+    if (it->second.erase(&c) && _fleet) _fleet->Leave(key);
     if (it->second.empty()) _channels.erase(it);
 }
 
@@ -142,7 +153,7 @@ void ChatService::HandleHello(Client& c, const uint8_t* data, size_t size)
     c.loginId = ticket->loginId;
     c.gameMaster = ticket->gameMaster;
     c.version = hello->version;
-    c.publishes = TokenBucket(_publishRate, 3, EnetServerHost::Now());
+    c.publishes = TokenBucket(_publishRate, kPublishBurst, EnetServerHost::Now());
     c.channelRequests = TokenBucket(kChannelRequestRate, kChannelRequestBurst, EnetServerHost::Now());
     _net.Send(c.peer, chat::Encode(chat::Welcome{}));
 }
@@ -155,7 +166,7 @@ void ChatService::Handle(Client& c, chat::Subscribe& req)
         bool ok = !name.empty() && (c.channels.count(key) || c.channels.size() < chat::kMaxChannels);
         if (ok) {
             c.channels.insert(key);
-            _channels[key].insert(&c);
+            if (_channels[key].insert(&c).second && _fleet) _fleet->Join(key);
         }
         reply.channels.push_back(name);
         reply.results.push_back(ok);
@@ -171,18 +182,39 @@ void ChatService::Handle(Client& c, chat::Unsubscribe& req)
 
 void ChatService::Handle(Client& c, chat::Publish& req)
 {
-    auto it = _channels.find(Key(c, req.channel));
+    const std::string key = Key(c, req.channel);
+    auto it = _channels.find(key);
     if (it == _channels.end() || !it->second.count(&c)) return;  // only into channels one holds
-    if (!c.publishes.Take(EnetServerHost::Now())) {
-        if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " publishes too fast; texts dropped");
-        c.floodLogged = true;
-        ++_counts.refusedCalls;
-        return;
+    // Kept with the fleet too: a flood costs this node nothing past it.
+    if (!c.publishes.Take(EnetServerHost::Now())) return Flooded(c);
+    auto bytes = chat::Encode(chat::Message{req.channel, c.loginId, c.gameMaster, std::move(req.text)});
+    if (!_fleet || !_fleet->Ready()) {
+        ++_counts.relayed;
+        return FanOut(key, bytes);
     }
-    chat::Message m{req.channel, c.loginId, c.gameMaster, std::move(req.text)};
-    EnetServerHost::Fanout packet(_net, chat::Encode(m));
+    _fleet->Publish(c.loginId, key, bytes, [this, peer = c.peer](bool published) {
+        if (published) {
+            ++_counts.relayed;
+            return;
+        }
+        auto it = _clients.find(peer);
+        if (it != _clients.end()) Flooded(*it->second);
+    });
+}
+
+void ChatService::Flooded(Client& c)
+{
+    if (!c.floodLogged) common::Log::Warning("chat: " + c.loginId + " publishes too fast; texts dropped");
+    c.floodLogged = true;
+    ++_counts.refusedCalls;
+}
+
+void ChatService::FanOut(const std::string& key, const std::vector<uint8_t>& message)
+{
+    auto it = _channels.find(key);
+    if (it == _channels.end()) return;
+    EnetServerHost::Fanout packet(_net, message);
     for (Client* to : it->second) packet.To(to->peer);
-    ++_counts.relayed;
     _counts.deliveries += it->second.size();
 }
 

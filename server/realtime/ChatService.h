@@ -10,6 +10,8 @@
 #include "common/ChatProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/directory/RedisClient.h"
+#include "server/realtime/ChatFleet.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
@@ -48,6 +50,9 @@ private:
     static EnetServerHost::Refusal RefusalFor(common::chat::Reason reason);
     void Refuse(Client& c, common::chat::Reason reason);
     void Leave(Client& c, const std::string& key);
+    // A stamped message to this node's members of the channel.
+    void FanOut(const std::string& key, const std::vector<uint8_t>& message);
+    void Flooded(Client& c);
     std::string Key(const Client& c, const std::string& channel) const { return c.version + '\n' + channel; }
 
     const common::Settings _settings;
@@ -59,6 +64,9 @@ private:
     std::map<std::string, std::set<Client*>> _channels;
     RealtimeFigures _figures;
     RealtimeFigures::Counts _counts;  // texts published, delivered and dropped
+    // With directory_url: the other chat nodes, their members and the limits are shared.
+    std::unique_ptr<RedisClient> _redis;
+    std::unique_ptr<ChatFleet> _fleet;
 };
 
 }  // namespace server

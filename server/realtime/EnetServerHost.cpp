@@ -242,6 +242,7 @@ void EnetServerHost::Run(Listener& listener)
         for (size_t h = 0; h < _hosts.size(); ++h) DrainSocket(h, listener, deadline);
         const double now = Now();
         Sweep(now, listener);
+        _watches.RunDue(now);
         listener.OnTick(now);
         uint64_t sent = 0, received = 0;
         for (ENetHost* h : _hosts) {
@@ -261,12 +262,18 @@ void EnetServerHost::Run(Listener& listener)
 
 void EnetServerHost::Wait(double until)
 {
+    const size_t wake = _hosts.size(), watched = wake + 1;
     for (;;) {
+        _pollFds.resize(watched);
+        _watches.AppendPollFds(_pollFds);
         int timeoutMs = -1;
         if (std::isfinite(until))
             timeoutMs = static_cast<int>(std::clamp(std::ceil((until - Now()) * 1000), 0.0, 3.6e6));
         if (::poll(_pollFds.data(), _pollFds.size(), timeoutMs) <= 0) return;  // the timer is due
-        if (_pollFds.back().revents) {
+        bool others = false;
+        for (size_t i = watched; i < _pollFds.size(); ++i) others |= _pollFds[i].revents != 0;
+        if (others) _watches.Dispatch(_pollFds, watched);
+        if (_pollFds[wake].revents) {
             uint64_t drained;
             while (::read(_wakeFd, &drained, sizeof drained) > 0) {
             }
@@ -274,15 +281,15 @@ void EnetServerHost::Wait(double until)
         }
         // Empty datagrams alone are no reason for a round: they are dropped and the wait goes on.
         bool traffic = false;
-        for (size_t i = 0; i + 1 < _pollFds.size(); ++i)
+        for (size_t i = 0; i < wake; ++i)
             if (_pollFds[i].revents) traffic |= DiscardEmptyDatagrams(_pollFds[i].fd);
-        if (traffic || (std::isfinite(until) && Now() >= until)) return;
+        if (traffic || others || (std::isfinite(until) && Now() >= until)) return;
     }
 }
 
 double EnetServerHost::NextWake(const Listener& listener)
 {
-    double wake = std::min(listener.NextTimer(), _nextSweep);
+    double wake = std::min({listener.NextTimer(), _nextSweep, _watches.NextTimer()});
     // ENet resends, pings and disconnects on its own timers; it runs when we call it. Peers
     // still shaking hands are not reported yet: each address gets a few, for a short while,
     // so that half-open connects cannot fill the peer table.

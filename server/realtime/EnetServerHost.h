@@ -26,6 +26,8 @@
 #include <poll.h>
 
 #include "common/Settings.h"
+#include "server/directory/EventLoop.h"
+#include "server/directory/LoopWatches.h"
 #include "server/realtime/HandshakeBudget.h"
 
 typedef struct _ENetHost ENetHost;
@@ -43,7 +45,9 @@ inline constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
 // the max_ccu setting.
 inline constexpr int kMaxUsers = 30000;
 
-class EnetServerHost {
+// It is also the service's EventLoop: other descriptors (a Redis connection) and timers
+// are served by the same loop, between the drains.
+class EnetServerHost : public EventLoop {
 public:
     // What a refused peer is told: a message, then the reason as ENet's disconnect data.
     struct Refusal {
@@ -74,7 +78,7 @@ public:
     };
 
     EnetServerHost() = default;
-    ~EnetServerHost();
+    ~EnetServerHost() override;
     EnetServerHost(const EnetServerHost&) = delete;
     EnetServerHost& operator=(const EnetServerHost&) = delete;
 
@@ -116,6 +120,12 @@ public:
         EnetServerHost& _host;
         ENetPacket* _packet = nullptr;
     };
+
+    // EventLoop, from the loop's thread (or before Run).
+    void Watch(int fd, bool read, bool write, Ready onReady) override { _watches.Watch(fd, read, write, std::move(onReady)); }
+    void Unwatch(int fd) override { _watches.Unwatch(fd); }
+    TimerId At(double when, std::function<void()> due) override { return _watches.At(when, std::move(due)); }
+    void Cancel(TimerId timer) override { _watches.Cancel(timer); }
 
     static double Now();  // steady seconds
     static int64_t UnixSeconds();  // wall clock, for ticket expiry
@@ -184,7 +194,8 @@ private:
     std::vector<double> _handshakeSince;  // per ENet peer: when its handshake was first seen
     std::unordered_map<uint32_t, int> _handshakesPerAddress;
     int _wakeFd = -1;
-    std::vector<pollfd> _pollFds;  // the sockets, then the wake-up descriptor
+    std::vector<pollfd> _pollFds;  // the sockets, the wake-up descriptor, then the watched ones
+    LoopWatches _watches;
     std::atomic<bool> _stop{false};
     std::atomic<uint64_t> _sent{0}, _received{0}, _empty{0}, _wakeups{0}, _handshakesDropped{0}, _silentEvicted{0};
     std::atomic<uint64_t> _bytesSent{0}, _bytesReceived{0};

@@ -5,6 +5,7 @@
 #include "common/Hmac.h"
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
+#include "server/directory/NodeId.h"
 #include "server/realtime/KillOutbox.h"
 
 namespace server {
@@ -38,12 +39,15 @@ RoomService::RoomService(const common::Settings& settings)
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _callRate = std::max(1.0, static_cast<double>(_settings.Get(common::setting::room_call_rate)));
+    _redis = RedisClient::FromSettings(_net, _settings);
+    if (_redis) _sessions.JoinFleet(*_redis, NewNodeId("room"));
 }
 
 int RoomService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
     _sessions.Start(KillOutbox::PathFor(_settings, "room", bound));
+    if (_redis) _redis->Start();
     return bound;
 }
 
@@ -149,12 +153,7 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     auto hello = room::Decode<room::Hello>(data, size);
     std::optional<TicketedSessions::Claim> claim;
     if (hello && !hello->version.empty()) claim = TicketedSessions::Claim{hello->appId, hello->ticket, std::nullopt};
-    auto ticket = _sessions.Admit(c.peer, claim, [this](PeerId older) {
-        if (auto it = _clients.find(older); it != _clients.end()) {
-            RemoveFromRoom(*it->second);
-            Refuse(*it->second, Reason::Replaced);
-        }
-    });
+    auto ticket = _sessions.Admit(c.peer, claim, [this](PeerId older) { Replace(older); });
     if (!ticket) return;
     c.welcomed = true;
     c.name = ticket->loginId;
@@ -416,6 +415,14 @@ std::optional<room::RoomInfo> RoomService::RoomOf(const std::string& version, co
     return InfoOf(*it->second);
 }
 
+void RoomService::Replace(PeerId older)
+{
+    if (auto it = _clients.find(older); it != _clients.end()) {
+        RemoveFromRoom(*it->second);
+        Refuse(*it->second, Reason::Replaced);
+    }
+}
+
 void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.version)); }
 
 void RoomService::OnTick(double now)
@@ -427,6 +434,7 @@ void RoomService::OnTick(double now)
     for (const auto& [peer, hello] : due.hellos)
         if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
             HandleHello(*it->second, hello.data(), hello.size());
+    for (PeerId older : _sessions.ReplacedElsewhere()) Replace(older);
     for (const auto& [version, changes] : _lobby.Flush(now)) {
         EnetServerHost::Fanout packet(_net, changes);
         for (auto& [peer, c] : _clients)

@@ -14,6 +14,7 @@
 #include "common/RoomProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/directory/RedisClient.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/KillWitness.h"
@@ -95,6 +96,8 @@ private:
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
+    // The account's newer session (here or on another node) takes over from this one.
+    void Replace(PeerId older);
     void Enter(Client& c, Room& room, bool created);
     void RemoveFromRoom(Client& c);
     void SendToRoom(Room& room, const std::vector<uint8_t>& bytes, const Client* except = nullptr);
@@ -121,6 +124,7 @@ private:
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
     int _inRooms = 0;  // members of any room
     RealtimeFigures _figures;
+    std::unique_ptr<RedisClient> _redis;  // with directory_url: what the room nodes share
 };
 
 }  // namespace server

@@ -5,6 +5,7 @@ namespace server {
 TicketedSessions::TicketedSessions(const common::Settings& settings, std::string service, std::string appId,
                                    EnetServerHost& net, Refusals refusals)
     : _net(net),
+      _service(service),
       _appId(std::move(appId)),
       _ticketSecret(settings.Get(common::setting::ticket_secret)),
       _refusals(std::move(refusals)),
@@ -39,6 +40,7 @@ std::optional<common::Ticket> TicketedSessions::Admit(PeerId peer, const std::op
     if (auto older = _accounts.HolderOtherThan(ticket->loginId, peer)) replace(*older);
     if (!_net.Admit(peer)) return std::nullopt;  // refused: the service is full
     _accounts.Hold(ticket->loginId, peer, ticket->expiresAt);
+    if (_fleet) _fleet->Claim(ticket->loginId, peer);
     return ticket;
 }
 

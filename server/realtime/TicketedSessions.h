@@ -5,8 +5,10 @@
 // the peer (or refuses it as full). Revocations that arrive later name the sessions to end.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/ServiceLink.h"
 #include "common/Settings.h"
@@ -14,6 +16,7 @@
 #include "server/metrics/Metrics.h"
 #include "server/realtime/AccountSessions.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/FleetSessions.h"
 #include "server/realtime/RealtimeLink.h"
 
 namespace server {
@@ -35,6 +38,9 @@ public:
     // outbox: where witnessed kills wait for the web API (WebApiLink::Start).
     void Start(const std::string& outbox = {}) { _link.Start(outbox); }
     void Stop() { _link.Stop(); }
+    // One session per account across every node of the service that shares this Redis,
+    // not only on this node. Before Start.
+    void JoinFleet(RedisClient& redis, const std::string& node) { _fleet = std::make_unique<FleetSessions>(redis, _service, node); }
 
     // True when the hello must wait until the service knows the bans; it comes back from Tick.
     bool Hold(PeerId peer, const uint8_t* data, size_t size) { return _link.Hold(peer, data, size, _accounts); }
@@ -44,7 +50,14 @@ public:
     std::optional<common::Ticket> Admit(PeerId peer, const std::optional<Claim>& claim,
                                         const std::function<void(PeerId older)>& replace);
     // When an admitted peer's session ends.
-    void Release(const std::string& account, PeerId peer) { _accounts.Release(account, peer); }
+    void Release(const std::string& account, PeerId peer)
+    {
+        _accounts.Release(account, peer);
+        if (_fleet) _fleet->Release(account, peer);
+    }
+    // Sessions a newer session of their account on another node has replaced: the service
+    // ends each as it ends the older one of a second hello here.
+    std::vector<PeerId> ReplacedElsewhere() { return _fleet ? _fleet->TakeReplaced() : std::vector<PeerId>{}; }
 
     void Report(common::link::WitnessedKill kill) { _link.Report(std::move(kill)); }
     // Held hellos that may go on now, and sessions whose tickets were revoked.
@@ -52,11 +65,12 @@ public:
 
 private:
     EnetServerHost& _net;
-    const std::string _appId, _ticketSecret;
+    const std::string _service, _appId, _ticketSecret;
     const Refusals _refusals;
     metrics::Counter& _revocationsApplied;
     RealtimeLink _link;
     AccountSessions _accounts;
+    std::unique_ptr<FleetSessions> _fleet;
 };
 
 }  // namespace server

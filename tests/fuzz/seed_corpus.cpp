@@ -14,6 +14,7 @@
 #include "common/ServiceLink.h"
 #include "common/WebRecords.h"
 #include "common/WireCodec.h"
+#include "common/recording/BattleWriter.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/online/ChatMessageParser.h"
 
@@ -120,6 +121,49 @@ void Png(Seeds& s)
     }
 }
 
+// A short battle, both as the reader's input forms: a file (first byte 0) and what a file
+// decompresses to (first byte 1).
+void Battle(Seeds& s, const std::filesystem::path& dir)
+{
+    namespace rec = common::recording;
+    namespace room = common::room;
+    rec::BattleHeader header{"node-1", "部屋", "127.0.0.1:7701", "1.0.0", 1767000000000, 16, kProperties, {"p"},
+                             {{"kill_min_alive_ms", std::string("1000")}}};
+    rec::RecordStream records;
+    records.AddRecord(0, room::PlayerEntered{{1, "a", kProperties, false}});
+    records.AddRecord(0, room::MasterChanged{1});
+    rec::RecordedCall shot;
+    shot.sender = 1;
+    shot.method = static_cast<uint16_t>(common::rpc::Shoot::kIndex);
+    shot.args = common::rpc::Values(common::rpc::Shoot{1, 2, 0, 5, 6, 9});
+    records.AddRecord(40, shot);
+    records.AddRecord(50, common::chat::Message{"room:部屋", "a", false, "こんにちは"});
+    records.AddRecord(60, rec::MemberLeft{1, rec::LeaveReason::Left});
+    records.AddRecord(60, rec::BattleClosed{});
+    const Bytes body = records.Take();
+
+    rec::RecordStream first;
+    first.AddRecord(0, header);
+    Bytes plain{1};
+    plain.insert(plain.end(), std::begin(rec::kMagic), std::end(rec::kMagic));
+    plain.push_back(rec::kFormatVersion);
+    const Bytes framedHeader = first.Take();
+    plain.insert(plain.end(), framedHeader.begin(), framedHeader.end());
+    plain.insert(plain.end(), body.begin(), body.end());
+    s["fuzz_battle_record"].push_back(plain);
+
+    const std::filesystem::path path = dir / "battle.seed";
+    std::filesystem::remove(path);
+    rec::FrameCompressor zstd;
+    std::string error;
+    if (auto w = rec::BattleWriter::Create(path.string(), header, zstd, error)) w->Write(body);
+    std::ifstream in(path, std::ios::binary);
+    Bytes file{0};
+    file.insert(file.end(), std::istreambuf_iterator<char>(in), {});
+    s["fuzz_battle_record"].push_back(file);
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -134,6 +178,8 @@ int main(int argc, char** argv)
     Chat(seeds);
     Web(seeds);
     Png(seeds);
+    std::filesystem::create_directories(argv[1]);
+    Battle(seeds, argv[1]);
     for (const auto& [target, inputs] : seeds) {
         const std::filesystem::path dir = std::filesystem::path(argv[1]) / target;
         std::filesystem::create_directories(dir);

@@ -3,49 +3,15 @@
 
 #include <memory>
 
-#include "engine/net/ChatClient.h"
+#include "tests/integration/Chatter.h"
 #include "tests/integration/DatagramFlood.h"
 #include "tests/integration/ProcessHarness.h"
 
 using namespace engine::net;
+using testing_support::Chatter;
 using testing_support::PumpUntil;
 using testing_support::ServerProcess;
 using testing_support::SignedTicket;
-
-namespace {
-
-struct Got {
-    std::string channel, sender, text;
-    bool gm;
-};
-
-class Chatter : public ChatListener {
-public:
-    Chatter() : client(this, Transport::CreateEnet(10000)) {}
-    void OnConnected() override { connected = true; }
-    void OnConnectFailed(ChatReason r) override { failure = r; }
-    void OnDisconnected() override { disconnected = true; }
-    void OnGetMessages(const std::string& channel, const std::vector<std::string>& senders,
-                       const std::vector<std::string>& messages, const std::vector<bool>& gms) override
-    {
-        for (size_t i = 0; i < senders.size(); ++i) got.push_back({channel, senders[i], messages[i], gms[i]});
-    }
-    void OnSubscribed(const std::vector<std::string>& c, const std::vector<bool>& r) override
-    {
-        subscribed.insert(subscribed.end(), c.begin(), c.end());
-        results.insert(results.end(), r.begin(), r.end());
-    }
-    void OnUnsubscribed(const std::vector<std::string>& c) override { unsubscribed.insert(unsubscribed.end(), c.begin(), c.end()); }
-
-    ChatClient client;
-    bool connected = false, disconnected = false;
-    std::optional<ChatReason> failure;
-    std::vector<Got> got;
-    std::vector<std::string> subscribed, unsubscribed;
-    std::vector<bool> results;
-};
-
-}  // namespace
 
 TEST(ChatService, SubscribePublishUnsubscribeWithStampedSenders)
 {

@@ -1,11 +1,9 @@
 #include "tests/support/PostgresCluster.h"
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "server/webapi/store/PgConnection.h"
+#include "tests/support/FreePort.h"
 
 namespace testing_support {
 
@@ -44,22 +43,6 @@ RunAs Unprivileged()
     r.gid = pw->pw_gid;
     r.change = true;
     return r;
-}
-
-int FreePort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    int port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        port = ntohs(a.sin_port);
-    if (fd >= 0) close(fd);
-    if (port == 0) throw std::runtime_error("no free port");
-    return port;
 }
 
 // Starts the program as the unprivileged user, output to `log`; it gets SIGQUIT (the

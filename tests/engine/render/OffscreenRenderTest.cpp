@@ -380,4 +380,37 @@ TEST_F(OffscreenFrame, ATextWithGlyphsOnTwoPagesDrawsEachFromItsPage)
     EXPECT_GT(inked, 200) << "the glyphs of the second page are drawn";
 }
 
+// Glyph pages keep only the alpha: their glyphs sample as white, so a text's ink takes the
+// text's own colour, solid where the glyph is and blended at its edges.
+TEST_F(OffscreenFrame, TextFromAnAlphaOnlyGlyphPageDrawsInTheTextsColour)
+{
+    ClientEngine& engine = Engine();
+    MainCamera({0, 0, -10}, {0, 0, 0}, {0, 0, 1, 1});
+    UiAtlas::TrimGlyphPages(true);
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>()->referenceResolution = {320, 180};
+    GameObject* go = GameObject::Create("Text", canvas->GetTransform());
+    go->AddComponent<RectTransform>()->SetSizeDelta({300, 80});
+    auto* t = go->AddComponent<Text>();
+    t->fontSize = 60;
+    t->text = "■ネ";
+    t->color = {1, 0.5f, 0, 1};
+    Picture frame;
+    ASSERT_TRUE(frame.Decode(CaptureNextFrame(engine, "alpha-glyphs")));
+    ASSERT_EQ(UiAtlas::GlyphPageCount(), 1);
+    EXPECT_EQ(UiAtlas::AllocateGlyph(1, 1).page->PixelFormat(), Texture::Format::Alpha8);
+    int solid = 0, edge = 0, stray = 0;
+    for (size_t i = 0; i < frame.rgba.size(); i += 4) {
+        const int r = frame.rgba[i], g = frame.rgba[i + 1], b = frame.rgba[i + 2];
+        if (std::abs(r - 255) <= 2 && std::abs(g - 128) <= 2 && b <= 2) ++solid;
+        else if (b < 250) ++edge;
+        // Between the text's colour and the background, green is half of red.
+        if (b < 250 && std::abs(2 * g - r) > 6) ++stray;
+    }
+    EXPECT_GT(solid, 500) << "the square and the glyph draw solid in the text's colour";
+    EXPECT_GT(edge, 20);
+    EXPECT_EQ(stray, 0) << "the edges blend the text's colour, never another";
+}
+
 }  // namespace

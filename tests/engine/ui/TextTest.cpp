@@ -1,6 +1,7 @@
 // What the interface text draws: malformed bytes, atlas pages, line breaks.
 #include <gtest/gtest.h>
 
+#include "common/Settings.h"
 #include "common/Utf8.h"
 
 #include "engine/platform/ClientEngine.h"
@@ -64,6 +65,33 @@ TEST(TextAtlas, ManySizesKeepTheGlyphPagesAndFontsBounded)
     }
     EXPECT_GT(UiAtlas::GlyphGeneration(), 0u) << "the pages filled and were started afresh";
     EXPECT_LE(mostPages, UiAtlas::kGlyphPageBudget + 1);
+}
+
+// The faces of one file share one FreeType face set to each user's size: a size used after
+// others measures and draws exactly as it did before them.
+TEST(FontFaces, ASizeUsedAfterOthersMeasuresAndDrawsAsBefore)
+{
+    const std::string file = common::Settings().Get(common::setting::font_file);
+    using Seen = std::tuple<int, int, int, int, int, int, int, std::vector<uint8_t>>;
+    auto see = [](const FontFace& f) {
+        int advance = 0, w = 0, h = 0, x0 = 0;
+        std::vector<uint8_t> alpha;
+        EXPECT_TRUE(f.Advance(U'猫', advance));
+        EXPECT_TRUE(f.Render(U'猫', w, h, x0, alpha));
+        return Seen{f.Ascent(), f.Descent(), f.LineSkip(), advance, w, h, x0, alpha};
+    };
+    std::string error;
+    auto small = OpenFontFace(file, 14, error);
+    ASSERT_TRUE(small) << error;
+    const Seen first = see(*small);
+    auto large = OpenFontFace(file, 60, error);
+    ASSERT_TRUE(large) << error;
+    const Seen big = see(*large);
+    EXPECT_GT(std::get<5>(big), std::get<5>(first) * 3) << "each face keeps its own size";
+    EXPECT_TRUE(see(*small) == first);
+    large.reset();
+    EXPECT_TRUE(see(*small) == first);
+    EXPECT_TRUE(see(*OpenFontFace(file, 60, error)) == big);
 }
 
 }  // namespace
