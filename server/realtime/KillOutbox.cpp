@@ -4,6 +4,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "common/JsonRecord.h"
 #include "common/Log.h"
 #include "server/webapi/store/SqliteConnection.h"
 
@@ -16,17 +17,14 @@ namespace {
 // SQLite's result codes, without its header.
 constexpr int kRow = 100, kDone = 101;
 
-// AUTOINCREMENT: a row number is never given twice, even after every row has left, so that
+// Each kill as the link's own record writes it (its id left out), so that a field the link
+// gains later travels through the outbox too. AUTOINCREMENT: a row number is never given twice, even after every row has left, so that
 // no new kill takes the id of one the web API already has.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS outbox(prefix TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS kills(
   seq INTEGER PRIMARY KEY AUTOINCREMENT,
-  room TEXT NOT NULL,
-  killer TEXT NOT NULL,
-  victim TEXT NOT NULL,
-  at INTEGER NOT NULL,
-  counted INTEGER NOT NULL);
+  kill TEXT NOT NULL);
 )";
 
 std::string RandomPrefix()
@@ -98,9 +96,10 @@ bool KillOutbox::Add(const std::vector<link::WitnessedKill>& kills)
         return false;
     }
     bool ok = true;
-    for (const auto& k : kills) {
-        auto st = _db->Prepare("INSERT INTO kills(room, killer, victim, at, counted) VALUES(?, ?, ?, ?, ?)");
-        st.Bind(k.room).Bind(k.killer).Bind(k.victim).Bind(k.at).Bind(k.counted ? 1 : 0);
+    for (link::WitnessedKill k : kills) {
+        k.id.clear();
+        auto st = _db->Prepare("INSERT INTO kills(kill) VALUES(?)");
+        st.Bind(common::WriteJsonRecord(k));
         ok = ok && st.Step() == kDone;
     }
     if (ok && _depth + kills.size() > kMaxKills) {
@@ -123,18 +122,28 @@ bool KillOutbox::Add(const std::vector<link::WitnessedKill>& kills)
 std::vector<link::WitnessedKill> KillOutbox::Oldest(size_t count)
 {
     std::vector<link::WitnessedKill> out;
-    auto st = _db->Prepare("SELECT seq, room, killer, victim, at, counted FROM kills ORDER BY seq LIMIT ?");
-    st.Bind(static_cast<int64_t>(count));
-    while (st.Step() == kRow) {
-        link::WitnessedKill k;
-        k.id = _prefix + "-" + std::to_string(st.Int(0));
-        k.room = st.Text(1);
-        k.killer = st.Text(2);
-        k.victim = st.Text(3);
-        k.at = st.Int(4);
-        k.counted = st.Int(5) != 0;
-        out.push_back(std::move(k));
+    std::vector<int64_t> unreadable;
+    {
+        auto st = _db->Prepare("SELECT seq, kill FROM kills ORDER BY seq LIMIT ?");
+        st.Bind(static_cast<int64_t>(count));
+        while (st.Step() == kRow) {
+            auto k = common::ReadJsonRecord<link::WitnessedKill>(st.Text(1));
+            if (!k) {
+                unreadable.push_back(st.Int(0));
+                continue;
+            }
+            k->id = _prefix + "-" + std::to_string(st.Int(0));
+            out.push_back(std::move(*k));
+        }
     }
+    // Only this program writes the file: a row it cannot read has nothing to send.
+    for (int64_t seq : unreadable) {
+        common::Log::Error(_service + ": the kill outbox held a kill it cannot read; it is dropped");
+        auto st = _db->Prepare("DELETE FROM kills WHERE seq = ?");
+        st.Bind(seq);
+        st.Step();
+    }
+    if (!unreadable.empty()) Counted();
     return out;
 }
 
