@@ -227,7 +227,11 @@ std::vector<ClaimMatch> PgTrust::AddWitnessedResults(const std::vector<ResultRec
 
 StoreStatus PgTrust::AddClaim(const ClaimRecord& claim, size_t maxPending, std::vector<ClaimMatch>& matched)
 {
-    return _db.Write(claim.loginId, "SELECT add_judge_claim($1, $2, $3, $4, $5, $6, $7)",
+    // A full queue refuses before the function takes the account's lock: a flood of claims
+    // then writes nothing and waits for no one. The function checks again under the lock.
+    return _db.Write(claim.loginId,
+                     "SELECT CASE WHEN (SELECT COUNT(*) FROM judge_claims WHERE login_id = $1) >= $7 THEN -1 "
+                     "ELSE add_judge_claim($1, $2, $3, $4, $5, $6, $7) END",
                      PgParams()
                          .Bind(claim.loginId)
                          .Bind(claim.win ? 1 : 0)
