@@ -1,11 +1,11 @@
 #include "server/realtime/KillOutbox.h"
 
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 
 #include "common/JsonRecord.h"
 #include "common/Log.h"
+#include "server/realtime/RandomHex.h"
 #include "server/webapi/store/SqliteConnection.h"
 
 namespace server {
@@ -18,23 +18,15 @@ namespace {
 constexpr int kRow = 100, kDone = 101;
 
 // Each kill as the link's own record writes it (its id left out), so that a field the link
-// gains later travels through the outbox too. AUTOINCREMENT: a row number is never given twice, even after every row has left, so that
-// no new kill takes the id of one the web API already has.
+// gains later travels through the outbox too. AUTOINCREMENT: a row number is never given
+// twice, even after every row has left, so that no new kill takes the id of one the web API
+// already has.
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS outbox(prefix TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS kills(
   seq INTEGER PRIMARY KEY AUTOINCREMENT,
   kill TEXT NOT NULL);
 )";
-
-std::string RandomPrefix()
-{
-    std::random_device device;
-    std::mt19937_64 bits((uint64_t(device()) << 32) ^ device());
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits()));
-    return text;
-}
 
 }  // namespace
 
@@ -61,7 +53,7 @@ KillOutbox::KillOutbox(const std::string& path, const std::string& service)
         if (st.Step() == kRow) _prefix = st.Text(0);
     }
     if (_prefix.empty()) {
-        _prefix = RandomPrefix();
+        _prefix = RandomHex();
         auto st = _db->Prepare("INSERT INTO outbox(prefix) VALUES(?)");
         st.Bind(_prefix);
         if (st.Step() != kDone) throw std::runtime_error("cannot set up the kill outbox " + path + ": " + _db->Error());

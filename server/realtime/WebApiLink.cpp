@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <ctime>
-#include <random>
 
 #include "common/Log.h"
+#include "server/realtime/RandomHex.h"
 
 namespace server {
 
@@ -47,15 +47,6 @@ std::optional<std::pair<std::string, std::pair<std::string, std::string>>> Parse
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     if (host.empty() || port.empty()) return std::nullopt;
     return std::make_pair(host, std::make_pair(port, prefix + link::kPath));
-}
-
-std::string RandomHex()
-{
-    std::random_device device;
-    std::mt19937_64 bits((uint64_t(device()) << 32) ^ device());
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits()));
-    return text;
 }
 
 }  // namespace
