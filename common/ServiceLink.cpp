@@ -35,6 +35,14 @@ std::optional<SyncRequest> DecodeSyncRequest(const std::string& body)
         if (!Named(k.id, false) || !Named(k.room, true) || !Named(k.killer, true) || !Named(k.victim, false) ||
             k.killer == k.victim)
             return std::nullopt;
+    const NodeReport& node = r->node;
+    if (!Named(node.address, true) || node.ccu < 0 || node.count < 0 || node.rooms.size() > kMaxReportedRooms)
+        return std::nullopt;
+    for (const auto& room : node.rooms) {
+        if (!Named(room.name, true) || room.capacity < 0 || room.members.size() > kMaxReportedMembers) return std::nullopt;
+        for (const auto& m : room.members)
+            if (!Named(m, false)) return std::nullopt;
+    }
     return r;
 }
 

@@ -18,6 +18,9 @@ inline constexpr const char* kSignatureHeader = "X-Pomtaro-Link";
 inline constexpr int64_t kClockSkewSeconds = 300;
 inline constexpr size_t kMaxKills = 200;         // per request
 inline constexpr size_t kMaxRevocations = 1000;  // per answer; more follow at once
+// What a node tells of its rooms for the operators, per request.
+inline constexpr size_t kMaxReportedRooms = 300;
+inline constexpr size_t kMaxReportedMembers = 32;  // per room
 
 // A death the room service relayed; no killer for a death without one.
 struct WitnessedKill {
@@ -41,16 +44,48 @@ struct WitnessedKill {
     }
 };
 
+// A room as its node tells the operators of it: its members by login ID.
+struct NodeRoom {
+    std::string name;
+    int64_t capacity = 0;
+    std::vector<std::string> members;
+
+    template <class Io, class Self> static void Fields(Io& io, Self& r)
+    {
+        io("name", r.name);
+        io("capacity", r.capacity);
+        io("members", r.members);
+    }
+};
+
+// What a node tells of itself for the operators; no address: nothing told this time.
+struct NodeReport {
+    std::string address;  // host and port
+    int64_t ccu = 0;      // connected users
+    int64_t count = 0;    // rooms, or chat channels
+    std::vector<NodeRoom> rooms;  // the first kMaxReportedRooms
+
+    template <class Io, class Self> static void Fields(Io& io, Self& r)
+    {
+        io("address", r.address);
+        io("ccu", r.ccu);
+        io("count", r.count);
+        io("rooms", r.rooms);
+    }
+};
+
 struct SyncRequest {
     std::string service;  // "room" or "chat"
     int64_t since = 0;    // the last revocation read; 0 at start: every one still in force
     std::vector<WitnessedKill> kills;
+    NodeReport node;  // every few seconds
 
     template <class Io, class Self> static void Fields(Io& io, Self& r)
     {
         io("service", r.service);
         io("since", r.since);
         io("kills", r.kills);
+        io("node", r.node);
     }
 };
 

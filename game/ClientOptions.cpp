@@ -49,6 +49,14 @@ common::CommandLine ClientCommandLine(ClientOptions& o)
         o.seed = ParseNumber<unsigned long long>("--seed", v,
                                                  [](const std::string& s, size_t* n) { return std::stoull(s, n); });
     };
+    auto follow = [&o](const std::string& v) {
+        o.follow = ParseNumber<int>("--follow", v, [](const std::string& s, size_t* n) { return std::stoi(s, n); });
+        if (o.follow < 1 || o.follow > 32767) throw std::invalid_argument("--follow needs a player number from 1, not '" + v + "'");
+    };
+    auto speed = [&o](const std::string& v) {
+        o.speed = ParseNumber<float>("--speed", v, [](const std::string& s, size_t* n) { return std::stof(s, n); });
+        if (!(o.speed >= 0.125f && o.speed <= 16)) throw std::invalid_argument("--speed needs a pace from 0.125 to 16, not '" + v + "'");
+    };
     common::CommandLine line("usage: pomtaro [options]");
     line.Switch("--headless", "no window and no sound", o.headless)
         .Switch("--offscreen", "render without a window", o.offscreen)
@@ -65,6 +73,10 @@ common::CommandLine ClientCommandLine(ClientOptions& o)
         .Option("--script", "FILE", "play interface steps: taps, typing, waits, screenshots (exit 3 when one fails)",
                 o.script)
         .Option("--seed", "N", "start the random numbers from N, for a run that can be repeated", seed)
+        .Option("--replay", "FILE", "play a recorded battle, connecting to no service (P pauses, N and B switch tanks)",
+                o.replay)
+        .Option("--follow", "NUMBER", "in a replay, follow the tank of that player number", follow)
+        .Option("--speed", "X", "in a replay, play at X times the recorded pace (0.125 to 16)", speed)
         .ListSettings();
     return line;
 }

@@ -22,6 +22,9 @@ struct ClientOptions {
     std::string dataDir;
     std::string script;      // interface steps to play (see ScriptRunner)
     uint64_t seed = 0;       // random numbers from this seed; 0: from the clock
+    std::string replay;      // a recorded battle to play instead of the game
+    int follow = 0;          // the recorded player the camera follows; 0: the first one
+    float speed = 1;         // the replay's pace
     bool help = false;
 };
 

@@ -19,6 +19,8 @@
 #include "game/GameBase.h"
 #include "game/debug/ScriptRunner.h"
 #include "game/debug/StatusLine.h"
+#include "game/foundation/MySceneManager.h"
+#include "game/replay/BattleReplay.h"
 #include "game/scenes/GameScenes.h"
 #include "game/web/NetworkManager.h"
 
@@ -81,6 +83,13 @@ int RunClient(const ClientOptions& options)
     PlatformOptions po;
     po.display = options.headless ? DisplayMode::Headless : options.offscreen ? DisplayMode::Offscreen : DisplayMode::Window;
     po.fullscreen = options.fullscreen || eo.settings.Get(common::setting::fullscreen);
+    const bool replay = !options.replay.empty();
+    if (replay) {
+        // A replay is watched on this device alone: no web API, no room or chat service, no ads.
+        po.web = po.network = po.ads = Backend::Null;
+    }
+    // Nobody watches a headless replay: it plays as fast as the frames go.
+    const bool fixedStep = options.fixedStep || (replay && options.headless);
     std::unique_ptr<ClientEngine> client;
     // Before SDL starts: it keeps handlers that are already set.
     std::signal(SIGTERM, OnStopSignal);
@@ -115,9 +124,17 @@ int RunClient(const ClientOptions& options)
         }
     }
 
-    const std::string first = options.scene.empty() ? kBootSceneName : options.scene;
+    std::string first = options.scene.empty() ? kBootSceneName : options.scene;
     // The debug tools (off unless switched on) live through every scene of the run.
     ObjectTemplates::Instantiate("DebugTools");
+    if (replay) {
+        BattleReplay::Options ro;
+        ro.follow = options.follow;
+        ro.speed = options.speed;
+        ro.endWithRecording = po.display != DisplayMode::Window;
+        if (!BattleReplay::Begin(options.replay, ro)) return 1;
+        first = MySceneManager::GetSceneName(MySceneManager::Scene::InGame);
+    }
     if (!engine.LoadSceneNow(first)) return 2;
     if (!options.script.empty()) {
         GameObject* runner = GameObject::Create("ScriptRunner");
@@ -143,7 +160,7 @@ int RunClient(const ClientOptions& options)
         ScreenCapture::CaptureScreenshot(shot);
         shotRequested = true;
     };
-    if (options.fixedStep) {
+    if (fixedStep) {
         while (!engine.QuitRequested() && !done()) {
             requestIfLast(kFixedDelta);
             engine.Step(kFixedDelta);

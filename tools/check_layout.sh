@@ -47,7 +47,7 @@ check server "$serverplatform" "server/ includes a client platform library"
 
 # game/'s folders, lowest first. A folder includes only folders before it; where a lower
 # one must reach up it is handed a callback or reads a value the higher one sets.
-game_order=(foundation save audio assets share web ui hud battle online debug scenes)
+game_order=(foundation save audio assets share web ui hud battle online replay debug scenes)
 declare -A game_rank=()
 for i in "${!game_order[@]}"; do game_rank[${game_order[$i]}]=$i; done
 for d in game/*/; do

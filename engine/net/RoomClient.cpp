@@ -49,6 +49,13 @@ bool RoomClient::Connect(const std::string& address, const std::string& appId, c
     return true;
 }
 
+bool RoomClient::UseTransport(std::unique_ptr<Transport> transport)
+{
+    if (_state != State::Disconnected || _offline || !transport) return false;
+    _transport = std::move(transport);
+    return true;
+}
+
 bool RoomClient::StartOfflineRoom(const std::string& name)
 {
     if (_state != State::Disconnected || name.empty()) return false;

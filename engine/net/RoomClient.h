@@ -72,6 +72,9 @@ public:
     // connected or connecting, or when the address is unusable.
     bool Connect(const std::string& address, const std::string& appId, const std::string& version,
                  const std::string& ticket);
+    // Another connection for the connects that follow (a recorded room's, for one); only
+    // while disconnected.
+    bool UseTransport(std::unique_ptr<Transport> transport);
     // Closes at once; OnDisconnected follows in the next Service() if it had connected.
     void Disconnect();
 

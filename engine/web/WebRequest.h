@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/UrlEncode.h"
+
 namespace engine {
 
 class Engine;
@@ -26,8 +28,7 @@ private:
     std::vector<std::pair<std::string, std::string>> _fields;
 };
 
-// Percent-encodes everything but unreserved characters.
-std::string UrlEncode(const std::string& text);
+using common::UrlEncode;
 
 class WebRequest {
 public:

@@ -305,6 +305,7 @@ void PlayerManager::OnDead(int16_t targetRealtimePlayerID, int16_t killerPlayerI
     Player* victim = InGameObjectManager::GetPlayerFromRealtimePlayerID(targetRealtimePlayerID);
     Player* killer = killerPlayerID == -1 ? nullptr : InGameObjectManager::GetPlayerFromRealtimePlayerID(killerPlayerID);
     if (!victim) return;
+    if (t_onDeath) t_onDeath(targetRealtimePlayerID, killer ? killerPlayerID : int16_t(-1));
     victim->RPCDead();
     victim->AddDeadCount();
     using Feed = IngameBottomInfo::eInfoType;

@@ -47,6 +47,9 @@ public:
     static Player* GetPlayerFromRealtimePlayerID(int realtimePlayerID);
     // A member voted out: its tank goes with a warning line.
     static void ForceRemovePlayer(int16_t realtimePlayerID);
+    // Told of every death the battle counts, with the killer's number (-1: none), for a
+    // tally kept above the battle (a replay's).
+    static inline thread_local void (*t_onDeath)(int16_t victim, int16_t killer) = nullptr;
 
     void Awake() override;
     void Start() override;

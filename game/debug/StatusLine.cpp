@@ -9,6 +9,7 @@
 #include "game/debug/UiDriver.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/online/RoomScene.h"
+#include "game/replay/BattleReplay.h"
 #include "game/web/LoginScene.h"
 
 namespace game {
@@ -44,6 +45,16 @@ std::string StatusLine()
     status["roomState"] = lobby ? RoomScene::GetStateName(lobby->GetState()) : "";
     status["popup"] = UiDriver::PopupText(UiDriver::TopPopup());
     status["popups"] = UiDriver::PopupTexts().size();
+    // A replay: the battle's standings as far as it was played.
+    if (BattleReplay* replay = BattleReplay::Instance()) {
+        nlohmann::ordered_json players = nlohmann::ordered_json::array();
+        for (const BattleReplay::Standing& s : replay->Standings())
+            players.push_back({{"number", s.number}, {"id", s.loginId}, {"kills", s.kills}, {"deaths", s.deaths}});
+        status["replay"] = {{"battle", replay->BattleId()},
+                            {"players", std::move(players)},
+                            {"ended", replay->Finished()},
+                            {"truncated", replay->Truncated()}};
+    }
     return status.dump();
 }
 

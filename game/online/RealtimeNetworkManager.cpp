@@ -419,12 +419,15 @@ void RealtimeNetworkManager::OnGetMessages(const std::string&, const std::vector
                                          const std::vector<std::string>& messages,
                                          const std::vector<bool>& sendersAreGameMasters)
 {
+    for (size_t i = 0; i < senders.size() && i < messages.size(); ++i)
+        ShowChatLine(senders[i], messages[i], i < sendersAreGameMasters.size() && sendersAreGameMasters[i]);
+}
+
+void RealtimeNetworkManager::ShowChatLine(const std::string& sender, const std::string& text, bool senderIsGameMaster)
+{
     if (!ChatUIManagement::Instance()) return;
-    for (size_t i = 0; i < senders.size() && i < messages.size(); ++i) {
-        bool gm = i < sendersAreGameMasters.size() && sendersAreGameMasters[i];
-        if (auto text = StampChatText(messages[i], senders[i], gm)) ChatUIManagement::OnGetChatMessage(*text);
-        else common::Log::Warning("chat text from " + senders[i] + " names another sender; dropped");
-    }
+    if (auto shown = StampChatText(text, sender, senderIsGameMaster)) ChatUIManagement::OnGetChatMessage(*shown);
+    else common::Log::Warning("chat text from " + sender + " names another sender; dropped");
 }
 
 void RealtimeNetworkManager::OnSubscribed(const std::vector<std::string>&, const std::vector<bool>&)

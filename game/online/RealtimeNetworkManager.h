@@ -45,6 +45,8 @@ public:
     // The typed password travels with the join; the room service checks it.
     static bool JoinRoom(const std::string& name, const std::string& passWord = "");
     static bool SendChatCurrentChannel(const std::string& str);
+    // A delivered chat line to the scene's chat panel, believed as far as its stamp.
+    static void ShowChatLine(const std::string& sender, const std::string& text, bool senderIsGameMaster);
     static bool SetPlayerDataForRealtimePlayer(const std::string& name, const std::string& loginID, int16_t characterType,
                                              int16_t rate, uint32_t winCount, uint32_t loseCount);
     static bool ForceRealtimeDisconnect();

@@ -31,8 +31,9 @@ ChatService::ChatService(const common::Settings& settings)
     _publishRate = std::max(0.01, _settings.Get(common::setting::chat_publish_rate) / 60.0);
     _redis = RedisClient::FromSettings(_net, _settings);
     if (_redis) {
-        _sessions.JoinFleet(*_redis, NewNodeId("chat"));
-        _fleet = std::make_unique<ChatFleet>(*_redis, _publishRate, kPublishBurst,
+        const std::string node = NewNodeId("chat");
+        _sessions.JoinFleet(*_redis, node);
+        _fleet = std::make_unique<ChatFleet>(*_redis, node, _publishRate, kPublishBurst,
                                              [this](const std::string& key, const std::vector<uint8_t>& m) { FanOut(key, m); });
     }
 }
@@ -40,6 +41,7 @@ ChatService::ChatService(const common::Settings& settings)
 int ChatService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
+    _reports.Bound(bound);
     _sessions.Start();
     if (_redis) _redis->Start();
     return bound;
@@ -51,7 +53,7 @@ void ChatService::Stop()
     _sessions.Stop();
 }
 
-void ChatService::OnTick(double)
+void ChatService::OnTick(double now)
 {
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
@@ -66,6 +68,7 @@ void ChatService::OnTick(double)
         if (auto it = _clients.find(older); it != _clients.end() && it->second->welcomed) Refuse(*it->second, Reason::Replaced);
     _counts.channels = static_cast<int64_t>(_channels.size());
     _figures.Sample(_net, _counts);
+    if (_reports.Due(now)) _sessions.Tell({_reports.Address(), _net.Admitted(), _counts.channels, {}});
 }
 
 void ChatService::Run()

@@ -13,6 +13,7 @@
 #include "server/directory/RedisClient.h"
 #include "server/realtime/ChatFleet.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/NodeReports.h"
 #include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
 #include "server/realtime/TokenBucket.h"
@@ -42,6 +43,7 @@ private:
     void OnDisconnected(PeerId peer) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
+    double NextTimer() const override { return _reports.Next(); }
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     // One per request a welcomed client may send (common::chat::Request).
     void Handle(Client& c, common::chat::Subscribe& req);
@@ -64,6 +66,7 @@ private:
     std::map<std::string, std::set<Client*>> _channels;
     RealtimeFigures _figures;
     RealtimeFigures::Counts _counts;  // texts published, delivered and dropped
+    NodeReports _reports;
     // With directory_url: the other chat nodes, their members and the limits are shared.
     std::unique_ptr<RedisClient> _redis;
     std::unique_ptr<ChatFleet> _fleet;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/Log.h"
+#include "server/directory/RedisScript.h"
 
 namespace server {
 
@@ -13,7 +14,7 @@ namespace {
 // to keep it.
 // The place is Redis's clock in microseconds, after the account's last place whatever the
 // clock does (a restarted Redis has lost the key, but its clock has gone on).
-const char* const kClaim = R"lua(
+const RedisScript kClaim(R"lua(
 local t = redis.call('TIME')
 local place = tonumber(t[1]) * 1000000 + tonumber(t[2])
 local last = tonumber(string.match(redis.call('GET', KEYS[1]) or '0', '^%d+'))
@@ -22,7 +23,7 @@ local text = string.format('%.0f', place)
 redis.call('SET', KEYS[1], text .. '\n' .. ARGV[2], 'EX', ARGV[4])
 redis.call('PUBLISH', ARGV[1], text .. '\n' .. ARGV[2] .. '\n' .. ARGV[3])
 return text
-)lua";
+)lua");
 
 // Longer than any ticket lives.
 constexpr const char* kKeepSeconds = "86400";
@@ -55,8 +56,8 @@ void FleetSessions::Claim(const std::string& account, PeerId peer)
 
 void FleetSessions::Send(const std::string& account, PeerId peer)
 {
-    _redis.Command({"EVAL", kClaim, "1", _keyPrefix + account, _channel, _node, account, kKeepSeconds},
-                   [this, account, peer](const RedisReply& r) {
+    kClaim.Run(_redis, {_keyPrefix + account}, {_channel, _node, account, kKeepSeconds},
+               [this, account, peer](const RedisReply& r) {
                        auto it = _held.find(account);
                        if (it == _held.end() || it->second.peer != peer) return;  // gone or replaced here
                        Held& h = it->second;

@@ -25,6 +25,7 @@ public:
     // revocation known so far is in `accounts` before the hello is read.
     bool Hold(PeerId peer, const uint8_t* data, size_t size, AccountSessions& accounts);
     void Report(common::link::WitnessedKill kill) { _link.Report(std::move(kill)); }
+    void Tell(common::link::NodeReport node) { _link.Tell(std::move(node)); }
 
     struct Due {
         std::vector<std::pair<PeerId, std::vector<uint8_t>>> hellos;  // may go on now

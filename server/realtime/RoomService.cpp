@@ -46,6 +46,7 @@ RoomService::RoomService(const common::Settings& settings)
 int RoomService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
+    _reports.Bound(bound);
     _sessions.Start(KillOutbox::PathFor(_settings, "room", bound));
     if (_redis) _redis->Start();
     return bound;
@@ -442,8 +443,12 @@ void RoomService::OnTick(double now)
     }
     _figures.Sample(_net, {_relayed, _deliveries, _dropped, static_cast<int64_t>(_rooms.size()),
                            std::max(0, _net.Admitted() - _inRooms)});  // a refused member leaves its room when it goes
+    ReportNode(now);
 }
 
-double RoomService::NextTimer() const { return std::min(_lobby.NextFlush(), _batches.NextFlush()); }
+double RoomService::NextTimer() const
+{
+    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _reports.Next()});
+}
 
 }  // namespace server

@@ -19,6 +19,7 @@
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/KillWitness.h"
 #include "server/realtime/LobbyDirectory.h"
+#include "server/realtime/NodeReports.h"
 #include "server/realtime/PasswordGuesses.h"
 #include "server/realtime/RealtimeFigures.h"
 #include "server/realtime/TicketedSessions.h"
@@ -92,6 +93,8 @@ private:
     // The master's kick is the service's to carry out, whatever the kicked device does.
     void CarryOutKick(const Client& master, int method, const common::ValueList& args);
     void DropRevoked(Client& c);
+    // Its figures and rooms for the operators, every few seconds.
+    void ReportNode(double now);
     void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
@@ -124,6 +127,7 @@ private:
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
     int _inRooms = 0;  // members of any room
     RealtimeFigures _figures;
+    NodeReports _reports;
     std::unique_ptr<RedisClient> _redis;  // with directory_url: what the room nodes share
 };
 

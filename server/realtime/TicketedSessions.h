@@ -60,6 +60,8 @@ public:
     std::vector<PeerId> ReplacedElsewhere() { return _fleet ? _fleet->TakeReplaced() : std::vector<PeerId>{}; }
 
     void Report(common::link::WitnessedKill kill) { _link.Report(std::move(kill)); }
+    // The node's figures for the operators, on the link's next question.
+    void Tell(common::link::NodeReport node) { _link.Tell(std::move(node)); }
     // Held hellos that may go on now, and sessions whose tickets were revoked.
     RealtimeLink::Due Tick();
 

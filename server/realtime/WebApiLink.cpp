@@ -134,6 +134,13 @@ void WebApiLink::Report(link::WitnessedKill kill)
     _changed.notify_all();
 }
 
+void WebApiLink::Tell(link::NodeReport node)
+{
+    if (!_endpoint) return;
+    std::lock_guard lock(_mutex);
+    _node = std::move(node);
+}
+
 std::vector<link::Revocation> WebApiLink::TakeRevocations()
 {
     std::lock_guard lock(_mutex);
@@ -204,6 +211,7 @@ bool WebApiLink::Sync(bool& more)
     } else {
         std::lock_guard lock(_mutex);
         for (size_t i = 0; i < _kills.size() && i < link::kMaxKills; ++i) request.kills.push_back(_kills[i]);
+        request.node = std::exchange(_node, {});
     }
     const std::string body = link::Encode(request);
     const std::string signature = link::SignRequest(_secret, body, std::time(nullptr));

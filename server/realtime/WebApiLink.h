@@ -43,6 +43,8 @@ public:
 
     // From the service's loop. The kill's id is filled in here.
     void Report(common::link::WitnessedKill kill);
+    // The node's figures for the next question (a later call replaces an unsent one).
+    void Tell(common::link::NodeReport node);
     std::vector<common::link::Revocation> TakeRevocations();
 
 private:
@@ -72,6 +74,7 @@ private:
     uint64_t _nextKill = 0;
     bool _dropLogged = false;
     std::vector<common::link::Revocation> _revoked;
+    common::link::NodeReport _node;
     std::atomic<bool> _settled{false};
     int64_t _since = 0;
     bool _up = true;  // for logging the changes only

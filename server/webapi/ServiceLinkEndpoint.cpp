@@ -10,8 +10,13 @@ namespace server::webapi {
 namespace link = common::link;
 
 ServiceLinkEndpoint::ServiceLinkEndpoint(Store& store, TicketRevocations& revocations, ClaimJudge& judge,
-                                         std::string ticketSecret, bool vouchResults)
-    : _store(store), _revocations(revocations), _judge(judge), _secret(std::move(ticketSecret)), _vouch(vouchResults)
+                                         LinkedNodes& nodes, std::string ticketSecret, bool vouchResults)
+    : _store(store),
+      _revocations(revocations),
+      _judge(judge),
+      _nodes(nodes),
+      _secret(std::move(ticketSecret)),
+      _vouch(vouchResults)
 {
 }
 
@@ -33,6 +38,7 @@ HttpResponse ServiceLinkEndpoint::Answer(const HttpRequest& request)
         common::Log::Warning("webapi: malformed link request from " + request.remoteAddress);
         return HttpResponse{400, "", ""};
     }
+    if (!sync->node.address.empty()) _nodes.Heard(sync->service, std::move(sync->node), now);
     if (!sync->kills.empty()) {
         std::vector<WitnessedKillRecord> kills, farmed;
         for (const auto& k : sync->kills) (k.counted ? kills : farmed).push_back({k.id, k.room, k.killer, k.victim, k.at});

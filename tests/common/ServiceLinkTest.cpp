@@ -39,3 +39,26 @@ TEST(ServiceLink, MalformedMessagesAreRefused)
     EXPECT_FALSE(sl::DecodeSyncRequest(sl::Encode(many)));
     EXPECT_FALSE(sl::DecodeSyncReply(R"({"next":1,"more":false,"revoked":[{"login":"","up_to":3}]})"));
 }
+
+TEST(ServiceLink, ANodesReportReadsBackAndIsBoundedLikeTheRest)
+{
+    sl::SyncRequest told{"room", 0, {}, {"host:7701", 3, 1, {{"決戦", 16, {"neko01", "tama02"}}}}};
+    const auto read = sl::DecodeSyncRequest(sl::Encode(told));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->node.address, "host:7701");
+    EXPECT_EQ(read->node.ccu, 3);
+    ASSERT_EQ(read->node.rooms.size(), 1u);
+    EXPECT_EQ(read->node.rooms[0].members, (std::vector<std::string>{"neko01", "tama02"}));
+    EXPECT_TRUE(sl::DecodeSyncRequest(R"({"service":"room","since":0,"kills":[]})")->node.address.empty())
+        << "a service that tells nothing";
+
+    auto refused = [](sl::NodeReport node) { return !sl::DecodeSyncRequest(sl::Encode(sl::SyncRequest{"room", 0, {}, node})); };
+    EXPECT_TRUE(refused({"h:1", -1, 0, {}}));
+    EXPECT_TRUE(refused({"h:1", 0, -1, {}}));
+    EXPECT_TRUE(refused({std::string(200, 'h'), 0, 0, {}}));
+    EXPECT_TRUE(refused({"h:1", 0, 0, std::vector<sl::NodeRoom>(sl::kMaxReportedRooms + 1)}));
+    EXPECT_TRUE(refused({"h:1", 0, 0, {{"r", 16, std::vector<std::string>(sl::kMaxReportedMembers + 1, "m")}}}));
+    EXPECT_TRUE(refused({"h:1", 0, 0, {{"r", 16, {""}}}})) << "a member without a name";
+    EXPECT_TRUE(refused({"h:1", 0, 0, {{"r\n", 16, {}}}})) << "a control character";
+    EXPECT_FALSE(refused({"h:1", 0, 0, std::vector<sl::NodeRoom>(sl::kMaxReportedRooms)}));
+}

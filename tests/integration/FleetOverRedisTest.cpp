@@ -1,6 +1,6 @@
 // Two chat nodes and two room nodes sharing a private Redis (directory_url): chat between
-// members of different nodes, one publish limit per user over the fleet, and one session
-// per account over the fleet.
+// members of different nodes, one publish limit per user over the fleet, one session per
+// account over the fleet, and service going on while Redis restarts.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -79,6 +79,9 @@ TEST(FleetOverRedis, MembersOfDifferentChatNodesChatWithTheSendersStampedByTheir
     ASSERT_TRUE(Enter(gm, nodes.two, "master", "lobby1", true));
     ASSERT_TRUE(Enter(elsewhere, nodes.two, "neko03", "lobby2"));
     auto pump = Pumping({&a, &gm, &elsewhere});
+    // The sender's own node hands the text on itself, at once, and only once.
+    ASSERT_TRUE(a.client.PublishMessage("lobby1", "first"));
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.Count("first") == 1; }));
     ASSERT_TRUE(Probe(a, gm, "lobby1"));
 
     const std::string forged = "n:ねこ\r\nl:master\r\ns:hi\r\ng:1";  // claims another sender
@@ -89,12 +92,14 @@ TEST(FleetOverRedis, MembersOfDifferentChatNodesChatWithTheSendersStampedByTheir
     }));
     for (const Chatter* c : {&a, &gm})
         for (const auto& g : c->got) {
-            if (g.text == "probe") continue;
+            if (g.text == "probe" || g.text == "first") continue;
             EXPECT_EQ(g.channel, "lobby1");
             EXPECT_EQ(g.sender, g.text == "from gm" ? "master" : "neko01");
             EXPECT_EQ(g.gm, g.text == "from gm");
         }
     EXPECT_TRUE(elsewhere.got.empty()) << "a channel reaches only its own members";
+    EXPECT_EQ(a.Count("first"), 1u);
+    EXPECT_EQ(a.Count(forged), 1u);
 
     // Once its last member there leaves, a node no longer receives the channel.
     ASSERT_TRUE(gm.client.Unsubscribe({"lobby1"}));
@@ -160,6 +165,40 @@ TEST(FleetOverRedis, AUsersPublishLimitHoldsAcrossChatNodes)
     ASSERT_TRUE(Enter(second, nodes.two, "neko01", "c"));
     ASSERT_TRUE(spamUntilEnd(second, "end2"));
     EXPECT_LE(watcher.Count("spam"), 4u) << "one bucket per user over the fleet";
+}
+
+TEST(FleetOverRedis, ARoomsCallsGoOnThroughARedisRestart)
+{
+    RedisServer redis;
+    ServerProcess room("room", On(redis));
+    RawRoomPeer a(room.Address(), "neko01"), b(room.Address(), "neko02");
+    auto pump = [&] {
+        a.Pump();
+        b.Pump();
+    };
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.inLobby && b.inLobby; }));
+    a.CreateRoom("r");
+    ASSERT_TRUE(PumpUntil(pump, [&] { return a.number == 1; }));
+    b.JoinRoom("r");
+    ASSERT_TRUE(PumpUntil(pump, [&] { return b.number == 2; }));
+    auto relayed = [&](int64_t stamp) {
+        b.Call("RPCUpdateTransform", common::CallTarget::Others, {int16_t(2), stamp});
+        return PumpUntil(pump, [&] {
+            for (const auto& packet : a.delivered)
+                for (const auto& call : packet.calls)
+                    if (std::get<int64_t>(call.args[1]) == stamp) return true;
+            return false;
+        });
+    };
+    ASSERT_TRUE(relayed(1));
+    redis.Kill();
+    ASSERT_TRUE(relayed(2));
+    PumpUntil(pump, [] { return false; }, 0.5);  // the node finds Redis gone and keeps trying
+    ASSERT_TRUE(relayed(3));
+    redis.Start();
+    PumpUntil(pump, [] { return false; }, 0.5);
+    ASSERT_TRUE(relayed(4));
+    EXPECT_FALSE(a.disconnected || b.disconnected);
 }
 
 TEST(FleetOverRedis, ASecondHelloOnAnotherNodeReplacesTheFirstSession)

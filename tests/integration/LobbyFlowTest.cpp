@@ -1,6 +1,7 @@
 // The lobby against the real services, driven through its interface by several headless
 // clients: channels and their room lists, room creation with its checks, entering a room
-// with each refusal, the chat between two players, and the chat's move to the room and back.
+// with each refusal, the chat between two players (on one chat node, and on two sharing a
+// Redis), and the chat's move to the room and back.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "game/web/UserDataManager.h"
 #include "tests/integration/GameClient.h"
 #include "tests/integration/ProcessHarness.h"
+#include "tests/support/RedisServer.h"
 
 using namespace game;
 using testing_support::GameClient;
@@ -304,4 +306,41 @@ TEST(Lobby, ChatReachesTheChannelWithItsLimits)
     ASSERT_TRUE(b.WaitFor([&] { return ChatTexts() == std::vector<std::string>{shown, "こんにちは n:偽物"}; }))
         << testing::PrintToString(b.Do(ChatTexts));
     a.Do([] { EXPECT_TRUE(UiDriver::Find("InputChat")->GetComponent<InputField>()->Text().empty()); });
+}
+
+TEST(Lobby, ChatReachesPlayersOnAnotherChatNode)
+{
+    testing_support::RedisServer redis;
+    GameServers servers;
+    auto onRedis = [&] {
+        testing_support::Environment env = testing_support::LinkedTo(*servers.web);
+        env["POMTARO_DIRECTORY_URL"] = redis.Url();
+        return env;
+    };
+    servers.chat = std::make_unique<testing_support::ServerProcess>("chat", onRedis());
+    testing_support::ServerProcess otherChat("chat", onRedis());
+    auto elsewhere = servers.ClientSettings();
+    elsewhere["chat_address"] = otherChat.Address();
+    GameClient a(servers.ClientSettings()), b(elsewhere);
+    ASSERT_TRUE(a.LogIn("neko21", "pw-neko"));
+    ASSERT_TRUE(b.LogIn("neko22", "pw-neko"));
+    for (GameClient* c : {&a, &b})
+        ASSERT_TRUE(c->WaitFor([] { return RealtimeNetworkManager::GetCurrentChatChannel() == "Channel1"; }));
+    auto send = [](GameClient& c, const std::string& text) {
+        c.FastForward(ChatUIManagement::t_sendInterval);
+        return c.Type("InputChat", text) && c.Click("ButtonSendChat");
+    };
+
+    ASSERT_TRUE(send(a, "こんにちは n:偽物"));
+    for (GameClient* c : {&a, &b})
+        ASSERT_TRUE(c->WaitFor([] { return ChatTexts() == std::vector<std::string>{"こんにちは n:偽物"}; }))
+            << testing::PrintToString(c->Do(ChatTexts));
+    b.Do([] {
+        EXPECT_EQ(ChatUIManagement::Instance()->GetChatNodes().front().Get()->_textNameAndID->text, "[neko21@neko21]")
+            << "stamped by the sender's own node";
+    });
+    ASSERT_TRUE(send(b, "やあ"));
+    ASSERT_TRUE(a.WaitFor([] { return ChatTexts() == std::vector<std::string>{"やあ", "こんにちは n:偽物"}; }))
+        << testing::PrintToString(a.Do(ChatTexts));
+    a.Do([] { EXPECT_EQ(ChatUIManagement::Instance()->GetChatNodes().front().Get()->_textNameAndID->text, "[neko22@neko22]"); });
 }

@@ -98,9 +98,7 @@ int RunVersion(const common::Settings& settings, const std::vector<std::string>&
         return 0;
     }
     const std::string& v = args[0];
-    bool dotted = !v.empty() && v.size() <= 32 && v.front() != '.' && v.back() != '.';
-    for (char c : v) dotted = dotted && ((c >= '0' && c <= '9') || c == '.');
-    if (!dotted) {
+    if (!IsDottedVersion(v)) {
         std::cerr << "pomtaro-admin: a version is dotted digits, like 1.0.9\n";
         return 1;
     }

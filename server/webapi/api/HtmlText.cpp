@@ -24,4 +24,16 @@ std::string EscapeHtml(std::string_view text)
     return out;
 }
 
+std::string HtmlPageStart(std::string_view lang, std::string_view title, std::string_view style)
+{
+    std::string html = "<!DOCTYPE html><html lang=\"" + EscapeHtml(lang) +
+                       "\"><head><meta charset=\"utf-8\">"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>";
+    html += EscapeHtml(title);
+    html += "</title><style>";
+    html += style;
+    html += "</style></head><body>";
+    return html;
+}
+
 }  // namespace server::webapi

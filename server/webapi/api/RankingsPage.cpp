@@ -66,16 +66,12 @@ void AppendBoard(std::string& html, const Board& board)
 std::string RankingsPageHtml(const std::vector<UserRecord>& byRate, const std::vector<UserRecord>& byKills,
                              const std::string& timeStamp)
 {
-    std::string html =
-        "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\">"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-        "<title>ランキング</title><style>";
-    html += kStyle;
-    html += "</style></head><body><h1>ランキング</h1><p class=\"stamp\">ランキング更新日時:" + EscapeHtml(timeStamp) +
-            "</p><div class=\"boards\">";
+    std::string html = HtmlPageStart("ja", "ランキング", kStyle);
+    html += "<h1>ランキング</h1><p class=\"stamp\">ランキング更新日時:" + EscapeHtml(timeStamp) + "</p><div class=\"boards\">";
     AppendBoard(html, {"レートランキング", byRate, false});
     AppendBoard(html, {"キル数ランキング", byKills, true});
-    html += "</div></body></html>\n";
+    html += "</div>";
+    html += kHtmlPageEnd;
     return html;
 }
 

@@ -70,6 +70,13 @@ int32_t CampaignIdOf(const std::string& campaignText)
     return campaign ? campaign->campaign_id : -1;
 }
 
+bool IsDottedVersion(std::string_view v)
+{
+    bool dotted = !v.empty() && v.size() <= 32 && v.front() != '.' && v.back() != '.';
+    for (char c : v) dotted = dotted && ((c >= '0' && c <= '9') || c == '.');
+    return dotted;
+}
+
 std::string PointTableText()
 {
     common::PointTableData table;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/WebApi.h"
@@ -27,6 +28,9 @@ std::string NoCampaignText();
 std::optional<std::string> NormalizeCampaignJson(const std::string& text, std::string& error);
 // The campaign id in a stored campaign text, -1 when none.
 int32_t CampaignIdOf(const std::string& campaignText);
+
+// A version text as players are told it: dotted digits, like 1.0.9.
+bool IsDottedVersion(std::string_view text);
 
 // The character unlock thresholds by win count.
 std::string PointTableText();

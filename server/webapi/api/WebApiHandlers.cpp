@@ -8,6 +8,7 @@
 #include "common/TimeText.h"
 #include "common/VisibleText.h"
 #include "server/webapi/HouseAds.h"
+#include "server/webapi/api/HtmlText.h"
 #include "server/webapi/api/RankingsPage.h"
 #include "server/webapi/api/Replies.h"
 #include "server/webapi/ReportAddress.h"
@@ -79,22 +80,69 @@ WebApiHandlers::WebApiHandlers(const common::Settings& settings, Store& store, T
 
 bool WebApiHandlers::InMaintenance() { return _store.GetText(kTextMaintenance) == "1"; }
 
+WebApiHandlers::Gate WebApiHandlers::PasswordGate(const std::string& loginId, const std::string& address, int64_t now,
+                                                  UserRecord& user)
+{
+    if (_throttle.Blocked(loginId, address, now)) return Gate::Blocked;
+    const StoreStatus found = _store.FindUser(loginId, user);
+    if (found == StoreStatus::Failed) return Gate::StoreFailed;
+    // Every path after this hashes once; an address past its share is refused before the queue.
+    if (!_addressLimits.TakePasswordCheck(address, NowSeconds())) return Gate::OverShare;
+    return found == StoreStatus::NotFound ? Gate::Unknown : Gate::Open;
+}
+
+PasswordVerdict WebApiHandlers::Verify(const UserRecord& user, const std::string& password, const std::string& address,
+                                       int64_t now)
+{
+    bool ok = false;
+    bool rehash = false;
+    if (!_loginPool->Call([&] {
+            ok = VerifyPassword(user.passwordHash, password);
+            rehash = ok && NeedsRehash(user.passwordHash, _passwordCost);
+        }))
+        return PasswordVerdict::Busy;
+    if (!ok) {
+        _throttle.Failed(user.loginId, address, now);
+        return PasswordVerdict::Wrong;
+    }
+    if (rehash) {
+        std::optional<std::string> fresh;
+        if (_loginPool->Call([&] { fresh = HashPassword(password, _passwordCost); }) && fresh)
+            _store.SetPasswordHash(user.uniqueId, *fresh);
+    }
+    return PasswordVerdict::Right;
+}
+
+PasswordVerdict WebApiHandlers::CheckPassword(const std::string& loginId, const std::string& password,
+                                              const std::string& address, int64_t now, UserRecord& user)
+{
+    switch (PasswordGate(loginId, address, now, user)) {
+    case Gate::Open: return Verify(user, password, address, now);
+    case Gate::Blocked: return PasswordVerdict::Wrong;
+    case Gate::OverShare: return PasswordVerdict::Busy;
+    case Gate::StoreFailed: return PasswordVerdict::StoreFailed;
+    case Gate::Unknown: break;
+    }
+    // As long as a known account's check takes, so that the answer's time names no account.
+    _loginPool->Call([&] { (void)HashPassword(password, _passwordCost); });
+    _throttle.Failed(loginId, address, now);
+    return PasswordVerdict::Wrong;
+}
+
 Reply WebApiHandlers::Login(Call& call)
 {
     const std::string& id = call.Text("userid");
     const std::string& pw = call.Text("password");
     const std::string& address = call.request.remoteAddress;
-    if (_throttle.Blocked(id, address, call.now)) return Word(kErrorIdPw);
-
     UserRecord user;
     bool created = false;
-    StoreStatus found = _store.FindUser(id, user);
-    if (found == StoreStatus::Failed) return Word(kErrorDb);
-    // Every path below hashes once; an address past its share is refused before the queue.
-    const double now = NowSeconds();
-    if (!_addressLimits.TakePasswordCheck(address, now)) return Word(kError);
-    if (found == StoreStatus::NotFound) {
-        if (!_addressLimits.TakeNewAccount(address, now)) return Word(kError);
+    switch (PasswordGate(id, address, call.now, user)) {
+    case Gate::Blocked: return Word(kErrorIdPw);
+    case Gate::StoreFailed: return Word(kErrorDb);
+    case Gate::OverShare: return Word(kError);
+    case Gate::Open: break;
+    case Gate::Unknown: {
+        if (!_addressLimits.TakeNewAccount(address, NowSeconds())) return Word(kError);
         std::optional<std::string> hash;
         if (!_loginPool->Call([&] { hash = HashPassword(pw, _passwordCost); })) return Word(kError);  // busy
         if (!hash) return Word(kError);
@@ -102,25 +150,16 @@ Reply WebApiHandlers::Login(Call& call)
         if (made == StoreStatus::Ok) created = true;
         else if (made != StoreStatus::Exists || _store.FindUser(id, user) != StoreStatus::Ok)
             return Word(kErrorDb);  // Exists: a parallel login made it first; check against that one
+        break;
+    }
     }
     if (!created) {
-        bool ok = false;
-        bool rehash = false;
-        if (!_loginPool->Call([&] {
-                ok = VerifyPassword(user.passwordHash, pw);
-                rehash = ok && NeedsRehash(user.passwordHash, _passwordCost);
-            }))
-            return Word(kError);
-        if (!ok) {
-            _throttle.Failed(id, address, call.now);
-            return Word(kErrorIdPw);
+        switch (Verify(user, pw, address, call.now)) {
+        case PasswordVerdict::Right: break;
+        case PasswordVerdict::Wrong: return Word(kErrorIdPw);
+        default: return Word(kError);
         }
         if (user.banUntil > call.now) return Reply{BanNotice(user.banUntil), ""};
-        if (rehash) {
-            std::optional<std::string> fresh;
-            if (_loginPool->Call([&] { fresh = HashPassword(pw, _passwordCost); }) && fresh)
-                _store.SetPasswordHash(user.uniqueId, *fresh);
-        }
     }
     Session session;
     StoreStatus opened = _store.OpenSession(user, call.now, _sessionTimeout, session);
@@ -265,7 +304,7 @@ Reply WebApiHandlers::RankingsPage()
         return RankingsPageHtml(_store.Ranking(RankingOrder::Rate, kRankingSize, now),
                                 _store.Ranking(RankingOrder::Wins, kRankingSize, now), common::FormatLocalTime(now));
     });
-    return Reply{std::move(html), "", "text/html; charset=utf-8"};
+    return Reply{std::move(html), "", kHtmlContentType};
 }
 
 std::string WebApiHandlers::CachedText(const std::string& key)

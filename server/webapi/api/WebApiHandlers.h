@@ -43,6 +43,9 @@ struct Call {
     int64_t Int(const char* field) const;
 };
 
+// What a password check of a known account found, under the bounds every login keeps.
+enum class PasswordVerdict { Right, Wrong, Busy, StoreFailed };
+
 class WebApiHandlers {
 public:
     WebApiHandlers(const common::Settings& settings, Store& store, TicketRevocations& revocations, ClaimJudge& judge);
@@ -74,7 +77,21 @@ public:
     // The public ranking page, outside the game's calls.
     Reply RankingsPage();
 
+    // For the operators' console: the account's own password, checked as a game login
+    // checks it and counted against the same bounds; an unknown account is Wrong. `user`
+    // holds the account when Right.
+    PasswordVerdict CheckPassword(const std::string& loginId, const std::string& password, const std::string& address,
+                                  int64_t now, UserRecord& user);
+
 private:
+    // What stands before a password check: the recent failures of the login ID from the
+    // address, the account, and the address's share of checks.
+    enum class Gate { Open, Unknown, Blocked, OverShare, StoreFailed };
+    Gate PasswordGate(const std::string& loginId, const std::string& address, int64_t now, UserRecord& user);
+    // The check itself on the hashing pool; a wrong password counts as a failure, a right one
+    // with an outdated hash is hashed again.
+    PasswordVerdict Verify(const UserRecord& user, const std::string& password, const std::string& address, int64_t now);
+
     std::string RankingText(RankingOrder order);
     std::string CachedText(const std::string& key);
 

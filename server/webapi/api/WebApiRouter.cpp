@@ -5,6 +5,7 @@
 
 #include "common/Hmac.h"
 #include "server/webapi/api/Replies.h"
+#include "server/webapi/store/SessionTable.h"
 
 namespace server::webapi {
 
@@ -12,31 +13,11 @@ namespace {
 
 namespace call = common::web_call;
 
-// The session token of the request's cookie, or "" (the client sends back every piece it
-// kept, such as "HttpOnly", so only our own piece is read).
+// The session token of the request's cookie, or "".
 std::string SessionToken(const HttpRequest& request)
 {
-    const std::string prefix = std::string(common::kWebSessionCookie) + "=";
-    for (const std::string& header : request.HeaderValues("Cookie")) {
-        size_t pos = 0;
-        while (pos < header.size()) {
-            size_t end = header.find(';', pos);
-            if (end == std::string::npos) end = header.size();
-            std::string piece = header.substr(pos, end - pos);
-            pos = end + 1;
-            size_t a = piece.find_first_not_of(' ');
-            if (a == std::string::npos) continue;
-            piece = piece.substr(a);
-            if (piece.rfind(prefix, 0) != 0) continue;
-            std::string token = piece.substr(prefix.size());
-            while (!token.empty() && token.back() == ' ') token.pop_back();
-            if (token.size() != common::kWebSessionTokenLength) return "";
-            for (char c : token)
-                if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return "";
-            return token;
-        }
-    }
-    return "";
+    std::string token = request.Cookie(std::string(common::kWebSessionCookie));
+    return IsSessionToken(token) ? token : "";
 }
 
 }  // namespace

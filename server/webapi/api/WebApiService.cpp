@@ -10,12 +10,14 @@
 #include "server/webapi/ClaimJudge.h"
 #include "server/webapi/http/ForwardedFor.h"
 #include "server/webapi/http/HttpServer.h"
+#include "server/webapi/LinkedNodes.h"
 #include "server/webapi/ServiceLinkEndpoint.h"
 #include "server/webapi/store/StoreUrl.h"
 #include "server/webapi/TicketRevocations.h"
 #include "server/webapi/api/WebApiFigures.h"
 #include "server/webapi/api/WebApiHandlers.h"
 #include "server/webapi/api/WebApiRouter.h"
+#include "server/webapi/api/ops/OpsConsole.h"
 
 namespace server::webapi {
 
@@ -34,10 +36,13 @@ WebApiService::WebApiService(const common::Settings& settings, std::unique_ptr<S
     _revocations = std::make_unique<TicketRevocations>(*_store, std::max(1, settings.Get(common::setting::ticket_lifetime)),
                                                        std::max(1, settings.Get(common::setting::session_timeout)));
     _judge = std::make_unique<ClaimJudge>(*_store, kClaimHoldSeconds);
-    _link = std::make_unique<ServiceLinkEndpoint>(*_store, *_revocations, *_judge, settings.Get(common::setting::ticket_secret),
+    _nodes = std::make_unique<LinkedNodes>();
+    _link = std::make_unique<ServiceLinkEndpoint>(*_store, *_revocations, *_judge, *_nodes,
+                                                  settings.Get(common::setting::ticket_secret),
                                                   settings.Get(common::setting::vouch_results) == 1);
     _handlers = std::make_unique<WebApiHandlers>(settings, *_store, *_revocations, *_judge);
     _router = std::make_unique<WebApiRouter>(*_handlers, *_store, settings.Get(common::setting::client_key));
+    _console = std::make_unique<ops::OpsConsole>(_settings, *_store, *_handlers, *_nodes);
     _figures = std::make_unique<WebApiFigures>();
     _forwardedFor = std::make_unique<ForwardedFor>(settings.Get(common::setting::webapi_trusted_proxies));
 }
@@ -82,9 +87,12 @@ int WebApiService::Start(int port)
             auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
             try {
                 HttpResponse response;
-                if (auto client = _forwardedFor->ClientOf(request)) {
+                auto client = _forwardedFor->ClientOf(request);
+                const bool viaHttps = _forwardedFor->ViaHttps(request);
+                if (client || viaHttps) {
                     HttpRequest forwarded = request;
-                    forwarded.remoteAddress = std::move(*client);
+                    if (client) forwarded.remoteAddress = std::move(*client);
+                    forwarded.viaHttps = viaHttps;
                     response = Answer(forwarded);
                 } else {
                     response = Answer(request);
@@ -105,6 +113,7 @@ int WebApiService::Start(int port)
 HttpResponse WebApiService::Answer(const HttpRequest& request)
 {
     if (ServiceLinkEndpoint::Serves(request)) return _link->Answer(request);
+    if (ops::OpsConsole::Serves(request)) return _console->Answer(request);
     if (request.method == "POST") return _router->Post(request);
     if (request.method == "GET") return _router->Get(request);
     return HttpResponse{404, "", ""};

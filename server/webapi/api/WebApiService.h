@@ -13,9 +13,14 @@
 
 namespace server::webapi {
 
+namespace ops {
+class OpsConsole;
+}
+
 class ClaimJudge;
 class ForwardedFor;
 class HttpServer;
+class LinkedNodes;
 class ServiceLinkEndpoint;
 class TicketRevocations;
 class WebApiFigures;
@@ -42,9 +47,11 @@ private:
     std::unique_ptr<Store> _store;
     std::unique_ptr<TicketRevocations> _revocations;
     std::unique_ptr<ClaimJudge> _judge;
+    std::unique_ptr<LinkedNodes> _nodes;
     std::unique_ptr<ServiceLinkEndpoint> _link;
     std::unique_ptr<WebApiHandlers> _handlers;
     std::unique_ptr<WebApiRouter> _router;
+    std::unique_ptr<ops::OpsConsole> _console;
     std::unique_ptr<WebApiFigures> _figures;
     std::unique_ptr<ForwardedFor> _forwardedFor;
     std::unique_ptr<HttpServer> _http;

@@ -41,9 +41,21 @@ ForwardedFor::ForwardedFor(const std::string& trusted)
     }
 }
 
+bool ForwardedFor::Trusted(const HttpRequest& request) const
+{
+    return std::find(_trusted.begin(), _trusted.end(), request.remoteAddress) != _trusted.end();
+}
+
+bool ForwardedFor::ViaHttps(const HttpRequest& request) const
+{
+    if (!Trusted(request)) return false;
+    const auto values = request.HeaderValues("X-Forwarded-Proto");
+    return !values.empty() && Trimmed(values.back()) == "https";
+}
+
 std::optional<std::string> ForwardedFor::ClientOf(const HttpRequest& request) const
 {
-    if (std::find(_trusted.begin(), _trusted.end(), request.remoteAddress) == _trusted.end()) return std::nullopt;
+    if (!Trusted(request)) return std::nullopt;
     const auto values = request.HeaderValues("X-Forwarded-For");
     if (values.empty()) return std::nullopt;
     const std::string& last = values.back();

@@ -19,8 +19,12 @@ public:
     // The client's address when the request came from a trusted proxy that named one (as an
     // IP address); none otherwise, and the request's own address stands.
     std::optional<std::string> ClientOf(const HttpRequest& request) const;
+    // Whether a trusted proxy says the client reached it over HTTPS (X-Forwarded-Proto).
+    bool ViaHttps(const HttpRequest& request) const;
 
 private:
+    bool Trusted(const HttpRequest& request) const;
+
     std::vector<std::string> _trusted;  // in the form the server writes addresses
 };
 

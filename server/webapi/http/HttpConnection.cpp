@@ -1,5 +1,7 @@
 #include "server/webapi/http/HttpConnection.h"
 
+#include <strings.h>
+
 #include <boost/asio/post.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/read.hpp>
@@ -125,7 +127,11 @@ void HttpConnection::Write(HttpResponse response, bool keepAlive, bool refusal)
         res->set(http::field::content_type,
                  response.contentType.empty() ? "text/plain; charset=utf-8" : response.contentType);
     if (!response.setCookie.empty()) res->set(http::field::set_cookie, response.setCookie);
-    for (const auto& [name, value] : response.headers) res->set(name, value);
+    // A response may set several cookies; any other header is one line.
+    for (const auto& [name, value] : response.headers) {
+        if (strcasecmp(name.c_str(), "Set-Cookie") == 0) res->insert(name, value);
+        else res->set(name, value);
+    }
     res->body() = std::move(response.body);
     res->keep_alive(keepAlive);
     res->prepare_payload();

@@ -18,6 +18,7 @@ void HttpRequestParser::on_request_impl(http::verb, string_view method, string_v
     _out.method.assign(method.data(), method.size());
     const size_t query = target.find('?');
     _out.path.assign(target.data(), query == string_view::npos ? target.size() : query);
+    if (query != string_view::npos) _out.query.assign(target.data() + query + 1, target.size() - query - 1);
     _version = version;
     _keep = _bodyLimit(_out.path);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The shared store of record: PostgreSQL (store_url), for web API nodes on several machines.
-// Its three parts share one PgDatabase (a pool of connections, batched writes).
+// Its parts share one PgDatabase (a pool of connections, batched writes).
 #include <string>
 
 #include "server/webapi/store/PgAccounts.h"
 #include "server/webapi/store/PgDatabase.h"
+#include "server/webapi/store/PgOperators.h"
 #include "server/webapi/store/PgSessions.h"
 #include "server/webapi/store/PgTrust.h"
 #include "server/webapi/store/Store.h"
@@ -18,7 +19,12 @@ protected:
     PgDatabase _database;
 };
 
-class PgStore final : private PgStoreDatabase, public Store, public PgAccounts, public PgSessions, public PgTrust {
+class PgStore final : private PgStoreDatabase,
+                      public Store,
+                      public PgAccounts,
+                      public PgSessions,
+                      public PgTrust,
+                      public PgOperators {
 public:
     // Connects to the URL and migrates the schema. Throws std::runtime_error when it cannot.
     PgStore(const std::string& url, int connections);

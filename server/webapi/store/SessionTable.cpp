@@ -13,6 +13,14 @@ std::string NewSessionToken()
     return std::string(hex, 32);
 }
 
+bool IsSessionToken(const std::string& text)
+{
+    if (text.size() != 32) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 std::string SessionTokenHash(const std::string& token)
 {
     unsigned char digest[crypto_hash_sha256_BYTES];

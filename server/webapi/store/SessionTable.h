@@ -41,6 +41,8 @@ private:
 
 // 128 random bits as 32 hex digits.
 std::string NewSessionToken();
+// Whether a text from a client has the form NewSessionToken gives.
+bool IsSessionToken(const std::string& text);
 // What the store keeps instead of the token, which is itself a password: its SHA-256 in hex.
 std::string SessionTokenHash(const std::string& token);
 

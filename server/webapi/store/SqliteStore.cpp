@@ -31,6 +31,7 @@ bool (*const kMigrations[])(SqliteConnection&) = {
         return SqliteAccounts::Prepare(c) && SqliteSessions::Prepare(c) && SqliteTrust::Prepare(c);
     },
     SqliteTrust::PrepareClaims,
+    SqliteOperators::Prepare,
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
@@ -74,7 +75,8 @@ SqliteStoreFile::SqliteStoreFile(const std::string& dataDir, int readConnections
 }
 
 SqliteStore::SqliteStore(const std::string& dataDir, int readConnections)
-    : SqliteStoreFile(dataDir, readConnections), SqliteAccounts(_database), SqliteSessions(_database), SqliteTrust(_database)
+    : SqliteStoreFile(dataDir, readConnections), SqliteAccounts(_database), SqliteSessions(_database), SqliteTrust(_database),
+      SqliteOperators(_database)
 {
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The single-machine store: one SQLite file in the data directory (SqliteDatabase: WAL, a
-// pool of readers, one writer thread that batches commits), shared by its three parts.
+// pool of readers, one writer thread that batches commits), shared by its parts.
 #include <string>
 
 #include "server/webapi/store/SqliteAccounts.h"
 #include "server/webapi/store/SqliteDatabase.h"
+#include "server/webapi/store/SqliteOperators.h"
 #include "server/webapi/store/SqliteSessions.h"
 #include "server/webapi/store/SqliteTrust.h"
 #include "server/webapi/store/Store.h"
@@ -22,7 +23,8 @@ class SqliteStore final : private SqliteStoreFile,
                           public Store,
                           public SqliteAccounts,
                           public SqliteSessions,
-                          public SqliteTrust {
+                          public SqliteTrust,
+                          public SqliteOperators {
 public:
     // The database file of a data directory.
     static std::string DatabaseFile(const std::string& dataDir);

@@ -35,6 +35,8 @@ const CopiedTable kTables[] = {
     {"witnessed_kills", "report_id, room, killer, victim, at", "tttti", nullptr},
     {"suspects", "login_id, refused, rate_off, points_over, max_rate, max_points, last_at", "tiiiiii", nullptr},
     {"farmed_pairs", "killer, victim, kills, last_at", "ttii", nullptr},
+    {"ops_sessions", "token_hash, unique_id, login_id, created_at, last_seen", "titii", nullptr},
+    {"ops_audit", "id, at, who, what, address", "iittt", "id"},
 };
 
 std::string Placeholders(size_t n)

@@ -237,9 +237,50 @@ public:
     virtual std::vector<FarmedPairRecord> ListFarmedPairs(int limit) = 0;
 };
 
+// A signed-in operator of the console, kept under the SHA-256 of its token (the token is a
+// password) apart from the game's sessions.
+struct OpsSession {
+    std::string token;
+    int32_t uniqueId = 0;
+    std::string loginId;
+    int64_t createdAt = 0;  // unix seconds
+    int64_t lastSeen = 0;
+};
+
+// One operator action: who did what, when, from which client address.
+struct AuditRecord {
+    int64_t id = 0;
+    std::string who;
+    std::string what;
+    std::string address;
+    int64_t at = 0;  // unix seconds
+};
+
+// What the console keeps: its own sessions and the audit of every action taken in it.
+class OperatorStore {
+public:
+    virtual ~OperatorStore() = default;
+
+    virtual StoreStatus OpenOpsSession(const OpsSession& session) = 0;
+    // NotFound for an unknown token; a found session is marked seen at `now`.
+    virtual StoreStatus TouchOpsSession(const std::string& token, int64_t now, OpsSession& out) = 0;
+    virtual void CloseOpsSession(const std::string& token) = 0;
+    // Sessions not seen since `before` are forgotten.
+    virtual void ForgetOpsSessions(int64_t before) = 0;
+
+    virtual StoreStatus AddAudit(const AuditRecord& record) = 0;
+    // Newest first.
+    virtual std::vector<AuditRecord> ListAudit(int limit) = 0;
+    // The last-seen times of the account's game sessions as the store holds them.
+    virtual std::vector<int64_t> GameSessionsOf(int32_t uniqueId) = 0;
+};
+
 // The whole store. A backend implements each part in a class of its own (virtually derived
 // from the part) and joins them here, so that the compiler checks that every part is there.
-class Store : public virtual AccountStore, public virtual SessionStore, public virtual TrustStore {
+class Store : public virtual AccountStore,
+              public virtual SessionStore,
+              public virtual TrustStore,
+              public virtual OperatorStore {
 public:
     // TouchSession and then, for a live session, FindUser of its account (`account` is that
     // answer): every request with a session asks both, and a store across a network answers

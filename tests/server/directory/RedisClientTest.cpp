@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "server/directory/PollLoop.h"
+#include "server/directory/RedisScript.h"
 #include "server/realtime/EnetServerHost.h"
 #include "tests/support/RedisServer.h"
 
@@ -66,6 +67,29 @@ TEST(RedisClient, ArgumentsGoAsTheyAreAndRepliesComeBackTyped)
                                 {"EVAL", "return redis.call('INCRBY', KEYS[1], ARGV[1])", "1", "n", "8"});
     EXPECT_EQ(lua.integer, 50);
     EXPECT_TRUE(Call(s.loop, s.client, {}).IsError());
+}
+
+TEST(RedisClient, AScriptGoesByItsShaOnceRedisKnowsItAndAgainAfterARestart)
+{
+    RedisServer redis;
+    Started s(UrlOf(redis));
+    const server::RedisScript add("return redis.call('INCRBY', KEYS[1], ARGV[1])");
+    auto run = [&](const std::string& by) {
+        std::optional<RedisReply> reply;
+        add.Run(s.client, {"n"}, {by}, [&](const RedisReply& r) { reply = r; });
+        EXPECT_TRUE(s.loop.RunUntil([&] { return reply.has_value(); }, kWait));
+        return reply.value_or(RedisReply::Failure("no reply")).integer;
+    };
+    EXPECT_EQ(Call(s.loop, s.client, {"SCRIPT", "EXISTS", add.Sha1()}).elements.at(0).integer, 0);
+    EXPECT_EQ(run("2"), 2);
+    EXPECT_EQ(Call(s.loop, s.client, {"SCRIPT", "EXISTS", add.Sha1()}).elements.at(0).integer, 1) << "our SHA-1 is Redis's";
+    EXPECT_EQ(run("3"), 5);
+
+    redis.Kill();
+    ASSERT_TRUE(s.loop.RunUntil([&] { return !s.client.Ready(); }, kWait));
+    redis.Start();
+    ASSERT_TRUE(s.loop.RunUntil([&] { return s.client.Ready(); }, kWait));
+    EXPECT_EQ(run("4"), 4) << "ran once, through its text again";
 }
 
 TEST(RedisClient, UsesTheDatabaseOfAUnixSocketUrl)
