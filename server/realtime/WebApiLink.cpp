@@ -206,11 +206,11 @@ bool WebApiLink::Sync(bool& more)
     link::SyncRequest request;
     request.service = _service;
     request.since = _since;
-    if (_outbox) {
-        request.kills = _outbox->Oldest(link::kMaxKills);
-    } else {
+    if (_outbox) request.kills = _outbox->Oldest(link::kMaxKills);
+    {
         std::lock_guard lock(_mutex);
-        for (size_t i = 0; i < _kills.size() && i < link::kMaxKills; ++i) request.kills.push_back(_kills[i]);
+        if (!_outbox)
+            for (size_t i = 0; i < _kills.size() && i < link::kMaxKills; ++i) request.kills.push_back(_kills[i]);
         request.node = std::exchange(_node, {});
     }
     const std::string body = link::Encode(request);
