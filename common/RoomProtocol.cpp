@@ -20,8 +20,19 @@ const char* ReasonName(Reason r)
     case Reason::ServerShutdown: return "server shut down";
     case Reason::TooManyConnections: return "too many connections from one address";
     case Reason::Replaced: return "the account connected again elsewhere";
+    case Reason::SeatGone: return "no seat to come back to";
     }
     return "unknown";
+}
+
+bool TravelsReliably(const uint8_t* data, size_t size)
+{
+    if (size == 0) return false;
+    if (data[0] != static_cast<uint8_t>(Kind::Call)) return true;
+    WireReader r(data + 1, size - 1);
+    uint16_t method = 0;
+    const RemoteCall* call = r.U16(method) ? RemoteCallAt(method) : nullptr;
+    return !call || call->reliable;
 }
 
 CallEntry Stamped(int16_t sender, CallRequest request)

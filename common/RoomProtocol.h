@@ -26,6 +26,8 @@ inline constexpr const char* kPasswordMarker = "*";
 inline constexpr int kMaxRoomName = 128;
 inline constexpr int kMaxCapacity = 255;
 inline constexpr int kMaxPlayerNumber = 32767;  // numbers travel as 16-bit values
+inline constexpr size_t kSeatTokenBytes = 16;  // random; they travel as hex text
+inline constexpr size_t kSeatTokenText = 2 * kSeatTokenBytes;
 
 enum class Kind : uint8_t {
     // client -> service
@@ -36,6 +38,7 @@ enum class Kind : uint8_t {
     SetPlayerProperties = 5,
     SetRoomProperties = 6,
     Call = 7,
+    Resume = 8,
     // service -> client
     Welcome = 64,
     Refused = 65,
@@ -51,6 +54,9 @@ enum class Kind : uint8_t {
     LeftRoom = 75,
     RoomListChanged = 76,
     CallsDelivered = 77,
+    SeatToken = 78,
+    Resumed = 79,
+    PlayerAway = 80,
 };
 
 // Why a connection or a join was refused. Sent as a byte, also as ENet's disconnect data.
@@ -70,6 +76,7 @@ enum class Reason : uint8_t {
     ServerShutdown = 12,
     TooManyConnections = 13,  // from one address
     Replaced = 14,            // the same account connected again
+    SeatGone = 15,            // no seat to come back to: given up, or never this account's
 };
 const char* ReasonName(Reason r);
 
@@ -319,13 +326,68 @@ template <class IO> void Fields(IO& io, CallsDelivered& m)
     io.UntilEnd(m.calls, kMaxCallEntries);
 }
 
+// Sent after Joined: what the member shows to take its seat back if its connection drops,
+// and how long the service keeps the seat for it.
+struct SeatToken {
+    static constexpr Kind kKind = Kind::SeatToken;
+    std::string token;  // kSeatTokenText hex digits
+    uint16_t keepSeconds = 0;
+};
+template <class IO> void Fields(IO& io, SeatToken& m)
+{
+    io(m.token, kSeatTokenText);
+    io.Require(m.token.size() == kSeatTokenText);
+    io(m.keepSeconds);
+}
+
+// Instead of a Hello on a new connection: the seat's token with a valid ticket, and how many
+// reliable messages of the service the member has read since it first connected.
+struct Resume {
+    static constexpr Kind kKind = Kind::Resume;
+    std::string appId, version, ticket, token;
+    uint32_t received = 0;
+};
+template <class IO> void Fields(IO& io, Resume& m)
+{
+    io(m.appId, 64);
+    io(m.version, 64);
+    io(m.ticket, 512);
+    io(m.token, kSeatTokenText);
+    io.Require(m.token.size() == kSeatTokenText);
+    io.Varint(m.received, 0xFFFFFFFFu);
+}
+
+// The seat is the member's again: how many of its reliable messages the service had read;
+// the service's messages it missed follow, in order.
+struct Resumed {
+    static constexpr Kind kKind = Kind::Resumed;
+    uint32_t received = 0;
+};
+template <class IO> void Fields(IO& io, Resumed& m) { io.Varint(m.received, 0xFFFFFFFFu); }
+
+// A member whose connection dropped (its seat is kept, it sends nothing), or that came back.
+struct PlayerAway {
+    static constexpr Kind kKind = Kind::PlayerAway;
+    int16_t number = 0;
+    bool away = false;
+};
+template <class IO> void Fields(IO& io, PlayerAway& m)
+{
+    io(m.number);
+    io(m.away);
+}
+
 // What a welcomed client asks of the service.
 using Request = std::variant<CreateRoom, JoinRoom, LeaveRoom, SetPlayerProperties, SetRoomProperties, CallRequest>;
 // What the service tells a client outside the room's own events.
-using Notice = std::variant<Welcome, Refused, RoomList, RoomListChanged, Joined, JoinFailed, LeftRoom, CallsDelivered>;
+using Notice = std::variant<Welcome, Refused, RoomList, RoomListChanged, Joined, JoinFailed, LeftRoom, CallsDelivered,
+                             SeatToken, Resumed>;
 // The events of the room a client is in, kept in order while the client pauses them.
-using RoomEvent =
-    std::variant<PlayerEntered, PlayerLeft, MasterChanged, RoomPropertiesChanged, PlayerPropertiesChanged, CallDelivered>;
+using RoomEvent = std::variant<PlayerEntered, PlayerLeft, MasterChanged, RoomPropertiesChanged, PlayerPropertiesChanged,
+                               CallDelivered, PlayerAway>;
+
+// Whether a client's request travels reliably: all but calls the table marks as superseded.
+bool TravelsReliably(const uint8_t* data, size_t size);
 
 // The relay's form of a request that decoded cleanly: the same call, stamped with its sender.
 CallEntry Stamped(int16_t sender, CallRequest request);

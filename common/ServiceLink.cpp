@@ -33,7 +33,7 @@ std::optional<SyncRequest> DecodeSyncRequest(const std::string& body)
     if (!r || !Named(r->service, false) || r->since < 0 || r->kills.size() > kMaxKills) return std::nullopt;
     for (const auto& k : r->kills)
         if (!Named(k.id, false) || !Named(k.room, true) || !Named(k.killer, true) || !Named(k.victim, false) ||
-            k.killer == k.victim)
+            k.killer == k.victim || !Named(k.battle, true) || k.battleMs < 0)
             return std::nullopt;
     const NodeReport& node = r->node;
     if (!Named(node.address, true) || node.ccu < 0 || node.count < 0 || node.rooms.size() > kMaxReportedRooms)
@@ -42,6 +42,16 @@ std::optional<SyncRequest> DecodeSyncRequest(const std::string& body)
         if (!Named(room.name, true) || room.capacity < 0 || room.members.size() > kMaxReportedMembers) return std::nullopt;
         for (const auto& m : room.members)
             if (!Named(m, false)) return std::nullopt;
+    }
+    if (r->battles.size() > kMaxBattles) return std::nullopt;
+    for (const auto& b : r->battles) {
+        if (!Named(b.id, false) || !Named(b.room, true) || !Named(b.node, true) || b.start < 0 ||
+            (b.end != 0 && b.end < b.start) || b.members.size() > kMaxBattleMembers || b.file.size() > kMaxBattleFile)
+            return std::nullopt;
+        for (const auto& m : b.members)
+            if (!Named(m, false)) return std::nullopt;
+        for (char c : b.file)
+            if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
     }
     return r;
 }

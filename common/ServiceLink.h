@@ -21,6 +21,9 @@ inline constexpr size_t kMaxRevocations = 1000;  // per answer; more follow at o
 // What a node tells of its rooms for the operators, per request.
 inline constexpr size_t kMaxReportedRooms = 300;
 inline constexpr size_t kMaxReportedMembers = 32;  // per room
+inline constexpr size_t kMaxBattles = 200;       // per request
+inline constexpr size_t kMaxBattleMembers = 1024;
+inline constexpr size_t kMaxBattleFile = 1024;
 
 // A death the room service relayed; no killer for a death without one.
 struct WitnessedKill {
@@ -32,6 +35,8 @@ struct WitnessedKill {
     // False for a kill of the same victim by the same killer past the few that count in a
     // while: stored for operators, moving no record.
     bool counted = true;
+    std::string battle;    // the recorded battle it happened in; empty when unrecorded
+    int64_t battleMs = 0;  // when, into that battle
 
     template <class Io, class Self> static void Fields(Io& io, Self& r)
     {
@@ -41,6 +46,28 @@ struct WitnessedKill {
         io("victim", r.victim);
         io("at", r.at);
         io("counted", r.counted);
+        io("battle", r.battle);
+        io("battle_ms", r.battleMs);
+    }
+};
+
+// A recorded battle as the room node tells of it: when it starts, and again when it ends.
+struct BattleNote {
+    std::string id, room, node;
+    int64_t start = 0;  // unix seconds
+    int64_t end = 0;    // 0 while it goes on
+    std::vector<std::string> members;  // login IDs of everyone who was in it
+    std::string file;                  // the recording's path on that node
+
+    template <class Io, class Self> static void Fields(Io& io, Self& r)
+    {
+        io("id", r.id);
+        io("room", r.room);
+        io("node", r.node);
+        io("start", r.start);
+        io("end", r.end);
+        io("members", r.members);
+        io("file", r.file);
     }
 };
 
@@ -79,6 +106,7 @@ struct SyncRequest {
     int64_t since = 0;    // the last revocation read; 0 at start: every one still in force
     std::vector<WitnessedKill> kills;
     NodeReport node;  // every few seconds
+    std::vector<BattleNote> battles;
 
     template <class Io, class Self> static void Fields(Io& io, Self& r)
     {
@@ -86,6 +114,7 @@ struct SyncRequest {
         io("since", r.since);
         io("kills", r.kills);
         io("node", r.node);
+        io("battles", r.battles);
     }
 };
 

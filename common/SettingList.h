@@ -75,6 +75,11 @@
     INT(ticket_lifetime, "600", Between(1, 86400), "seconds a real-time ticket from the web API stays valid")           \
     INT(peer_timeout, "10", Between(1, 3600), "seconds without any traffic before a real-time peer is dropped")        \
     INT(hello_timeout, "5", Between(1, 3600), "seconds a new real-time peer has to show a valid ticket")               \
+    INT(seat_ttl, "20", Between(0, 3600),                                                                             \
+        "seconds the room service keeps a dropped member's seat for it to come back to (0: none)")                    \
+    INT(lost_after_ms, "3000", Between(100, 3600000),                                                                 \
+        "milliseconds a client waits for a silent room or chat service before it counts the connection as lost "     \
+        "and tries again")                                                                                           \
     INT(max_peers_per_address, "16", Between(0, 1000000),                                                              \
         "real-time connections one address may hold at once (0: no cap)")                                             \
     INT(max_pending_per_address, "8", Between(0, 1000000),                                                             \
@@ -109,4 +114,12 @@
         "kills of one victim by one killer that count towards records in each kill_pair_window (0: no cap)")           \
     INT(kill_pair_window, "600", Between(1, 86400), "seconds over which kill_pair_limit counts")                        \
     INT(vouch_results, "1", Between(0, 1),                                                                             \
-        "1: the web API stores battle results only as the room service saw them; 0: as the client reports them")
+        "1: the web API stores battle results only as the room service saw them; 0: as the client reports them") \
+    FLAG(record_battles, "1", "1: the room service records each room's battle to a file of its own")                 \
+    TEXT(record_dir, "", "folder of the battle recordings (empty: battles/ in the data directory)")                  \
+    INT(record_battle_kib, "65536", Between(1, 1073741824),                                                          \
+        "KiB one battle's recording may take; past them the room goes on unrecorded")                                \
+    INT(record_node_kib, "2097152", Between(1, 2147483647),                                                          \
+        "KiB of recordings one room node keeps in record_dir; past them the oldest are removed first")               \
+    INT(record_flush_ms, "1000", Between(10, 600000),                                                                \
+        "the longest, in milliseconds, a battle's records wait before they are written (what a crash can lose)")

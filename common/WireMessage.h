@@ -18,6 +18,10 @@
 
 namespace common {
 
+// The disconnect data of a client that closes its connection on purpose (a service's
+// refusals carry their reasons instead).
+inline constexpr uint32_t kGoodbye = 1;
+
 template <class T> inline constexpr bool kIsEnum = std::is_enum_v<T>;
 
 class FieldWriter {

@@ -19,6 +19,7 @@ const char* CloseReasonName(CloseReason r)
     case CloseReason::Emptied: return "emptied";
     case CloseReason::Shutdown: return "shutdown";
     case CloseReason::SizeLimit: return "size limit";
+    case CloseReason::Behind: return "disk behind";
     }
     return "unknown";
 }

@@ -94,6 +94,7 @@ enum class CloseReason : uint8_t {
     Emptied = 0,    // the last member left
     Shutdown = 1,   // the node stopped
     SizeLimit = 2,  // the recording reached its bound; the room went on unrecorded
+    Behind = 3,     // the disk fell behind the battle; the room went on unrecorded
 };
 const char* CloseReasonName(CloseReason r);
 
@@ -101,7 +102,7 @@ struct BattleClosed {
     static constexpr RecordKind kKind = RecordKind::Closed;
     CloseReason reason = CloseReason::Emptied;
 };
-template <class IO> void Fields(IO& io, BattleClosed& m) { io(m.reason, CloseReason::SizeLimit); }
+template <class IO> void Fields(IO& io, BattleClosed& m) { io(m.reason, CloseReason::Behind); }
 
 // Every record after the header. Chat lines are the chat service's own delivered message.
 using Record = std::variant<RecordedCall, room::PlayerEntered, MemberLeft, room::MasterChanged,

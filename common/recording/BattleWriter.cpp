@@ -53,23 +53,29 @@ std::unique_ptr<BattleWriter> BattleWriter::Create(const std::string& path, cons
     start.push_back(kFormatVersion);
     const std::vector<uint8_t> framed = first.Take();
     start.insert(start.end(), framed.begin(), framed.end());
-    if (!w->WriteFrame(start.data(), start.size())) {
+    if (!w->WriteFrame(start.data(), start.size(), UINT64_MAX)) {
         error = w->Error();
         return nullptr;
     }
     return w;
 }
 
-bool BattleWriter::Write(const std::vector<uint8_t>& framed)
+bool BattleWriter::Write(const std::vector<uint8_t>& framed, uint64_t limit)
 {
     if (framed.empty()) return true;
-    return WriteFrame(framed.data(), framed.size());
+    return WriteFrame(framed.data(), framed.size(), limit);
 }
 
-bool BattleWriter::WriteFrame(const uint8_t* data, size_t size)
+bool BattleWriter::WriteFrame(const uint8_t* data, size_t size, uint64_t limit)
 {
+    _overLimit = false;
     if (!_compressor.Compress(data, size, _frame)) {
         _error = "cannot compress a frame of " + _path;
+        return false;
+    }
+    if (_frame.size() > limit || _written > limit - _frame.size()) {
+        _overLimit = true;
+        _error = _path + " would pass its bound of " + std::to_string(limit) + " bytes";
         return false;
     }
     // Written whole and flushed, so that a crash leaves only whole frames behind but the last.

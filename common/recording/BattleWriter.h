@@ -39,8 +39,10 @@ public:
     BattleWriter& operator=(const BattleWriter&) = delete;
 
     // Records framed by a RecordStream, as one frame. False (and Error says why) when the
-    // file could not take them.
-    bool Write(const std::vector<uint8_t>& framed);
+    // file could not take them, or when they would take it past `limit` bytes (OverLimit:
+    // nothing was written).
+    bool Write(const std::vector<uint8_t>& framed, uint64_t limit = UINT64_MAX);
+    bool OverLimit() const { return _overLimit; }
 
     uint64_t BytesWritten() const { return _written; }
     const std::string& Path() const { return _path; }
@@ -48,13 +50,14 @@ public:
 
 private:
     BattleWriter(std::FILE* file, std::string path, FrameCompressor& compressor);
-    bool WriteFrame(const uint8_t* data, size_t size);
+    bool WriteFrame(const uint8_t* data, size_t size, uint64_t limit);
 
     std::FILE* _file;
     std::string _path;
     FrameCompressor& _compressor;
     std::vector<uint8_t> _frame;
     uint64_t _written = 0;
+    bool _overLimit = false;
     std::string _error;
 };
 

@@ -37,7 +37,8 @@ SdlAudioBackend::SdlAudioBackend() : AudioBackend(false)
         common::Log::Warning(std::string("no sound: ") + SDL_GetError());
         return;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // In the clips' own format, whatever the device's: SDL converts the mix as it plays.
+    if (Mix_OpenAudioDevice(AudioClip::kMixRate, AUDIO_S16SYS, 1, 512, nullptr, 0) != 0) {
         common::Log::Warning(std::string("no sound: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -80,22 +81,32 @@ SdlAudioBackend::Chunk* SdlAudioBackend::ChunkFor(const AudioClipRef& clip)
         return c;
     }
     const auto& samples = clip->Samples();
+    if (!cvt.needed) {
+        // Played from the clip's own samples, which the entry keeps alive.
+        if (!samples.empty())
+            c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples.data())),
+                                         static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+        return c;
+    }
     cvt.len = static_cast<int>(samples.size() * sizeof(int16_t));
     c->data.resize(static_cast<size_t>(cvt.len) * static_cast<size_t>(cvt.len_mult));
     std::memcpy(c->data.data(), samples.data(), static_cast<size_t>(cvt.len));
-    if (cvt.needed) {
-        cvt.buf = c->data.data();
-        if (SDL_ConvertAudio(&cvt) != 0) {
-            common::Log::Warning("cannot convert sound " + clip->Name() + ": " + SDL_GetError());
-            c->data.clear();
-            return c;
-        }
-        c->data.resize(static_cast<size_t>(cvt.len_cvt));
-    } else {
-        c->data.resize(static_cast<size_t>(cvt.len));
+    cvt.buf = c->data.data();
+    if (SDL_ConvertAudio(&cvt) != 0) {
+        common::Log::Warning("cannot convert sound " + clip->Name() + ": " + SDL_GetError());
+        c->data.clear();
+        return c;
     }
+    c->data.resize(static_cast<size_t>(cvt.len_cvt));
     if (!c->data.empty()) c->chunk = Mix_QuickLoad_RAW(c->data.data(), static_cast<Uint32>(c->data.size()));
     return c;
+}
+
+size_t SdlAudioBackend::ConvertedBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [clip, c] : _chunks) bytes += c->data.size();
+    return bytes;
 }
 
 void SdlAudioBackend::DeviceStart(int voice, const AudioClipRef& clip, float volume, bool loop)

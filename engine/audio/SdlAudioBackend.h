@@ -14,6 +14,8 @@ public:
     SdlAudioBackend();
     ~SdlAudioBackend() override;
     bool IsOpen() const { return _open; }
+    // Bytes held in converted copies of clips played so far (none for clips in the mixing format).
+    size_t ConvertedBytes() const;
 
 protected:
     bool HasDevice() const override { return _open; }

@@ -1,11 +1,21 @@
 #include "engine/net/ChatClient.h"
 
+#include <chrono>
+#include <utility>
+
 #include "common/Log.h"
 
 namespace engine::net {
 
 namespace chat = common::chat;
 using chat::Kind;
+
+namespace {
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 ChatClient::ChatClient(ChatListener* listener, std::unique_ptr<Transport> transport)
     : _listener(listener), _transport(transport ? std::move(transport) : Transport::CreateNull())
@@ -19,19 +29,22 @@ bool ChatClient::Connect(const std::string& address, const std::string& appId, c
 {
     if (_state != State::Disconnected || version.empty() || userId.empty()) return false;
     if (!_transport->Connect(address)) return false;
+    _address = address;
     _appId = appId;
     _version = version;
     _userId = userId;
     _ticket = ticket;
     _state = State::Connecting;
     _disconnectPending = false;
+    _channels.clear();
     return true;
 }
 
 void ChatClient::Disconnect()
 {
     if (_state == State::Disconnected) return;
-    bool wasConnected = _state == State::Connected;
+    bool wasConnected = _state == State::Connected || _state == State::Returning;
+    _retries.Stop();
     _transport->Disconnect();
     _state = State::Disconnected;
     if (wasConnected) _disconnectPending = true;
@@ -70,13 +83,25 @@ void ChatClient::Service(int timeoutMs)
         _disconnectPending = false;
         if (_listener) _listener->OnDisconnected();
     }
+    if (_state == State::Returning) ServiceReturn();
     if (_state != State::Disconnected)
         _transport->Service(timeoutMs, [this](const Transport::Event& e) { OnEvent(e); });
 }
 
+void ChatClient::ServiceReturn()
+{
+    const double now = SteadySeconds();
+    if (_retries.WindowPassed(now)) {
+        common::Log::Warning("chat: no way back within the window");
+        return Lost(false, ChatReason::Timeout);
+    }
+    if (_retries.Due(now) && !_transport->Connect(_address)) _retries.Failed(now);
+}
+
 void ChatClient::Lost(bool fromRemote, ChatReason reason)
 {
-    bool wasConnected = _state == State::Connected;
+    bool wasConnected = _state == State::Connected || _state == State::Returning;
+    _retries.Stop();
     _transport->Disconnect();
     _state = State::Disconnected;
     if (!_listener) return;
@@ -90,7 +115,19 @@ void ChatClient::OnEvent(const Transport::Event& e)
     case Transport::EventType::Connected:
         _transport->Send(chat::Encode(chat::Hello{_appId, _version, _userId, _ticket}));
         break;
-    case Transport::EventType::Disconnected: Lost(true, static_cast<ChatReason>(e.data)); break;
+    case Transport::EventType::Disconnected:
+        if (_state == State::Returning) return _retries.Failed(SteadySeconds());
+        // Gone silent, not refused: connect again.
+        if (_state == State::Connected && e.data == 0 && _returnWindow > 0) {
+            _transport->Abandon();
+            _state = State::Returning;
+            _retries.Begin(SteadySeconds(), _returnWindow);
+            common::Log::Info("chat connection dropped; connecting again");
+            if (_listener) _listener->OnReturning();
+            return;
+        }
+        Lost(true, static_cast<ChatReason>(e.data));
+        break;
     case Transport::EventType::Received:
         if (_state != State::Disconnected) OnPacket(e.bytes, e.size);
         break;
@@ -111,6 +148,17 @@ void ChatClient::OnPacket(const uint8_t* data, size_t size)
     }
     std::visit(common::Handlers{
                    [&](chat::Welcome&) {
+                       if (_state == State::Returning) {
+                           _state = State::Connected;
+                           _retries.Stop();
+                           ++_returns;
+                           if (!_channels.empty()) {
+                               _rejoining = true;
+                               _transport->Send(chat::Encode(chat::Subscribe{{_channels.begin(), _channels.end()}}));
+                           }
+                           if (_listener) _listener->OnReturned();
+                           return;
+                       }
                        if (_state != State::Connecting) return malformed();
                        _state = State::Connected;
                        if (_listener) _listener->OnConnected();
@@ -118,10 +166,14 @@ void ChatClient::OnPacket(const uint8_t* data, size_t size)
                    [&](chat::Refused& r) { Lost(true, r.reason); },
                    [&](chat::Subscribed& s) {
                        if (_state != State::Connected) return malformed();
+                       for (size_t i = 0; i < s.channels.size(); ++i)
+                           if (i < s.results.size() && s.results[i]) _channels.insert(s.channels[i]);
+                       if (std::exchange(_rejoining, false)) return;  // the channels it had: nothing new
                        if (_listener) _listener->OnSubscribed(s.channels, s.results);
                    },
                    [&](chat::Unsubscribed& s) {
                        if (_state != State::Connected) return malformed();
+                       for (const auto& c : s.channels) _channels.erase(c);
                        if (_listener) _listener->OnUnsubscribed(s.channels);
                    },
                    [&](chat::Message& m) {

@@ -3,10 +3,12 @@
 // ticket; subscribe, unsubscribe, publish; every received text comes with its sender's
 // login ID and game-master flag as the service stamped them. Pumped by its owner.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/ChatProtocol.h"
+#include "engine/net/Retries.h"
 #include "engine/net/Transport.h"
 
 namespace engine::net {
@@ -26,11 +28,15 @@ public:
     }
     virtual void OnSubscribed(const std::vector<std::string>&, const std::vector<bool>&) {}
     virtual void OnUnsubscribed(const std::vector<std::string>&) {}
+    // The connection dropped: the client connects again and rejoins its channels, for the
+    // return window; either it is back, or OnDisconnected follows.
+    virtual void OnReturning() {}
+    virtual void OnReturned() {}
 };
 
 class ChatClient {
 public:
-    enum class State { Disconnected, Connecting, Connected };
+    enum class State { Disconnected, Connecting, Connected, Returning };
 
     // Without a transport the client has no network.
     ChatClient(ChatListener* listener, std::unique_ptr<Transport> transport);
@@ -47,6 +53,11 @@ public:
     bool Unsubscribe(const std::vector<std::string>& channels);
     bool PublishMessage(const std::string& channel, const std::string& text);
 
+    // How long a dropped connection is tried again (0, the default: not at all).
+    void SetReturnWindow(double seconds) { _returnWindow = seconds; }
+    bool IsReturning() const { return _state == State::Returning; }
+    int Returns() const { return _returns; }
+
     // Sends queued requests, receives, and calls the listener.
     void Service(int timeoutMs = 0);
 
@@ -58,12 +69,19 @@ private:
     void OnEvent(const Transport::Event& e);
     void OnPacket(const uint8_t* data, size_t size);
     void Lost(bool fromRemote, ChatReason reason);
+    void ServiceReturn();
+
+    double _returnWindow = 0;
+    Retries _retries;
+    std::set<std::string> _channels;  // subscribed, to rejoin on a return
+    bool _rejoining = false;          // the next Subscribed answers the rejoin
+    int _returns = 0;
 
     ChatListener* _listener;
     std::unique_ptr<Transport> _transport;
     State _state = State::Disconnected;
     bool _disconnectPending = false;
-    std::string _appId, _version, _userId, _ticket;
+    std::string _address, _appId, _version, _userId, _ticket;
 };
 
 }  // namespace engine::net

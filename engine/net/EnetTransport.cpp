@@ -1,9 +1,14 @@
 #include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 
 #include "common/Log.h"
+#include "common/WireMessage.h"
 #include "engine/net/Transport.h"
 
 namespace engine::net {
@@ -23,8 +28,8 @@ bool InitEnet()
 
 class EnetTransport : public Transport {
 public:
-    EnetTransport(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic)
-        : _timeoutMs(peerTimeoutMs), _traffic(std::move(traffic))
+    EnetTransport(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic, std::shared_ptr<const TrafficCut> cut)
+        : _timeoutMs(peerTimeoutMs), _traffic(std::move(traffic)), _cut(std::move(cut))
     {
     }
     ~EnetTransport() override { Close(); }
@@ -62,12 +67,14 @@ public:
     void Service(int timeoutMs, const std::function<void(const Event&)>& onEvent) override
     {
         if (!_host) return;
+        Cut(_cut && _cut->Active());
         ENetEvent e;
         int r = enet_host_service(_host, &e, static_cast<enet_uint32>(timeoutMs < 0 ? 0 : timeoutMs));
         while (r > 0 && _host) {
             Event ev;
             switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT:
+                _heardAt = enet_time_get();
                 ev.type = EventType::Connected;
                 onEvent(ev);
                 break;
@@ -78,9 +85,11 @@ public:
                 onEvent(ev);
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
+                _heardAt = enet_time_get();
                 ev.type = EventType::Received;
                 ev.bytes = e.packet->data;
                 ev.size = e.packet->dataLength;
+                ev.reliable = e.channelID == 0;
                 onEvent(ev);
                 enet_packet_destroy(e.packet);
                 break;
@@ -89,15 +98,57 @@ public:
             // The callback may have closed the connection.
             r = _host ? enet_host_check_events(_host, &e) : 0;
         }
+        if (_host && _peer && _peer->state == ENET_PEER_STATE_CONNECTED && SilentFor() >= _timeoutMs) {
+            // ENet's own time-out takes up to twice as long once its resends back off: a
+            // service that has acknowledged nothing (not even a ping) this long is lost.
+            enet_peer_reset(_peer);
+            _peer = nullptr;
+            Event ev;
+            ev.type = EventType::Disconnected;
+            onEvent(ev);
+        }
         if (_host) {
             enet_host_flush(_host);
             CountTraffic();
         }
     }
 
-    void Disconnect() override { Close(); }
+    void Disconnect() override { Close(false); }
+    void Abandon() override { Close(true); }
 
 private:
+    // While cut, ENet runs on as usual (it pings, resends, times out) but on a socket that
+    // nothing reaches and that sends nothing (an IPv6-only socket refuses ENet's IPv4 addresses);
+    // back on the real socket, what arrived meanwhile is thrown away unread.
+    void Cut(bool cut)
+    {
+        if (cut == (_realSocket != ENET_SOCKET_NULL)) return;
+        if (cut) {
+            ENetSocket dead = ::socket(AF_INET6, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+            if (dead < 0) return;
+            const int only = 1;  // or it would send to IPv4 addresses after all
+            ::setsockopt(dead, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+            _realSocket = _host->socket;
+            _host->socket = dead;
+            return;
+        }
+        enet_socket_destroy(_host->socket);
+        _host->socket = _realSocket;
+        _realSocket = ENET_SOCKET_NULL;
+        uint8_t scratch[2048];
+        ENetBuffer buffer{scratch, sizeof scratch};
+        ENetAddress from{};
+        while (enet_socket_receive(_host->socket, &from, &buffer, 1) > 0) {
+        }
+    }
+
+    // Milliseconds since the service last acknowledged anything.
+    int64_t SilentFor() const
+    {
+        const enet_uint32 now = enet_time_get(), last = std::max(_peer->lastReceiveTime, _heardAt);
+        return now >= last ? static_cast<int64_t>(now - last) : 0;
+    }
+
     // ENet sums the host's datagram bytes; move them to the shared counters.
     void CountTraffic()
     {
@@ -108,14 +159,19 @@ private:
         _host->totalReceivedData = 0;
     }
 
-    void Close()
+    void Close(bool silently = false)
     {
+        if (_peer && (silently || (_cut && _cut->Active()))) {
+            enet_peer_reset(_peer);  // nothing leaves while cut, not even the goodbye
+            _peer = nullptr;
+        }
         if (_peer) {
             enet_host_flush(_host);
-            enet_peer_disconnect_now(_peer, 0);
+            enet_peer_disconnect_now(_peer, common::kGoodbye);
             _peer = nullptr;
         }
         if (_host) {
+            Cut(false);
             CountTraffic();
             enet_host_destroy(_host);
             _host = nullptr;
@@ -124,16 +180,32 @@ private:
 
     int _timeoutMs;
     std::shared_ptr<NetTraffic> _traffic;
+    std::shared_ptr<const TrafficCut> _cut;
     ENetHost* _host = nullptr;
     ENetPeer* _peer = nullptr;
+    ENetSocket _realSocket = ENET_SOCKET_NULL;  // while cut
+    enet_uint32 _heardAt = 0;                    // ENet's clock: the connect, or the last packet
 };
 
 }  // namespace
 
-std::unique_ptr<Transport> Transport::CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic)
+std::unique_ptr<Transport> Transport::CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic,
+                                                 std::shared_ptr<const TrafficCut> cut)
 {
-    return std::make_unique<EnetTransport>(peerTimeoutMs, std::move(traffic));
+    return std::make_unique<EnetTransport>(peerTimeoutMs, std::move(traffic), std::move(cut));
 }
+
+namespace {
+int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+void TrafficCut::For(double seconds) { _untilNs = SteadyNs() + static_cast<int64_t>(seconds * 1e9); }
+
+bool TrafficCut::Active() const { return SteadyNs() < _untilNs.load(); }
 
 bool SplitAddress(const std::string& address, std::string& host, int& port)
 {

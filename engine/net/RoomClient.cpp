@@ -1,6 +1,7 @@
 #include "engine/net/RoomClient.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "common/Log.h"
 
@@ -8,6 +9,13 @@ namespace engine::net {
 
 namespace room = common::room;
 using room::Kind;
+
+namespace {
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 RoomClient::RoomClient(std::unique_ptr<Transport> transport)
     : _transport(transport ? std::move(transport) : Transport::CreateNull())
@@ -40,6 +48,8 @@ bool RoomClient::Connect(const std::string& address, const std::string& appId, c
 {
     if (_state != State::Disconnected || version.empty()) return false;
     if (!_transport->Connect(address)) return false;
+    _address = address;
+    _seat.Connected();
     _appId = appId;
     _version = version;
     _ticket = ticket;
@@ -83,7 +93,8 @@ void RoomClient::Disconnect()
 {
     if (_offline) return EndOffline();
     if (_state == State::Disconnected) return;
-    _transport->Disconnect();
+    _seat.Forget();
+    _transport->Disconnect();  // with a goodbye: the room does not keep the seat
     bool wasWelcomed = _welcomed;
     _leftLobbyPending = _inLobby;
     _state = State::Disconnected;
@@ -103,6 +114,7 @@ void RoomClient::ResetRoom()
     _localNumber = _masterNumber = -1;
     _roomQueue.clear();
     _loggedSenders.clear();
+    _seat.Forget();
 }
 
 bool RoomClient::CreateRoom(const std::string& name, int capacity, const PropertyMap& properties,
@@ -111,7 +123,7 @@ bool RoomClient::CreateRoom(const std::string& name, int capacity, const Propert
     if (_state != State::Connected || name.empty() || capacity < 0 || capacity > room::kMaxCapacity) return false;
     auto bytes = room::Encode(room::CreateRoom{name, static_cast<uint8_t>(capacity), properties, lobbyKeys, password});
     if (bytes.empty()) return false;
-    _transport->Send(bytes);
+    SendToService(bytes);
     _state = State::Joining;
     _joinIsCreate = true;
     return true;
@@ -122,7 +134,7 @@ bool RoomClient::JoinRoom(const std::string& name, const std::string& password)
     if (_state != State::Connected || name.empty()) return false;
     auto bytes = room::Encode(room::JoinRoom{name, password});
     if (bytes.empty()) return false;
-    _transport->Send(bytes);
+    SendToService(bytes);
     _state = State::Joining;
     _joinIsCreate = false;
     return true;
@@ -136,7 +148,7 @@ bool RoomClient::LeaveRoom()
         _offlineLeftPending = true;
         return true;
     }
-    _transport->Send(room::Encode(room::LeaveRoom{}));
+    SendToService(room::Encode(room::LeaveRoom{}));
     return true;
 }
 
@@ -147,7 +159,7 @@ void RoomClient::SetLocalPlayerProperties(const PropertyMap& properties)
         _players.front().properties = properties;
         return;
     }
-    if (IsConnected()) _transport->Send(room::Encode(room::SetPlayerProperties{properties}));
+    if (IsConnected()) SendToService(room::Encode(room::SetPlayerProperties{properties}));
 }
 
 bool RoomClient::SetRoomProperties(const PropertyMap& properties)
@@ -159,7 +171,7 @@ bool RoomClient::SetRoomProperties(const PropertyMap& properties)
     }
     auto bytes = room::Encode(room::SetRoomProperties{properties});
     if (bytes.empty()) return false;
-    _transport->Send(bytes);
+    SendToService(bytes);
     return true;
 }
 
@@ -200,7 +212,7 @@ bool RoomClient::CallAt(int index, common::CallTarget target, const common::Valu
     if (remote) {
         auto bytes = room::Encode(room::CallRequest{static_cast<uint16_t>(index), target, targetPlayer, args});
         if (bytes.empty()) return false;
-        _transport->Send(bytes, common::RemoteCallAt(index)->reliable);
+        SendToService(bytes, common::RemoteCallAt(index)->reliable);
     }
     if (local) DeliverCall(_localNumber, index, target, args);
     return true;
@@ -248,6 +260,7 @@ void RoomClient::Service(int timeoutMs)
         }
         return;
     }
+    if (_seat.Trying()) ServiceReturn();
     if (_state != State::Disconnected)
         _transport->Service(timeoutMs, [this](const Transport::Event& e) { OnEvent(e); });
     while (_running && !_roomQueue.empty() && InRoom()) {
@@ -274,9 +287,15 @@ void RoomClient::OnEvent(const Transport::Event& e)
 {
     switch (e.type) {
     case Transport::EventType::Connected:
-        _transport->Send(room::Encode(room::Hello{_appId, _version, _ticket, _localProperties}));
+        if (_seat.Trying() && _seat.HasSeat())
+            _transport->Send(room::Encode(room::Resume{_appId, _version, _ticket, _seat.Token(), _seat.ReceivedCount()}));
+        else _transport->Send(room::Encode(room::Hello{_appId, _version, _ticket, _localProperties}));
         break;
     case Transport::EventType::Disconnected: {
+        if (_seat.Trying()) return _seat.Tries().Failed(SteadySeconds());
+        // A drop the service did not ask for: the room keeps the seat for a while.
+        const bool inLobby = _state == State::Connected && _inLobby && _lobbyReturnWindow > 0;
+        if (e.data == 0 && ((InRoom() && _seat.HasSeat()) || inLobby)) return BeginReturn();
         auto reason = static_cast<RoomReason>(e.data);
         bool wasWelcomed = _welcomed;
         Lost();
@@ -287,6 +306,7 @@ void RoomClient::OnEvent(const Transport::Event& e)
         break;
     }
     case Transport::EventType::Received:
+        if (e.reliable) _seat.Received();
         if (_state != State::Disconnected) OnPacket(e.bytes, e.size);
         break;
     }
@@ -307,6 +327,14 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
     if (!notice) return malformed();
     std::visit(common::Handlers{
                    [&](room::Welcome& w) {
+                       if (_seat.Trying() && !_seat.HasSeat()) {
+                           // Back in the lobby: a session of its own, counted from its welcome.
+                           _seat.Connected();
+                           _seat.Received();
+                           ++_returns;
+                           Notify([](RoomListener& l) { l.OnReturned(); });
+                           return;
+                       }
                        if (_welcomed) return malformed();
                        _welcomed = true;
                        _state = State::Connected;
@@ -352,6 +380,14 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
                        ResetRoom();
                        _state = State::Connected;
                        Notify([](RoomListener& l) { l.OnLeftRoom(); });
+                   },
+                   [&](room::SeatToken& t) {
+                       if (_state != State::InRoom || _seat.Trying()) return malformed();
+                       _seat.Issued(std::move(t.token), t.keepSeconds);
+                   },
+                   [&](room::Resumed& r) {
+                       if (!_seat.Trying()) return malformed();
+                       Returned(r);
                    },
                    [&](room::CallsDelivered& batch) {
                        // Each entry is a room event of its own, as if it had come alone.
@@ -448,6 +484,13 @@ void RoomClient::DispatchRoomEvent(const std::vector<uint8_t>& packet)
                        for (auto& [k, v] : e.properties) _roomProperties[k] = v;
                        Notify([&e](RoomListener& l) { l.OnRoomPropertiesChanged(e.properties); });
                    },
+                   [&](room::PlayerAway& e) {
+                       auto it = std::find_if(_players.begin(), _players.end(), [&](auto& p) { return p.number == e.number; });
+                       if (it == _players.end() || it->isLocal) return;
+                       it->away = e.away;
+                       RoomPlayer copy = *it;
+                       Notify([&copy](RoomListener& l) { l.OnPlayerAway(copy); });
+                   },
                    [&](room::PlayerPropertiesChanged& e) {
                        auto it = std::find_if(_players.begin(), _players.end(), [&](auto& p) { return p.number == e.number; });
                        if (it == _players.end()) return;
@@ -457,6 +500,50 @@ void RoomClient::DispatchRoomEvent(const std::vector<uint8_t>& packet)
                    },
                },
                *event);
+}
+
+}  // namespace engine::net
+
+namespace engine::net {
+
+void RoomClient::SendToService(const std::vector<uint8_t>& bytes, bool reliable)
+{
+    if (reliable && _welcomed) _seat.Sent(bytes);
+    _transport->Send(bytes, reliable);  // nowhere while getting back: sent again on return
+}
+
+void RoomClient::BeginReturn()
+{
+    _transport->Abandon();
+    _seat.Dropped(SteadySeconds(), _lobbyReturnWindow);
+    if (InRoom()) common::Log::Info("room connection dropped; trying to get back into seat " + std::to_string(_localNumber));
+    else common::Log::Info("room service connection dropped in the lobby; connecting again");
+    Notify([](RoomListener& l) { l.OnReturning(); });
+}
+
+void RoomClient::ServiceReturn()
+{
+    const double now = SteadySeconds();
+    if (_seat.Tries().WindowPassed(now)) {
+        common::Log::Warning("room: no way back into the seat within its window");
+        return Lost();
+    }
+    if (_seat.Tries().Due(now) && !_transport->Connect(_address)) _seat.Tries().Failed(now);
+}
+
+void RoomClient::Returned(const room::Resumed& resumed)
+{
+    auto unread = _seat.Unread(resumed.received);
+    if (!unread) {
+        common::Log::Warning("room: the service read more, or less, of ours than this client can tell; leaving");
+        return Lost();
+    }
+    _seat.Tries().Stop();
+    ++_returns;
+    common::Log::Info("back in seat " + std::to_string(_localNumber) + " after " + std::to_string(_seat.Tries().Tries()) +
+                      " tries; " + std::to_string(unread->size()) + " messages sent again");
+    for (const auto& bytes : *unread) SendToService(bytes);
+    Notify([](RoomListener& l) { l.OnReturned(); });
 }
 
 }  // namespace engine::net

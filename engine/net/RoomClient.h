@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/RoomProtocol.h"
+#include "engine/net/SeatReturn.h"
 #include "engine/net/Transport.h"
 
 namespace engine::net {
@@ -26,6 +27,7 @@ struct RoomPlayer {
     PropertyMap properties;
     bool isLocal = false;
     bool gameMaster = false;  // the room service's word, from the member's login
+    bool away = false;        // its connection dropped; the room keeps its seat meanwhile
 };
 
 struct RoomListing {
@@ -54,6 +56,12 @@ public:
     virtual void OnMasterClientSwitched(const RoomPlayer&) {}
     virtual void OnRoomPropertiesChanged(const PropertyMap&) {}
     virtual void OnPlayerPropertiesChanged(const RoomPlayer&, const PropertyMap&) {}
+    virtual void OnPlayerAway(const RoomPlayer&) {}  // went away, or came back (RoomPlayer::away)
+    // The connection dropped in a room: the client tries to get back into its seat; either
+    // it is back (the room goes on, with what it missed delivered in order) or, past the
+    // seat's window or refused, OnDisconnected follows as for any lost connection.
+    virtual void OnReturning() {}
+    virtual void OnReturned() {}
 };
 
 class RoomClient {
@@ -149,6 +157,12 @@ public:
     int16_t MasterNumber() const { return InRoom() ? _masterNumber : -1; }
     bool IsMasterClient() const { return InRoom() && _localNumber == _masterNumber; }
     uint64_t DroppedCalls() const { return _droppedCalls; }
+    // How long a connection dropped in the lobby is tried again (0, the default: not at all);
+    // in a room, the service's seat window holds.
+    void SetLobbyReturnWindow(double seconds) { _lobbyReturnWindow = seconds; }
+    // Trying to get back after a drop (into the seat, InRoom meanwhile; or into the lobby).
+    bool IsReturning() const { return _seat.Trying(); }
+    int Returns() const { return _returns; }  // times it came back into its seat
 
 private:
     void OnEvent(const Transport::Event& e);
@@ -161,6 +175,11 @@ private:
     void DeliverCall(int16_t sender, int method, common::CallTarget target, const common::ValueList& args);
     void ResetRoom();
     void Lost();
+    // Reliable and ordered unless the call table says otherwise; counted for a return.
+    void SendToService(const std::vector<uint8_t>& bytes, bool reliable = true);
+    void BeginReturn();
+    void ServiceReturn();
+    void Returned(const common::room::Resumed& resumed);
     void EndOffline();
     template <class F> void Notify(F&& f);
 
@@ -174,7 +193,10 @@ private:
     bool _offline = false;
     bool _offlineJoinPending = false;  // owes OnCreatedRoom and OnJoinedRoom
     bool _offlineLeftPending = false;  // owes OnLeftRoom
-    std::string _appId, _version, _ticket;
+    std::string _address, _appId, _version, _ticket;
+    SeatReturn _seat;
+    double _lobbyReturnWindow = 0;
+    int _returns = 0;
 
     std::string _localName;
     PropertyMap _localProperties;

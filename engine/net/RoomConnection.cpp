@@ -11,9 +11,10 @@ namespace engine::net {
 
 RoomConnection::RoomConnection(Engine& engine)
     : _engine(engine),
-      _client(TransportBackend::CreateTransportFor(engine, engine.Settings().Get(common::setting::peer_timeout) * 1000))
+      _client(TransportBackend::CreateTransportFor(engine, engine.Settings().Get(common::setting::lost_after_ms)))
 {
     _client.SetCallReceiver([this](const common::RemoteCall& c, const common::ValueList& a) { Deliver(c, a); });
+    _client.SetLobbyReturnWindow(engine.Settings().Get(common::setting::seat_ttl));
     SceneLoader::Install(this);
 }
 

@@ -18,6 +18,18 @@ struct NetTraffic {
     std::atomic<uint64_t> received{0};
 };
 
+// A switch that cuts a client's connections both ways for a while, as a tunnel or a hand-over
+// between networks would: nothing goes out and whatever comes in is thrown away. For tests
+// and the bots; readable and settable from any thread.
+class TrafficCut {
+public:
+    void For(double seconds);
+    bool Active() const;
+
+private:
+    std::atomic<int64_t> _untilNs{0};  // steady clock
+};
+
 class Transport {
 public:
     enum class EventType { Connected, Disconnected, Received };
@@ -26,13 +38,15 @@ public:
         uint32_t data = 0;  // the disconnect reason the other side gave
         const uint8_t* bytes = nullptr;  // valid during the callback only
         size_t size = 0;
+        bool reliable = true;  // received on the reliable, ordered channel
     };
 
     virtual ~Transport() = default;
 
     // The ENet transport; peers silent for peerTimeoutMs count as lost. Its wire bytes are
     // added to traffic when given.
-    static std::unique_ptr<Transport> CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic = nullptr);
+    static std::unique_ptr<Transport> CreateEnet(int peerTimeoutMs, std::shared_ptr<NetTraffic> traffic = nullptr,
+                                                 std::shared_ptr<const TrafficCut> cut = nullptr);
     // No network: Connect always fails.
     static std::unique_ptr<Transport> CreateNull();
 
@@ -44,8 +58,11 @@ public:
     // Waits up to timeoutMs for traffic (0: only what has arrived), hands each event to
     // onEvent, then sends everything queued in as few datagrams as ENet can pack.
     virtual void Service(int timeoutMs, const std::function<void(const Event&)>& onEvent) = 0;
-    // Sends what is queued and closes; no event follows.
+    // Sends what is queued and closes with a goodbye; no event follows.
     virtual void Disconnect() = 0;
+    // Closes without a word, as a lost network would: the other side sees silence. One with
+    // no network of its own just closes.
+    virtual void Abandon() { Disconnect(); }
 };
 
 // "host:port" split; false when malformed.

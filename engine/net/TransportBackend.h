@@ -25,13 +25,16 @@ class EnetTransportBackend final : public TransportBackend {
 public:
     std::unique_ptr<Transport> CreateTransport(int peerTimeoutMs) override
     {
-        return Transport::CreateEnet(peerTimeoutMs, _traffic);
+        return Transport::CreateEnet(peerTimeoutMs, _traffic, _cut);
     }
     // Everything this client's room and chat connections sent and received so far.
     const NetTraffic& Traffic() const { return *_traffic; }
+    // Cuts all of this client's connections for a while (tests, bots).
+    TrafficCut& Cut() { return *_cut; }
 
 private:
     std::shared_ptr<NetTraffic> _traffic = std::make_shared<NetTraffic>();
+    std::shared_ptr<TrafficCut> _cut = std::make_shared<TrafficCut>();
 };
 
 class NullTransportBackend final : public TransportBackend {

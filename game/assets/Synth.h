@@ -41,7 +41,7 @@ struct Note {
 
 class Synth {
 public:
-    static constexpr int kRate = 22050;
+    static constexpr int kRate = engine::AudioClip::kMixRate;  // played as made, no copy
     explicit Synth(float seconds);
 
     void Add(const Note& note);

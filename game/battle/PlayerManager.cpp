@@ -14,6 +14,7 @@
 #include "game/battle/ShotManager.h"
 #include "game/hud/IngameBottomInfo.h"
 #include "game/hud/IngameNotification.h"
+#include "game/hud/PlayerUI.h"
 
 namespace game {
 
@@ -283,6 +284,12 @@ void PlayerManager::OnPlayerEntered(const RoomPlayer& member)
 }
 
 void PlayerManager::OnPlayerLeft(const RoomPlayer& member) { RemovePlayer(member.number, false); }
+
+void PlayerManager::OnPlayerAway(const RoomPlayer& member)
+{
+    if (Player* p = InGameObjectManager::GetPlayerFromRealtimePlayerID(member.number))
+        if (PlayerUI* plate = p->_playerUI.Get()) plate->SetAway(member.away);
+}
 
 void PlayerManager::ForceRemovePlayer(int16_t realtimePlayerID)
 {

@@ -56,6 +56,8 @@ public:
     void OnDestroy() override;
     void OnPlayerEntered(const engine::net::RoomPlayer& member) override;
     void OnPlayerLeft(const engine::net::RoomPlayer& member) override;
+    // A member whose connection dropped stays, standing still, with its plate marked.
+    void OnPlayerAway(const engine::net::RoomPlayer& member) override;
 
     // Messages refused because their sender was not the tank's owner or a value was out of
     // range: here, or where calls are delivered.

@@ -18,9 +18,23 @@ void PlayerUI::SetPlayerName(const std::string& playerName)
     if (_playerName) _playerName->text = playerName;
 }
 
+const char* const PlayerUI::t_awayMark = " 接続待ち";
+
 void PlayerUI::SetPlayerLoginID(const std::string& loginID)
 {
-    if (_playerLoginID) _playerLoginID->text = "@" + loginID;
+    _loginID = loginID;
+    ShowLoginLine();
+}
+
+void PlayerUI::SetAway(bool away)
+{
+    _away = away;
+    ShowLoginLine();
+}
+
+void PlayerUI::ShowLoginLine()
+{
+    if (_playerLoginID) _playerLoginID->text = "@" + _loginID + (_away ? t_awayMark : "");
 }
 
 void PlayerUI::Awake()

@@ -25,8 +25,16 @@ public:
     void SetPlayerName(const std::string& playerName);
     void SetPlayerLoginID(const std::string& loginID);
     void SetPlayerRate(int16_t rate);
+    // The member's connection dropped and its seat waits: the login line says so.
+    void SetAway(bool away);
+    static const char* const t_awayMark;
 
     void Awake() override;
+
+private:
+    void ShowLoginLine();
+    std::string _loginID;
+    bool _away = false;
 };
 
 // Keeps the plate facing the screen above its tank, pulled one unit towards the viewer. A

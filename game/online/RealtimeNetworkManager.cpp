@@ -20,6 +20,7 @@ using engine::net::RoomConnection;
 
 const int RealtimeNetworkManager::t_maxPlayers = 16;
 const char* const RealtimeNetworkManager::t_networkVersion = "1.0.5";
+const char* const RealtimeNetworkManager::t_returningNotice = "再接続中…";
 
 namespace {
 thread_local std::string t_realtimeTicket;
@@ -38,6 +39,8 @@ public:
     }
     void OnSubscribed(const std::vector<std::string>& c, const std::vector<bool>& r) override { _m.OnSubscribed(c, r); }
     void OnUnsubscribed(const std::vector<std::string>& c) override { _m.OnUnsubscribed(c); }
+    void OnReturning() override { _m.OnReturning(); }
+    void OnReturned() override { _m.OnReturned(); }
 
 private:
     RealtimeNetworkManager& _m;
@@ -229,7 +232,8 @@ RealtimeNetworkManager::~RealtimeNetworkManager() = default;
 void RealtimeNetworkManager::Awake()
 {
     SingletonMonoBehaviour::Awake();
-    RealtimeLink::t_isBusy = &RealtimeNetworkManager::IsBusy;
+    // The overlay stays up while a dropped connection is tried again.
+    RealtimeLink::t_isBusy = [] { return IsBusy() || IsReturning(); };
     RealtimeLink::t_disconnect = &RealtimeNetworkManager::ForceRealtimeDisconnect;
     if (Instance() != this) return;
     _chatEvents = std::make_unique<ChatEvents>(*this);
@@ -298,7 +302,8 @@ void RealtimeNetworkManager::UpdateJoinChat()
     const auto& settings = Engine::Current().Settings();
     _chatClient = std::make_unique<engine::net::ChatClient>(
         _chatEvents.get(), engine::net::TransportBackend::CreateTransportFor(
-                               Engine::Current(), settings.Get(common::setting::peer_timeout) * 1000));
+                               Engine::Current(), settings.Get(common::setting::lost_after_ms)));
+    _chatClient->SetReturnWindow(settings.Get(common::setting::seat_ttl));
     if (!_chatClient->Connect(settings.Get(common::setting::chat_address), settings.Get(common::setting::chat_app_id), t_networkVersion, userId,
                               t_realtimeTicket))
         return Finish(eErrorState::OnChatJoinFailed);
@@ -358,6 +363,22 @@ void RealtimeNetworkManager::OnDisconnected()
         return;
     }
     LostConnection();
+}
+
+bool RealtimeNetworkManager::IsReturning()
+{
+    auto* self = Instance();
+    if (!self) return false;
+    return RoomConnection::Client().IsReturning() || (self->_chatClient && self->_chatClient->IsReturning());
+}
+
+// The room (or chat) keeps this player for a while: the battle goes on under a small notice
+// until the connection is back, or the usual lost-connection path runs.
+void RealtimeNetworkManager::OnReturning() { Networking::Show(t_returningNotice); }
+
+void RealtimeNetworkManager::OnReturned()
+{
+    common::Log::Info("back on the real-time services");
 }
 
 void RealtimeNetworkManager::OnMaxCcuReached() { Finish(eErrorState::OnRealtimeMaxCccuReached); }

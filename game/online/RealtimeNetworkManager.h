@@ -30,6 +30,7 @@ public:
 
     static const int t_maxPlayers;
     static const char* const t_networkVersion;
+    static const char* const t_returningNotice;
     static constexpr float t_subscribeTimeLimit = 5.0f;
 
     static bool IsBusy();
@@ -50,6 +51,8 @@ public:
     static bool SetPlayerDataForRealtimePlayer(const std::string& name, const std::string& loginID, int16_t characterType,
                                              int16_t rate, uint32_t winCount, uint32_t loseCount);
     static bool ForceRealtimeDisconnect();
+    // A dropped room or chat connection being tried again (the notice shows meanwhile).
+    static bool IsReturning();
 
     // Why the last create or join failed (WrongPassword lets the lobby say so).
     static engine::net::RoomReason GetLastRoomFailReason();
@@ -74,6 +77,8 @@ public:
     void OnJoinedRoom() override;
     void OnCreateRoomFailed(engine::net::RoomReason reason) override;
     void OnJoinRoomFailed(engine::net::RoomReason reason) override;
+    void OnReturning() override;
+    void OnReturned() override;
 
     // Chat-service callbacks (through ChatEvents, whose disconnect differs from the room's).
     void OnConnected();

@@ -68,6 +68,8 @@ void BuildInGameScene()
     BuildMasterMode(hudCanvas, {0, 1}, {20, -216}, true);
     AddBattleChatAndVote();
     CreatePopupLayer();
+    // The network overlay, for the notice while a dropped connection is tried again.
+    ObjectTemplates::Instantiate("Networking");
     // Last: entering the scene checks the room the practice setup may have opened.
     GameObject::Create("InGameScene")->AddComponentWith<InGameScene>([&](InGameScene& s) {
         s._camera = IngameCamera::Instance();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Log.h"
+#include "server/realtime/BattleChat.h"
 #include "server/directory/NodeId.h"
 
 namespace server {
@@ -85,7 +86,7 @@ void ChatService::OnConnected(PeerId peer)
     _clients[peer] = std::move(c);
 }
 
-void ChatService::OnDisconnected(PeerId peer)
+void ChatService::OnDisconnected(PeerId peer, bool)
 {
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;
@@ -214,6 +215,8 @@ void ChatService::Flooded(Client& c)
 
 void ChatService::FanOut(const std::string& key, const std::vector<uint8_t>& message)
 {
+    // A room's recording in this process takes its own lines, before anyone has seen them.
+    BattleChat::Process().Heard(key, message);
     auto it = _channels.find(key);
     if (it == _channels.end()) return;
     EnetServerHost::Fanout packet(_net, message);

@@ -40,7 +40,7 @@ private:
     };
 
     void OnConnected(PeerId peer) override;
-    void OnDisconnected(PeerId peer) override;
+    void OnDisconnected(PeerId peer, bool goodbye) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
     double NextTimer() const override { return _reports.Next(); }

@@ -1,5 +1,7 @@
 #include "server/realtime/EnetServerHost.h"
 
+#include "common/WireMessage.h"
+
 #include <enet/enet.h>
 #include <netinet/in.h>
 #include <sys/eventfd.h>
@@ -371,7 +373,7 @@ void EnetServerHost::Service(size_t host, Listener& listener)
         const size_t index = _firstSlot[host] + static_cast<size_t>(event.peer - h->peers);
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: OnConnect(index, event.peer, listener); break;
-        case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(index, listener); break;
+        case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(index, listener, event.data == common::kGoodbye); break;
         case ENET_EVENT_TYPE_RECEIVE: {
             Slot& slot = _slots[index];
             if (slot.reported && slot.state != State::Refused) {
@@ -418,7 +420,7 @@ void EnetServerHost::OnConnect(size_t index, ENetPeer* peer, Listener& listener)
     listener.OnConnected(IdOf(index));
 }
 
-void EnetServerHost::OnDisconnect(size_t index, Listener& listener)
+void EnetServerHost::OnDisconnect(size_t index, Listener& listener, bool goodbye)
 {
     Slot& slot = _slots[index];
     if (!slot.peer) return;
@@ -428,7 +430,7 @@ void EnetServerHost::OnDisconnect(size_t index, Listener& listener)
     const PeerId id = IdOf(index);
     slot = Slot{};
     --_live;
-    if (reported) listener.OnDisconnected(id);
+    if (reported) listener.OnDisconnected(id, goodbye);
 }
 
 void EnetServerHost::Leave(Slot& slot)
@@ -544,6 +546,7 @@ EnetServerHost::Fanout::~Fanout()
 void EnetServerHost::Fanout::To(PeerId peer)
 {
     if (!_packet) return;
+    if (_host._tap && (_packet->flags & ENET_PACKET_FLAG_RELIABLE)) _host._tap(peer, _packet->data, _packet->dataLength);
     if (Slot* s = _host.Find(peer)) _host.Queue(*s, _packet);
 }
 

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -70,7 +71,9 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void OnConnected(PeerId) {}
-        virtual void OnDisconnected(PeerId) {}  // also timed-out peers; never refused-at-connect ones
+        // Also timed-out peers; never refused-at-connect ones. goodbye: the peer closed on
+        // purpose (common::kGoodbye), rather than going silent.
+        virtual void OnDisconnected(PeerId, bool goodbye) { (void)goodbye; }
         virtual void OnReceived(PeerId, const uint8_t* data, size_t size) = 0;
         virtual void OnTick(double now) { (void)now; }  // after each drain, before the flush
         // When OnTick next has work (steady seconds); the loop sleeps no longer than that.
@@ -105,6 +108,10 @@ public:
     // Tells the peer why, then disconnects once what is queued has gone. Whatever else it
     // sends is ignored; the disconnect is reported as usual.
     void Refuse(PeerId peer, const Refusal& refusal);
+    // Sees every reliable packet queued to a peer, also to one that has gone: the service
+    // counts them, and keeps those a member may have to be sent again.
+    using ReliableTap = std::function<void(PeerId, const uint8_t* data, size_t size)>;
+    void TapReliable(ReliableTap tap) { _tap = std::move(tap); }
 
     // One packet made once and queued to many peers (refcounted by ENet). Unreliable ones
     // travel on their own channel.
@@ -164,7 +171,7 @@ private:
     bool DiscardEmptyDatagrams(int fd);
     void Service(size_t host, Listener& listener);
     void OnConnect(size_t index, ENetPeer* peer, Listener& listener);
-    void OnDisconnect(size_t index, Listener& listener);
+    void OnDisconnect(size_t index, Listener& listener, bool goodbye = false);
     void Leave(Slot& slot);  // the slot stops counting as pending or admitted
     void Sweep(double now, Listener& listener);
     // Lets a pending peer that has said nothing go at once, freeing its ENet peer too.
@@ -193,6 +200,7 @@ private:
     HandshakeBudget _handshakes;
     std::vector<double> _handshakeSince;  // per ENet peer: when its handshake was first seen
     std::unordered_map<uint32_t, int> _handshakesPerAddress;
+    ReliableTap _tap;
     int _wakeFd = -1;
     std::vector<pollfd> _pollFds;  // the sockets, the wake-up descriptor, then the watched ones
     LoopWatches _watches;

@@ -26,6 +26,7 @@ public:
     bool Hold(PeerId peer, const uint8_t* data, size_t size, AccountSessions& accounts);
     void Report(common::link::WitnessedKill kill) { _link.Report(std::move(kill)); }
     void Tell(common::link::NodeReport node) { _link.Tell(std::move(node)); }
+    void Report(common::link::BattleNote battle) { _link.Report(std::move(battle)); }
 
     struct Due {
         std::vector<std::pair<PeerId, std::vector<uint8_t>>> hellos;  // may go on now

@@ -17,7 +17,7 @@ void RoomService::CarryOutKick(const Client& master, int method, const common::V
         common::Log::Info("room: " + master.name + " kicked " + m->name + " out of " + r.name);
         // The kicked device is not told it left: it runs the kick call it was sent first,
         // and whatever it sends the room from now on goes nowhere.
-        RemoveFromRoom(*m);
+        RemoveFromRoom(*m, common::recording::LeaveReason::Kicked);
         return;
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Hmac.h"
+#include "common/HostName.h"
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
 #include "server/directory/NodeId.h"
@@ -13,6 +14,7 @@ namespace server {
 namespace room = common::room;
 using room::Kind;
 using room::Reason;
+using common::recording::LeaveReason;
 
 namespace {
 constexpr double kShutdownNoticeSeconds = 1.0;  // at most, for the goodbyes to be acknowledged
@@ -30,12 +32,19 @@ RoomService::RoomService(const common::Settings& settings)
       _kills(KillWitness::From(settings)),
       _guesses(PasswordGuesses::From(settings)),
       _batches(_net, settings.Get(common::setting::delivery_batch_ms) / 1000.0),
+      _seats(settings.Get(common::setting::seat_ttl), settings.Get(common::setting::room_address)),
       _lobby(settings.Get(common::setting::lobby_interval_ms) / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
              [this](const std::string& version, const std::string& name) { return RoomOf(version, name); }),
       _figures("room", [](uint32_t r) { return room::ReasonName(static_cast<Reason>(r)); },
-               static_cast<uint32_t>(Reason::Replaced) + 1)
+               static_cast<uint32_t>(Reason::SeatGone) + 1),
+      _recorder(BattleRecorder::From(settings))
 {
+    // Every reliable message to a member is counted (and kept while it has a seat), so that
+    // one that comes back after a drop is sent what it missed.
+    _net.TapReliable([this](PeerId peer, const uint8_t* data, size_t size) {
+        if (auto it = _clients.find(peer); it != _clients.end()) it->second->toMember.Add(data, size);
+    });
     _hostOptions = EnetServerHost::OptionsFrom(_settings, RefusalFor(Reason::MaxCcu), RefusalFor(Reason::Timeout),
                                                static_cast<uint32_t>(Reason::TooManyConnections));
     _callRate = std::max(1.0, static_cast<double>(_settings.Get(common::setting::room_call_rate)));
@@ -47,6 +56,8 @@ int RoomService::Start(int port)
 {
     const int bound = _net.Open(port, _hostOptions);
     _reports.Bound(bound);
+    _recorder.SetNode(common::HostName() + ":" + std::to_string(bound));
+    _recorder.TellBattles([this](common::link::BattleNote note) { _sessions.Report(std::move(note)); });
     _sessions.Start(KillOutbox::PathFor(_settings, "room", bound));
     if (_redis) _redis->Start();
     return bound;
@@ -61,6 +72,8 @@ void RoomService::Stop()
 void RoomService::Run()
 {
     _net.Run(*this);
+    for (auto& [key, r] : _rooms) _recorder.Close(r->battle, EnetServerHost::Now(), common::recording::CloseReason::Shutdown);
+    _recorder.Drain();
     // Every peer hears why at once, instead of at its own time-out.
     _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
 }
@@ -80,12 +93,13 @@ void RoomService::OnConnected(PeerId peer)
     _clients[peer] = std::move(c);
 }
 
-void RoomService::OnDisconnected(PeerId peer)
+void RoomService::OnDisconnected(PeerId peer, bool goodbye)
 {
     auto it = _clients.find(peer);
     if (it == _clients.end()) return;
     Client& c = *it->second;
-    RemoveFromRoom(c);
+    if (!goodbye && KeepSeat(c)) return;  // gone silent: it may come back
+    RemoveFromRoom(c, LeaveReason::Disconnected);
     _sessions.Release(c.name, peer);
     _clients.erase(it);
 }
@@ -104,7 +118,7 @@ void RoomService::Refuse(Client& c, Reason reason)
 void RoomService::Drop(Client& c, const char* why)
 {
     common::Log::Warning(std::string("room: dropping peer ") + (c.name.empty() ? "(unnamed)" : c.name) + ": " + why);
-    RemoveFromRoom(c);
+    RemoveFromRoom(c, LeaveReason::Dropped);
     Refuse(c, Reason::BadRequest);
 }
 
@@ -122,9 +136,10 @@ void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
     auto kind = common::PeekMessageKind<Kind>(data, size);
     if (!kind) return Drop(c, "empty packet");
     if (!c.welcomed) {
-        if (*kind == Kind::Hello) return HandleHello(c, data, size);
+        if (*kind == Kind::Hello || *kind == Kind::Resume) return HandleGreeting(c, data, size);
         return Refuse(c, Reason::BadRequest);
     }
+    if (room::TravelsReliably(data, size)) ++c.fromMember;
     if (*kind != Kind::Call && !c.requests.Take(EnetServerHost::Now())) {
         // Too many requests: create and join still get an answer, the rest is dropped.
         if (*kind == Kind::CreateRoom || *kind == Kind::JoinRoom)
@@ -148,6 +163,12 @@ void RoomService::OnReceived(PeerId peer, const uint8_t* data, size_t size)
     std::visit([&](auto& req) { Handle(c, req); }, *request);
 }
 
+void RoomService::HandleGreeting(Client& c, const uint8_t* data, size_t size)
+{
+    if (size > 0 && data[0] == static_cast<uint8_t>(Kind::Resume)) return HandleResume(c, data, size);
+    HandleHello(c, data, size);
+}
+
 void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
 {
     if (_sessions.Hold(c.peer, data, size)) return;  // until the service knows the bans
@@ -165,6 +186,7 @@ void RoomService::HandleHello(Client& c, const uint8_t* data, size_t size)
     StampLoginId(c);
     c.calls = TokenBucket(_callRate, 2 * _callRate, EnetServerHost::Now());
     c.requests = TokenBucket(kRequestRate, kRequestBurst, EnetServerHost::Now());
+    GiveUpKeptSeats(c.name);  // a fresh login does not come back into a seat
     _net.Send(c.peer, room::Encode(room::Welcome{c.name}));
     // The client is now in its version's default lobby and gets the room list at once.
     PushLobbyTo(c);
@@ -188,6 +210,7 @@ void RoomService::Handle(Client& c, room::CreateRoom& req)
     if (!r->password.empty() || r->properties.count(common::property::kRoomPassword.key))
         r->properties[common::property::kRoomPassword.key] = std::string(r->password.empty() ? "" : room::kPasswordMarker);
     r->lobbyKeys = std::move(req.lobbyKeys);
+    r->battle = _recorder.Open(r->version, r->name, r->capacity, r->properties, r->lobbyKeys, EnetServerHost::Now());
     Room& ref = *r;
     _rooms.emplace(key, std::move(r));
     Enter(c, ref, true);
@@ -228,20 +251,42 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     joined.lobbyKeys = r.lobbyKeys;
     for (Client* m : r.members) joined.members.push_back({m->number, m->name, m->properties, m->gameMaster});
     _net.Send(c.peer, room::Encode(joined));
-    SendToRoom(r, room::Encode(room::PlayerEntered{{c.number, c.name, c.properties, c.gameMaster}}), &c);
-    _lobby.Changed(r.version, r.name, EnetServerHost::Now());
+    if (_seats.Enabled()) {
+        const auto ttl = static_cast<uint16_t>(std::min(_seats.Ttl(), 65535.0));
+        _net.Send(c.peer, room::Encode(room::SeatToken{_seats.Issue(c.peer, c.name, r.key), ttl}));
+        c.toMember.Keep(true);
+    }
+    for (Client* m : r.members)
+        if (m->away) _net.Send(c.peer, room::Encode(room::PlayerAway{m->number, true}));
+    const auto entered = room::Encode(room::PlayerEntered{{c.number, c.name, c.properties, c.gameMaster}});
+    SendToRoom(r, entered, &c);
+    const double now = EnetServerHost::Now();
+    _recorder.Add(r.battle, now, entered);
+    _recorder.Member(r.battle, c.name);
+    if (r.members.size() == 1) _recorder.Add(r.battle, now, room::MasterChanged{r.master});
+    _lobby.Changed(r.version, r.name, now);
 }
 
-void RoomService::RemoveFromRoom(Client& c)
+void RoomService::RemoveFromRoom(Client& c, LeaveReason why)
 {
     Room* r = c.room;
     if (!r) return;
     c.room = nullptr;
     --_inRooms;
     _batches.Drop(c.peer);
+    _seats.Forget(c.peer);
+    c.toMember.Keep(false);
+    if (c.away) {
+        c.away = false;
+        --_away;
+        _vacated.push_back(c.peer);
+    }
     r->members.erase(std::remove(r->members.begin(), r->members.end(), &c), r->members.end());
-    _lobby.Changed(r->version, r->name, EnetServerHost::Now());
+    const double now = EnetServerHost::Now();
+    _lobby.Changed(r->version, r->name, now);
+    _recorder.Add(r->battle, now, common::recording::MemberLeft{c.number, why});
     if (r->members.empty()) {
+        _recorder.Close(r->battle, now, common::recording::CloseReason::Emptied);
         _rooms.erase(r->key);
         return;
     }
@@ -249,8 +294,10 @@ void RoomService::RemoveFromRoom(Client& c)
     for (Client* m : r->members) _batches.Flush(m->peer);
     SendToRoom(*r, room::Encode(room::PlayerLeft{c.number}));
     if (r->master == c.number) {
-        r->master = r->members.front()->number;  // the lowest remaining number
-        SendToRoom(*r, room::Encode(room::MasterChanged{r->master}));
+        r->master = PresentMember(*r)->number;  // the lowest remaining number
+        const auto changed = room::Encode(room::MasterChanged{r->master});
+        SendToRoom(*r, changed);
+        _recorder.Add(r->battle, now, changed);
     }
 }
 
@@ -266,7 +313,10 @@ void RoomService::Handle(Client& c, room::SetPlayerProperties& req)
 {
     c.properties = std::move(req.properties);
     StampLoginId(c);
-    if (c.room) SendToRoom(*c.room, room::Encode(room::PlayerPropertiesChanged{c.number, c.properties}));
+    if (!c.room) return;
+    const auto changed = room::Encode(room::PlayerPropertiesChanged{c.number, c.properties});
+    SendToRoom(*c.room, changed);
+    _recorder.Add(c.room->battle, EnetServerHost::Now(), changed);
 }
 
 void RoomService::Handle(Client& c, room::SetRoomProperties& req)
@@ -295,7 +345,9 @@ void RoomService::Handle(Client& c, room::SetRoomProperties& req)
         common::Log::Warning("room: " + c.name + " is not the master; lobby-visible properties left as they were");
     }
     if (props.empty()) return;
-    SendToRoom(r, room::Encode(room::RoomPropertiesChanged{props}));
+    const auto changed = room::Encode(room::RoomPropertiesChanged{props});
+    SendToRoom(r, changed);
+    _recorder.Add(r.battle, EnetServerHost::Now(), changed);
     if (visible) _lobby.Changed(r.version, r.name, EnetServerHost::Now());
 }
 
@@ -334,16 +386,19 @@ void RoomService::Handle(Client& c, room::CallRequest& req)
     }
     const int method = req.method;
     const common::ValueList args = method == common::rpc::ExecKickOut::kIndex ? req.args : common::ValueList{};
-    if (!to.empty()) Deliver(c, req, to);
+    const auto target = req.target;
+    const int16_t targetPlayer = req.targetPlayer;
+    const bool reliable = common::RemoteCallAt(method)->reliable;
+    const auto entry = room::Encode(room::Stamped(c.number, std::move(req)));
+    _recorder.Call(r.battle, entry, target, targetPlayer);
+    if (!to.empty()) Deliver(entry, reliable, to);
     // After the call itself, so that every device hears of the kick before the member leaves.
     CarryOutKick(c, method, args);
 }
 
-void RoomService::Deliver(const Client& sender, room::CallRequest& request, const std::vector<Client*>& to)
+void RoomService::Deliver(const std::vector<uint8_t>& entry, bool reliable, const std::vector<Client*>& to)
 {
     _deliveries += to.size();
-    const bool reliable = common::RemoteCallAt(request.method)->reliable;
-    const auto entry = room::Encode(room::Stamped(sender.number, std::move(request)));
     if (entry.empty()) return;  // the table was checked: never
     if (reliable) {
         // Sent at once, in order with the receiver's other reliable messages. What waits for
@@ -359,7 +414,8 @@ void RoomService::Deliver(const Client& sender, room::CallRequest& request, cons
     }
     // Superseded calls (transforms) wait a moment to travel with the others due to the same receiver.
     const double now = EnetServerHost::Now();
-    for (Client* m : to) _batches.Add(m->peer, entry, now);
+    for (Client* m : to)
+        if (!m->away) _batches.Add(m->peer, entry, now);
 }
 
 void RoomService::Witness(Client& c, int method, const common::ValueList& args)
@@ -373,13 +429,16 @@ void RoomService::Witness(Client& c, int method, const common::ValueList& args)
                 if (m->number == dead->killerPlayerID && m != &c) killer = m;
     auto death = _kills.Saw(c.life, c.name, method, args, killer ? &killer->life : nullptr, killer ? killer->name : "",
                             EnetServerHost::Now());
-    if (death) _sessions.Report({"", c.room->name, death->killer, c.name, EnetServerHost::UnixSeconds(), death->counted});
+    if (death)
+        _sessions.Report({"", c.room->name, death->killer, c.name, EnetServerHost::UnixSeconds(), death->counted,
+                          BattleRecorder::IdOf(c.room->battle),
+                          BattleRecorder::TimeOf(c.room->battle, EnetServerHost::Now())});
 }
 
 void RoomService::DropRevoked(Client& c)
 {
     common::Log::Info("room: " + c.name + "'s ticket was revoked; session ended");
-    RemoveFromRoom(c);
+    RemoveFromRoom(c, LeaveReason::Dropped);
     Refuse(c, Reason::BadTicket);
 }
 
@@ -419,7 +478,7 @@ std::optional<room::RoomInfo> RoomService::RoomOf(const std::string& version, co
 void RoomService::Replace(PeerId older)
 {
     if (auto it = _clients.find(older); it != _clients.end()) {
-        RemoveFromRoom(*it->second);
+        RemoveFromRoom(*it->second, LeaveReason::Dropped);
         Refuse(*it->second, Reason::Replaced);
     }
 }
@@ -429,26 +488,29 @@ void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.
 void RoomService::OnTick(double now)
 {
     _batches.FlushDue(now);
+    _recorder.Tick(now);
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
     for (const auto& [peer, hello] : due.hellos)
         if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
-            HandleHello(*it->second, hello.data(), hello.size());
+            HandleGreeting(*it->second, hello.data(), hello.size());
     for (PeerId older : _sessions.ReplacedElsewhere()) Replace(older);
+    ExpireSeats(now);
     for (const auto& [version, changes] : _lobby.Flush(now)) {
         EnetServerHost::Fanout packet(_net, changes);
         for (auto& [peer, c] : _clients)
             if (c->welcomed && !c->room && c->version == version) packet.To(c->peer);
     }
     _figures.Sample(_net, {_relayed, _deliveries, _dropped, static_cast<int64_t>(_rooms.size()),
-                           std::max(0, _net.Admitted() - _inRooms)});  // a refused member leaves its room when it goes
+                           std::max(0, _net.Admitted() - (_inRooms - _away))});  // a refused member leaves its room when it goes
     ReportNode(now);
 }
 
 double RoomService::NextTimer() const
 {
-    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _reports.Next()});
+    return std::min(
+        {_lobby.NextFlush(), _batches.NextFlush(), _reports.Next(), _recorder.NextFlush(), _seats.NextExpiry()});
 }
 
 }  // namespace server

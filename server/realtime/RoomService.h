@@ -11,12 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/ReliableLog.h"
 #include "common/RoomProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/realtime/BattleRecorder.h"
 #include "server/directory/RedisClient.h"
 #include "server/realtime/DeliveryBatches.h"
 #include "server/realtime/EnetServerHost.h"
+#include "server/realtime/KeptSeats.h"
 #include "server/realtime/KillWitness.h"
 #include "server/realtime/LobbyDirectory.h"
 #include "server/realtime/NodeReports.h"
@@ -61,6 +64,9 @@ private:
         TokenBucket calls;
         TokenBucket requests;  // everything but calls: rooms, properties
         bool refusalLogged = false;
+        bool away = false;             // its connection dropped; the seat waits for it
+        common::ReliableLog toMember;  // what the service sent it
+        uint32_t fromMember = 0;       // reliable messages the service read from it
     };
     struct Room {
         std::string key, name, version, password;
@@ -71,14 +77,16 @@ private:
         int16_t master = 0;
         std::vector<Client*> members;  // in number order
         std::set<std::string> kicked;  // login IDs the master kicked out: they may not return
+        BattleRecorder::Battle* battle = nullptr;  // its recording, with recording on
     };
 
     void OnConnected(PeerId peer) override;
-    void OnDisconnected(PeerId peer) override;
+    void OnDisconnected(PeerId peer, bool goodbye) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
     double NextTimer() const override;
 
+    void HandleGreeting(Client& c, const uint8_t* data, size_t size);  // a Hello or a Resume
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     // One per request a welcomed client may send (common::room::Request).
     void Handle(Client& c, common::room::CreateRoom& req);
@@ -95,20 +103,26 @@ private:
     void DropRevoked(Client& c);
     // Its figures and rooms for the operators, every few seconds.
     void ReportNode(double now);
-    void Deliver(const Client& sender, common::room::CallRequest& request, const std::vector<Client*>& to);
+    void Deliver(const std::vector<uint8_t>& entry, bool reliable, const std::vector<Client*>& to);
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
     // The account's newer session (here or on another node) takes over from this one.
     void Replace(PeerId older);
     void Enter(Client& c, Room& room, bool created);
-    void RemoveFromRoom(Client& c);
+    void RemoveFromRoom(Client& c, common::recording::LeaveReason why = common::recording::LeaveReason::Left);
     void SendToRoom(Room& room, const std::vector<uint8_t>& bytes, const Client* except = nullptr);
     void PushLobbyTo(Client& c);
     static common::room::RoomInfo InfoOf(const Room& r);
     std::vector<common::room::RoomInfo> RoomsOf(const std::string& version) const;
     std::optional<common::room::RoomInfo> RoomOf(const std::string& version, const std::string& name) const;
     void Drop(Client& c, const char* why);
+    // Kept seats (RoomSeats.cpp): a member whose connection dropped stays in its room, away.
+    bool KeepSeat(Client& c);
+    void HandleResume(Client& c, const uint8_t* data, size_t size);
+    void GiveUpKeptSeats(const std::string& account);
+    void ExpireSeats(double now);
+    static Client* PresentMember(const Room& r);  // the lowest-numbered member not away
     void StampLoginId(Client& c);
     static std::string RoomKey(const std::string& version, const std::string& name);
 
@@ -120,14 +134,18 @@ private:
     KillWitness _kills;
     PasswordGuesses _guesses;
     DeliveryBatches _batches;
+    KeptSeats _seats;
 
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
     std::map<std::string, std::unique_ptr<Room>> _rooms;
     LobbyDirectory _lobby;
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
     int _inRooms = 0;  // members of any room
+    int _away = 0;     // of them, away
+    std::vector<PeerId> _vacated;  // away members that left: their entries go at the next tick
     RealtimeFigures _figures;
     NodeReports _reports;
+    BattleRecorder _recorder;
     std::unique_ptr<RedisClient> _redis;  // with directory_url: what the room nodes share
 };
 

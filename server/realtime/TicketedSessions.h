@@ -62,6 +62,7 @@ public:
     void Report(common::link::WitnessedKill kill) { _link.Report(std::move(kill)); }
     // The node's figures for the operators, on the link's next question.
     void Tell(common::link::NodeReport node) { _link.Tell(std::move(node)); }
+    void Report(common::link::BattleNote battle) { _link.Report(std::move(battle)); }
     // Held hellos that may go on now, and sessions whose tickets were revoked.
     RealtimeLink::Due Tick();
 

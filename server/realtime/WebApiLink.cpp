@@ -141,6 +141,17 @@ void WebApiLink::Tell(link::NodeReport node)
     _node = std::move(node);
 }
 
+void WebApiLink::Report(link::BattleNote battle)
+{
+    if (!_endpoint) return;
+    {
+        std::lock_guard lock(_mutex);
+        if (_battles.size() >= kMaxQueuedKills) _battles.pop_front();  // the listing's loss only
+        _battles.push_back(std::move(battle));
+    }
+    _changed.notify_all();
+}
+
 std::vector<link::Revocation> WebApiLink::TakeRevocations()
 {
     std::lock_guard lock(_mutex);
@@ -191,10 +202,12 @@ void WebApiLink::Run()
             nextAsk = Clock::now();
             continue;
         }
-        // Kills wake it early while the web API answers (to send them), and with an outbox
-        // always (to keep them); the next question waits for its time all the same.
-        _changed.wait_until(lock, nextAsk, [&] { return _stop || (!_kills.empty() && (ok || _outbox)); });
-        if (ok && !_kills.empty()) nextAsk = Clock::now();
+        // Kills and battle notes wake it early while the web API answers (to send them), and
+        // kills with an outbox always (to keep them); otherwise the next question waits for its time.
+        _changed.wait_until(lock, nextAsk, [&] {
+            return _stop || (!_kills.empty() && (ok || _outbox)) || (ok && !_battles.empty());
+        });
+        if (ok && (!_kills.empty() || !_battles.empty())) nextAsk = Clock::now();
     }
     lock.unlock();
     Keep();
@@ -212,6 +225,7 @@ bool WebApiLink::Sync(bool& more)
         if (!_outbox)
             for (size_t i = 0; i < _kills.size() && i < link::kMaxKills; ++i) request.kills.push_back(_kills[i]);
         request.node = std::exchange(_node, {});
+        for (size_t i = 0; i < _battles.size() && i < link::kMaxBattles; ++i) request.battles.push_back(_battles[i]);
     }
     const std::string body = link::Encode(request);
     const std::string signature = link::SignRequest(_secret, body, std::time(nullptr));
@@ -242,6 +256,8 @@ bool WebApiLink::Sync(bool& more)
         // Only the kills sent leave the queue; reports queued meanwhile wait for the next question.
         const size_t sent = _outbox ? request.kills.size() : std::min(request.kills.size(), _kills.size());
         if (!_outbox) _kills.erase(_kills.begin(), _kills.begin() + static_cast<long>(sent));
+        _battles.erase(_battles.begin(),
+                       _battles.begin() + static_cast<long>(std::min(request.battles.size(), _battles.size())));
         if (sent && !_killsReported)
             _killsReported = &metrics::Registry::Of(_service)
                                   .Counters("pomtaro_" + _service + "_kills_reported_total",

@@ -45,6 +45,8 @@ public:
     void Report(common::link::WitnessedKill kill);
     // The node's figures for the next question (a later call replaces an unsent one).
     void Tell(common::link::NodeReport node);
+    // A recorded battle's start or end, for the web API's list of battles.
+    void Report(common::link::BattleNote battle);
     std::vector<common::link::Revocation> TakeRevocations();
 
 private:
@@ -71,6 +73,7 @@ private:
     bool _stop = false;
     std::deque<common::link::WitnessedKill> _kills;  // reported, not yet in the outbox
     std::unique_ptr<KillOutbox> _outbox;              // the link's thread's alone
+    std::deque<common::link::BattleNote> _battles;
     uint64_t _nextKill = 0;
     bool _dropLogged = false;
     std::vector<common::link::Revocation> _revoked;

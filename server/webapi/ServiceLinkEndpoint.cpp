@@ -41,7 +41,8 @@ HttpResponse ServiceLinkEndpoint::Answer(const HttpRequest& request)
     if (!sync->node.address.empty()) _nodes.Heard(sync->service, std::move(sync->node), now);
     if (!sync->kills.empty()) {
         std::vector<WitnessedKillRecord> kills, farmed;
-        for (const auto& k : sync->kills) (k.counted ? kills : farmed).push_back({k.id, k.room, k.killer, k.victim, k.at});
+        for (const auto& k : sync->kills)
+            (k.counted ? kills : farmed).push_back({k.id, k.room, k.killer, k.victim, k.at, k.battle, k.battleMs});
         StoreStatus stored = StoreStatus::Ok, storedFarmed = StoreStatus::Ok;
         for (const KillOutcome& o : _store.AddWitnessedKills(kills, _vouch, &stored)) _judge.Witnessed(o);
         // Stored once per report like the others, moving nothing; the new ones go to operators.
@@ -56,6 +57,12 @@ HttpResponse ServiceLinkEndpoint::Answer(const HttpRequest& request)
             common::Log::Error("webapi: witnessed kills not stored; the service sends them again");
             return HttpResponse{503, "", ""};
         }
+    }
+    if (!sync->battles.empty()) {
+        std::vector<BattleRecord> battles;
+        for (const auto& b : sync->battles) battles.push_back({b.id, b.room, b.node, b.start, b.end, b.members, b.file});
+        // A battle note lost here costs only the listing; the kills and the revocations go on.
+        if (_store.AddBattles(battles) != StoreStatus::Ok) common::Log::Error("webapi: battles not saved");
     }
     _revocations.RevokeExpiredSessions(now);
     HttpResponse response{200, link::Encode(_revocations.Since(sync->since, now)), "", "application/json"};

@@ -62,3 +62,32 @@ TEST(ServiceLink, ANodesReportReadsBackAndIsBoundedLikeTheRest)
     EXPECT_TRUE(refused({"h:1", 0, 0, {{"r\n", 16, {}}}})) << "a control character";
     EXPECT_FALSE(refused({"h:1", 0, 0, std::vector<sl::NodeRoom>(sl::kMaxReportedRooms)}));
 }
+
+TEST(ServiceLink, BattleNotesAndTheKillsThatPointAtThemReadWithinTheirBounds)
+{
+    sl::SyncRequest r{"room", 0, {{"a-1", "部屋", "k", "v", 5, true, "b1", 61'500}}, {}, {}};
+    r.battles.push_back({"b1", "部屋", "node:7701", 100, 0, {"k", "v"}, "/d/20270104-b1.pbr"});
+    auto back = sl::DecodeSyncRequest(sl::Encode(r));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->kills[0].battle, "b1");
+    EXPECT_EQ(back->kills[0].battleMs, 61'500);
+    ASSERT_EQ(back->battles.size(), 1u);
+    EXPECT_EQ(back->battles[0].members, (std::vector<std::string>{"k", "v"}));
+    EXPECT_EQ(sl::Encode(*back), sl::Encode(r));
+    // A node that knows no battles sends none, and its kills point at none.
+    auto old = sl::DecodeSyncRequest(R"({"service":"room","since":0,"kills":[{"id":"a","room":"r","killer":"","victim":"v","at":1}]})");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->kills[0].battle, "");
+    for (const char* bad : {
+             R"({"service":"room","since":0,"battles":[{"id":"","room":"r","node":"n","start":1,"end":0,"members":[],"file":"f"}]})",
+             R"({"service":"room","since":0,"battles":[{"id":"b","room":"r","node":"n","start":5,"end":4,"members":[],"file":"f"}]})",
+             R"({"service":"room","since":0,"battles":[{"id":"b","room":"r","node":"n","start":1,"end":0,"members":[""],"file":"f"}]})",
+             R"({"service":"room","since":0,"battles":[{"id":"b","room":"r","node":"n","start":1,"end":0,"members":[],"file":"a\nb"}]})",
+             R"({"service":"room","since":0,"kills":[{"id":"a","room":"r","killer":"","victim":"v","at":1,"battle_ms":-1}]})",
+         })
+        EXPECT_FALSE(sl::DecodeSyncRequest(bad)) << bad;
+    sl::SyncRequest crowded{"room", 0, {}, {}, std::vector<sl::BattleNote>(sl::kMaxBattles + 1, {"b", "r", "n", 1, 0, {}, "f"})};
+    EXPECT_FALSE(sl::DecodeSyncRequest(sl::Encode(crowded)));
+    sl::BattleNote big{"b", "r", "n", 1, 0, std::vector<std::string>(sl::kMaxBattleMembers + 1, "m"), "f"};
+    EXPECT_FALSE(sl::DecodeSyncRequest(sl::Encode(sl::SyncRequest{"room", 0, {}, {}, {big}})));
+}

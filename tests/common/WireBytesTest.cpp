@@ -79,6 +79,10 @@ TEST(WireBytes, MessagesAndCallsKeepTheirBytes)
          [] { return room::Encode(room::CallDelivered{3, Method("RPCDead"), CallTarget::All, {int16_t(3), int16_t(-1)}}); },
          "4a03000500000200030000ffff"},
         {"left room", [] { return room::Encode(room::LeftRoom{}); }, "4b"},
+        {"seat token", [] { return room::Encode(room::SeatToken{"0123456789abcdef0123456789abcdef", 20}); }, "4e200030313233343536373839616263646566303132333435363738396162636465661400"},
+        {"resume", [] { return room::Encode(room::Resume{"a", "v", "t", "0123456789abcdef0123456789abcdef", 300}); }, "08010061010076010074" "20003031323334353637383961626364656630313233343536373839616263646566ac02"},
+        {"resumed", [] { return room::Encode(room::Resumed{300}); }, "4fac02"},
+        {"player away", [] { return room::Encode(room::PlayerAway{2, true}); }, "50020001"},
         {"calls delivered",
          [] {
              return room::Encode(room::CallsDelivered{{

@@ -58,7 +58,11 @@ std::vector<Bytes> RoomMessages()
             room::Encode(room::PlayerEntered{{3, "b", kProperties, false}}),
             room::Encode(room::PlayerLeft{3}),
             room::Encode(room::MasterChanged{2}),
-            room::Encode(delivered)};
+            room::Encode(delivered),
+            room::Encode(room::SeatToken{std::string(room::kSeatTokenText, 'a'), 20}),
+            room::Encode(room::Resume{"pomtaro-room", "1.0.5", "ticket", std::string(room::kSeatTokenText, 'b'), 7}),
+            room::Encode(room::Resumed{9}),
+            room::Encode(room::PlayerAway{2, true})};
 }
 
 void Room(Seeds& s)

@@ -10,6 +10,8 @@
 #include "engine/net/RoomConnection.h"
 #include "engine/platform/ClientEngine.h"
 #include "game/battle/InGameObjectManager.h"
+#include "game/battle/ItemBox.h"
+#include "game/battle/ItemBoxManager.h"
 #include "game/debug/StatusLine.h"
 #include "game/foundation/MySceneManager.h"
 #include "game/hud/IngameBottomInfo.h"
@@ -45,6 +47,20 @@ void BuildBattleTest()
         f._showText = feed;
     });
 }
+
+// The tanks' test battle with a row of boxes and their manager.
+void BuildItemRoomTest()
+{
+    BuildBattleTest();
+    GameObject* parent = GameObject::Create(ItemBoxManager::t_itemBoxParentName);
+    for (int i = 0; i < BattleClient::kItemBoxes; ++i) {
+        GameObject* go = ObjectTemplates::Instantiate("ItemBox", parent->GetTransform());
+        go->GetTransform()->SetPosition({-6.0f + 3.0f * i, 0, 12});
+        go->GetTransform()->SetLocalScale({1.5f, 1.5f, 1.5f});
+        go->GetComponent<ItemBox>()->_respawnTime = BattleClient::kBoxRespawnTime;
+    }
+    ObjectTemplates::Instantiate("ItemBoxManager");
+}
 }  // namespace
 
 void BattleClient::RegisterTestScenes()
@@ -54,6 +70,7 @@ void BattleClient::RegisterTestScenes()
         RegisterGameScenes();
         Scenes::Register("battleLobby", [] { GameObject::Create("lobby"); });
         Scenes::Register("battleTest", BuildBattleTest);
+        Scenes::Register(kItemScene, BuildItemRoomTest);
     });
 }
 

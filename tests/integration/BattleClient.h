@@ -59,8 +59,12 @@ public:
 
     const Options& GetOptions() const { return _options; }
 
-    // The test battle scene; registered once per process.
+    // The test battle scenes; registered once per process. kItemScene is "battleTest" with a
+    // row of kItemBoxes boxes that come back kBoxRespawnTime seconds after they break.
     static void RegisterTestScenes();
+    static constexpr const char* kItemScene = "itemRoomTest";
+    static constexpr int kItemBoxes = 4;
+    static constexpr float kBoxRespawnTime = 2;
 
 private:
     void Main(std::promise<void>& started);

@@ -35,7 +35,9 @@ Environment LinkedTo(const webapi_test::Server& web);
 class GameServers {
 public:
     // Extra settings of the web API (POMTARO_<KEY> variables).
-    explicit GameServers(std::map<std::string, std::string> webSettings = {});
+    // roomSettings: the room service's (POMTARO_<KEY> variables) besides its link.
+    explicit GameServers(std::map<std::string, std::string> webSettings = {},
+                         std::map<std::string, std::string> roomSettings = {});
     ~GameServers();
     std::map<std::string, std::string> ClientSettings() const;
 

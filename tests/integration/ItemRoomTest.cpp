@@ -29,23 +29,9 @@ using ItemType = ItemManager::eItemType;
 
 namespace {
 
-constexpr const char* kScene = "itemRoomTest";
-constexpr int kBoxes = 4;
-constexpr float kRespawnTime = 2;
-
-// The tanks' test battle with a row of boxes and their manager.
-void BuildScene()
-{
-    Scenes::Find("battleTest")();
-    GameObject* parent = GameObject::Create(ItemBoxManager::t_itemBoxParentName);
-    for (int i = 0; i < kBoxes; ++i) {
-        GameObject* go = ObjectTemplates::Instantiate("ItemBox", parent->GetTransform());
-        go->GetTransform()->SetPosition({-6.0f + 3.0f * i, 0, 12});
-        go->GetTransform()->SetLocalScale({1.5f, 1.5f, 1.5f});
-        go->GetComponent<ItemBox>()->_respawnTime = kRespawnTime;
-    }
-    ObjectTemplates::Instantiate("ItemBoxManager");
-}
+constexpr const char* kScene = BattleClient::kItemScene;
+constexpr int kBoxes = BattleClient::kItemBoxes;
+constexpr float kRespawnTime = BattleClient::kBoxRespawnTime;
 
 // Notes every "RPCGetItem" that reaches the item manager of its client: (item, picker).
 class PickupLog : public Component {
@@ -103,12 +89,7 @@ int16_t Number() { return InGameObjectManager::GetMyRealtimePlayerID(); }
 
 class ItemRoomTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        BattleClient::RegisterTestScenes();
-        static std::once_flag once;
-        std::call_once(once, [] { Scenes::Register(kScene, BuildScene); });
-    }
+    void SetUp() override { BattleClient::RegisterTestScenes(); }
     void TearDown() override
     {
         // Hostile members first, then the clients, each with a goodbye to the service.

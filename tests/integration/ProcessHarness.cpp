@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -225,6 +226,17 @@ ServerProcess::ServerProcess(const std::string& service, const Environment& env,
     // listens on the loopback default.
     Environment childEnv = env;
     if (service == "room" || service == "chat") childEnv.emplace("POMTARO_LINK_URL", "");
+    // Recordings never go to the home folder's data directory.
+    const bool named = childEnv.count("POMTARO_RECORD_DIR") || childEnv.count("POMTARO_DATA_DIR") ||
+                       std::find(extraArgs.begin(), extraArgs.end(), "--data-dir") != extraArgs.end();
+    if ((service == "room" || all) && !named) {
+        _recordDir = (std::filesystem::temp_directory_path() / "pomtaro-battles-XXXXXX").string();
+        if (!mkdtemp(_recordDir.data())) throw std::runtime_error("mkdtemp failed");
+        _ownRecordDir = true;
+        childEnv["POMTARO_RECORD_DIR"] = _recordDir;
+    } else if (auto it = childEnv.find("POMTARO_RECORD_DIR"); it != childEnv.end()) {
+        _recordDir = it->second;
+    }
     _pid = Spawn(args, childEnv, "", out[1], -1);
     close(out[1]);
     _out = out[0];
@@ -257,6 +269,11 @@ void ServerProcess::Stop()
     }
     if (_out >= 0) close(_out);
     _out = -1;
+    if (_ownRecordDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(_recordDir, ec);
+        _ownRecordDir = false;
+    }
 }
 
 void ServerProcess::Freeze()

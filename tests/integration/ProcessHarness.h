@@ -65,6 +65,9 @@ public:
     int NextListening(const std::string& service, double seconds = 30) const;
     int Pid() const { return static_cast<int>(_pid); }
     std::string Address() const { return "127.0.0.1:" + std::to_string(_port); }
+    // Where a room service records its battles: a private folder removed with it, unless
+    // the test named one (POMTARO_RECORD_DIR, POMTARO_DATA_DIR or --data-dir).
+    const std::string& RecordDir() const { return _recordDir; }
 
 private:
     void Stop();
@@ -73,6 +76,8 @@ private:
     pid_t _pid = -1;
     int _out = -1;  // the child's stdout, kept open so that it never writes into a closed pipe
     int _port = 0;
+    std::string _recordDir;
+    bool _ownRecordDir = false;
 };
 
 // Pumps until done() holds; false after the deadline (generous: it only bounds a failure).

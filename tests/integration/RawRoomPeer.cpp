@@ -13,8 +13,9 @@ RawRoomPeer::RawRoomPeer(const std::string& address, const std::string& login, c
     : _t(Transport::CreateEnet(10000))
 {
     _t->Connect(address);
-    _hello = common::room::Encode(
-        common::room::Hello{"pomtaro-room", version, ticket.empty() ? SignedTicket(login) : ticket, properties});
+    _version = version;
+    _ticket = ticket.empty() ? SignedTicket(login) : ticket;
+    _hello = common::room::Encode(common::room::Hello{"pomtaro-room", version, _ticket, properties});
 }
 
 void RawRoomPeer::Pump()
@@ -33,8 +34,15 @@ void RawRoomPeer::Pump()
             if (auto j = room::Decode<room::Joined>(e.bytes, e.size)) number = j->localNumber;
             if (auto f = room::Decode<room::JoinFailed>(e.bytes, e.size)) joinFailed = f->reason;
             if (auto d = room::Decode<room::CallsDelivered>(e.bytes, e.size)) delivered.push_back(std::move(*d));
+            if (auto t = room::Decode<room::SeatToken>(e.bytes, e.size)) seatToken = t->token;
+            if (auto r = room::Decode<room::Resumed>(e.bytes, e.size)) resumed = r->received;
         }
     });
+}
+
+void RawRoomPeer::GreetWithResume(const std::string& token, uint32_t received)
+{
+    _hello = room::Encode(room::Resume{"pomtaro-room", _version, _ticket, token, received});
 }
 
 void RawRoomPeer::CreateRoom(const std::string& name)
@@ -48,6 +56,25 @@ void RawRoomPeer::Call(const std::string& method, common::CallTarget target, com
 {
     Send(common::room::Encode(
         common::room::CallRequest{static_cast<uint16_t>(common::FindRemoteCall(method)), target, to, std::move(args)}));
+}
+
+bool MeetAndPart(const std::string& address, const std::string& room, const std::string& host,
+                 const std::string& guest)
+{
+    RawRoomPeer a(address, host), b(address, guest);
+    auto pump = [&] {
+        a.Pump();
+        b.Pump();
+    };
+    if (!PumpUntil(pump, [&] { return a.inLobby && b.inLobby; })) return false;
+    a.CreateRoom(room);
+    if (!PumpUntil(pump, [&] { return a.number > 0; })) return false;
+    b.JoinRoom(room);
+    if (!PumpUntil(pump, [&] { return b.number > 0; })) return false;
+    b.Disconnect();
+    a.Disconnect();
+    PumpUntil(pump, [] { return false; }, 0.3);  // the goodbyes go out
+    return true;
 }
 
 }  // namespace testing_support

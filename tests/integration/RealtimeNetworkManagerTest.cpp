@@ -51,6 +51,9 @@ protected:
         o.settings.Set(common::setting::room_address, room->Address());
         o.settings.Set(common::setting::chat_address, chat->Address());
         o.settings.Set(common::setting::peer_timeout, peerTimeout);
+        // A client counts a silent service lost after as long, and tries it again as long.
+        o.settings.Set(common::setting::lost_after_ms, std::to_string(std::stoi(peerTimeout) * 1000));
+        o.settings.Set(common::setting::seat_ttl, peerTimeout);
         o.randomSeed = 7;
         engine = std::make_unique<ClientEngine>(std::move(o));
         RegisterGameScenes();

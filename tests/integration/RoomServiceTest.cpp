@@ -442,7 +442,8 @@ TEST_F(RoomServiceTest, ALoneCallGoesAtOnceAndABusyReceiversCallsShareAPacket)
 
 TEST_F(RoomServiceTest, SilentPeerTimesOutAndLeavesItsRoom)
 {
-    StartServer({{"POMTARO_PEER_TIMEOUT", "1"}});
+    // No kept seats: the silent member leaves as soon as it times out.
+    StartServer({{"POMTARO_PEER_TIMEOUT", "1"}, {"POMTARO_SEAT_TTL", "0"}});
     Member& a = Connected("neko01");
     Member& b = Connected("neko02");
     Room("r", {&a, &b});

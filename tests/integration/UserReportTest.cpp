@@ -3,6 +3,8 @@
 // limits by someone else still fits the web API's bounds.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "common/ChatProtocol.h"
 #include "engine/ui/InputField.h"
 #include "game/debug/UiDriver.h"
@@ -13,6 +15,7 @@
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupSendUserReport.h"
 #include "tests/integration/GameClient.h"
+#include "tests/integration/RawRoomPeer.h"
 #include "tests/integration/StoreBackends.h"
 #include "tests/integration/WebApiTestServer.h"
 
@@ -133,4 +136,28 @@ TEST_P(UserReport, AFullLogOfTheLongestTextsStillFitsTheWebApi)
     EXPECT_NE(reports.find("ずっと荒らしています"), std::string::npos);
     EXPECT_NE(reports.find("\n最後" + longest + "\n"), std::string::npos);
     EXPECT_EQ(Count(reports, "[荒らし@arashi] "), ChatUIManagement::t_chatLogSize);
+}
+
+// A report sent during a recorded battle, or just after it, points at that battle; operators
+// see it beside the report and find the file in the list of battles.
+TEST_P(UserReport, AReportJustAfterARecordedBattlePointsAtIt)
+{
+    GameServers servers;
+    ASSERT_TRUE(testing_support::MeetAndPart(servers.room->Address(), "通報部屋", "neko41", "neko42"));
+    std::string battles;
+    ASSERT_TRUE(testing_support::PumpUntil([] {}, [&] {
+        return servers.web->Admin({"battles", "neko41"}, &battles) == 0 && battles.find("\"end\":null") == std::string::npos &&
+               !battles.empty();
+    }, 20)) << battles;
+    const std::string id = nlohmann::json::parse(battles.substr(0, battles.find('\n')))["id"];
+
+    GameClient a(servers.ClientSettings());
+    ASSERT_TRUE(a.LogIn("neko41", "pw-neko"));
+    ASSERT_TRUE(OpenReport(a, "neko42", "neko42"));
+    ASSERT_TRUE(a.Type("InputReport", "さっきの試合で"));
+    a.Do([] { UiDriver::Click(UiDriver::TopPopup()->_buttonYES.Get()); });
+    ASSERT_TRUE(a.WaitPopup("送信しました。"));
+    std::string reports;
+    ASSERT_TRUE(a.WaitFor([&] { return (reports = Reports(*servers.web)).find("さっきの試合で") != std::string::npos; }));
+    EXPECT_NE(reports.find("(127.0.0.1) battle " + id + "\n"), std::string::npos) << reports;
 }

@@ -3,8 +3,13 @@
 # the web API stored: every bot's kills, deaths, rate and points equal `pomtaro-admin player
 # ID`, and the kills add up to the deaths with a killer in the events file. It also prints
 # what the run cost: CPU seconds and peak memory of each server process and of the bots, and
-# the bytes a second each bot sent and received.
-#   tools/botcheck/run.sh [--count N] [--seconds S] [--processes P] [--separate] [--keep] [-- BOT OPTIONS...]
+# the bytes a second each bot sent and received. The room service records each battle (on by
+# default) into the data directory: every room the bots met in is a file, and the web API
+# lists each (`pomtaro-admin battles`); each account's kills and deaths in the recordings
+# (`pomtaro-admin battle FILE`) and in each battle's headless replay (`pomtaro --replay`) are
+# those the bots saw, and the run prints what the recordings took per player-hour.
+#   tools/botcheck/run.sh [--count N] [--seconds S] [--processes P] [--separate] [--keep]
+#                         [--drop-at S [--drop-for S]] [-- BOT OPTIONS...]
 #     --count N    bots (default 16)          --seconds S  how long they play (default 120)
 #     --processes P  the bots split over P pomtaro-bots processes (default 1)
 #     --separate   one process per service (webapi, room, chat) instead of `pomtaro-server all`
@@ -12,6 +17,8 @@
 #     --store URL  the store of record (store_url); `postgres` starts a private PostgreSQL cluster
 #     --webapi-nodes N  N web API nodes on that store (needs --store; implies --separate): room
 #                  and chat link to the first, the bots log in through the last
+#     --drop-at S  each bot's traffic is cut S seconds in, for --drop-for S (default 5): then every
+#                  bot must come back (reconnects), each time into its own seat (seatsKept)
 #   env: POMTARO_BUILD_DIR (default build/)
 # The servers take no per-address caps (logins, new accounts, connections): every bot comes
 # from 127.0.0.1.
@@ -20,7 +27,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${POMTARO_BUILD_DIR:-$root/build}"
-count=16 seconds=120 processes=1 separate= keep= store= nodes=1
+count=16 seconds=120 processes=1 separate= keep= store= nodes=1 drop_at= drop_for=5
 bot_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -31,11 +38,14 @@ while [ $# -gt 0 ]; do
     --keep) keep=1; shift ;;
     --store) store="$2"; shift 2 ;;
     --webapi-nodes) nodes="$2"; separate=1; shift 2 ;;
+    --drop-at) drop_at="$2"; shift 2 ;;
+    --drop-for) drop_for="$2"; shift 2 ;;
     --) shift; bot_args=("$@"); break ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "botcheck: unknown argument $1" >&2; exit 2 ;;
   esac
 done
+[ -z "$drop_at" ] || bot_args+=(--drop-at "$drop_at" --drop-for "$drop_for")
 [ "$nodes" -eq 1 ] || [ -n "$store" ] || { echo "botcheck: --webapi-nodes needs --store (one store they share)" >&2; exit 2; }
 for tool in jq /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "botcheck: needs $tool (scripts/setup installs it)" >&2; exit 2; }
@@ -167,6 +177,54 @@ by_killer="$(jq -s '[.[] | select(.killer != null)] | length' "$work/events.json
 if [ "$kills" != "$by_killer" ]; then
   echo "MISMATCH: the bots' kills add up to $kills, the events hold $by_killer deaths with a killer"
   failures=$((failures + 1))
+fi
+if [ -n "$drop_at" ]; then
+  # After the cut every bot came back, and each time into the seat it had.
+  while read -r id reconnects kept; do
+    if [ "$reconnects" -eq 0 ] || [ "$kept" -ne "$reconnects" ]; then
+      echo "MISMATCH $id: cut at $drop_at s, it came back $reconnects times, $kept of them into its seat"
+      failures=$((failures + 1))
+    fi
+  done < <(jq -r '.bots[] | "\(.id) \(.reconnects) \(.seatsKept)"' "$work/summary.json")
+  jq -r '"drop at '"$drop_at"' s for '"$drop_for"' s: \([.bots[].reconnects] | add) reconnects, \([.bots[].seatsKept] | add) into the same seat, \([.bots[] | select(.reconnects > 0 and .seatsKept == .reconnects)] | length) of \(.bots | length) bots back in their seats"' "$work/summary.json"
+fi
+# The battles recorded: a file each, each listed by the web API.
+admin_store=$([ -n "$store" ] && echo --store "$store" || echo --data-dir "$data")
+shopt -s nullglob
+recordings=("$data"/battles/*.pbr)
+shopt -u nullglob
+listed="$("$build/tools/pomtaro-admin" $admin_store battles | jq -r '.file' | sort)"
+on_disk="$(printf '%s\n' "${recordings[@]}" | sort)"
+if [ "${#recordings[@]}" -eq 0 ] || [ "$listed" != "$on_disk" ]; then
+  echo "MISMATCH: ${#recordings[@]} recordings on disk, the web API lists $(grep -c . <<<"$listed" || true) (${listed//$'\n'/ })"
+  failures=$((failures + 1))
+else
+  bytes="$(cat "${recordings[@]}" | wc -c)"
+  echo "recordings: ${#recordings[@]} battles, $bytes bytes, $(( bytes * 3600 / count / seconds / 1024 )) KiB per player-hour (over the bots' $seconds s)"
+  # Each account's kills and deaths as the recorded deaths give them, against the deaths the bots saw.
+  recorded="$(for f in "${recordings[@]}"; do "$build/tools/pomtaro-admin" battle "$f"; done | jq -s -c '
+    [.[].players[]] | group_by(.id) | map({id: .[0].id, kills: (map(.kills) | add), deaths: (map(.deaths) | add)})
+    | map(select(.kills > 0 or .deaths > 0)) | sort_by(.id)')"
+  seen="$(jq -s -c '. as $e | ([$e[].victim] + [$e[] | select(.killer != null) | .killer]) | unique
+    | map(. as $id | {id: $id, kills: ([$e[] | select(.killer == $id)] | length),
+                     deaths: ([$e[] | select(.victim == $id)] | length)}) | sort_by(.id)' "$work/events.jsonl")"
+  if [ "$recorded" != "$seen" ]; then
+    echo "MISMATCH: the recordings give kills and deaths $recorded, the bots saw $seen"
+    failures=$((failures + 1))
+  fi
+  # Each battle replayed by the real client, headless and at its fastest: the standings it
+  # ends with, added up, are the same kills and deaths.
+  replayed="$(for f in "${recordings[@]}"; do
+      "$build/game/pomtaro" --data-dir "$work/replay" --headless --replay "$f" --speed 16 2>>"$work/replay.log" | tail -1
+    done | jq -s -c '[.[].replay.players[]] | group_by(.id)
+    | map({id: .[0].id, kills: (map(.kills) | add), deaths: (map(.deaths) | add)})
+    | map(select(.kills > 0 or .deaths > 0)) | sort_by(.id)')" || replayed="(the replay failed: $(tail -3 "$work/replay.log"))"
+  if [ "$replayed" != "$seen" ]; then
+    echo "MISMATCH: the replays end with kills and deaths $replayed, the bots saw $seen"
+    failures=$((failures + 1))
+  else
+    echo "replays: ${#recordings[@]} battles replayed headless, the same kills and deaths as the bots saw"
+  fi
 fi
 echo "botcheck: $kills kills, $deaths deaths ($by_killer with a killer), $failures mismatches, pomtaro-bots exit code $bots_rc"
 [ "$failures" -eq 0 ] && [ "$bots_rc" -eq 0 ]

@@ -7,7 +7,8 @@
 # largest mappings at the end.
 #   tools/clientmemory/run.sh [--smaps] [--keep]    (needs Xvfb and xdotool)
 #   env: POMTARO_BUILD_DIR (default build/); anything else in the environment (MALLOC_ARENA_MAX,
-#   LP_NUM_THREADS, ...) reaches the client.
+#   LP_NUM_THREADS, ...) reaches the client. Xvfb has no sound card: SDL_AUDIODRIVER=dummy
+#   gives the client a sound device, so that its sounds count as on a player's machine.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -17,7 +18,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --smaps) smaps=1; shift ;;
     --keep) export KEEP_WORK=1; shift ;;
-    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "clientmemory: unknown argument $1" >&2; exit 2 ;;
   esac
 done

@@ -14,6 +14,12 @@ const std::vector<AdminCommand>& AdminCommands()
         {"suspects", "suspects [COUNT]              accounts whose battle claims went past what the room service saw, "
                      "and killer-victim pairs whose kills went past the pair's bound",
          RunSuspects},
+        {"battles", "battles [ACCOUNT]             the recorded battles (of an account), newest first, one JSON "
+                    "line each",
+         RunBattles},
+        {"battle", "battle FILE                   a recording's header, how it ends and each player's kills and "
+                   "deaths, as JSON",
+         RunBattleFile},
         {"ban", "ban LOGIN_ID \"yyyy-MM-dd HH:mm:ss\"  ban an account until then", RunBan},
         {"unban", "unban LOGIN_ID                lift a ban", RunUnban},
         {"player", "player LOGIN_ID               an account's record as one JSON object", RunPlayer},

@@ -128,7 +128,7 @@ int RunReports(const common::Settings& settings, const std::vector<std::string>&
     if (reports.empty()) std::cout << "no reports\n";
     for (const auto& r : reports) {
         std::cout << "#" << r.id << " " << common::FormatLocalTime(r.createdAt) << " from " << r.reporterLogin << " ("
-                  << r.address << ")\n"
+                  << r.address << ")" << (r.battle.empty() ? "" : " battle " + r.battle) << "\n"
                   << "  " << r.title << "\n";
         std::istringstream lines(r.content);
         for (std::string line; std::getline(lines, line);) std::cout << "  | " << line << "\n";
@@ -146,7 +146,12 @@ int RunSuspects(const common::Settings& settings, const std::vector<std::string>
     for (const auto& s : suspects)
         std::cout << s.loginId << ": " << s.refused << " claims no kill or death answered, " << s.rateOff
                   << " with another rate, " << s.pointsOver << " with more points; claimed up to rate " << s.maxRate
-                  << " and " << s.maxPoints << " points; last " << common::FormatLocalTime(s.lastAt) << "\n";
+                  << " and " << s.maxPoints << " points; last " << common::FormatLocalTime(s.lastAt)
+                  << [&] {
+                         const std::string battle = LatestBattleOf(*store, s.loginId);
+                         return battle.empty() ? "" : "; battle " + battle;
+                     }()
+                  << "\n";
     for (const auto& p : store->ListFarmedPairs(limit))
         std::cout << p.killer << " killed " << p.victim << ": " << p.kills
                   << " kills past the pair's bound, not counted; last " << common::FormatLocalTime(p.lastAt) << "\n";

@@ -9,4 +9,10 @@ std::unique_ptr<server::webapi::Store> OpenWebApiStore(const common::Settings& s
     return server::webapi::OpenStore(settings, true);
 }
 
+std::string LatestBattleOf(server::webapi::Store& store, const std::string& loginId)
+{
+    const auto battles = store.ListBattles(loginId, 1);
+    return battles.empty() ? "" : battles.front().id;
+}
+
 }  // namespace admin

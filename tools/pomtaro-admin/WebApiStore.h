@@ -11,5 +11,7 @@ namespace admin {
 // directory that holds no database is a mistyped path, not a place to start an empty one,
 // so it throws instead.
 std::unique_ptr<server::webapi::Store> OpenWebApiStore(const common::Settings& settings);
+// The newest recorded battle an account was in, or "", for the listings that point at one.
+std::string LatestBattleOf(server::webapi::Store& store, const std::string& loginId);
 
 }  // namespace admin

@@ -1,5 +1,5 @@
 // pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]
-//                     [--config FILE] [--connect HOST:PORT [--server-pid PID]]
+//                     [--record DIR] [--config FILE] [--connect HOST:PORT [--server-pid PID]]
 // R rooms of 16 simulated members over real ENet on loopback: each member sends its
 // transform to the others 8 times a second and a shot to all every 2 seconds. The same
 // traffic runs first through a bare ENet fan-out loop (the floor), then through the room
@@ -11,7 +11,8 @@
 // Settings (delivery_batch_ms, ticket_secret, ...) come from --config and POMTARO_*; the
 // room service run here links to no web API unless link_url is set. --connect loads a
 // separate `pomtaro-server room` instead (no floor then), whose CPU and memory
-// --server-pid reads.
+// --server-pid reads. --record DIR has the room service run here record its battles into
+// DIR, and prints what they took per player-hour; without it the service records nothing.
 #include <enet/enet.h>
 #include <pthread.h>
 #include <sched.h>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +39,7 @@
 #include "common/Log.h"
 #include "common/Settings.h"
 #include "common/Ticket.h"
+#include "common/recording/BattleReader.h"
 #include "engine/net/RoomClient.h"
 #include "engine/net/Transport.h"
 #include "server/realtime/EnetServerHost.h"
@@ -57,6 +60,7 @@ struct Target {
     common::Settings settings;
     std::string connect;  // HOST:PORT of a separate room service; empty: one run here
     int serverPid = 0;    // that service's process, for its CPU and memory
+    std::string recordDir;  // where the service run here records; empty: it records nothing
 };
 Target t_target;
 
@@ -408,6 +412,8 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
         s.Set(common::setting::peer_timeout, "30");
         s.Set(common::setting::hello_timeout, "30");
         s.Set(common::setting::max_peers_per_address, "0");  // every member comes from loopback
+        s.Set(common::setting::record_battles, t_target.recordDir.empty() ? "0" : "1");
+        s.Set(common::setting::record_dir, t_target.recordDir);
         roomService = std::make_unique<server::RoomService>(s);
         ports.push_back(roomService->Start(0));
         serverThread = std::thread([&] {
@@ -525,6 +531,40 @@ void Print(const char* name, const Result& r, double seconds)
                 r.relayed ? double(r.received) / r.relayed : 0);
 }
 
+// What the recordings in a folder take, against the time the members spent in their rooms.
+void PrintRecordings(const std::string& dir)
+{
+    namespace rec = common::recording;
+    uint64_t bytes = 0, files = 0;
+    double memberSeconds = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.path().extension() != ".pbr") continue;
+        ++files;
+        bytes += entry.file_size(ec);
+        std::string error;
+        auto reader = rec::BattleReader::Open(entry.path().string(), error);
+        if (!reader) {
+            std::fprintf(stderr, "relay: %s\n", error.c_str());
+            continue;
+        }
+        std::map<int16_t, uint32_t> since;  // members in, from when
+        uint32_t last = 0;
+        while (auto e = reader->Next()) {
+            last = e->timeMs;
+            if (auto* in = std::get_if<common::room::PlayerEntered>(&e->record)) since[in->member.number] = e->timeMs;
+            if (auto* out = std::get_if<rec::MemberLeft>(&e->record); out && since.count(out->number)) {
+                memberSeconds += (e->timeMs - since[out->number]) / 1000.0;
+                since.erase(out->number);
+            }
+        }
+        for (const auto& [number, from] : since) memberSeconds += (last - from) / 1000.0;
+    }
+    const double playerHours = memberSeconds / 3600;
+    std::printf("%-12s recorded %llu battles, %.1f KiB for %.3f player-hours: %.0f KiB per player-hour\n", "",
+                static_cast<unsigned long long>(files), bytes / 1024.0, playerHours,
+                playerHours > 0 ? bytes / 1024.0 / playerHours : 0);
+}
 
 // Every member holds a socket of its own.
 bool EnoughDescriptors(int members)
@@ -551,12 +591,14 @@ int main(int argc, char** argv)
     auto number = [](double& to) { return [&to](const std::string& v) { to = std::atof(v.c_str()); }; };
     std::string configFile;
     common::CommandLine line("usage: pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]\n"
-                             "                           [--config FILE] [--connect HOST:PORT [--server-pid PID]]");
+                             "                           [--record DIR] [--config FILE] [--connect HOST:PORT [--server-pid PID]]");
     line.Option("--rooms", "R", "rooms of " + std::to_string(kMembers) + " members [10]", integer(rooms))
         .Option("--seconds", "S", "how long each side is measured [5]", number(seconds))
         .Option("--threads", "T", "client threads that drive the members", integer(threads))
         .Option("--join-timeout", "S", "seconds every member has to join [60]", number(joinTimeout))
         .Option("--server-cpu", "N", "run the server's thread alone on CPU N, the members on the others", integer(serverCpu))
+        .Option("--record", "DIR", "the room service run here records its battles into DIR (an empty folder) and the run prints their size",
+                t_target.recordDir)
         .ConfigFile(configFile)
         .Option("--connect", "HOST:PORT", "load a room service already running there instead of one of its own",
                 t_target.connect)
@@ -616,6 +658,7 @@ int main(int argc, char** argv)
     Print("enet floor", f, seconds);
     Result r = Run(false, rooms, seconds, threads, joinTimeout, *pinning);
     Print("room service", r, seconds);
+    if (!t_target.recordDir.empty()) PrintRecordings(t_target.recordDir);
     if (!f.joined || !r.joined) return 1;
     double perF = f.relayed ? f.serverCpu / f.relayed : 0, perR = r.relayed ? r.serverCpu / r.relayed : 0;
     std::printf("room service / floor: CPU per call %.2fx, p99 %.2fx\n", perF > 0 ? perR / perF : 0,

@@ -12,6 +12,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/web/NetworkManager.h"
 #include "tools/pomtaro-bots/BotBrain.h"
+#include "tools/pomtaro-bots/BotDrop.h"
 
 namespace bots {
 
@@ -89,6 +90,7 @@ void BotClient::Run()
     game::RegisterGameScenes();
     engine.LoadSceneNow(game::kBootSceneName);
     BotBrain brain(_plan);
+    BotDrop drop(_plan.dropAt, _plan.dropFor);
 
     auto publish = [&](bool final) {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -98,6 +100,8 @@ void BotClient::Run()
             r.sent = net->Traffic().sent;
             r.received = net->Traffic().received;
         }
+        r.reconnects = drop.Reconnects();
+        r.seatsKept = drop.SeatsKept();
         if (final || _popupsSeen.size() != brain.PopupsSeen().size()) _popupsSeen = brain.PopupsSeen();
         _result = std::move(r);
     };
@@ -120,6 +124,7 @@ void BotClient::Run()
     try {
         while (_phase.load() != BotPhase::Stop && !engine.QuitRequested()) {
             brain.Think(engine.GetTime().time, _phase.load());
+            drop.Frame(engine, std::chrono::duration<double>(Clock::now() - _plan.start).count());
             frame();
         }
         // What was reported must arrive before the numbers are read.

@@ -137,6 +137,8 @@ std::vector<BotPlan> BotFleet::MakePlans()
             p.leaveAfter = std::uniform_real_distribution<double>(0.3, 0.5)(random) * std::min(_options.seconds, 240.0);
         if (i == 0 && !_options.screenshots.empty()) p.screenshotDir = _options.screenshots;
         p.screenshotEvery = _options.screenshotEvery;
+        p.dropAt = _options.dropAt;
+        p.dropFor = _options.dropFor;
         p.start = _start;
         p.onDeath = [this](const DeathEvent& e) { OnDeath(e); };
         plans.push_back(std::move(p));

@@ -44,7 +44,7 @@ common::CommandLine BotCommandLine(BotOptions& o)
         "Headless game clients that go the player's whole way: a new account (or a given one), the\n"
         "login, the lobby, a room, the battle. At the end one JSON line on standard output:\n"
         "  {\"seconds\":S,\"bots\":[{\"id\":...,\"kills\":K,\"deaths\":D,\"rate\":R,\"points\":P,\n"
-        "   \"sent\":BYTES,\"received\":BYTES,\"errors\":[...]},...]}\n"
+        "   \"sent\":BYTES,\"received\":BYTES,\"errors\":[...],\"reconnects\":N,\"seatsKept\":N},...]}\n"
         "The exit code is 0 only when every bot reached a battle and no bot saw an error.\n"
         "Servers cap what one address may do (max_peers_per_address, webapi_logins_per_minute,\n"
         "webapi_accounts_per_hour, webapi_connections_per_address): for more than a few bots from\n"
@@ -67,6 +67,9 @@ common::CommandLine BotCommandLine(BotOptions& o)
         .Option("--screenshot-every", "S", "seconds between two pictures (default 15)",
                 seconds(o.screenshotEvery, "--screenshot-every"))
         .Option("--data-dir", "DIR", "keep the bots' devices (save files) there", o.dataDir)
+        .Option("--drop-at", "S", "cut each bot's room and chat traffic, both ways, S seconds after the start",
+                seconds(o.dropAt, "--drop-at"))
+        .Option("--drop-for", "S", "for S seconds (default 5)", seconds(o.dropFor, "--drop-for"))
         .ConfigFile(o.config)
         .Switch("--table", "print the final table (login ID, kills, deaths, rate, points) on stderr", o.table)
         .Switch("--quiet", "no progress lines on stderr", o.quiet)

@@ -19,6 +19,8 @@ struct BotOptions {
     double screenshotEvery = 15;
     std::string dataDir;      // the bots' devices (save files); empty: a temporary folder
     int roomSize = 16;        // bots per room
+    double dropAt = 0;        // seconds after the start when each bot's traffic is cut; 0: never
+    double dropFor = 5;       // for how long
     bool table = false;       // the final table on stderr
     bool quiet = false;       // no progress lines
     bool help = false;

@@ -23,6 +23,7 @@ struct BotPlan {
     double leaveAfter = 0;       // seconds in a battle before going back to the lobby; 0: stay
     std::string screenshotDir;   // battle pictures (only for a bot that renders)
     double screenshotEvery = 15;
+    double dropAt = 0, dropFor = 0;  // seconds after the start: the bot's traffic is cut; 0: never
     std::chrono::steady_clock::time_point start;  // the fleet's start, for event times
     std::function<void(const DeathEvent&)> onDeath;  // called on the bot's thread
 };

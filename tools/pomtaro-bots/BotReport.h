@@ -18,6 +18,8 @@ struct BotResult {
     uint64_t sent = 0;      // bytes on the wire to the room and chat services
     uint64_t received = 0;  // and from them
     std::vector<std::string> errors;
+    uint32_t reconnects = 0;  // times it came back after its connection dropped
+    uint32_t seatsKept = 0;   // of them, into the same seat with the same player number
     bool reachedBattle = false;
 
     template <class Io, class Self> static void Fields(Io& io, Self& r)
@@ -30,6 +32,8 @@ struct BotResult {
         io("sent", r.sent);
         io("received", r.received);
         io("errors", r.errors);
+        io("reconnects", r.reconnects);
+        io("seatsKept", r.seatsKept);
     }
 };
 

@@ -209,6 +209,19 @@ Reply WebApiHandlers::UpdateTodohuken(Call& call)
     return FromStatus(_store.SetTodohuken(call.user.uniqueId, call.Text("todouhuken")));
 }
 
+std::string WebApiHandlers::BattleOfReport(const std::string& reporter, int64_t now)
+{
+    // A report is sent from the room or the battle, or just after: the reporter's latest
+    // recorded battle if it goes on, or ended a few minutes ago. One whose node died never
+    // ends; it counts for a day.
+    constexpr int64_t kAfterEnd = 600, kLongestOpen = 86400;
+    const auto battles = _store.ListBattles(reporter, 1);
+    if (battles.empty()) return "";
+    const BattleRecord& b = battles.front();
+    const bool current = b.end == 0 ? b.start >= now - kLongestOpen : b.end >= now - kAfterEnd;
+    return current ? b.id : "";
+}
+
 Reply WebApiHandlers::UserReport(Call& call)
 {
     ReportRecord r;
@@ -218,6 +231,7 @@ Reply WebApiHandlers::UserReport(Call& call)
     r.address = call.request.remoteAddress;
     r.content = WithSeenAddress(call.Text("content"), r.address);
     r.createdAt = call.now;
+    r.battle = BattleOfReport(r.reporterLogin, call.now);
     const auto verdict = _reportQuota.Take(r.reporterLogin, r.address, r.title.size() + r.content.size(), call.now);
     if (verdict == ReportQuota::Verdict::FirstRefused)
         common::Log::Warning("webapi: reports from " + r.reporterLogin + " refused for the rest of the hour");

@@ -61,6 +61,8 @@ public:
     Reply UpdateCharaHash(Call& call);
     Reply UpdateTodohuken(Call& call);
     Reply UserReport(Call& call);
+    // The recorded battle a report from this account points at, or "".
+    std::string BattleOfReport(const std::string& reporter, int64_t now);
     Reply SendCampaign(Call& call);
     Reply ExecBan(Call& call);
     Reply UpdateSessionTime(Call& call);

@@ -153,10 +153,10 @@ StoreStatus PgAccounts::SetBan(const std::string& loginId, int64_t until, const 
 StoreStatus PgAccounts::AddReport(const ReportRecord& r)
 {
     return _db.Write(r.reporterLogin, [&](PgConnection& c) {
-        c.Run("INSERT INTO reports(reporter_id, reporter_login, title, content, address, created_at) "
-              "VALUES($1, $2, $3, $4, $5, $6)",
+        c.Run("INSERT INTO reports(reporter_id, reporter_login, title, content, address, created_at, battle_id) "
+              "VALUES($1, $2, $3, $4, $5, $6, $7)",
               PgParams().Bind(r.reporterId).Bind(r.reporterLogin).Bind(r.title).Bind(r.content).Bind(r.address).Bind(
-                  r.createdAt));
+                  r.createdAt).Bind(r.battle));
         return StoreStatus::Ok;
     });
 }
@@ -166,7 +166,7 @@ std::vector<ReportRecord> PgAccounts::ListReports(int limit)
     std::vector<ReportRecord> out;
     _db.Read([&](PgConnection& c) {
         PgResult r = c.Run(
-            "SELECT id, reporter_id, reporter_login, title, content, address, created_at FROM reports "
+            "SELECT id, reporter_id, reporter_login, title, content, address, created_at, battle_id FROM reports "
             "ORDER BY id DESC LIMIT $1",
             PgParams().Bind(limit));
         for (int i = 0; i < r.Rows(); ++i) {
@@ -178,6 +178,7 @@ std::vector<ReportRecord> PgAccounts::ListReports(int limit)
             rec.content = r.Text(i, 4);
             rec.address = r.Text(i, 5);
             rec.createdAt = r.Int(i, 6);
+            rec.battle = r.Text(i, 7);
             out.push_back(std::move(rec));
         }
     });

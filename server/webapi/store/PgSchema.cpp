@@ -146,6 +146,25 @@ CREATE TABLE ops_audit(
   what TEXT NOT NULL,
   address TEXT NOT NULL);
 )",
+    // 6: the recorded battles, who was in each, and what points at them.
+    R"(
+CREATE TABLE battles(
+  id TEXT COLLATE "C" PRIMARY KEY,
+  room TEXT NOT NULL,
+  node TEXT NOT NULL,
+  start_at BIGINT NOT NULL,
+  end_at BIGINT NOT NULL,
+  file TEXT NOT NULL);
+CREATE INDEX battles_start ON battles(start_at);
+CREATE TABLE battle_members(
+  battle_id TEXT COLLATE "C" NOT NULL,
+  login_id TEXT COLLATE "C" NOT NULL,
+  PRIMARY KEY(battle_id, login_id));
+CREATE INDEX battle_members_login ON battle_members(login_id);
+ALTER TABLE reports ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE witnessed_kills ADD COLUMN battle_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE witnessed_kills ADD COLUMN battle_ms BIGINT NOT NULL DEFAULT 0;
+)",
 };
 
 int Version(PgConnection& c)

@@ -10,7 +10,8 @@ PgStoreDatabase::PgStoreDatabase(const std::string& url, int connections) : _dat
 
 PgStore::PgStore(const std::string& url, int connections)
     : PgStoreDatabase(url, connections), PgAccounts(_database), PgSessions(_database), PgTrust(_database),
-      PgOperators(_database)
+      PgOperators(_database),
+      PgBattles(_database)
 {
 }
 

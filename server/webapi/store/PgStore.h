@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/webapi/store/PgAccounts.h"
+#include "server/webapi/store/PgBattles.h"
 #include "server/webapi/store/PgDatabase.h"
 #include "server/webapi/store/PgOperators.h"
 #include "server/webapi/store/PgSessions.h"
@@ -24,7 +25,8 @@ class PgStore final : private PgStoreDatabase,
                       public PgAccounts,
                       public PgSessions,
                       public PgTrust,
-                      public PgOperators {
+                      public PgOperators,
+                      public PgBattles {
 public:
     // Connects to the URL and migrates the schema. Throws std::runtime_error when it cannot.
     PgStore(const std::string& url, int connections);

@@ -148,9 +148,10 @@ std::vector<KillOutcome> PgTrust::AddWitnessedKills(const std::vector<WitnessedK
         outcomes.clear();
         for (const auto& k : kills) {
             PgResult added = c.Run(
-                "INSERT INTO witnessed_kills(report_id, room, killer, victim, at) VALUES($1, $2, $3, $4, $5) "
-                "ON CONFLICT(report_id) DO NOTHING",
-                PgParams().Bind(k.reportId).Bind(k.room).Bind(k.killer).Bind(k.victim).Bind(k.at));
+                "INSERT INTO witnessed_kills(report_id, room, killer, victim, at, battle_id, battle_ms) "
+                "VALUES($1, $2, $3, $4, $5, $6, $7) ON CONFLICT(report_id) DO NOTHING",
+                PgParams().Bind(k.reportId).Bind(k.room).Bind(k.killer).Bind(k.victim).Bind(k.at).Bind(k.battle).Bind(
+                    k.battleMs));
             if (added.Changed() == 0) continue;  // sent again after an answer that was lost
             KillOutcome o;
             o.killer = k.killer;

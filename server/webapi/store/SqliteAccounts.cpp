@@ -227,9 +227,10 @@ StoreStatus SqliteAccounts::AddReport(const ReportRecord& r)
 {
     return _db.Write([&](SqliteConnection& c) {
         auto st = c.Prepare(
-            "INSERT INTO reports(reporter_id, reporter_login, title, content, address, created_at) "
-            "VALUES(?, ?, ?, ?, ?, ?)");
-        st.Bind(r.reporterId).Bind(r.reporterLogin).Bind(r.title).Bind(r.content).Bind(r.address).Bind(r.createdAt);
+            "INSERT INTO reports(reporter_id, reporter_login, title, content, address, created_at, battle_id) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?)");
+        st.Bind(r.reporterId).Bind(r.reporterLogin).Bind(r.title).Bind(r.content).Bind(r.address).Bind(r.createdAt).Bind(
+            r.battle);
         return st.Step() == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Failed;
     });
 }
@@ -238,7 +239,7 @@ std::vector<ReportRecord> SqliteAccounts::ListReports(int limit)
 {
     std::vector<ReportRecord> out;
     _db.ReadRows(
-        "SELECT id, reporter_id, reporter_login, title, content, address, created_at FROM reports "
+        "SELECT id, reporter_id, reporter_login, title, content, address, created_at, battle_id FROM reports "
         "ORDER BY id DESC LIMIT ?",
         [&](Statement& st) { st.Bind(limit); },
         [&](const Statement& st) {
@@ -250,6 +251,7 @@ std::vector<ReportRecord> SqliteAccounts::ListReports(int limit)
             r.content = st.Text(4);
             r.address = st.Text(5);
             r.createdAt = st.Int(6);
+            r.battle = st.Text(7);
             out.push_back(std::move(r));
         });
     return out;

@@ -32,6 +32,7 @@ bool (*const kMigrations[])(SqliteConnection&) = {
     },
     SqliteTrust::PrepareClaims,
     SqliteOperators::Prepare,
+    SqliteBattles::Prepare,
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
@@ -75,7 +76,11 @@ SqliteStoreFile::SqliteStoreFile(const std::string& dataDir, int readConnections
 }
 
 SqliteStore::SqliteStore(const std::string& dataDir, int readConnections)
-    : SqliteStoreFile(dataDir, readConnections), SqliteAccounts(_database), SqliteSessions(_database), SqliteTrust(_database),
+    : SqliteStoreFile(dataDir, readConnections),
+      SqliteAccounts(_database),
+      SqliteSessions(_database),
+      SqliteTrust(_database),
+      SqliteBattles(_database),
       SqliteOperators(_database)
 {
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/webapi/store/SqliteAccounts.h"
+#include "server/webapi/store/SqliteBattles.h"
 #include "server/webapi/store/SqliteDatabase.h"
 #include "server/webapi/store/SqliteOperators.h"
 #include "server/webapi/store/SqliteSessions.h"
@@ -24,7 +25,8 @@ class SqliteStore final : private SqliteStoreFile,
                           public SqliteAccounts,
                           public SqliteSessions,
                           public SqliteTrust,
-                          public SqliteOperators {
+                          public SqliteOperators,
+                          public SqliteBattles {
 public:
     // The database file of a data directory.
     static std::string DatabaseFile(const std::string& dataDir);

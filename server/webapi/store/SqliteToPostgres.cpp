@@ -27,16 +27,18 @@ const CopiedTable kTables[] = {
      "unique_id, player_id, pw_hash, nickname, todohuken, player_point, chara_hash, chara_type, rate, wincount, "
      "losecount, is_gm, ban_until, ban_by, created_at, nickname_changed_at",
      "ittttiiiiiiiitii", "unique_id"},
-    {"reports", "id, reporter_id, reporter_login, title, content, address, created_at", "iitttti", "id"},
+    {"reports", "id, reporter_id, reporter_login, title, content, address, created_at, battle_id", "iittttit", "id"},
     {"campaign_entries", "campaign_id, unique_id, player_id, twitter_id, created_at", "iitti", nullptr},
     {"texts", "key, value", "tt", nullptr},
     {"sessions", "token_hash, unique_id, login_id, last_seen", "titi", nullptr},
     {"ticket_revocations", "seq, login_id, at", "iti", "seq"},
-    {"witnessed_kills", "report_id, room, killer, victim, at", "tttti", nullptr},
+    {"witnessed_kills", "report_id, room, killer, victim, at, battle_id, battle_ms", "ttttiti", nullptr},
     {"suspects", "login_id, refused, rate_off, points_over, max_rate, max_points, last_at", "tiiiiii", nullptr},
     {"farmed_pairs", "killer, victim, kills, last_at", "ttii", nullptr},
     {"ops_sessions", "token_hash, unique_id, login_id, created_at, last_seen", "titii", nullptr},
     {"ops_audit", "id, at, who, what, address", "iittt", "id"},
+    {"battles", "id, room, node, start_at, end_at, file", "tttiit", nullptr},
+    {"battle_members", "battle_id, login_id", "tt", nullptr},
 };
 
 std::string Placeholders(size_t n)

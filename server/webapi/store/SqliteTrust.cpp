@@ -213,9 +213,9 @@ std::vector<KillOutcome> SqliteTrust::AddWitnessedKills(const std::vector<Witnes
         outcomes.clear();
         for (const auto& k : kills) {
             auto st = c.Prepare(
-                "INSERT INTO witnessed_kills(report_id, room, killer, victim, at) VALUES(?, ?, ?, ?, ?) "
-                "ON CONFLICT(report_id) DO NOTHING");
-            st.Bind(k.reportId).Bind(k.room).Bind(k.killer).Bind(k.victim).Bind(k.at);
+                "INSERT INTO witnessed_kills(report_id, room, killer, victim, at, battle_id, battle_ms) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?) ON CONFLICT(report_id) DO NOTHING");
+            st.Bind(k.reportId).Bind(k.room).Bind(k.killer).Bind(k.victim).Bind(k.at).Bind(k.battle).Bind(k.battleMs);
             if (st.Step() != SQLITE_DONE) return StoreStatus::Failed;
             if (c.Changes() == 0) continue;  // sent again after an answer that was lost
             KillOutcome o;

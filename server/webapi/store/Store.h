@@ -3,6 +3,7 @@
 // what the real-time services vouch for. The interface comes in three parts that a backend
 // may implement apart; SqliteStore is the single-machine store, and a shared database store
 // implements the same parts when the API runs on several nodes.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@ struct ReportRecord {
     std::string content;
     std::string address;
     int64_t createdAt = 0;
+    std::string battle;  // the recorded battle the reporter was in, when there is one
 };
 
 struct BattleResult {
@@ -93,6 +95,8 @@ struct KillOutcome {
 struct WitnessedKillRecord {
     std::string reportId, room, killer, victim;
     int64_t at = 0;
+    std::string battle;    // the recorded battle it happened in, or empty
+    int64_t battleMs = 0;  // when, into that battle
 };
 
 // What the claims of one account showed that no witnessed result gave.
@@ -275,12 +279,42 @@ public:
     virtual std::vector<int64_t> GameSessionsOf(int32_t uniqueId) = 0;
 };
 
+// A recorded battle as its room node told of it.
+struct BattleRecord {
+    std::string id, room, node;
+    int64_t start = 0, end = 0;  // unix seconds; end 0 while it goes on
+    std::vector<std::string> members;  // login IDs, in name order
+    std::string file;  // the recording's path on its node
+};
+// Members as the stores read them back: login IDs one a line.
+inline std::vector<std::string> BattleMembersFrom(const std::string& lines)
+{
+    std::vector<std::string> out;
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = std::min(lines.find('\n', at), lines.size());
+        out.push_back(lines.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+// The recorded battles, so that operators find the one a report or a result points at.
+class BattleStore {
+public:
+    virtual ~BattleStore() = default;
+    // A later note of a battle (its end) replaces its end and file and adds its members.
+    virtual StoreStatus AddBattles(const std::vector<BattleRecord>& battles) = 0;
+    // Latest first; with a member, only the battles that account was in.
+    virtual std::vector<BattleRecord> ListBattles(const std::string& member, int limit) = 0;
+};
+
 // The whole store. A backend implements each part in a class of its own (virtually derived
 // from the part) and joins them here, so that the compiler checks that every part is there.
 class Store : public virtual AccountStore,
               public virtual SessionStore,
               public virtual TrustStore,
-              public virtual OperatorStore {
+              public virtual OperatorStore,
+              public virtual BattleStore {
 public:
     // TouchSession and then, for a live session, FindUser of its account (`account` is that
     // answer): every request with a session asks both, and a store across a network answers

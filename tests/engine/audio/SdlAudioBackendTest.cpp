@@ -40,3 +40,26 @@ TEST(SdlAudioBackend, PlaysThroughMixerChannels)
     EXPECT_TRUE(voices.front()->IsPlaying());
     unsetenv("SDL_AUDIODRIVER");
 }
+
+// Clips in the mixing format play from their own samples; others from a converted copy.
+TEST(SdlAudioBackend, ClipsInTheMixingFormatPlayWithoutACopy)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine engine;
+    auto* audio = engine.Add<SdlAudioBackend>();
+    ASSERT_TRUE(audio->IsOpen());
+    auto* go = GameObject::Create("Voices");
+    auto* own = go->AddComponent<AudioSource>();
+    own->clip = std::make_shared<const AudioClip>("own", AudioClip::kMixRate, std::vector<int16_t>(AudioClip::kMixRate, 3000));
+    own->loop = true;
+    own->Play();
+    EXPECT_TRUE(own->IsPlaying());
+    EXPECT_EQ(audio->ConvertedBytes(), 0u);
+    auto* other = go->AddComponent<AudioSource>();
+    other->clip = std::make_shared<const AudioClip>("other", 44100, std::vector<int16_t>(44100, 3000));
+    other->loop = true;
+    other->Play();
+    EXPECT_TRUE(other->IsPlaying());
+    EXPECT_GT(audio->ConvertedBytes(), 0u);
+    unsetenv("SDL_AUDIODRIVER");
+}

@@ -71,7 +71,7 @@ TEST(SqliteStore, AFileTheBuildBeforeSchemaVersionsWroteOpensAndIsMigrated)
     SqliteConnection c(SqliteStore::DatabaseFile(dir));
     auto st = c.Prepare("PRAGMA user_version");
     ASSERT_EQ(st.Step(), 100 /* SQLITE_ROW */);
-    EXPECT_EQ(st.Int(0), 3) << "the file now says which version it is";
+    EXPECT_EQ(st.Int(0), 4) << "the file now says which version it is";
     std::filesystem::remove_all(dir);
 }
 
@@ -87,7 +87,7 @@ TEST(SqliteStore, AFileNewerThanTheProgramIsRefused)
         SqliteStore store(dir);
         FAIL() << "opened a store from a newer program";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("schema version 99, newer than this program's 3"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("schema version 99, newer than this program's 4"), std::string::npos)
             << e.what();
     }
     std::filesystem::remove_all(dir);

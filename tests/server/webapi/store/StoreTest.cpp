@@ -383,3 +383,52 @@ TEST_P(Stores, ClaimsMeetTheirWitnessedResultsOldestFirstAndStaleOnesComeBackOnc
     EXPECT_EQ(store->TakeStaleClaims(9999, 9999).size(), 2u);
     EXPECT_TRUE(store->AddWitnessedResults({{"kuro01", true, 1, 1, 10000}}).empty());
 }
+
+// The recorded battles the room nodes tell of: the end note completes the start's, members
+// add up, a late start note reopens nothing; reports keep the battle they point at.
+TEST_P(Stores, BattlesListNewestFirstWithTheirMembersAndReportsKeepTheirs)
+{
+    const int64_t now = std::time(nullptr);
+    {
+        auto store = Open();
+        const BattleRecord started{"b1", "部屋", "node-a:7701", now - 100, 0, {"aka01"}, "/d/b1.pbr"};
+        ASSERT_EQ(store->AddBattles({started, {"b2", "二", "node-b:7701", now - 50, 0, {"kuro01"}, "/d/b2.pbr"}}),
+                  StoreStatus::Ok);
+        ASSERT_EQ(store->AddBattles({{"b1", "部屋", "node-a:7701", now - 100, now - 10, {"kuro01", "aka01"}, "/d/b1.pbr"}}),
+                  StoreStatus::Ok);
+        ASSERT_EQ(store->AddBattles({started}), StoreStatus::Ok);  // sent again after a lost answer
+        ReportRecord r;
+        r.reporterLogin = "aka01";
+        r.title = "t";
+        r.content = "c";
+        r.createdAt = now;
+        r.battle = "b1";
+        ASSERT_EQ(store->AddReport(r), StoreStatus::Ok);
+        ASSERT_EQ(store->AddWitnessedKills({{"r-1", "部屋", "aka01", "kuro01", now, "b1", 61'500}}, false).size(), 1u);
+    }
+    auto store = Open();
+    const auto all = store->ListBattles("", 10);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].id, "b2");
+    EXPECT_EQ(all[0].end, 0);
+    EXPECT_EQ(all[1].id, "b1");
+    EXPECT_EQ(all[1].room, "部屋");
+    EXPECT_EQ(all[1].node, "node-a:7701");
+    EXPECT_EQ(all[1].start, now - 100);
+    EXPECT_EQ(all[1].end, now - 10);
+    EXPECT_EQ(all[1].members, (std::vector<std::string>{"aka01", "kuro01"}));
+    EXPECT_EQ(all[1].file, "/d/b1.pbr");
+    struct Case {
+        const char* member;
+        std::vector<std::string> ids;
+    };
+    for (const Case& c : {Case{"kuro01", {"b2", "b1"}}, Case{"aka01", {"b1"}}, Case{"nobody", {}}}) {
+        std::vector<std::string> ids;
+        for (const auto& b : store->ListBattles(c.member, 10)) ids.push_back(b.id);
+        EXPECT_EQ(ids, c.ids) << c.member;
+    }
+    EXPECT_EQ(store->ListBattles("", 1).size(), 1u);
+    const auto reports = store->ListReports(5);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].battle, "b1");
+}
