@@ -32,6 +32,8 @@ WitnessedKill Kill(const std::string& killer, int64_t at, bool counted = true)
     k.victim = "shiro";
     k.at = at;
     k.counted = counted;
+    k.battle = "battle-" + killer;
+    k.battleMs = at * 1000;
     return k;
 }
 
@@ -60,6 +62,8 @@ TEST(KillOutbox, KeepsKillsAcrossAReopenUnderTheSameIdsAndNeverGivesAnIdTwice)
     EXPECT_EQ(again[2].killer, "mike");
     EXPECT_FALSE(again[2].counted);
     EXPECT_EQ(again[2].at, 12);
+    EXPECT_EQ(again[2].battle, "battle-mike");
+    EXPECT_EQ(again[2].battleMs, 12000);
 
     outbox.Remove({again[0], again[1]});
     EXPECT_EQ(outbox.Depth(), 1u);
