@@ -18,7 +18,7 @@ namespace server {
 class RealtimeLink {
 public:
     RealtimeLink(const common::Settings& settings, std::string service, EnetServerHost& net);
-    void Start() { _link.Start(); }
+    void Start(const std::string& outbox = {}) { _link.Start(outbox); }
     void Stop() { _link.Stop(); }
 
     // True when the hello must wait: it is kept and comes back from Tick. Otherwise every

@@ -9,6 +9,7 @@
 #include "server/directory/InProcessDirectory.h"
 #include "server/directory/RedisDirectory.h"
 #include "server/directory/NodeId.h"
+#include "server/realtime/KillOutbox.h"
 
 namespace server {
 
@@ -64,7 +65,7 @@ int RoomService::Start(int port)
     _reports.Bound(bound);
     _recorder.SetNode(common::HostName() + ":" + std::to_string(bound));
     _recorder.TellBattles([this](common::link::BattleNote note) { _sessions.Report(std::move(note)); });
-    _sessions.Start();
+    _sessions.Start(KillOutbox::PathFor(_settings, "room", bound));
     JoinDirectory(bound);
     if (_redis) _redis->Start();
     return bound;

@@ -35,7 +35,8 @@ public:
 
     TicketedSessions(const common::Settings& settings, std::string service, std::string appId, EnetServerHost& net,
                      Refusals refusals);
-    void Start() { _link.Start(); }
+    // outbox: where witnessed kills wait for the web API (WebApiLink::Start).
+    void Start(const std::string& outbox = {}) { _link.Start(outbox); }
     void Stop() { _link.Stop(); }
     // One session per account across every node of the service that shares this Redis,
     // not only on this node. Before Start.
