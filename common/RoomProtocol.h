@@ -39,6 +39,7 @@ enum class Kind : uint8_t {
     SetRoomProperties = 6,
     Call = 7,
     Resume = 8,
+    TakeSeat = 9,
     // service -> client
     Welcome = 64,
     Refused = 65,
@@ -57,6 +58,7 @@ enum class Kind : uint8_t {
     SeatToken = 78,
     Resumed = 79,
     PlayerAway = 80,
+    Seat = 81,
 };
 
 // Why a connection or a join was refused. Sent as a byte, also as ENet's disconnect data.
@@ -377,11 +379,36 @@ template <class IO> void Fields(IO& io, PlayerAway& m)
     io(m.away);
 }
 
+// The room a create or join asked for is on another node: connect there and present the
+// token (TakeSeat), then send the same create or join again.
+struct Seat {
+    static constexpr Kind kKind = Kind::Seat;
+    bool create = false;
+    std::string name;     // the room
+    std::string address;  // the node's, host:port
+    std::string token;    // common::SignSeat's
+};
+template <class IO> void Fields(IO& io, Seat& m)
+{
+    io(m.create);
+    io(m.name, kMaxRoomName);
+    io(m.address, 256);
+    io(m.token, 128);
+}
+
+// The seat a lobby node signed, shown to the room's node before the create or join it is for.
+struct TakeSeat {
+    static constexpr Kind kKind = Kind::TakeSeat;
+    std::string token;
+};
+template <class IO> void Fields(IO& io, TakeSeat& m) { io(m.token, 128); }
+
 // What a welcomed client asks of the service.
-using Request = std::variant<CreateRoom, JoinRoom, LeaveRoom, SetPlayerProperties, SetRoomProperties, CallRequest>;
+using Request =
+    std::variant<CreateRoom, JoinRoom, LeaveRoom, SetPlayerProperties, SetRoomProperties, CallRequest, TakeSeat>;
 // What the service tells a client outside the room's own events.
 using Notice = std::variant<Welcome, Refused, RoomList, RoomListChanged, Joined, JoinFailed, LeftRoom, CallsDelivered,
-                             SeatToken, Resumed>;
+                             SeatToken, Resumed, Seat>;
 // The events of the room a client is in, kept in order while the client pauses them.
 using RoomEvent = std::variant<PlayerEntered, PlayerLeft, MasterChanged, RoomPropertiesChanged, PlayerPropertiesChanged,
                                CallDelivered, PlayerAway>;

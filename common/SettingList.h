@@ -98,6 +98,10 @@
         "in a packet of its own)")                                                                                     \
     INT(room_call_rate, "40", Between(1, 100000),                                                                      \
         "remote calls per second one room member may send (bursts of twice that)")                                     \
+    INT(room_workers, "1", Between(1, 256),                                                                           \
+        "room nodes one room service runs, each its own loop, thread and port (the first on room_port, the rest on "  \
+        "the ports after it, or free ones when room_port is 0)")                                                       \
+    TEXT(public_host, "127.0.0.1", "host players reach this process's room and chat nodes at (each its own port)") \
     INT(chat_publish_rate, "12", Between(1, 100000), "chat texts per minute one user may publish (bursts of 3)")       \
     TEXT(link_url, "http://127.0.0.1:7700",                                                                            \
          "the web API as the room and chat services reach it, for revoked tickets and witnessed kills (empty: none; "  \

@@ -1,7 +1,7 @@
 #include "server/Service.h"
 #include "server/webapi/api/WebApiService.h"
 #include "server/realtime/ChatService.h"
-#include "server/realtime/RoomService.h"
+#include "server/realtime/RoomWorkers.h"
 
 namespace server {
 
@@ -10,7 +10,7 @@ const std::vector<ServiceKind>& ServiceKinds()
     static const std::vector<ServiceKind> t_kinds = {
         {"webapi", common::setting::webapi_port,
          [](const common::Settings& s) { return std::make_unique<webapi::WebApiService>(s); }},
-        {"room", common::setting::room_port, [](const common::Settings& s) { return std::make_unique<RoomService>(s); }},
+        {"room", common::setting::room_port, [](const common::Settings& s) { return RoomWorkers::Make(s); }},
         {"chat", common::setting::chat_port, [](const common::Settings& s) { return std::make_unique<ChatService>(s); }},
     };
     return t_kinds;

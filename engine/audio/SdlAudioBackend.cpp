@@ -66,6 +66,7 @@ SdlAudioBackend::Chunk* SdlAudioBackend::ChunkFor(const AudioClipRef& clip)
     auto it = _chunks.find(clip.get());
     if (it != _chunks.end()) return it->second.get();
 
+    LetGoOfUnusedChunks();
     // A clip that cannot be converted stays in the map without a chunk: silent, one warning.
     auto entry = std::make_unique<Chunk>();
     entry->clip = clip;
@@ -100,6 +101,26 @@ SdlAudioBackend::Chunk* SdlAudioBackend::ChunkFor(const AudioClipRef& clip)
     c->data.resize(static_cast<size_t>(cvt.len_cvt));
     if (!c->data.empty()) c->chunk = Mix_QuickLoad_RAW(c->data.data(), static_cast<Uint32>(c->data.size()));
     return c;
+}
+
+void SdlAudioBackend::LetGoOfUnusedChunks()
+{
+    // A clip held by nothing but its chunk (a tune the game let go of) cannot be played again;
+    // keep it only while a channel still plays it out.
+    auto playing = [this](const Mix_Chunk* chunk) {
+        for (int ch = 0; ch < _channels; ++ch)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+        return false;
+    };
+    for (auto it = _chunks.begin(); it != _chunks.end();) {
+        Chunk& c = *it->second;
+        if (c.clip.use_count() == 1 && !(c.chunk && playing(c.chunk))) {
+            if (c.chunk) Mix_FreeChunk(c.chunk);
+            it = _chunks.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 size_t SdlAudioBackend::ConvertedBytes() const

@@ -27,6 +27,7 @@ protected:
 private:
     struct Chunk;
     Chunk* ChunkFor(const AudioClipRef& clip);
+    void LetGoOfUnusedChunks();
 
     bool _open = false;
     int _channels = 0;

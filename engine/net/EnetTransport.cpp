@@ -34,6 +34,11 @@ public:
     }
     ~EnetTransport() override { Close(); }
 
+    std::unique_ptr<Transport> Another() const override
+    {
+        return std::make_unique<EnetTransport>(_timeoutMs, _traffic, _cut);
+    }
+
     bool Connect(const std::string& address) override
     {
         Close();

@@ -95,6 +95,7 @@ void RoomClient::Disconnect()
     if (_state == State::Disconnected) return;
     _seat.Forget();
     _transport->Disconnect();  // with a goodbye: the room does not keep the seat
+    EndHop();
     bool wasWelcomed = _welcomed;
     _leftLobbyPending = _inLobby;
     _state = State::Disconnected;
@@ -124,6 +125,7 @@ bool RoomClient::CreateRoom(const std::string& name, int capacity, const Propert
     auto bytes = room::Encode(room::CreateRoom{name, static_cast<uint8_t>(capacity), properties, lobbyKeys, password});
     if (bytes.empty()) return false;
     SendToService(bytes);
+    _joinRequest = bytes;
     _state = State::Joining;
     _joinIsCreate = true;
     return true;
@@ -135,6 +137,7 @@ bool RoomClient::JoinRoom(const std::string& name, const std::string& password)
     auto bytes = room::Encode(room::JoinRoom{name, password});
     if (bytes.empty()) return false;
     SendToService(bytes);
+    _joinRequest = bytes;
     _state = State::Joining;
     _joinIsCreate = false;
     return true;
@@ -263,6 +266,8 @@ void RoomClient::Service(int timeoutMs)
     if (_seat.Trying()) ServiceReturn();
     if (_state != State::Disconnected)
         _transport->Service(timeoutMs, [this](const Transport::Event& e) { OnEvent(e); });
+    if (_hop && !_hop->done) _hop->transport->Service(0, [this](const Transport::Event& e) { OnHopEvent(e); });
+    if (_hop && _hop->done) _hop.reset();
     while (_running && !_roomQueue.empty() && InRoom()) {
         auto packet = std::move(_roomQueue.front());
         _roomQueue.pop_front();
@@ -275,6 +280,7 @@ void RoomClient::Lost()
     bool wasWelcomed = _welcomed;
     bool wasInLobby = _inLobby;
     _transport->Disconnect();
+    EndHop();
     _state = State::Disconnected;
     _welcomed = false;
     ResetRoom();
@@ -297,6 +303,7 @@ void RoomClient::OnEvent(const Transport::Event& e)
         const bool inLobby = _state == State::Connected && _inLobby && _lobbyReturnWindow > 0;
         if (e.data == 0 && ((InRoom() && _seat.HasSeat()) || inLobby)) return BeginReturn();
         auto reason = static_cast<RoomReason>(e.data);
+        if (LobbyLeftForSeat(reason)) break;
         bool wasWelcomed = _welcomed;
         Lost();
         if (!wasWelcomed) {
@@ -341,6 +348,7 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
                        _localName = w.playerName;
                    },
                    [&](room::Refused& r) {
+                       if (LobbyLeftForSeat(r.reason)) return;
                        bool wasWelcomed = _welcomed;
                        Lost();
                        if (!wasWelcomed) {
@@ -365,15 +373,16 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
                        ApplyRoomListChanges(changes);
                    },
                    [&](room::Joined& j) {
-                       if (_state != State::Joining) return malformed();
+                       if (_state != State::Joining || _hop) return malformed();
                        EnterRoom(j);
                    },
                    [&](room::JoinFailed& f) {
-                       if (_state != State::Joining) return malformed();
-                       _state = State::Connected;
-                       auto reason = f.reason;
-                       if (f.create) Notify([reason](RoomListener& l) { l.OnCreateRoomFailed(reason); });
-                       else Notify([reason](RoomListener& l) { l.OnJoinRoomFailed(reason); });
+                       if (_state != State::Joining || _hop) return malformed();
+                       JoinRequestFailed(f.create, f.reason);
+                   },
+                   [&](room::Seat& seat) {
+                       if (_state != State::Joining || _hop || seat.create != _joinIsCreate) return malformed();
+                       FollowSeat(seat);
                    },
                    [&](room::LeftRoom&) {
                        if (_state != State::InRoom) return malformed();
@@ -399,6 +408,13 @@ void RoomClient::OnPacket(const uint8_t* data, size_t size)
                    },
                },
                *notice);
+}
+
+void RoomClient::JoinRequestFailed(bool create, RoomReason reason)
+{
+    _state = State::Connected;
+    if (create) Notify([reason](RoomListener& l) { l.OnCreateRoomFailed(reason); });
+    else Notify([reason](RoomListener& l) { l.OnJoinRoomFailed(reason); });
 }
 
 void RoomClient::ApplyRoomListChanges(room::RoomListChanged& changes)
@@ -528,7 +544,8 @@ void RoomClient::ServiceReturn()
         common::Log::Warning("room: no way back into the seat within its window");
         return Lost();
     }
-    if (_seat.Tries().Due(now) && !_transport->Connect(_address)) _seat.Tries().Failed(now);
+    if (_seat.Tries().Due(now))
+        _freshTicket.Try(_seat.Tries(), _ticket, [this] { return _transport->Connect(_address); }, [this] { Lost(); });
 }
 
 void RoomClient::Returned(const room::Resumed& resumed)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/RoomProtocol.h"
+#include "engine/net/FreshTicket.h"
 #include "engine/net/SeatReturn.h"
 #include "engine/net/Transport.h"
 
@@ -142,6 +143,8 @@ public:
     void RemoveListener(RoomListener* listener);
 
     State GetState() const { return _state; }
+    // The room node this client is connected (or connecting) to: the lobby's, or its room's.
+    const std::string& ServerAddress() const { return _address; }
     bool IsConnected() const { return _state == State::Connected || _state == State::Joining || _state == State::InRoom; }
     bool InLobby() const { return _inLobby; }
     bool InRoom() const { return _state == State::InRoom; }
@@ -162,6 +165,8 @@ public:
     void SetLobbyReturnWindow(double seconds) { _lobbyReturnWindow = seconds; }
     // Trying to get back after a drop (into the seat, InRoom meanwhile; or into the lobby).
     bool IsReturning() const { return _seat.Trying(); }
+    // Where each try to get back gets a fresh ticket (the first may have expired meanwhile).
+    void SetTicketSource(FreshTicket::Source source) { _freshTicket.SetSource(std::move(source)); }
     int Returns() const { return _returns; }  // times it came back into its seat
 
 private:
@@ -171,6 +176,18 @@ private:
     void RoomEvent(std::vector<uint8_t> packet);
     void DispatchRoomEvent(const std::vector<uint8_t>& packet);
     void ApplyRoomListChanges(common::room::RoomListChanged& changes);
+    // The room is on another node (RoomSeatHop.cpp): a second connection there shows the
+    // seat and asks again; once in, it becomes the client's only connection.
+    void FollowSeat(const common::room::Seat& seat);
+    void OnHopEvent(const Transport::Event& e);
+    void OnHopPacket(const uint8_t* data, size_t size);
+    void FailHop(RoomReason reason);
+    // The lobby's node let the session go because the seat's node took it over: the move
+    // goes on. False for any other end of the lobby connection.
+    bool LobbyLeftForSeat(RoomReason reason);
+    void TakeHopConnection();
+    void EndHop();
+    void JoinRequestFailed(bool create, RoomReason reason);
     void EnterRoom(common::room::Joined& joined);
     void DeliverCall(int16_t sender, int method, common::CallTarget target, const common::ValueList& args);
     void ResetRoom();
@@ -184,6 +201,16 @@ private:
     template <class F> void Notify(F&& f);
 
     std::unique_ptr<Transport> _transport;
+    struct Hop {
+        std::unique_ptr<Transport> transport;
+        std::string token, address;
+        bool welcomed = false;
+        uint32_t received = 0;  // reliable messages of the seat's node, for a later return there
+        bool lobbyGone = false;  // the lobby's connection ended: this one is all there is
+        bool done = false;  // closed: dropped when its Service() has returned
+    };
+    std::unique_ptr<Hop> _hop;
+    std::vector<uint8_t> _joinRequest;  // the create or join under way, for its seat's node
     State _state = State::Disconnected;
     bool _inLobby = false;
     bool _welcomed = false;
@@ -195,6 +222,7 @@ private:
     bool _offlineLeftPending = false;  // owes OnLeftRoom
     std::string _address, _appId, _version, _ticket;
     SeatReturn _seat;
+    FreshTicket _freshTicket;
     double _lobbyReturnWindow = 0;
     int _returns = 0;
 

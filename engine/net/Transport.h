@@ -60,6 +60,8 @@ public:
     virtual void Service(int timeoutMs, const std::function<void(const Event&)>& onEvent) = 0;
     // Sends what is queued and closes with a goodbye; no event follows.
     virtual void Disconnect() = 0;
+    // A new connection of the same kind (a room's seat on another node); null by default.
+    virtual std::unique_ptr<Transport> Another() const { return CreateNull(); }
     // Closes without a word, as a lost network would: the other side sees silence. One with
     // no network of its own just closes.
     virtual void Abandon() { Disconnect(); }

@@ -27,7 +27,14 @@ struct GpuTexture {
     uint32_t revision = 0;
     int w = 0, h = 0;
     long lastUsed = 0;
+    long settledAt = 0;  // the frame of the last upload, or of a read of the memory copy
+    uint32_t unpacks = 0;
 };
+
+// Frames a texture stays uploaded, unchanged and unread before its memory copy is packed: a
+// glyph page that keeps taking glyphs or being read for outlines stays unpacked, finished
+// art packs once.
+constexpr long kPackAfterFrames = 240;
 
 class GlRenderBackend : public RenderBackend {
 public:
@@ -233,7 +240,15 @@ GLuint GlRenderBackend::TextureFor(const Texture* tex)
     if (!tex) tex = Texture::White();
     GpuTexture& g = _textures[tex->Id()];
     g.lastUsed = _frame;
-    if (g.id && g.revision == tex->Revision()) return g.id;
+    if (g.id && g.revision == tex->Revision()) {
+        if (g.unpacks != tex->UnpackCount()) {
+            g.unpacks = tex->UnpackCount();
+            g.settledAt = _frame;
+        } else if (_frame - g.settledAt > kPackAfterFrames) {
+            tex->Pack();
+        }
+        return g.id;
+    }
     bool fresh = !g.id || g.w != tex->Width() || g.h != tex->Height();
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
@@ -268,6 +283,8 @@ GLuint GlRenderBackend::TextureFor(const Texture* tex)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.revision = tex->Revision();
+    g.settledAt = _frame;
+    g.unpacks = tex->UnpackCount();
     g.w = tex->Width();
     g.h = tex->Height();
     return g.id;

@@ -114,18 +114,29 @@ void SoundManager::ExecStopSe(int s32SourceID)
     _isTimed[static_cast<size_t>(s32SourceID)] = false;
 }
 
-const AudioClipRef* SoundManager::BGMClip(BGM_Type type) const
+const AudioClipRef* SoundManager::BGMClip(BGM_Type type)
 {
     const int i = static_cast<int>(type);
-    if (i < 0 || i >= static_cast<int>(m_AudioClipBGM.size()) || !m_AudioClipBGM[static_cast<size_t>(i)]) return nullptr;
-    return &m_AudioClipBGM[static_cast<size_t>(i)];
+    if (i < 0 || i >= static_cast<int>(BGM_Type::Max)) return nullptr;
+    if (m_MakeBGM && static_cast<int>(m_AudioClipBGM.size()) <= i) m_AudioClipBGM.resize(static_cast<size_t>(i) + 1);
+    if (i >= static_cast<int>(m_AudioClipBGM.size())) return nullptr;
+    AudioClipRef& clip = m_AudioClipBGM[static_cast<size_t>(i)];
+    if (!clip && m_MakeBGM) clip = m_MakeBGM(type);
+    return clip ? &clip : nullptr;
+}
+
+void SoundManager::LetGoOfOtherTunes()
+{
+    if (!m_MakeBGM) return;  // given clips stay
+    for (AudioClipRef& clip : m_AudioClipBGM)
+        if (clip != m_cAudioSourceBGM->clip) clip.reset();
 }
 
 void SoundManager::ExecPlayBGM(BGM_Type bgmType, float volume, float delay, bool forcePlay, bool loop)
 {
+    if (SoundSwitches s = ReadSoundSwitches(); s.hasRecord && !s.isPlayBGM) return;
     const AudioClipRef* clip = BGMClip(bgmType);
     if (!clip || !m_cAudioSourceBGM) return;
-    if (SoundSwitches s = ReadSoundSwitches(); s.hasRecord && !s.isPlayBGM) return;
     if (!forcePlay && m_cAudioSourceBGM->clip == *clip) return;  // the music goes on undisturbed
 
     m_currentBGMVolume = volume;
@@ -135,12 +146,13 @@ void SoundManager::ExecPlayBGM(BGM_Type bgmType, float volume, float delay, bool
     if (delay != 0) m_cAudioSourceBGM->PlayDelayed(delay);
     else m_cAudioSourceBGM->Play();
     m_fadeBGMTarget = bgmType;
+    LetGoOfOtherTunes();
 }
 
 void SoundManager::ExecPlayBGMCrossFade(BGM_Type bgmType, float fadeTime, bool isLoop, float volume)
 {
-    if (!BGMClip(bgmType)) return;
     if (SoundSwitches s = ReadSoundSwitches(); s.hasRecord && !s.isPlayBGM) return;
+    if (!BGMClip(bgmType)) return;
     m_currentBGMVolume = volume;
     m_fadeBGMTarget = bgmType;
     // A running fade picks the new target up when it switches, or restarts for it at its end.
@@ -165,6 +177,7 @@ Task SoundManager::CrossFadeTask(float fadeTime, bool isLoop)
         m_cAudioSourceBGM->clip = *clip;
         m_cAudioSourceBGM->loop = isLoop;
         m_cAudioSourceBGM->Play();
+        LetGoOfOtherTunes();
     }
     common::Log::Info("BGM Fade In.");
 

@@ -4,6 +4,7 @@
 // return -1) when no sound manager is live. The user's switches in the save record silence
 // new effects and new music.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -20,6 +21,9 @@ public:
 
     // Scene settings, set before the component wakes.
     std::vector<AudioClipRef> m_AudioClipBGM;
+    // When set, tunes missing from m_AudioClipBGM are made by it when first played, and a
+    // tune made so is let go once another one plays: a tune is a megabyte of samples.
+    std::function<AudioClipRef(BGM_Type)> m_MakeBGM;
     std::vector<AudioClipRef> m_AudioClipSE;
     int m_MaxPlaySe = 16;
 
@@ -48,7 +52,8 @@ public:
 
 private:
     Task CrossFadeTask(float fadeTime, bool isLoop);
-    const AudioClipRef* BGMClip(BGM_Type type) const;
+    const AudioClipRef* BGMClip(BGM_Type type);
+    void LetGoOfOtherTunes();
     void ClearFlagsForThisFrame();
 
     AudioSource* m_cAudioSourceBGM = nullptr;

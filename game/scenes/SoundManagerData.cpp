@@ -14,7 +14,7 @@ void RegisterSoundManagerTemplate()
         GameObject* go = GameObject::Create("SoundManager", parent);
         go->AddComponentWith<SoundManager>([](SoundManager& m) {
             m.m_AudioClipSE = SoundEffectClips();
-            m.m_AudioClipBGM = MusicClips();
+            m.m_MakeBGM = [](SoundManager::BGM_Type t) { return MakeMusic(static_cast<int>(t)); };
         });
         return go;
     });

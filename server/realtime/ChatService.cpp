@@ -36,6 +36,7 @@ ChatService::ChatService(const common::Settings& settings)
         _sessions.JoinFleet(*_redis, node);
         _fleet = std::make_unique<ChatFleet>(*_redis, node, _publishRate, kPublishBurst,
                                              [this](const std::string& key, const std::vector<uint8_t>& m) { FanOut(key, m); });
+        _lease = std::make_unique<directory::NodeLease>(*_redis, _settings, "chat");
     }
 }
 
@@ -44,6 +45,7 @@ int ChatService::Start(int port)
     const int bound = _net.Open(port, _hostOptions);
     _reports.Bound(bound);
     _sessions.Start();
+    if (_lease) _lease->Join(bound);
     if (_redis) _redis->Start();
     return bound;
 }
@@ -56,6 +58,7 @@ void ChatService::Stop()
 
 void ChatService::OnTick(double now)
 {
+    if (_lease) _lease->Tick(now, _net.Admitted());
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) {
@@ -75,6 +78,7 @@ void ChatService::OnTick(double now)
 void ChatService::Run()
 {
     _net.Run(*this);
+    if (_lease) _lease->Leave();
     // Every peer hears why at once, instead of at its own time-out.
     _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
 }

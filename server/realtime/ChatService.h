@@ -10,6 +10,7 @@
 #include "common/ChatProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/directory/NodeLease.h"
 #include "server/directory/RedisClient.h"
 #include "server/realtime/ChatFleet.h"
 #include "server/realtime/EnetServerHost.h"
@@ -43,7 +44,10 @@ private:
     void OnDisconnected(PeerId peer, bool goodbye) override;
     void OnReceived(PeerId peer, const uint8_t* data, size_t size) override;
     void OnTick(double now) override;
-    double NextTimer() const override { return _reports.Next(); }
+    double NextTimer() const override
+    {
+        return std::min(_reports.Next(), _lease ? _lease->NextTick() : std::numeric_limits<double>::infinity());
+    }
     void HandleHello(Client& c, const uint8_t* data, size_t size);
     // One per request a welcomed client may send (common::chat::Request).
     void Handle(Client& c, common::chat::Subscribe& req);
@@ -70,6 +74,7 @@ private:
     // With directory_url: the other chat nodes, their members and the limits are shared.
     std::unique_ptr<RedisClient> _redis;
     std::unique_ptr<ChatFleet> _fleet;
+    std::unique_ptr<directory::NodeLease> _lease;  // in the fleet's directory, for the operators
 };
 
 }  // namespace server

@@ -6,7 +6,10 @@
 #include "common/HostName.h"
 #include "common/Log.h"
 #include "common/PropertyKeys.h"
+#include "server/directory/InProcessDirectory.h"
+#include "server/directory/RedisDirectory.h"
 #include "server/directory/NodeId.h"
+#include "server/realtime/KillOutbox.h"
 
 namespace server {
 
@@ -23,7 +26,7 @@ constexpr double kRequestBurst = 20;
 
 }  // namespace
 
-RoomService::RoomService(const common::Settings& settings)
+RoomService::RoomService(const common::Settings& settings, std::unique_ptr<directory::Directory> directory)
     : _settings(settings),
       _sessions(settings, "room", settings.Get(common::setting::room_app_id), _net,
                 {RefusalFor(Reason::BadRequest), RefusalFor(Reason::WrongApplication), RefusalFor(Reason::BadTicket),
@@ -31,6 +34,7 @@ RoomService::RoomService(const common::Settings& settings)
       _kills(KillWitness::From(settings)),
       _guesses(PasswordGuesses::From(settings)),
       _batches(_net, settings.Get(common::setting::delivery_batch_ms) / 1000.0),
+      _directory(std::move(directory)),
       _seats(settings.Get(common::setting::seat_ttl), settings.Get(common::setting::room_address)),
       _lobby(settings.Get(common::setting::lobby_interval_ms) / 1000.0,
              [this](const std::string& version) { return RoomsOf(version); },
@@ -49,6 +53,10 @@ RoomService::RoomService(const common::Settings& settings)
     _callRate = std::max(1.0, static_cast<double>(_settings.Get(common::setting::room_call_rate)));
     _redis = RedisClient::FromSettings(_net, _settings);
     if (_redis) _sessions.JoinFleet(*_redis, NewNodeId("room"));
+    // Without one given: the fleet's directory on the same client, or a directory of its own.
+    if (!_directory && _redis) _directory = std::make_unique<directory::RedisDirectory>(*_redis);
+    if (!_directory)
+        _directory = std::make_unique<directory::InProcessDirectory>(directory::InProcessDirectory::MakeHub());
 }
 
 int RoomService::Start(int port)
@@ -57,7 +65,8 @@ int RoomService::Start(int port)
     _reports.Bound(bound);
     _recorder.SetNode(common::HostName() + ":" + std::to_string(bound));
     _recorder.TellBattles([this](common::link::BattleNote note) { _sessions.Report(std::move(note)); });
-    _sessions.Start();
+    _sessions.Start(KillOutbox::PathFor(_settings, "room", bound));
+    JoinDirectory(bound);
     if (_redis) _redis->Start();
     return bound;
 }
@@ -73,6 +82,7 @@ void RoomService::Run()
     _net.Run(*this);
     for (auto& [key, r] : _rooms) _recorder.Close(r->battle, EnetServerHost::Now(), common::recording::CloseReason::Shutdown);
     _recorder.Drain();
+    LeaveDirectory();
     // Every peer hears why at once, instead of at its own time-out.
     _net.RefuseAll(RefusalFor(Reason::ServerShutdown), kShutdownNoticeSeconds);
 }
@@ -83,7 +93,10 @@ RoomService::Stats RoomService::GetStats() const
             _net.DatagramsReceived()};
 }
 
-std::string RoomService::RoomKey(const std::string& version, const std::string& name) { return version + '\n' + name; }
+std::string RoomService::RoomKey(const std::string& version, const std::string& name)
+{
+    return directory::RoomKeyOf(version, name);
+}
 
 void RoomService::OnConnected(PeerId peer)
 {
@@ -196,8 +209,27 @@ void RoomService::Handle(Client& c, room::CreateRoom& req)
     auto fail = [&](Reason r) { _net.Send(c.peer, room::Encode(room::JoinFailed{true, r})); };
     if (c.room) return fail(Reason::AlreadyInRoom);
     if (req.name.empty()) return fail(Reason::BadRequest);
+    if (_rooms.count(RoomKey(c.version, req.name))) return fail(Reason::NameTaken);
+    const auto seat = SeatHolds(c, req.name);
+    if (seat == false) return fail(Reason::BadTicket);
+    if (!seat && PlacedElsewhere(c, req.name)) return;
+    // The name is the fleet's: claimed before the room exists, released when it ends.
+    const std::string name = req.name;  // the request moves into the answer's handler
+    _directory->Claim(c.version, name,
+                      [this, peer = c.peer, version = c.version, req = std::move(req)](bool claimed) mutable {
+                          auto it = _clients.find(peer);
+                          const bool here = it != _clients.end() && it->second->welcomed && !it->second->room;
+                          if (claimed && here) return CreateHere(*it->second, req);
+                          if (claimed) _directory->Withdraw(version, req.name);  // its creator went meanwhile
+                          if (it != _clients.end())
+                              _net.Send(peer, room::Encode(room::JoinFailed{true, claimed ? Reason::AlreadyInRoom
+                                                                                          : Reason::NameTaken}));
+                      });
+}
+
+void RoomService::CreateHere(Client& c, room::CreateRoom& req)
+{
     std::string key = RoomKey(c.version, req.name);
-    if (_rooms.count(key)) return fail(Reason::NameTaken);
     auto r = std::make_unique<Room>();
     r->key = key;
     r->name = req.name;
@@ -220,7 +252,12 @@ void RoomService::Handle(Client& c, room::JoinRoom& req)
     auto fail = [&](Reason r) { _net.Send(c.peer, room::Encode(room::JoinFailed{false, r})); };
     if (c.room) return fail(Reason::AlreadyInRoom);
     auto it = _rooms.find(RoomKey(c.version, req.name));
-    if (it == _rooms.end()) return fail(Reason::NotFound);
+    const auto seat = SeatHolds(c, req.name);
+    if (seat == false) return fail(Reason::BadTicket);
+    if (it == _rooms.end()) {
+        if (!seat && SeatedElsewhere(c, req.name)) return;
+        return fail(Reason::NotFound);
+    }
     Room& r = *it->second;
     if (static_cast<int>(r.members.size()) >= r.capacity || r.nextNumber > room::kMaxPlayerNumber)
         return fail(Reason::Full);
@@ -263,7 +300,7 @@ void RoomService::Enter(Client& c, Room& r, bool created)
     _recorder.Add(r.battle, now, entered);
     _recorder.Member(r.battle, c.name);
     if (r.members.size() == 1) _recorder.Add(r.battle, now, room::MasterChanged{r.master});
-    _lobby.Changed(r.version, r.name, now);
+    ListChanged(r);
 }
 
 void RoomService::RemoveFromRoom(Client& c, LeaveReason why)
@@ -282,7 +319,7 @@ void RoomService::RemoveFromRoom(Client& c, LeaveReason why)
     }
     r->members.erase(std::remove(r->members.begin(), r->members.end(), &c), r->members.end());
     const double now = EnetServerHost::Now();
-    _lobby.Changed(r->version, r->name, now);
+    ListChanged(*r);
     _recorder.Add(r->battle, now, common::recording::MemberLeft{c.number, why});
     if (r->members.empty()) {
         _recorder.Close(r->battle, now, common::recording::CloseReason::Emptied);
@@ -347,7 +384,7 @@ void RoomService::Handle(Client& c, room::SetRoomProperties& req)
     const auto changed = room::Encode(room::RoomPropertiesChanged{props});
     SendToRoom(r, changed);
     _recorder.Add(r.battle, EnetServerHost::Now(), changed);
-    if (visible) _lobby.Changed(r.version, r.name, EnetServerHost::Now());
+    if (visible) ListChanged(r);
 }
 
 void RoomService::Handle(Client& c, room::CallRequest& req)
@@ -458,20 +495,13 @@ room::RoomInfo RoomService::InfoOf(const Room& r)
 
 std::vector<room::RoomInfo> RoomService::RoomsOf(const std::string& version) const
 {
-    std::vector<room::RoomInfo> list;
-    auto begin = _rooms.lower_bound(version + '\n');
-    for (auto it = begin; it != _rooms.end() && it->second->version == version; ++it) {
-        if (list.size() >= common::WireLimits::kMaxList) break;
-        list.push_back(InfoOf(*it->second));
-    }
-    return list;
+    return _directory->Rooms(version);  // every node's
 }
 
 std::optional<room::RoomInfo> RoomService::RoomOf(const std::string& version, const std::string& name) const
 {
-    auto it = _rooms.find(RoomKey(version, name));
-    if (it == _rooms.end()) return std::nullopt;
-    return InfoOf(*it->second);
+    if (auto listed = _directory->Find(version, name)) return std::move(listed->info);
+    return std::nullopt;
 }
 
 void RoomService::Replace(PeerId older)
@@ -487,10 +517,12 @@ void RoomService::PushLobbyTo(Client& c) { _net.Send(c.peer, _lobby.WholeList(c.
 void RoomService::OnTick(double now)
 {
     _batches.FlushDue(now);
+    DirectoryTick(now);
     _recorder.Tick(now);
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
+    for (const auto& account : due.revokedAccounts) GiveUpRevokedSeats(account);
     for (const auto& [peer, hello] : due.hellos)
         if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
             HandleGreeting(*it->second, hello.data(), hello.size());
@@ -508,6 +540,7 @@ void RoomService::OnTick(double now)
 
 double RoomService::NextTimer() const
 {
+    return std::min({_lobby.NextFlush(), _batches.NextFlush(), _directoryDue, _reports.Next(), _recorder.NextFlush()});
     return std::min(
         {_lobby.NextFlush(), _batches.NextFlush(), _reports.Next(), _recorder.NextFlush(), _seats.NextExpiry()});
 }

@@ -15,6 +15,7 @@
 #include "common/RoomProtocol.h"
 #include "common/Settings.h"
 #include "server/Service.h"
+#include "server/directory/Directory.h"
 #include "server/realtime/BattleRecorder.h"
 #include "server/directory/RedisClient.h"
 #include "server/realtime/DeliveryBatches.h"
@@ -32,7 +33,9 @@ namespace server {
 
 class RoomService : public Service, private EnetServerHost::Listener {
 public:
-    explicit RoomService(const common::Settings& settings);
+    // directory: the lobby this node shares with others; none: Redis when directory_url is
+    // set, else a directory of its own.
+    explicit RoomService(const common::Settings& settings, std::unique_ptr<directory::Directory> directory = nullptr);
     const char* Name() const override { return "room"; }
     int Start(int port) override;
     void Run() override;
@@ -67,6 +70,7 @@ private:
         bool away = false;             // its connection dropped; the seat waits for it
         common::ReliableLog toMember;  // what the service sent it
         uint32_t fromMember = 0;       // reliable messages the service read from it
+        std::string seatToken;  // shown for the next create or join here
     };
     struct Room {
         std::string key, name, version, password;
@@ -95,6 +99,7 @@ private:
     void Handle(Client& c, common::room::SetPlayerProperties& req);
     void Handle(Client& c, common::room::SetRoomProperties& req);
     void Handle(Client& c, common::room::CallRequest& req);
+    void Handle(Client& c, common::room::TakeSeat& req);
     // What the relay sees of a battle: deaths (with the killer the victim's device names),
     // shots, places and respawns. A death is witnessed once per life.
     void Witness(Client& c, int method, const common::ValueList& args);
@@ -107,9 +112,24 @@ private:
 
     static EnetServerHost::Refusal RefusalFor(common::room::Reason reason);
     void Refuse(Client& c, common::room::Reason reason);
+    void CreateHere(Client& c, common::room::CreateRoom& req);
     // The account's newer session (here or on another node) takes over from this one.
     void Replace(PeerId older);
     void Enter(Client& c, Room& room, bool created);
+    // The directory's side of the rooms (RoomDirectory.cpp): placement, seats, the lobby
+    // across nodes and this node's lease.
+    void JoinDirectory(int port);
+    void LeaveDirectory();
+    void DirectoryTick(double now);
+    // Whether the create goes to another node: then the client has its seat there.
+    bool PlacedElsewhere(Client& c, const std::string& name);
+    // The join's room is on another node: the client has its seat there.
+    bool SeatedElsewhere(Client& c, const std::string& name);
+    // None when the client showed no seat; else whether its seat is for this room.
+    std::optional<bool> SeatHolds(Client& c, const std::string& name);
+    void SendSeat(Client& c, bool create, const std::string& name, const std::string& address, int16_t number);
+    // A room's lobby record changed (or the room is gone, having no members).
+    void ListChanged(const Room& r);
     void RemoveFromRoom(Client& c, common::recording::LeaveReason why = common::recording::LeaveReason::Left);
     void SendToRoom(Room& room, const std::vector<uint8_t>& bytes, const Client* except = nullptr);
     void PushLobbyTo(Client& c);
@@ -121,6 +141,8 @@ private:
     bool KeepSeat(Client& c);
     void HandleResume(Client& c, const uint8_t* data, size_t size);
     void GiveUpKeptSeats(const std::string& account);
+    // A ban or a logout that voids a kept seat's ticket gives the seat up at once.
+    void GiveUpRevokedSeats(const std::string& account);
     void ExpireSeats(double now);
     static Client* PresentMember(const Room& r);  // the lowest-numbered member not away
     void StampLoginId(Client& c);
@@ -138,6 +160,9 @@ private:
 
     std::unordered_map<PeerId, std::unique_ptr<Client>> _clients;
     std::map<std::string, std::unique_ptr<Room>> _rooms;
+    std::unique_ptr<directory::Directory> _directory;
+    directory::Node _self;
+    double _directoryDue = 0;
     LobbyDirectory _lobby;
     std::atomic<uint64_t> _relayed{0}, _deliveries{0}, _dropped{0}, _flooded{0};
     int _inRooms = 0;  // members of any room

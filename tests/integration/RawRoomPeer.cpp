@@ -33,6 +33,7 @@ void RawRoomPeer::Pump()
             if (e.bytes[0] == static_cast<uint8_t>(common::room::Kind::RoomList)) inLobby = true;
             if (auto j = room::Decode<room::Joined>(e.bytes, e.size)) number = j->localNumber;
             if (auto f = room::Decode<room::JoinFailed>(e.bytes, e.size)) joinFailed = f->reason;
+            if (auto s = room::Decode<room::Seat>(e.bytes, e.size)) seat = std::move(*s);
             if (auto d = room::Decode<room::CallsDelivered>(e.bytes, e.size)) delivered.push_back(std::move(*d));
             if (auto t = room::Decode<room::SeatToken>(e.bytes, e.size)) seatToken = t->token;
             if (auto r = room::Decode<room::Resumed>(e.bytes, e.size)) resumed = r->received;

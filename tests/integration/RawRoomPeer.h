@@ -40,6 +40,7 @@ public:
     bool disconnected = false;  // the service ended the session, or refused it
     std::optional<common::room::Reason> refused;
     std::optional<common::room::Reason> joinFailed;  // the last create or join the service refused
+    std::optional<common::room::Seat> seat;          // the last seat on another node it was given
     std::vector<common::room::CallsDelivered> delivered;  // every packet of relayed calls, as it came
 
 private:

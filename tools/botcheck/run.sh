@@ -9,7 +9,8 @@
 # (`pomtaro-admin battle FILE`) and in each battle's headless replay (`pomtaro --replay`) are
 # those the bots saw, and the run prints what the recordings took per player-hour.
 #   tools/botcheck/run.sh [--count N] [--seconds S] [--processes P] [--separate] [--keep]
-#                         [--drop-at S [--drop-for S]] [-- BOT OPTIONS...]
+#                         [--room-nodes N] [--chat-nodes M] [--directory URL] [--drop-at S [--drop-for S]]
+#                         [-- BOT OPTIONS...]
 #     --count N    bots (default 16)          --seconds S  how long they play (default 120)
 #     --processes P  the bots split over P pomtaro-bots processes (default 1)
 #     --separate   one process per service (webapi, room, chat) instead of `pomtaro-server all`
@@ -17,6 +18,10 @@
 #     --store URL  the store of record (store_url); `postgres` starts a private PostgreSQL cluster
 #     --webapi-nodes N  N web API nodes on that store (needs --store; implies --separate): room
 #                  and chat link to the first, the bots log in through the last
+#     --room-nodes N, --chat-nodes M  that many room and chat processes (implies --separate) over
+#                  one directory; the bot processes enter their lobbies and channels in turn
+#     --directory URL  the fleet's directory (directory_url); without it, several nodes get a
+#                  private redis-server in the work folder
 #     --drop-at S  each bot's traffic is cut S seconds in, for --drop-for S (default 5): then every
 #                  bot must come back (reconnects), each time into its own seat (seatsKept)
 #   env: POMTARO_BUILD_DIR (default build/)
@@ -27,7 +32,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${POMTARO_BUILD_DIR:-$root/build}"
-count=16 seconds=120 processes=1 separate= keep= store= nodes=1 drop_at= drop_for=5
+count=16 seconds=120 processes=1 separate= keep= store= nodes=1 room_nodes=1 chat_nodes=1 directory= drop_at= drop_for=5
 bot_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -38,10 +43,13 @@ while [ $# -gt 0 ]; do
     --keep) keep=1; shift ;;
     --store) store="$2"; shift 2 ;;
     --webapi-nodes) nodes="$2"; separate=1; shift 2 ;;
+    --room-nodes) room_nodes="$2"; separate=1; shift 2 ;;
+    --chat-nodes) chat_nodes="$2"; separate=1; shift 2 ;;
+    --directory) directory="$2"; shift 2 ;;
     --drop-at) drop_at="$2"; shift 2 ;;
     --drop-for) drop_for="$2"; shift 2 ;;
     --) shift; bot_args=("$@"); break ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "botcheck: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -55,6 +63,7 @@ work="$(mktemp -d -t pomtaro-botcheck-XXXXXX)"
 declare -A pid_of=()
 cleanup() {
   for p in "${pid_of[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ -z "${redis_pid:-}" ] || kill "$redis_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   pg_private_stop "$work/pg"
   if [ -n "$keep" ]; then echo "botcheck: kept $work" >&2; else rm -rf "$work"; fi
@@ -75,6 +84,16 @@ if [ "$store" = postgres ]; then
   store="$pg_private_url"
 fi
 [ -z "$store" ] || export POMTARO_STORE_URL="$store"
+if [ -z "$directory" ] && [ $((room_nodes + chat_nodes)) -gt 2 ]; then
+  # A private Redis on a Unix socket in the work folder, with nothing kept on disk.
+  redis-server --port 0 --unixsocket "$work/redis.sock" --save '' --appendonly no --dir "$work" \
+    >"$work/redis.log" 2>&1 &
+  redis_pid=$!
+  for _ in $(seq 100); do [ -S "$work/redis.sock" ] && break; sleep 0.05; done
+  [ -S "$work/redis.sock" ] || { echo "botcheck: redis-server did not start" >&2; exit 2; }
+  directory="unix://$work/redis.sock"
+fi
+[ -z "$directory" ] || export POMTARO_DIRECTORY_URL="$directory"
 start() {  # name, pomtaro-server arguments...
   local name="$1"
   shift
@@ -89,36 +108,44 @@ if [ -n "$separate" ]; then
     for _ in $(seq 300); do [ -n "$(webapi_port "webapi$i")" ] && break; sleep 0.1; done
   done
   link="http://127.0.0.1:$(webapi_port webapi1)"
-  for s in room chat; do POMTARO_LINK_URL="$link" start "$s" "$s" --port 0; done
+  for i in $(seq "$room_nodes"); do POMTARO_LINK_URL="$link" start "room$i" room --port 0; done
+  for i in $(seq "$chat_nodes"); do POMTARO_LINK_URL="$link" start "chat$i" chat --port 0; done
 else
   start all all --webapi-port 0 --room-port 0 --chat-port 0
 fi
 listening() { cat "$work"/*.out 2>/dev/null | grep -c '^listening ' || true; }
 for _ in $(seq 300); do
-  [ "$(listening)" -ge $((2 + nodes)) ] && break
+  [ "$(listening)" -ge $( [ -n "$separate" ] && echo $((room_nodes + chat_nodes + nodes)) || echo 3) ] && break
   for name in "${!pid_of[@]}"; do
     kill -0 "${pid_of[$name]}" 2>/dev/null || { tail -5 "$work/$name.log" >&2; echo "botcheck: $name did not start" >&2; exit 2; }
   done
   sleep 0.1
 done
 port() { cat "$work"/*.out | awk -v s="$1" '$1 == "listening" && $2 == s { print $3 }' | head -1; }
+# The port of the i-th node of a service (its own process when separate), from 1.
+node_port() {  # service, i
+  if [ -n "$separate" ]; then awk -v s="$1" '$1 == "listening" && $2 == s { print $3 }' "$work/$1$2.out"; else port "$1"; fi
+}
 # The bots' web API: the last node when there are several, so that they log in through
 # another node than the one room and chat are linked to.
 bots_webapi="$( [ -n "$separate" ] && webapi_port "webapi$nodes" || port webapi)"
 [ -n "$(port webapi)" ] && [ -n "$(port room)" ] && [ -n "$(port chat)" ] ||
   { echo "botcheck: the services did not say they listen" >&2; exit 2; }
-cat >"$work/client.json" <<JSON
-{"webapi_url": "http://127.0.0.1:$bots_webapi", "room_address": "127.0.0.1:$(port room)",
- "chat_address": "127.0.0.1:$(port chat)"}
+# Bot process i enters room node and chat node i in turn.
+for i in $(seq "$processes"); do
+  cat >"$work/client-$i.json" <<JSON
+{"webapi_url": "http://127.0.0.1:$bots_webapi", "room_address": "127.0.0.1:$(node_port room $(( (i - 1) % room_nodes + 1 )))",
+ "chat_address": "127.0.0.1:$(node_port chat $(( (i - 1) % chat_nodes + 1 )))"}
 JSON
+done
 
-echo "botcheck: $count bots in $processes process(es) for $seconds s against $([ -n "$separate" ] && echo "$nodes webapi, room and chat processes" || echo "pomtaro-server all")${store:+ on store $store}" >&2
+echo "botcheck: $count bots in $processes process(es) for $seconds s against $([ -n "$separate" ] && echo "$nodes webapi, $room_nodes room and $chat_nodes chat processes" || echo "pomtaro-server all")${store:+ on store $store}${POMTARO_DIRECTORY_URL:+ over directory $POMTARO_DIRECTORY_URL}" >&2
 seed="${BOTCHECK_SEED:-$(( (RANDOM << 15 | RANDOM) + 1 ))}"
 bot_pids=()
 for i in $(seq "$processes"); do
   n=$(( count / processes + (i <= count % processes ? 1 : 0) ))
   /usr/bin/time -f '%e %U %S %M' -o "$work/bots-$i.time" \
-    "$build/tools/pomtaro-bots" --count "$n" --seconds "$seconds" --seed "$((seed + i))" --config "$work/client.json" \
+    "$build/tools/pomtaro-bots" --count "$n" --seconds "$seconds" --seed "$((seed + i))" --config "$work/client-$i.json" \
     --events "$work/events-$i.jsonl" --data-dir "$work/bots-$i" "${bot_args[@]}" >"$work/summary-$i.json" \
     $([ "$i" -gt 1 ] && echo --quiet) &
   bot_pids+=($!)
@@ -142,8 +169,9 @@ for name in "${!pid_of[@]}"; do
   fi
 done
 for name in "${!pid_of[@]}"; do kill "${pid_of[$name]}" 2>/dev/null || true; done
+[ -z "${redis_pid:-}" ] || kill "$redis_pid" 2>/dev/null || true  # or the wait below waits for it
 wait 2>/dev/null || true
-pid_of=()
+pid_of=() redis_pid=
 
 if ! jq -e '.bots' "$work/summary.json" >/dev/null 2>&1; then
   echo "botcheck: pomtaro-bots gave no summary (exit code $bots_rc)" >&2

@@ -22,6 +22,7 @@ const std::vector<AdminCommand>& AdminCommands();
 int RunSaveCommand(const common::Settings& settings, const std::vector<std::string>& args);
 int RunPlayer(const common::Settings& settings, const std::vector<std::string>& args);
 int RunCopyStore(const common::Settings& settings, const std::vector<std::string>& args);
+int RunStatus(const common::Settings& settings, const std::vector<std::string>& args);
 int RunBattles(const common::Settings& settings, const std::vector<std::string>& args);
 int RunBattleFile(const common::Settings& settings, const std::vector<std::string>& args);
 

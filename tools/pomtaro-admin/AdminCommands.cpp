@@ -25,6 +25,9 @@ const std::vector<AdminCommand>& AdminCommands()
         {"player", "player LOGIN_ID               an account's record as one JSON object", RunPlayer},
         {"copy-store", "copy-store --to URL           copy the data directory's store into an empty PostgreSQL one",
          RunCopyStore},
+        {"status", "status                        the fleet's nodes in the directory (--directory URL) as one JSON "
+                   "object",
+         RunStatus},
         {"save", "save decode FILE [--key KEY] | save encode JSONFILE OUT [--key KEY]", RunSaveCommand},
     };
     return t_commands;

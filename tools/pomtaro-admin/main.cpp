@@ -11,6 +11,7 @@ struct AdminLine {
     std::string config;
     std::string dataDir;
     std::string store;
+    std::string directory;
     std::vector<std::string> command;  // the command and its own arguments
 };
 
@@ -18,10 +19,12 @@ common::CommandLine AdminCommandLine(AdminLine& o)
 {
     std::string commands = "commands:";
     for (const auto& c : admin::AdminCommands()) commands += "\n  " + std::string(c.usage);
-    common::CommandLine line("usage: pomtaro-admin [--config FILE] [--data-dir DIR] [--store URL] COMMAND ARGS...");
+    common::CommandLine line(
+        "usage: pomtaro-admin [--config FILE] [--data-dir DIR] [--store URL] [--directory URL] COMMAND ARGS...");
     line.ConfigFile(o.config)
         .Option("--data-dir", "DIR", "the server's data directory (setting data_dir)", o.dataDir)
         .Option("--store", "URL", "the web API's store (setting store_url)", o.store)
+        .Option("--directory", "URL", "the fleet's directory (setting directory_url)", o.directory)
         .Arguments(o.command, true)
         .Text(commands)
         .ListSettings();
@@ -49,6 +52,7 @@ int main(int argc, char** argv)
         common::Settings settings = common::Settings::Load(o.config);
         if (!o.dataDir.empty()) settings.Set(common::setting::data_dir, o.dataDir);
         if (!o.store.empty()) settings.Set(common::setting::store_url, o.store);
+        if (!o.directory.empty()) settings.Set(common::setting::directory_url, o.directory);
         for (const auto& c : admin::AdminCommands())
             if (o.command[0] == c.name)
                 return c.run(settings, std::vector<std::string>(o.command.begin() + 1, o.command.end()));

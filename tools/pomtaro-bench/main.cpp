@@ -1,5 +1,5 @@
 // pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]
-//                     [--record DIR] [--config FILE] [--connect HOST:PORT [--server-pid PID]]
+//                     [--workers N] [--record DIR] [--config FILE] [--connect HOST:PORT [--server-pid PID]]
 // R rooms of 16 simulated members over real ENet on loopback: each member sends its
 // transform to the others 8 times a second and a shot to all every 2 seconds. The same
 // traffic runs first through a bare ENet fan-out loop (the floor), then through the room
@@ -13,6 +13,9 @@
 // separate `pomtaro-server room` instead (no floor then), whose CPU and memory
 // --server-pid reads. --record DIR has the room service run here record its battles into
 // DIR, and prints what they took per player-hour; without it the service records nothing.
+// --workers N runs the room service a second time as N room nodes of one process
+// (room_workers), each loop on a thread of its own: the members all enter the first node's
+// lobby, and rooms are placed on the least-loaded node as the fleet places them.
 #include <enet/enet.h>
 #include <pthread.h>
 #include <sched.h>
@@ -44,6 +47,7 @@
 #include "engine/net/Transport.h"
 #include "server/realtime/EnetServerHost.h"
 #include "server/realtime/RoomService.h"
+#include "server/realtime/RoomWorkers.h"
 #include "tools/pomtaro-flood/ProcessUsage.h"
 
 namespace {
@@ -63,6 +67,9 @@ struct Target {
     std::string recordDir;  // where the service run here records; empty: it records nothing
 };
 Target t_target;
+// Creates and joins one member thread has under way at once: a member that moves to its
+// room's node holds two sockets meanwhile, and all of them must fit the descriptor limit.
+int t_joinsUnderWay = 1 << 30;
 
 int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 double NowS() { return NowNs() * 1e-9; }
@@ -147,6 +154,7 @@ struct Window {
 
 struct Result {
     bool joined = false;
+    std::vector<double> nodeCpu;  // each room node's share of serverCpu, with several
     double joinSeconds = 0, joinCpu = 0;
     double deliveredPerSecond = 0, p50 = 0, p99 = 0, serverCpu = 0;
     uint64_t relayed = 0, deliveries = 0, sent = 0, received = 0;
@@ -298,6 +306,7 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
     }
     // Join.
     size_t joined = 0;
+    int underWay = 0;
     while (joined < members.size()) {
         if (NowS() > w.joinDeadline || w.failed) {
             w.failed = true;
@@ -331,11 +340,14 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
                 auto& c = *m.client;
                 if (c.InRoom()) {
                     m.joined = true;
+                    underWay -= m.asked;
                     m.number = c.LocalNumber();
                     if (m.slot == 0) roomReady[m.room] = true;
-                } else if (c.InLobby() && !m.asked && c.GetState() == engine::net::RoomClient::State::Connected) {
+                } else if (c.InLobby() && !m.asked && c.GetState() == engine::net::RoomClient::State::Connected &&
+                           underWay < t_joinsUnderWay) {
                     if (m.slot == 0) m.asked = c.CreateRoom("bench-" + std::to_string(m.room), kMembers, {}, {}, "");
                     else if (roomReady[m.room]) m.asked = c.JoinRoom("bench-" + std::to_string(m.room), "");
+                    underWay += m.asked;
                 }
             }
             if (m.joined) ++joined;
@@ -390,13 +402,15 @@ void RunMembers(std::vector<Member>& members, bool floor, const std::vector<std:
     }
 }
 
-Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeout, const Pinning& pinning)
+Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeout, const Pinning& pinning,
+           int nodes = 1)
 {
     int peers = rooms * kMembers;
     std::unique_ptr<FloorServer> floorServer;
-    std::unique_ptr<server::RoomService> roomService;
+    std::unique_ptr<server::RoomWorkers> roomService;
     std::vector<int> ports;
     std::thread serverThread;
+    std::vector<std::thread> moreServerThreads;  // the other room nodes' loops
     if (floor) {
         floorServer = std::make_unique<FloorServer>();
         ports = floorServer->Open(rooms);
@@ -414,12 +428,18 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
         s.Set(common::setting::max_peers_per_address, "0");  // every member comes from loopback
         s.Set(common::setting::record_battles, t_target.recordDir.empty() ? "0" : "1");
         s.Set(common::setting::record_dir, t_target.recordDir);
-        roomService = std::make_unique<server::RoomService>(s);
+        s.Set(common::setting::room_workers, std::to_string(nodes));
+        roomService = std::make_unique<server::RoomWorkers>(s);
         ports.push_back(roomService->Start(0));
         serverThread = std::thread([&] {
             pthread_setname_np(pthread_self(), "room-server");
-            roomService->Run();
+            roomService->Node(0).Run();
         });
+        for (size_t i = 1; i < roomService->Count(); ++i)
+            moreServerThreads.emplace_back([&, i] {
+                pthread_setname_np(pthread_self(), "room-node");
+                roomService->Node(i).Run();
+            });
     }
     const bool apart = !floor && !t_target.connect.empty();
     if (!apart) pinning.Server(serverThread);
@@ -429,12 +449,15 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
     // The service's CPU: its loop's thread here, or the whole separate process.
     auto serverCpuNow = [&] {
         if (apart) return t_target.serverPid > 0 ? flood::CpuSeconds(t_target.serverPid) : 0.0;
-        return ThreadCpu(serverThread.native_handle());
+        double cpu = ThreadCpu(serverThread.native_handle());
+        for (auto& t : moreServerThreads) cpu += ThreadCpu(t.native_handle());
+        return cpu;
     };
     auto stop = [&] {
         if (floor) floorServer->stop = true;
         else if (roomService) roomService->Stop();
         if (serverThread.joinable()) serverThread.join();
+        for (auto& t : moreServerThreads) t.join();
     };
     // The size of one relayed transform call, so both paths carry the same bytes.
     size_t floorSize = common::room::Encode(common::room::CallsDelivered{{common::room::Stamped(
@@ -489,15 +512,31 @@ Result Run(bool floor, int rooms, double seconds, int threads, double joinTimeou
     };
     auto counters = [&]() -> Counters {
         if (floor) return {floorServer->relayed.load(), floorServer->Sent(), floorServer->Received()};
-        if (!roomService) return {};
-        const auto st = roomService->GetStats();
-        return {st.relayed, st.datagramsSent, st.datagramsReceived};
+        Counters sum;
+        for (size_t i = 0; roomService && i < roomService->Count(); ++i) {
+            const auto st = roomService->Node(i).GetStats();
+            sum.relayed += st.relayed;
+            sum.sent += st.datagramsSent;
+            sum.received += st.datagramsReceived;
+        }
+        return sum;
     };
+    // Each node's loop apart, so that a load that lands on one node shows.
+    auto nodeCpuNow = [&] {
+        std::vector<double> cpu;
+        if (moreServerThreads.empty()) return cpu;
+        cpu.push_back(ThreadCpu(serverThread.native_handle()));
+        for (auto& t : moreServerThreads) cpu.push_back(ThreadCpu(t.native_handle()));
+        return cpu;
+    };
+    const std::vector<double> nodeCpu0 = nodeCpuNow();
     double cpu0 = serverCpuNow();
     const Counters before = counters();
     std::this_thread::sleep_until(Clock::now() + std::chrono::duration<double>(seconds));
     double cpu1 = serverCpuNow();
     const Counters after = counters();
+    res.nodeCpu = nodeCpuNow();
+    for (size_t i = 0; i < res.nodeCpu.size(); ++i) res.nodeCpu[i] -= nodeCpu0[i];
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last deliveries land
     w.stop = true;
     for (auto& t : workers) t.join();
@@ -529,6 +568,10 @@ void Print(const char* name, const Result& r, double seconds)
                 static_cast<unsigned long long>(r.relayed));
     std::printf("%-12s server datagrams per relayed call: %.2f out, %.2f in\n", "", r.relayed ? double(r.sent) / r.relayed : 0,
                 r.relayed ? double(r.received) / r.relayed : 0);
+    if (r.nodeCpu.empty()) return;
+    std::printf("%-12s server CPU by node:", "");
+    for (double cpu : r.nodeCpu) std::printf(" %.0f%%", 100 * cpu / seconds);
+    std::printf(" of a core\n");
 }
 
 // What the recordings in a folder take, against the time the members spent in their rooms.
@@ -566,15 +609,20 @@ void PrintRecordings(const std::string& dir)
                 playerHours > 0 ? bytes / 1024.0 / playerHours : 0);
 }
 
-// Every member holds a socket of its own.
-bool EnoughDescriptors(int members)
+// Every member holds a socket of its own; one that moves to its room's node holds two for a
+// moment. What the limit leaves past the members bounds the joins under way (threads share it).
+bool EnoughDescriptors(int members, int threads)
 {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
     getrlimit(RLIMIT_NOFILE, &limit);
-    if (limit.rlim_cur >= static_cast<rlim_t>(members + 256)) return true;
+    const auto spare = static_cast<long long>(limit.rlim_cur) - members - 256;
+    if (spare >= threads) {
+        t_joinsUnderWay = static_cast<int>(std::min<long long>(spare / threads, 1 << 30));
+        return true;
+    }
     std::fprintf(stderr, "relay: %d members need %d open files; the limit is %llu (ulimit -n)\n", members, members + 256,
                  static_cast<unsigned long long>(limit.rlim_cur));
     return false;
@@ -586,17 +634,18 @@ int main(int argc, char** argv)
 {
     int rooms = 10, threads = std::max(2u, std::min(8u, std::thread::hardware_concurrency() / 2));
     double seconds = 5, joinTimeout = 60;
-    int serverCpu = -1;
+    int serverCpu = -1, workers = 1;
     auto integer = [](int& to) { return [&to](const std::string& v) { to = std::atoi(v.c_str()); }; };
     auto number = [](double& to) { return [&to](const std::string& v) { to = std::atof(v.c_str()); }; };
     std::string configFile;
     common::CommandLine line("usage: pomtaro-bench relay --rooms R --seconds S [--threads T] [--join-timeout S] [--server-cpu N]\n"
-                             "                           [--record DIR] [--config FILE] [--connect HOST:PORT [--server-pid PID]]");
+                             "                           [--workers N] [--record DIR] [--config FILE] [--connect HOST:PORT [--server-pid PID]]");
     line.Option("--rooms", "R", "rooms of " + std::to_string(kMembers) + " members [10]", integer(rooms))
         .Option("--seconds", "S", "how long each side is measured [5]", number(seconds))
         .Option("--threads", "T", "client threads that drive the members", integer(threads))
         .Option("--join-timeout", "S", "seconds every member has to join [60]", number(joinTimeout))
         .Option("--server-cpu", "N", "run the server's thread alone on CPU N, the members on the others", integer(serverCpu))
+        .Option("--workers", "N", "also run the room service as N room nodes of one process, and compare", integer(workers))
         .Option("--record", "DIR", "the room service run here records its battles into DIR (an empty folder) and the run prints their size",
                 t_target.recordDir)
         .ConfigFile(configFile)
@@ -617,8 +666,8 @@ int main(int argc, char** argv)
         return 0;
     }
     const int maxRooms = (server::kMaxUsers - 16) / kMembers;
-    if (rooms < 1 || rooms > maxRooms || seconds <= 0 || threads < 1 || joinTimeout <= 0) {
-        std::fprintf(stderr, "rooms must be 1..%d, seconds > 0, threads >= 1, join-timeout > 0\n", maxRooms);
+    if (rooms < 1 || rooms > maxRooms || seconds <= 0 || threads < 1 || joinTimeout <= 0 || workers < 1 || workers > 64) {
+        std::fprintf(stderr, "rooms must be 1..%d, seconds > 0, threads >= 1, join-timeout > 0, workers 1..64\n", maxRooms);
         return 2;
     }
     const auto pinning = Pinning::For(serverCpu);
@@ -627,7 +676,7 @@ int main(int argc, char** argv)
                      serverCpu);
         return 2;
     }
-    if (!EnoughDescriptors(rooms * kMembers)) return 1;
+    if (!EnoughDescriptors(rooms * kMembers, threads)) return 1;
     try {
         t_target.settings = common::Settings::Load(configFile);
     } catch (const std::exception& e) {
@@ -659,9 +708,19 @@ int main(int argc, char** argv)
     Result r = Run(false, rooms, seconds, threads, joinTimeout, *pinning);
     Print("room service", r, seconds);
     if (!t_target.recordDir.empty()) PrintRecordings(t_target.recordDir);
-    if (!f.joined || !r.joined) return 1;
-    double perF = f.relayed ? f.serverCpu / f.relayed : 0, perR = r.relayed ? r.serverCpu / r.relayed : 0;
-    std::printf("room service / floor: CPU per call %.2fx, p99 %.2fx\n", perF > 0 ? perR / perF : 0,
-                f.p99 > 0 ? r.p99 / f.p99 : 0);
-    return 0;
+    if (f.joined && r.joined) {
+        double perF = f.relayed ? f.serverCpu / f.relayed : 0, perR = r.relayed ? r.serverCpu / r.relayed : 0;
+        std::printf("room service / floor: CPU per call %.2fx, p99 %.2fx\n", perF > 0 ? perR / perF : 0,
+                    f.p99 > 0 ? r.p99 / f.p99 : 0);
+    }
+    if (workers == 1) return f.joined && r.joined ? 0 : 1;
+    // Past what one node carries, the nodes' run still goes: that is what it is for.
+    const std::string name = std::to_string(workers) + " nodes";
+    Result n = Run(false, rooms, seconds, threads, joinTimeout, *pinning, workers);
+    Print(name.c_str(), n, seconds);
+    if (r.joined && n.joined)
+        std::printf("%s / 1 node: delivered %.2fx, p99 %.2fx, join time %.2fx\n", name.c_str(),
+                    r.deliveredPerSecond > 0 ? n.deliveredPerSecond / r.deliveredPerSecond : 0,
+                    r.p99 > 0 ? n.p99 / r.p99 : 0, r.joinSeconds > 0 ? n.joinSeconds / r.joinSeconds : 0);
+    return f.joined && r.joined && n.joined ? 0 : 1;
 }

@@ -63,3 +63,35 @@ TEST(SdlAudioBackend, ClipsInTheMixingFormatPlayWithoutACopy)
     EXPECT_GT(audio->ConvertedBytes(), 0u);
     unsetenv("SDL_AUDIODRIVER");
 }
+
+// A clip that only the mixer still holds is freed when the next new clip comes; one that a
+// voice still plays stays.
+TEST(SdlAudioBackend, ClipsNobodyHoldsAreFreed)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine engine;
+    auto* audio = engine.Add<SdlAudioBackend>();
+    ASSERT_TRUE(audio->IsOpen());
+    auto* go = GameObject::Create("Voices");
+    auto* voice = go->AddComponent<AudioSource>();
+    auto* kept = go->AddComponent<AudioSource>();
+    auto tone = [](const char* name) {
+        return std::make_shared<const AudioClip>(name, AudioClip::kMixRate, std::vector<int16_t>(AudioClip::kMixRate, 3000));
+    };
+    kept->clip = tone("kept");
+    kept->loop = true;
+    kept->Play();
+    std::weak_ptr<const AudioClip> keptClip = kept->clip;
+    kept->clip = nullptr;  // the voice still plays it
+    voice->clip = tone("first");
+    voice->Play();
+    std::weak_ptr<const AudioClip> first = voice->clip;
+
+    voice->clip = tone("second");
+    EXPECT_FALSE(first.expired());
+    voice->Play();
+    EXPECT_TRUE(first.expired());
+    EXPECT_FALSE(keptClip.expired());
+    EXPECT_TRUE(kept->IsPlaying());
+    unsetenv("SDL_AUDIODRIVER");
+}

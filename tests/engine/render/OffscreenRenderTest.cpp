@@ -414,3 +414,44 @@ TEST_F(OffscreenFrame, TextFromAnAlphaOnlyGlyphPageDrawsInTheTextsColour)
 }
 
 }  // namespace
+
+// A texture left unchanged on screen packs its memory copy and draws the same; one that left
+// the screen long enough for the driver's copy to go comes back from the packed copy.
+TEST_F(OffscreenFrame, APackedTextureDrawsTheSameAndComesBackAfterEviction)
+{
+    ClientEngine& engine = Engine();
+    Camera* camera = MainCamera({0, 0, -3}, {0, 0, 0}, Color::Black());
+    std::vector<uint8_t> px(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * 64 + x) * 4];
+            const bool left = x < 32;
+            p[0] = left ? 240 : 10;
+            p[1] = 30;
+            p[2] = left ? 10 : 220;
+            p[3] = 255;
+        }
+    auto texture = std::make_shared<Texture>(64, 64, px);
+    texture->filterLinear = false;
+    auto* quad = MeshRenderer::CreatePrimitive(PrimitiveType::Quad, Color::White());
+    quad->material->lit = false;
+    quad->material->mainTexture = texture;
+    quad->GetTransform()->SetLocalScale({2, 2, 1});
+
+    auto pixels = [&](const char* name) {
+        Picture picture;
+        EXPECT_TRUE(picture.Decode(CaptureNextFrame(engine, name)));
+        return std::array<std::array<int, 3>, 2>{picture.At(*camera, {-0.5f, 0, 0}), picture.At(*camera, {0.5f, 0, 0})};
+    };
+    const auto fresh = pixels("fresh");
+    EXPECT_NE(fresh[0], fresh[1]);
+    for (int i = 0; i < 300; ++i) engine.Step(0.016f);
+    EXPECT_TRUE(texture->IsPacked());
+    EXPECT_EQ(pixels("packed"), fresh);
+
+    quad->GetGameObject()->SetActive(false);
+    for (int i = 0; i < 400; ++i) engine.Step(0.016f);
+    quad->GetGameObject()->SetActive(true);
+    EXPECT_EQ(pixels("back"), fresh);
+    EXPECT_FALSE(texture->IsPacked());  // read again for the upload
+}

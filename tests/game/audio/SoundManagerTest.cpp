@@ -242,3 +242,43 @@ TEST_F(SoundFixture, SaveRecordSwitchesSilenceNewSounds)
     SoundManager::PlayBGM(BGM::InGame);
     EXPECT_EQ(BgmClip(), "InGame");
 }
+
+// Tunes made on demand exist only while they play (or are about to): each is made when first
+// asked for, let go when another takes over, and made again when it comes back.
+TEST_F(SoundFixture, MadeTunesAreMadeWhenPlayedAndLetGoAfter)
+{
+    std::vector<std::string> made;
+    sound->m_AudioClipBGM.clear();
+    sound->m_MakeBGM = [&made](BGM t) {
+        const char* names[] = {"Lobby", "InGame", "InGameSafety"};
+        made.push_back(names[static_cast<int>(t)]);
+        return Clip(made.back(), 30);
+    };
+    SoundManager::PlayBGM(BGM::Lobby);
+    std::weak_ptr<const AudioClip> lobby = Bgm().clip;
+    EXPECT_EQ(made, (std::vector<std::string>{"Lobby"}));
+    SoundManager::PlayBGM(BGM::Lobby);  // still held: not made again
+    EXPECT_EQ(made.size(), 1u);
+
+    SoundManager::PlayBGM(BGM::InGame);
+    EXPECT_EQ(BgmClip(), "InGame");
+    EXPECT_TRUE(lobby.expired());
+
+    // A cross-fade makes its target at once and lets the old tune go at the switch.
+    SoundManager::PlayBGMCrossFade(BGM::InGameSafety, 0.5f);
+    std::weak_ptr<const AudioClip> inGame = Bgm().clip;
+    EXPECT_EQ(made.back(), "InGameSafety");
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_EQ(BgmClip(), "InGameSafety");
+    EXPECT_TRUE(inGame.expired());
+    SoundManager::PlayBGM(BGM::Lobby);
+    EXPECT_EQ(made, (std::vector<std::string>{"Lobby", "InGame", "InGameSafety", "Lobby"}));
+    EXPECT_EQ(BgmClip(), "Lobby");
+
+    // Music off: nothing is made for a request that plays nothing.
+    GameObject::Create("SaveDataManager")->AddComponent<SaveDataManager>();
+    SaveDataManager::GetCurrentSaveData()->isPlayBGM = false;
+    SoundManager::PlayBGM(BGM::InGame);
+    SoundManager::PlayBGMCrossFade(BGM::InGameSafety);
+    EXPECT_EQ(made.size(), 4u);
+}
