@@ -522,6 +522,7 @@ void RoomService::OnTick(double now)
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
+    for (const auto& account : due.revokedAccounts) GiveUpRevokedSeats(account);
     for (const auto& [peer, hello] : due.hellos)
         if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
             HandleGreeting(*it->second, hello.data(), hello.size());

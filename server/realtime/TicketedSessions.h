@@ -55,6 +55,8 @@ public:
         _accounts.Release(account, peer);
         if (_fleet) _fleet->Release(account, peer);
     }
+    // Whether a ticket of the account that expires then is void now.
+    bool Revoked(const std::string& account, int64_t ticketExpiry) const { return _accounts.Revoked(account, ticketExpiry); }
     // Sessions a newer session of their account on another node has replaced: the service
     // ends each as it ends the older one of a second hello here.
     std::vector<PeerId> ReplacedElsewhere() { return _fleet ? _fleet->TakeReplaced() : std::vector<PeerId>{}; }
