@@ -51,6 +51,15 @@ std::string BattleLink(const std::string& id)
     return "<a href=\"/ops/battle?id=" + common::UrlEncode(id) + "\">" + EscapeHtml(id) + "</a>";
 }
 
+// Where in its recorded battle a listed claim or kill lies: the battle's link and M:SS into it.
+std::string BattlePlace(const BattleMoment& b)
+{
+    if (b.id.empty()) return "—";
+    const int64_t seconds = b.ms / 1000;
+    const std::string ss = std::to_string(seconds % 60);
+    return BattleLink(b.id) + " " + std::to_string(seconds / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss;
+}
+
 // What a battle's node told of it: where, when, who, and its recording's path on that node.
 std::string BattleFacts(const BattleRecord& b, bool linkId)
 {
@@ -176,20 +185,16 @@ std::string OpsConsole::BattlePage(Visit& v)
 std::string OpsConsole::SuspectsPage(Visit& v)
 {
     std::vector<std::vector<std::string>> suspects, pairs;
-    for (const SuspectRecord& s : _store.ListSuspects(kListed)) {
-        // The newest battle the account was in: where its last claims were made.
-        const auto battles = _store.ListBattles(s.loginId, 1);
+    for (const SuspectRecord& s : _store.ListSuspects(kListed))
         suspects.push_back({PlayerLink(s.loginId), Num(s.refused), Num(s.rateOff), Num(s.pointsOver), Num(s.maxRate),
-                            Num(s.maxPoints), TimeText(s.lastAt),
-                            battles.empty() ? "—" : BattleLink(battles.front().id)});
-    }
+                            Num(s.maxPoints), TimeText(s.lastAt), BattlePlace(s.battle)});
     for (const FarmedPairRecord& p : _store.ListFarmedPairs(kListed))
-        pairs.push_back({PlayerLink(p.killer), PlayerLink(p.victim), Num(p.kills), TimeText(p.lastAt)});
+        pairs.push_back({PlayerLink(p.killer), PlayerLink(p.victim), Num(p.kills), TimeText(p.lastAt), BattlePlace(p.battle)});
     std::string html = "<h1>不正の疑い</h1>";
     html += Box("結果の申告が合わないアカウント",
                 Table({"ID", "裏付けなし", "レート違い", "ポイント過大", "最大レート", "最大ポイント", "最終", "対戦"}, suspects,
                       "疑わしいアカウントはありません"));
-    html += Box("同じ相手を倒し続けた組", Table({"倒した側", "倒された側", "数えなかったキル", "最終"}, pairs,
+    html += Box("同じ相手を倒し続けた組", Table({"倒した側", "倒された側", "数えなかったキル", "最終", "対戦"}, pairs,
                                                 "該当する組はありません"));
     return Framed(v, "不正の疑い", html);
 }
