@@ -90,7 +90,8 @@ TEST(OpsBrowser, AGameMasterSeesTheLiveRoomOpensAReportBansThePlayerAndFindsTheA
         server::webapi::ReportRecord report{0, neko.uniqueId, "neko01", kHostile, std::string("チャットログ\n") + kHostile,
                                             "127.0.0.1", 1'800'000'000, battle};
         ASSERT_EQ(store->AddReport(report), server::webapi::StoreStatus::Ok);
-        ASSERT_EQ(store->AddSuspicion({{"neko01", 2, 1, 0, 1900, 500, 1'800'000'000, {battle, 2'000}}}),
+        // Its last claim was made in that battle.
+        ASSERT_EQ(store->AddSuspicion({{"neko01", 2, 1, 0, 1900, 500, 1'800'000'000, {battle, 5'000}}}),
                   server::webapi::StoreStatus::Ok);
     }
     std::vector<std::string> pages = kPages;

@@ -6,6 +6,7 @@
 
 #include "common/HostName.h"
 #include "common/MilitaryRanks.h"
+#include "common/TimeText.h"
 #include "common/UrlEncode.h"
 #include "server/directory/FleetNodes.h"
 #include "server/webapi/api/HtmlText.h"
@@ -51,13 +52,10 @@ std::string BattleLink(const std::string& id)
     return "<a href=\"/ops/battle?id=" + common::UrlEncode(id) + "\">" + EscapeHtml(id) + "</a>";
 }
 
-// Where in its recorded battle a listed claim or kill lies: the battle's link and M:SS into it.
-std::string BattlePlace(const BattleMoment& b)
+// A listed claim's or kill's battle, with the time into it.
+std::string BattleMomentCell(const BattleMoment& b)
 {
-    if (b.id.empty()) return "—";
-    const int64_t seconds = b.ms / 1000;
-    const std::string ss = std::to_string(seconds % 60);
-    return BattleLink(b.id) + " " + std::to_string(seconds / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss;
+    return b.id.empty() ? "—" : BattleLink(b.id) + " " + common::FormatMinutesSeconds(b.ms);
 }
 
 // What a battle's node told of it: where, when, who, and its recording's path on that node.
@@ -187,9 +185,10 @@ std::string OpsConsole::SuspectsPage(Visit& v)
     std::vector<std::vector<std::string>> suspects, pairs;
     for (const SuspectRecord& s : _store.ListSuspects(kListed))
         suspects.push_back({PlayerLink(s.loginId), Num(s.refused), Num(s.rateOff), Num(s.pointsOver), Num(s.maxRate),
-                            Num(s.maxPoints), TimeText(s.lastAt), BattlePlace(s.battle)});
+                            Num(s.maxPoints), TimeText(s.lastAt), BattleMomentCell(s.battle)});
     for (const FarmedPairRecord& p : _store.ListFarmedPairs(kListed))
-        pairs.push_back({PlayerLink(p.killer), PlayerLink(p.victim), Num(p.kills), TimeText(p.lastAt), BattlePlace(p.battle)});
+        pairs.push_back(
+            {PlayerLink(p.killer), PlayerLink(p.victim), Num(p.kills), TimeText(p.lastAt), BattleMomentCell(p.battle)});
     std::string html = "<h1>不正の疑い</h1>";
     html += Box("結果の申告が合わないアカウント",
                 Table({"ID", "裏付けなし", "レート違い", "ポイント過大", "最大レート", "最大ポイント", "最終", "対戦"}, suspects,
