@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "server/directory/PollLoop.h"
 #include "server/directory/RedisKeys.h"
 
 namespace server::directory {
@@ -61,6 +62,25 @@ void ReadFleetNodes(RedisClient& redis, std::function<void(std::optional<std::ve
             });
         }
     });
+}
+
+FleetReading ReadFleetNodesNow(const common::Settings& settings, double seconds)
+{
+    FleetReading out;
+    PollLoop loop;
+    auto redis = RedisClient::FromSettings(loop, settings);
+    if (!redis) return out;  // the in-process directory lives and dies with its process
+    out.configured = true;
+    std::optional<std::optional<std::vector<Node>>> answer;
+    redis->OnReady([&] {
+        if (!answer) ReadFleetNodes(*redis, [&](auto nodes) { answer = std::move(nodes); });
+    });
+    redis->Start();
+    if (loop.RunUntil([&] { return answer.has_value(); }, seconds) && *answer) {
+        out.answered = true;
+        out.nodes = std::move(**answer);
+    }
+    return out;
 }
 
 }  // namespace server::directory

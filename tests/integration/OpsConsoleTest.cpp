@@ -9,11 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "common/UrlEncode.h"
 #include "common/WebApi.h"
 #include "server/webapi/store/StoreUrl.h"
+#include "tests/integration/ProcessHarness.h"
 #include "tests/integration/StoreBackends.h"
 #include "tests/integration/WebApiTestServer.h"
+#include "tests/support/RedisServer.h"
 
 using namespace webapi_test;
 
@@ -244,8 +248,8 @@ TEST_P(OpsConsole, APlayersHostileTextsShowAsTextOnEveryPage)
 }
 
 // A report shows the battle it points at and its recording; the battle page its members, each
-// a link to the player; a suspect the battle it was last in. A report is opened by its id
-// however many came after it, and a battle no node told of says so.
+// a link to the player; a suspect the battle of its last claim, and when in it. A report is
+// opened by its id however many came after it, and a battle no node told of says so.
 TEST_P(OpsConsole, AReportLeadsToItsBattleAndItsMembersHoweverOldTheReport)
 {
     Console c;
@@ -318,4 +322,42 @@ TEST_P(OpsConsole, AReportLeadsToItsBattleAndItsMembersHoweverOldTheReport)
 
     const std::string suspects = Get(c.server, "/ops/suspects", gm.cookie).body;
     EXPECT_NE(suspects.find("<td><a href=\"/ops/battle?id=b1\">b1</a> 1:23</td>"), std::string::npos) << suspects;
+}
+
+// With a directory, the status page lists the fleet's room and chat nodes as it holds them,
+// each said to come from it, beside the nodes linked to this node: the nodes pomtaro-admin
+// status prints. A directory that does not answer is said to be down, and the page still opens.
+TEST_P(OpsConsole, StatusListsTheDirectorysNodesAsPomtaroAdminStatusDoes)
+{
+    testing_support::RedisServer redis;
+    auto settings = kCheapAccounts;
+    settings["directory_url"] = redis.Url();
+    Console c(settings);
+    testing_support::ServerProcess room("room", {{"POMTARO_DIRECTORY_URL", redis.Url()}});
+    testing_support::ServerProcess chat("chat", {{"POMTARO_DIRECTORY_URL", redis.Url()}});
+    const SignIn gm = SignInAs(c.server, "gm01", "pw-gm");
+    ASSERT_FALSE(gm.cookie.empty());
+
+    nlohmann::json nodes;
+    ASSERT_TRUE(testing_support::PumpUntil([] {}, [&] {
+        std::string out;
+        if (c.server.Admin({"--directory", redis.Url(), "status"}, &out) != 0) return false;
+        nodes = nlohmann::json::parse(out)["nodes"];
+        return nodes.size() == 2;
+    }, 20)) << nodes.dump();
+    const std::string status = Get(c.server, "/ops/status", gm.cookie).body;
+    for (const auto& n : nodes) {
+        const std::string service = n["service"] == "room" ? "ルーム" : "チャット";
+        const std::string row = "<td>ディレクトリ</td><td>" + service + "</td><td>" + n["address"].get<std::string>() +
+                                " <span class=\"muted\">" + n["id"].get<std::string>() + "</span></td>";
+        EXPECT_NE(status.find(row), std::string::npos) << row << "\n" << status;
+    }
+    EXPECT_NE(status.find("ディレクトリ: リースが有効なノード"), std::string::npos);
+
+    redis.Freeze();
+    const RawReply frozen = Get(c.server, "/ops/status", gm.cookie);
+    redis.Thaw();
+    EXPECT_EQ(frozen.status, 200);
+    EXPECT_NE(frozen.body.find("ディレクトリが応答しません"), std::string::npos);
+    EXPECT_EQ(frozen.body.find("<td>ディレクトリ</td>"), std::string::npos);
 }

@@ -5,8 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "server/directory/FleetNodes.h"
-#include "server/directory/PollLoop.h"
-#include "server/directory/RedisClient.h"
 #include "tools/pomtaro-admin/AdminCommand.h"
 
 namespace admin {
@@ -21,25 +19,19 @@ int RunStatus(const common::Settings& settings, const std::vector<std::string>& 
         std::cerr << "usage: pomtaro-admin [--directory URL] status\n";
         return 2;
     }
-    server::PollLoop loop;
-    auto redis = server::RedisClient::FromSettings(loop, settings);
-    if (!redis) {
+    const auto fleet = server::directory::ReadFleetNodesNow(settings, kAskSeconds);
+    if (!fleet.configured) {
         // The in-process directory lives and dies with its process: there is nothing to read.
         std::cerr << "pomtaro-admin: status reads the fleet's directory: give --directory URL (setting "
                      "directory_url)\n";
         return 2;
     }
-    std::optional<std::optional<std::vector<server::directory::Node>>> answer;
-    redis->OnReady([&] {
-        if (!answer) server::directory::ReadFleetNodes(*redis, [&](auto nodes) { answer = std::move(nodes); });
-    });
-    redis->Start();
-    if (!loop.RunUntil([&] { return answer.has_value(); }, kAskSeconds) || !*answer) {
+    if (!fleet.answered) {
         std::cerr << "pomtaro-admin: the directory did not answer\n";  // its URL may hold a password
         return 1;
     }
     nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
-    for (const auto& n : **answer)
+    for (const auto& n : fleet.nodes)
         nodes.push_back({{"id", n.id}, {"service", n.service}, {"address", n.address}, {"version", n.version},
                          {"ccu", n.ccu}, {"rooms", n.rooms}});
     nlohmann::ordered_json out;

@@ -8,6 +8,7 @@
 #include "common/MilitaryRanks.h"
 #include "common/TimeText.h"
 #include "common/UrlEncode.h"
+#include "server/directory/FleetNodes.h"
 #include "server/webapi/api/HtmlText.h"
 #include "server/webapi/api/Replies.h"
 #include "server/webapi/api/ops/OpsConsole.h"
@@ -18,6 +19,7 @@ namespace server::webapi::ops {
 namespace {
 
 constexpr int kListed = 200;  // rows of a list page
+constexpr double kDirectorySeconds = 2;  // a directory that does not answer by then is said to be down
 constexpr size_t kMaxBattleId = 128;  // far past any id a node makes
 
 std::string Num(int64_t n) { return std::to_string(n); }
@@ -97,10 +99,24 @@ std::string OpsConsole::StatusPage(Visit& v)
                                 Num(static_cast<int64_t>(r.members.size())) + " / " + Num(r.capacity), members});
         }
     }
+    // The fleet's nodes as the directory holds them, beside those that report to this node.
+    const auto fleet = directory::ReadFleetNodesNow(_settings, kDirectorySeconds);
+    int64_t fleetCcu = 0;
+    for (const auto& n : fleet.nodes) {
+        const bool room = n.service == "room";
+        fleetCcu += n.ccu;
+        nodeRows.push_back({"ディレクトリ", room ? "ルーム" : "チャット", EscapeHtml(n.address) + " <span class=\"muted\">" +
+                                                                       EscapeHtml(n.id) + "</span>",
+                            Num(n.ccu), Num(n.rooms) + (room ? " ルーム" : " チャンネル"), "リース中"});
+    }
+    std::string legend = "リンク: このWeb APIノードに報告しているノード";
+    if (!fleet.configured) legend += " / ディレクトリ: directory_url が未設定です";
+    else if (!fleet.answered) legend += " / <span class=\"bad\">ディレクトリが応答しません</span>";
+    else legend += " / ディレクトリ: リースが有効なノード (同時接続 " + Num(fleetCcu) + ")";
     html += Box("リアルタイムサーバー (同時接続 " + Num(ccu) + ")",
                 Table({"出所", "種類", "ノード", "同時接続", "数", "最終報告"}, nodeRows,
-                      "このノードにつながっているルーム・チャットサーバーはありません") +
-                    "<p class=\"muted\">リンク: このWeb APIノードに報告しているノード</p>");
+                      "ルーム・チャットサーバーはありません") +
+                    "<p class=\"muted\">" + legend + "</p>");
     html += Box("ルーム", Table({"ルーム名", "ノード", "人数", "メンバー"}, roomRows, "ルームはありません"));
     return Framed(v, "状況", html);
 }
