@@ -46,4 +46,11 @@ std::optional<int64_t> ParseLocalTime(std::string_view text)
     return static_cast<int64_t>(t);
 }
 
+std::string FormatMinutesSeconds(int64_t ms)
+{
+    const int64_t s = ms > 0 ? ms / 1000 : 0;
+    const std::string ss = std::to_string(s % 60);
+    return std::to_string(s / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss;
+}
+
 }  // namespace common

@@ -14,5 +14,7 @@ inline constexpr const char* kLocalTimeFormat = "%Y-%m-%d %H:%M:%S";
 std::string FormatLocalTime(int64_t unixSeconds, const char* format = kLocalTimeFormat);
 // None unless the text is exactly the stored form and names a real time.
 std::optional<int64_t> ParseLocalTime(std::string_view text);
+// "M:SS" of a time into something (a battle); negative times read as 0:00.
+std::string FormatMinutesSeconds(int64_t ms);
 
 }  // namespace common

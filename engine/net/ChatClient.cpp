@@ -95,7 +95,9 @@ void ChatClient::ServiceReturn()
         common::Log::Warning("chat: no way back within the window");
         return Lost(false, ChatReason::Timeout);
     }
-    if (_retries.Due(now) && !_transport->Connect(_address)) _retries.Failed(now);
+    if (_retries.Due(now))
+        _freshTicket.Try(_retries, _ticket, [this] { return _transport->Connect(_address); },
+                         [this] { Lost(false, ChatReason::BadTicket); });
 }
 
 void ChatClient::Lost(bool fromRemote, ChatReason reason)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/ChatProtocol.h"
+#include "engine/net/FreshTicket.h"
 #include "engine/net/Retries.h"
 #include "engine/net/Transport.h"
 
@@ -55,6 +56,8 @@ public:
 
     // How long a dropped connection is tried again (0, the default: not at all).
     void SetReturnWindow(double seconds) { _returnWindow = seconds; }
+    // Where each try to get back gets a fresh ticket (the first may have expired meanwhile).
+    void SetTicketSource(FreshTicket::Source source) { _freshTicket.SetSource(std::move(source)); }
     bool IsReturning() const { return _state == State::Returning; }
     int Returns() const { return _returns; }
 
@@ -73,6 +76,7 @@ private:
 
     double _returnWindow = 0;
     Retries _retries;
+    FreshTicket _freshTicket;
     std::set<std::string> _channels;  // subscribed, to rejoin on a return
     bool _rejoining = false;          // the next Subscribed answers the rejoin
     int _returns = 0;

@@ -544,7 +544,8 @@ void RoomClient::ServiceReturn()
         common::Log::Warning("room: no way back into the seat within its window");
         return Lost();
     }
-    if (_seat.Tries().Due(now) && !_transport->Connect(_address)) _seat.Tries().Failed(now);
+    if (_seat.Tries().Due(now))
+        _freshTicket.Try(_seat.Tries(), _ticket, [this] { return _transport->Connect(_address); }, [this] { Lost(); });
 }
 
 void RoomClient::Returned(const room::Resumed& resumed)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/RoomProtocol.h"
+#include "engine/net/FreshTicket.h"
 #include "engine/net/SeatReturn.h"
 #include "engine/net/Transport.h"
 
@@ -164,6 +165,8 @@ public:
     void SetLobbyReturnWindow(double seconds) { _lobbyReturnWindow = seconds; }
     // Trying to get back after a drop (into the seat, InRoom meanwhile; or into the lobby).
     bool IsReturning() const { return _seat.Trying(); }
+    // Where each try to get back gets a fresh ticket (the first may have expired meanwhile).
+    void SetTicketSource(FreshTicket::Source source) { _freshTicket.SetSource(std::move(source)); }
     int Returns() const { return _returns; }  // times it came back into its seat
 
 private:
@@ -219,6 +222,7 @@ private:
     bool _offlineLeftPending = false;  // owes OnLeftRoom
     std::string _address, _appId, _version, _ticket;
     SeatReturn _seat;
+    FreshTicket _freshTicket;
     double _lobbyReturnWindow = 0;
     int _returns = 0;
 

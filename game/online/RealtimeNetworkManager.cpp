@@ -8,6 +8,7 @@
 #include "game/foundation/MySceneManager.h"
 #include "game/online/ChatStamp.h"
 #include "game/online/ChatUIManagement.h"
+#include "game/online/ReturnTicket.h"
 #include "game/web/LoginScene.h"
 #include "game/web/NetworkManager.h"
 #include "game/web/Networking.h"
@@ -224,6 +225,13 @@ std::string RealtimeNetworkManager::GetCurrentChatChannel()
 
 void RealtimeNetworkManager::SetRealtimeTicket(const std::string& ticket) { t_realtimeTicket = ticket; }
 
+void RealtimeNetworkManager::TicketForReturn(engine::net::FreshTicket::Done done)
+{
+    // Without a web session (tools, tests) the ticket handed in is shown again.
+    if (!NetworkManager::IsLogin()) return done(engine::net::FreshTicket::Answer::Fresh, t_realtimeTicket);
+    AskReturnTicket(std::move(done));
+}
+
 // ---- life cycle and jobs ----
 
 RealtimeNetworkManager::RealtimeNetworkManager() = default;
@@ -238,6 +246,7 @@ void RealtimeNetworkManager::Awake()
     if (Instance() != this) return;
     _chatEvents = std::make_unique<ChatEvents>(*this);
     RoomConnection::Client().AddListener(this);
+    RoomConnection::Client().SetTicketSource(&RealtimeNetworkManager::TicketForReturn);
 }
 
 void RealtimeNetworkManager::OnDestroy()
@@ -304,6 +313,7 @@ void RealtimeNetworkManager::UpdateJoinChat()
         _chatEvents.get(), engine::net::TransportBackend::CreateTransportFor(
                                Engine::Current(), settings.Get(common::setting::lost_after_ms)));
     _chatClient->SetReturnWindow(settings.Get(common::setting::seat_ttl));
+    _chatClient->SetTicketSource(&RealtimeNetworkManager::TicketForReturn);
     if (!_chatClient->Connect(settings.Get(common::setting::chat_address), settings.Get(common::setting::chat_app_id), t_networkVersion, userId,
                               t_realtimeTicket))
         return Finish(eErrorState::OnChatJoinFailed);

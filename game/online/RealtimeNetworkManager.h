@@ -98,6 +98,8 @@ private:
     void Finish(eErrorState error);
     void LostConnection();
     bool StartTicketRequest();
+    // The ticket each try to get back after a drop shows.
+    static void TicketForReturn(engine::net::FreshTicket::Done done);
     static void LogoutWebSession();
     static std::string UserRecordLoginID();
 

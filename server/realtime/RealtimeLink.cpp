@@ -23,8 +23,10 @@ bool RealtimeLink::Hold(PeerId peer, const uint8_t* data, size_t size, AccountSe
 
 void RealtimeLink::TakeRevocations(AccountSessions& accounts)
 {
-    for (const auto& r : _link.TakeRevocations())
+    for (const auto& r : _link.TakeRevocations()) {
         if (auto peer = accounts.Revoke(r.loginId, r.upTo)) _voided.push_back(*peer);
+        _revokedAccounts.push_back(r.loginId);
+    }
 }
 
 RealtimeLink::Due RealtimeLink::Tick(AccountSessions& accounts)
@@ -32,6 +34,7 @@ RealtimeLink::Due RealtimeLink::Tick(AccountSessions& accounts)
     Due due;
     TakeRevocations(accounts);
     due.revoked = std::exchange(_voided, {});
+    due.revokedAccounts = std::exchange(_revokedAccounts, {});
     if (!_held.empty() && _link.Settled()) due.hellos = std::exchange(_held, {});
     const int64_t now = EnetServerHost::UnixSeconds();
     if (now >= _nextForget) {

@@ -18,7 +18,7 @@ namespace server {
 class RealtimeLink {
 public:
     RealtimeLink(const common::Settings& settings, std::string service, EnetServerHost& net);
-    void Start() { _link.Start(); }
+    void Start(const std::string& outbox = {}) { _link.Start(outbox); }
     void Stop() { _link.Stop(); }
 
     // True when the hello must wait: it is kept and comes back from Tick. Otherwise every
@@ -31,6 +31,7 @@ public:
     struct Due {
         std::vector<std::pair<PeerId, std::vector<uint8_t>>> hellos;  // may go on now
         std::vector<PeerId> revoked;                                   // their tickets are void
+        std::vector<std::string> revokedAccounts;                      // every account a revocation named
     };
     Due Tick(AccountSessions& accounts);
 
@@ -39,6 +40,7 @@ private:
 
     WebApiLink _link;
     std::vector<PeerId> _voided;
+    std::vector<std::string> _revokedAccounts;
     std::vector<std::pair<PeerId, std::vector<uint8_t>>> _held;
     int64_t _nextForget = 0;
 };

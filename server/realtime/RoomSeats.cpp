@@ -47,6 +47,16 @@ void RoomService::GiveUpKeptSeats(const std::string& account)
             RemoveFromRoom(*it->second, common::recording::LeaveReason::Disconnected);
 }
 
+void RoomService::GiveUpRevokedSeats(const std::string& account)
+{
+    for (PeerId peer : _seats.KeptOf(account)) {
+        auto it = _clients.find(peer);
+        if (it == _clients.end() || !_sessions.Revoked(account, it->second->ticketExpiry)) continue;
+        common::Log::Info("room: " + account + "'s ticket was revoked while away; seat given up");
+        RemoveFromRoom(*it->second, common::recording::LeaveReason::Dropped);
+    }
+}
+
 void RoomService::ExpireSeats(double now)
 {
     for (PeerId peer : _seats.Expired(now)) {

@@ -9,6 +9,7 @@
 #include "server/directory/InProcessDirectory.h"
 #include "server/directory/RedisDirectory.h"
 #include "server/directory/NodeId.h"
+#include "server/realtime/KillOutbox.h"
 
 namespace server {
 
@@ -64,7 +65,7 @@ int RoomService::Start(int port)
     _reports.Bound(bound);
     _recorder.SetNode(common::HostName() + ":" + std::to_string(bound));
     _recorder.TellBattles([this](common::link::BattleNote note) { _sessions.Report(std::move(note)); });
-    _sessions.Start();
+    _sessions.Start(KillOutbox::PathFor(_settings, "room", bound));
     JoinDirectory(bound);
     if (_redis) _redis->Start();
     return bound;
@@ -521,6 +522,7 @@ void RoomService::OnTick(double now)
     RealtimeLink::Due due = _sessions.Tick();
     for (PeerId peer : due.revoked)
         if (auto it = _clients.find(peer); it != _clients.end() && it->second->welcomed) DropRevoked(*it->second);
+    for (const auto& account : due.revokedAccounts) GiveUpRevokedSeats(account);
     for (const auto& [peer, hello] : due.hellos)
         if (auto it = _clients.find(peer); it != _clients.end() && !it->second->welcomed)
             HandleGreeting(*it->second, hello.data(), hello.size());

@@ -141,6 +141,8 @@ private:
     bool KeepSeat(Client& c);
     void HandleResume(Client& c, const uint8_t* data, size_t size);
     void GiveUpKeptSeats(const std::string& account);
+    // A ban or a logout that voids a kept seat's ticket gives the seat up at once.
+    void GiveUpRevokedSeats(const std::string& account);
     void ExpireSeats(double now);
     static Client* PresentMember(const Room& r);  // the lowest-numbered member not away
     void StampLoginId(Client& c);

@@ -35,7 +35,8 @@ public:
 
     TicketedSessions(const common::Settings& settings, std::string service, std::string appId, EnetServerHost& net,
                      Refusals refusals);
-    void Start() { _link.Start(); }
+    // outbox: where witnessed kills wait for the web API (WebApiLink::Start).
+    void Start(const std::string& outbox = {}) { _link.Start(outbox); }
     void Stop() { _link.Stop(); }
     // One session per account across every node of the service that shares this Redis,
     // not only on this node. Before Start.
@@ -54,6 +55,8 @@ public:
         _accounts.Release(account, peer);
         if (_fleet) _fleet->Release(account, peer);
     }
+    // Whether a ticket of the account that expires then is void now.
+    bool Revoked(const std::string& account, int64_t ticketExpiry) const { return _accounts.Revoked(account, ticketExpiry); }
     // Sessions a newer session of their account on another node has replaced: the service
     // ends each as it ends the older one of a second hello here.
     std::vector<PeerId> ReplacedElsewhere() { return _fleet ? _fleet->TakeReplaced() : std::vector<PeerId>{}; }

@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <ctime>
-#include <random>
 
 #include "common/Log.h"
+#include "server/realtime/RandomHex.h"
 
 namespace server {
 
@@ -47,15 +47,6 @@ std::optional<std::pair<std::string, std::pair<std::string, std::string>>> Parse
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     if (host.empty() || port.empty()) return std::nullopt;
     return std::make_pair(host, std::make_pair(port, prefix + link::kPath));
-}
-
-std::string RandomHex()
-{
-    std::random_device device;
-    std::mt19937_64 bits((uint64_t(device()) << 32) ^ device());
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits()));
-    return text;
 }
 
 }  // namespace
@@ -109,9 +100,10 @@ WebApiLink::~WebApiLink()
     if (_thread.joinable()) _thread.join();
 }
 
-void WebApiLink::Start()
+void WebApiLink::Start(const std::string& outbox)
 {
     if (!_endpoint || _thread.joinable()) return;
+    if (!outbox.empty()) _outbox = std::make_unique<KillOutbox>(outbox, _service);
     _connection = std::make_unique<Connection>();
     _thread = std::thread([this] { Run(); });
 }
@@ -130,7 +122,8 @@ void WebApiLink::Report(link::WitnessedKill kill)
     if (!_endpoint) return;
     {
         std::lock_guard lock(_mutex);
-        kill.id = _instance + "-" + std::to_string(_nextKill++);
+        // The outbox names the kills it keeps.
+        if (!_outbox) kill.id = _instance + "-" + std::to_string(_nextKill++);
         if (_kills.size() >= kMaxQueuedKills) {
             _kills.pop_front();
             if (!_dropLogged) common::Log::Warning(_service + ": the web API is away; the oldest kill reports are dropped");
@@ -165,28 +158,59 @@ std::vector<link::Revocation> WebApiLink::TakeRevocations()
     return std::exchange(_revoked, {});
 }
 
+void WebApiLink::Keep()
+{
+    if (!_outbox) return;
+    std::vector<link::WitnessedKill> fresh;
+    {
+        std::lock_guard lock(_mutex);
+        fresh.assign(std::make_move_iterator(_kills.begin()), std::make_move_iterator(_kills.end()));
+        _kills.clear();
+    }
+    if (_outbox->Add(fresh)) return;
+    // Kept in memory until the file takes them.
+    std::lock_guard lock(_mutex);
+    _kills.insert(_kills.begin(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+}
+
 void WebApiLink::Run()
 {
+    using Clock = std::chrono::steady_clock;
+    auto nextAsk = Clock::now();
+    bool ok = true;
     std::unique_lock lock(_mutex);
     while (!_stop) {
         lock.unlock();
+        // A kill is in the outbox before it is first sent, whether the web API answers or not.
+        Keep();
         bool more = false;
-        const bool ok = Sync(more);
-        // Fail closed: until the web API has answered once, the service cannot know the
-        // bans, so hellos wait rather than let a banned account's old ticket in.
-        if (ok && !_settled.exchange(true)) _wake();
-        if (!ok && !_settled && !_heldLogged) {
-            common::Log::Warning(_service + ": hellos wait until the web API answers the link once; until then the "
-                                            "service cannot know which tickets are revoked");
-            _heldLogged = true;
+        if (Clock::now() >= nextAsk) {
+            ok = Sync(more);
+            // Fail closed: until the web API has answered once, the service cannot know the
+            // bans, so hellos wait rather than let a banned account's old ticket in.
+            if (ok && !_settled.exchange(true)) _wake();
+            if (!ok && !_settled && !_heldLogged) {
+                common::Log::Warning(_service + ": hellos wait until the web API answers the link once; until then the "
+                                                "service cannot know which tickets are revoked");
+                _heldLogged = true;
+            }
+            nextAsk = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(ok ? _pollSeconds : kRetrySeconds));
         }
         lock.lock();
-        if (more) continue;
-        const auto wait = std::chrono::duration<double>(ok ? _pollSeconds : kRetrySeconds);
-        // Kills wake it early only while the web API answers; otherwise it waits for the retry.
-        _changed.wait_for(lock, wait, [&] { return _stop || (ok && (!_kills.empty() || !_battles.empty())); });
+        if (more) {
+            nextAsk = Clock::now();
+            continue;
+        }
+        // Kills and battle notes wake it early while the web API answers (to send them), and
+        // kills with an outbox always (to keep them); otherwise the next question waits for its time.
+        _changed.wait_until(lock, nextAsk, [&] {
+            return _stop || (!_kills.empty() && (ok || _outbox)) || (ok && !_battles.empty());
+        });
+        if (ok && (!_kills.empty() || !_battles.empty())) nextAsk = Clock::now();
     }
     lock.unlock();
+    Keep();
     Disconnect();
 }
 
@@ -195,9 +219,11 @@ bool WebApiLink::Sync(bool& more)
     link::SyncRequest request;
     request.service = _service;
     request.since = _since;
+    if (_outbox) request.kills = _outbox->Oldest(link::kMaxKills);
     {
         std::lock_guard lock(_mutex);
-        for (size_t i = 0; i < _kills.size() && i < link::kMaxKills; ++i) request.kills.push_back(_kills[i]);
+        if (!_outbox)
+            for (size_t i = 0; i < _kills.size() && i < link::kMaxKills; ++i) request.kills.push_back(_kills[i]);
         request.node = std::exchange(_node, {});
         for (size_t i = 0; i < _battles.size() && i < link::kMaxBattles; ++i) request.battles.push_back(_battles[i]);
     }
@@ -220,11 +246,16 @@ bool WebApiLink::Sync(bool& more)
     _since = reply->next;
     more = reply->more;
     bool revoked = false;
+    if (_outbox) {
+        _outbox->Remove(request.kills);
+        // A backlog (after the web API was away) goes on at once, a request's worth at a time.
+        more = more || _outbox->Depth() > 0;
+    }
     {
         std::lock_guard lock(_mutex);
         // Only the kills sent leave the queue; reports queued meanwhile wait for the next question.
-        const size_t sent = std::min(request.kills.size(), _kills.size());
-        _kills.erase(_kills.begin(), _kills.begin() + static_cast<long>(sent));
+        const size_t sent = _outbox ? request.kills.size() : std::min(request.kills.size(), _kills.size());
+        if (!_outbox) _kills.erase(_kills.begin(), _kills.begin() + static_cast<long>(sent));
         _battles.erase(_battles.begin(),
                        _battles.begin() + static_cast<long>(std::min(request.battles.size(), _battles.size())));
         if (sent && !_killsReported)

@@ -1,7 +1,8 @@
 #pragma once
 // A real-time service's end of the link with the web API (common/ServiceLink.h): a thread of
 // its own asks the web API every few hundred milliseconds, and at once when kills wait to be
-// reported, and hands the revocations it learns to the service's loop.
+// reported, and hands the revocations it learns to the service's loop. With an outbox, the
+// kills wait for the web API's answer in a file (KillOutbox) rather than in memory.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "common/ServiceLink.h"
 #include "common/Settings.h"
 #include "server/metrics/Metrics.h"
+#include "server/realtime/KillOutbox.h"
 
 namespace server {
 
@@ -29,7 +31,9 @@ public:
     WebApiLink& operator=(const WebApiLink&) = delete;
 
     // Starts asking the web API at link_url; with no link_url there is nothing to ask.
-    void Start();
+    // outbox: the file the kills wait in (KillOutbox::PathFor); empty: they wait in memory.
+    // Throws std::runtime_error when the outbox cannot be opened.
+    void Start(const std::string& outbox = {});
     // Safe from any thread; the link's thread ends soon after (and is joined on destruction).
     void Stop();
 
@@ -52,6 +56,8 @@ private:
     void Run();
     // One question and its answer; false when it failed.
     bool Sync(bool& more);
+    // Moves the kills reported since into the outbox, if there is one.
+    void Keep();
     // The answer's body, or none; the connection is kept between questions.
     std::optional<std::string> Post(const std::string& body, const std::string& signature);
     void Disconnect();
@@ -65,7 +71,8 @@ private:
     std::mutex _mutex;
     std::condition_variable _changed;
     bool _stop = false;
-    std::deque<common::link::WitnessedKill> _kills;
+    std::deque<common::link::WitnessedKill> _kills;  // reported, not yet in the outbox
+    std::unique_ptr<KillOutbox> _outbox;              // the link's thread's alone
     std::deque<common::link::BattleNote> _battles;
     uint64_t _nextKill = 0;
     bool _dropLogged = false;

@@ -43,13 +43,20 @@ HttpResponse ServiceLinkEndpoint::Answer(const HttpRequest& request)
         std::vector<WitnessedKillRecord> kills, farmed;
         for (const auto& k : sync->kills)
             (k.counted ? kills : farmed).push_back({k.id, k.room, k.killer, k.victim, k.at, k.battle, k.battleMs});
-        for (const KillOutcome& o : _store.AddWitnessedKills(kills, _vouch)) _judge.Witnessed(o);
+        StoreStatus stored = StoreStatus::Ok, storedFarmed = StoreStatus::Ok;
+        for (const KillOutcome& o : _store.AddWitnessedKills(kills, _vouch, &stored)) _judge.Witnessed(o);
         // Stored once per report like the others, moving nothing; the new ones go to operators.
         std::vector<WitnessedKillRecord> fresh;
-        for (const KillOutcome& o : _store.AddWitnessedKills(farmed, false))
+        for (const KillOutcome& o : _store.AddWitnessedKills(farmed, false, &storedFarmed))
             fresh.push_back({"", "", o.killer, o.victim, now, o.battle.id, o.battle.ms});
         if (!fresh.empty() && _store.AddFarmedKills(fresh) != StoreStatus::Ok)
             common::Log::Error("webapi: farmed kills not saved");
+        // Not acknowledged: the service keeps them and sends them again, and those stored
+        // meanwhile count once by their ids.
+        if (stored != StoreStatus::Ok || storedFarmed != StoreStatus::Ok) {
+            common::Log::Error("webapi: witnessed kills not stored; the service sends them again");
+            return HttpResponse{503, "", ""};
+        }
     }
     if (!sync->battles.empty()) {
         std::vector<BattleRecord> battles;

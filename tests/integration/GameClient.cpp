@@ -27,11 +27,14 @@ Environment LinkedTo(const webapi_test::Server& web) { return {{"POMTARO_LINK_UR
 
 GameServers::GameServers(std::map<std::string, std::string> webSettings, std::map<std::string, std::string> roomSettings)
     : web(std::make_unique<webapi_test::Server>(std::move(webSettings))),
-      room(std::make_unique<ServerProcess>("room", [&] {
-          Environment env = LinkedTo(*web);
-          env.insert(roomSettings.begin(), roomSettings.end());
-          return env;
-      }())),
+      // The room's kill outbox in the web API's temporary directory, not the user's.
+      room(std::make_unique<ServerProcess>("room",
+                                           [&] {
+                                               Environment env = LinkedTo(*web);
+                                               env.insert(roomSettings.begin(), roomSettings.end());
+                                               return env;
+                                           }(),
+                                           std::vector<std::string>{"--data-dir", web->DataDir()})),
       chat(std::make_unique<ServerProcess>("chat", LinkedTo(*web)))
 {
 }

@@ -90,7 +90,9 @@ TEST(OpsBrowser, AGameMasterSeesTheLiveRoomOpensAReportBansThePlayerAndFindsTheA
         server::webapi::ReportRecord report{0, neko.uniqueId, "neko01", kHostile, std::string("チャットログ\n") + kHostile,
                                             "127.0.0.1", 1'800'000'000, battle};
         ASSERT_EQ(store->AddReport(report), server::webapi::StoreStatus::Ok);
-        ASSERT_EQ(store->AddSuspicion({{"neko01", 2, 1, 0, 1900, 500, 1'800'000'000}}), server::webapi::StoreStatus::Ok);
+        // Its last claim was made in that battle.
+        ASSERT_EQ(store->AddSuspicion({{"neko01", 2, 1, 0, 1900, 500, 1'800'000'000, {battle, 5'000}}}),
+                  server::webapi::StoreStatus::Ok);
     }
     std::vector<std::string> pages = kPages;
     pages.push_back("battle?id=" + battle);
@@ -158,7 +160,7 @@ TEST(OpsBrowser, AGameMasterSeesTheLiveRoomOpensAReportBansThePlayerAndFindsTheA
     EXPECT_EQ(b.Text().find("終了\n進行中"), std::string::npos);
     b.ClickAndLoad(b.Find("table a[href='/ops/player?id=neko01']"));
     EXPECT_EQ(b.Url(), base + "/ops/player?id=neko01");
-    // The suspect's row leads to the battle it was last in.
+    // The suspect's row leads to the battle of its last claim.
     b.Open(base + "/ops/suspects");
     b.ClickAndLoad(b.Find("a[href='/ops/battle?id=" + battle + "']"));
     EXPECT_EQ(b.Url(), base + "/ops/battle?id=" + battle);

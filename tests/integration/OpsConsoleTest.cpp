@@ -271,7 +271,8 @@ TEST_P(OpsConsole, AReportLeadsToItsBattleAndItsMembersHoweverOldTheReport)
         for (auto& t : writers) t.join();
         report.battle = "b-gone";
         ASSERT_EQ(store->AddReport(report), StoreStatus::Ok);
-        ASSERT_EQ(store->AddSuspicion({{"neko01", 1, 0, 0, 1500, 10, now}}), StoreStatus::Ok);
+        // Its claim was made 1:23 into b1.
+        ASSERT_EQ(store->AddSuspicion({{"neko01", 1, 0, 0, 1500, 10, now, {"b1", 83'000}}}), StoreStatus::Ok);
         const auto all = store->ListReports(3000);
         ASSERT_EQ(all.size(), 2082u);
         firstId = std::to_string(all.back().id);
@@ -316,5 +317,5 @@ TEST_P(OpsConsole, AReportLeadsToItsBattleAndItsMembersHoweverOldTheReport)
             << id;
 
     const std::string suspects = Get(c.server, "/ops/suspects", gm.cookie).body;
-    EXPECT_NE(suspects.find("<td><a href=\"/ops/battle?id=b1\">b1</a></td>"), std::string::npos) << suspects;
+    EXPECT_NE(suspects.find("<td><a href=\"/ops/battle?id=b1\">b1</a> 1:23</td>"), std::string::npos) << suspects;
 }

@@ -3,6 +3,9 @@
 // one way a lost connection goes (the login and its notice).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/Engine.h"
 #include "engine/net/RoomConnection.h"
 #include "engine/net/TransportBackend.h"
@@ -81,4 +84,24 @@ TEST(SeatReturnFlow, ABanDuringTheDropLeavesNoWayBack)
     ASSERT_TRUE(c.WaitFor([] { return Room().IsReturning(); }, 10));
     ASSERT_TRUE(c.WaitFor(AtLogin, 30));
     EXPECT_EQ(c.Do([] { return Room().Returns(); }), 0) << "the seat's token is worth nothing without a ticket";
+    // The web API's refusal of a fresh ticket tells the ban, with its end.
+    EXPECT_TRUE(c.WaitPopup("このIDはゲームの利用を制限されています。\n2099-01-01 00:00:00まで"))
+        << testing::PrintToString(c.Popups());
+}
+
+TEST(SeatReturnFlow, ADropAfterTheFirstTicketExpiredStillComesBackWithAFreshOne)
+{
+    GameServers servers(std::map<std::string, std::string>{{"ticket_lifetime", "2"}});
+    GameClient c(servers.ClientSettings());
+    IntoBattle(c, "neko23");
+    const int16_t number = c.Do([] { return Room().LocalNumber(); });
+    // The ticket the battle was entered with is void by now.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    CutFor(c, 5);
+    ASSERT_TRUE(c.WaitFor([] { return Room().IsReturning(); }, 10));
+    ASSERT_TRUE(c.WaitFor([] { return Room().Returns() == 1; }, 20)) << testing::PrintToString(c.Popups());
+    EXPECT_EQ(c.Do([] { return Room().LocalNumber(); }), number);
+    c.FastForward(2);
+    EXPECT_TRUE(c.Do(InBattle));
+    EXPECT_FALSE(c.Do([] { return game::LoginScene::t_isDisconnectGame; }));
 }

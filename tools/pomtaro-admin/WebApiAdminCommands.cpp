@@ -1,6 +1,5 @@
 #include "tools/pomtaro-admin/WebApiAdminCommands.h"
 
-#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -56,10 +55,7 @@ std::optional<bool> OnOff(const std::string& word)
 // "; battle ID at M:SS", where in its recorded battle a listed kill or claim lies, or "".
 std::string BattlePlace(const BattleMoment& b)
 {
-    if (b.id.empty()) return "";
-    const int64_t s = std::max<int64_t>(b.ms, 0) / 1000;
-    const std::string ss = std::to_string(s % 60);
-    return "; battle " + b.id + " at " + std::to_string(s / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss;
+    return b.id.empty() ? "" : "; battle " + b.id + " at " + common::FormatMinutesSeconds(b.ms);
 }
 
 }  // namespace

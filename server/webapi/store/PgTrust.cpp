@@ -141,10 +141,11 @@ int64_t PgTrust::RevokedAt(const std::string& loginId)
     return at;
 }
 
-std::vector<KillOutcome> PgTrust::AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply)
+std::vector<KillOutcome> PgTrust::AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply,
+                                                    StoreStatus* status)
 {
     std::vector<KillOutcome> outcomes;
-    _db.Write("", [&](PgConnection& c) {
+    const StoreStatus stored = _db.Write("", [&](PgConnection& c) {
         outcomes.clear();
         for (const auto& k : kills) {
             PgResult added = c.Run(
@@ -163,6 +164,8 @@ std::vector<KillOutcome> PgTrust::AddWitnessedKills(const std::vector<WitnessedK
         c.Run("DELETE FROM witnessed_kills WHERE at < $1", PgParams().Bind(Now() - kKeepSeconds));
         return StoreStatus::Ok;
     });
+    if (status) *status = stored;
+    if (stored != StoreStatus::Ok) outcomes.clear();
     return outcomes;
 }
 
@@ -238,7 +241,11 @@ std::vector<ClaimMatch> PgTrust::AddWitnessedResults(const std::vector<ResultRec
 
 StoreStatus PgTrust::AddClaim(const ClaimRecord& claim, size_t maxPending, std::vector<ClaimMatch>& matched)
 {
-    return _db.Write(claim.loginId, "SELECT add_judge_claim($1, $2, $3, $4, $5, $6, $7)",
+    // A full queue refuses before the function takes the account's lock: a flood of claims
+    // then writes nothing and waits for no one. The function checks again under the lock.
+    return _db.Write(claim.loginId,
+                     "SELECT CASE WHEN (SELECT COUNT(*) FROM judge_claims WHERE login_id = $1) >= $7 THEN -1 "
+                     "ELSE add_judge_claim($1, $2, $3, $4, $5, $6, $7) END",
                      PgParams()
                          .Bind(claim.loginId)
                          .Bind(claim.win ? 1 : 0)

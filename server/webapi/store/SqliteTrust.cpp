@@ -207,10 +207,11 @@ int64_t SqliteTrust::RevokedAt(const std::string& loginId)
     return at;
 }
 
-std::vector<KillOutcome> SqliteTrust::AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply)
+std::vector<KillOutcome> SqliteTrust::AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply,
+                                                        StoreStatus* status)
 {
     std::vector<KillOutcome> outcomes;
-    _db.Write([&](SqliteConnection& c) {
+    const StoreStatus stored = _db.Write([&](SqliteConnection& c) {
         outcomes.clear();
         for (const auto& k : kills) {
             auto st = c.Prepare(
@@ -231,6 +232,8 @@ std::vector<KillOutcome> SqliteTrust::AddWitnessedKills(const std::vector<Witnes
         old.Step();
         return StoreStatus::Ok;
     });
+    if (status) *status = stored;
+    if (stored != StoreStatus::Ok) outcomes.clear();
     return outcomes;
 }
 

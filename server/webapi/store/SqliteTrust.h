@@ -20,7 +20,8 @@ public:
     StoreStatus RevokeTickets(const std::string& loginId, int64_t at) override;
     std::vector<RevocationRecord> RevocationsSince(int64_t since, int64_t notBefore, int limit, int64_t& last) override;
     int64_t RevokedAt(const std::string& loginId) override;
-    std::vector<KillOutcome> AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply) override;
+    std::vector<KillOutcome> AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply,
+                                               StoreStatus* status = nullptr) override;
     StoreStatus AdjustStanding(const std::string& loginId, int16_t fromRate, uint32_t fromPoints, int16_t toRate,
                                uint32_t toPoints) override;
     StoreStatus AddSuspicion(const std::vector<SuspectRecord>& records) override;

@@ -226,8 +226,10 @@ public:
 
     // Stores witnessed kills; a report ID seen before is skipped. With `apply`, each new one
     // moves both accounts' records by the rating rule (and a death without a killer adds a
-    // death); the outcomes say what they became.
-    virtual std::vector<KillOutcome> AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply) = 0;
+    // death); the outcomes say what they became. status: whether they were stored (a service
+    // sends them again until they are).
+    virtual std::vector<KillOutcome> AddWitnessedKills(const std::vector<WitnessedKillRecord>& kills, bool apply,
+                                                       StoreStatus* status = nullptr) = 0;
 
     // Sets the account's rate and points only while they still hold the `from` values (a
     // later witnessed kill has not moved them since); NotFound when they do not.

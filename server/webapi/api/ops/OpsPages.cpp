@@ -6,6 +6,7 @@
 
 #include "common/HostName.h"
 #include "common/MilitaryRanks.h"
+#include "common/TimeText.h"
 #include "common/UrlEncode.h"
 #include "server/webapi/api/HtmlText.h"
 #include "server/webapi/api/Replies.h"
@@ -47,6 +48,12 @@ std::string NotFoundText(StoreStatus status, const std::string& what)
 std::string BattleLink(const std::string& id)
 {
     return "<a href=\"/ops/battle?id=" + common::UrlEncode(id) + "\">" + EscapeHtml(id) + "</a>";
+}
+
+// A listed claim's or kill's battle, with the time into it.
+std::string BattleMomentCell(const BattleMoment& b)
+{
+    return b.id.empty() ? "—" : BattleLink(b.id) + " " + common::FormatMinutesSeconds(b.ms);
 }
 
 // What a battle's node told of it: where, when, who, and its recording's path on that node.
@@ -160,20 +167,17 @@ std::string OpsConsole::BattlePage(Visit& v)
 std::string OpsConsole::SuspectsPage(Visit& v)
 {
     std::vector<std::vector<std::string>> suspects, pairs;
-    for (const SuspectRecord& s : _store.ListSuspects(kListed)) {
-        // The newest battle the account was in: where its last claims were made.
-        const auto battles = _store.ListBattles(s.loginId, 1);
+    for (const SuspectRecord& s : _store.ListSuspects(kListed))
         suspects.push_back({PlayerLink(s.loginId), Num(s.refused), Num(s.rateOff), Num(s.pointsOver), Num(s.maxRate),
-                            Num(s.maxPoints), TimeText(s.lastAt),
-                            battles.empty() ? "—" : BattleLink(battles.front().id)});
-    }
+                            Num(s.maxPoints), TimeText(s.lastAt), BattleMomentCell(s.battle)});
     for (const FarmedPairRecord& p : _store.ListFarmedPairs(kListed))
-        pairs.push_back({PlayerLink(p.killer), PlayerLink(p.victim), Num(p.kills), TimeText(p.lastAt)});
+        pairs.push_back(
+            {PlayerLink(p.killer), PlayerLink(p.victim), Num(p.kills), TimeText(p.lastAt), BattleMomentCell(p.battle)});
     std::string html = "<h1>不正の疑い</h1>";
     html += Box("結果の申告が合わないアカウント",
                 Table({"ID", "裏付けなし", "レート違い", "ポイント過大", "最大レート", "最大ポイント", "最終", "対戦"}, suspects,
                       "疑わしいアカウントはありません"));
-    html += Box("同じ相手を倒し続けた組", Table({"倒した側", "倒された側", "数えなかったキル", "最終"}, pairs,
+    html += Box("同じ相手を倒し続けた組", Table({"倒した側", "倒された側", "数えなかったキル", "最終", "対戦"}, pairs,
                                                 "該当する組はありません"));
     return Framed(v, "不正の疑い", html);
 }

@@ -111,3 +111,10 @@ TEST(TimeText, ParsesOnlyRealTimesInTheGamesForm)
                             "2031-1-01 00:00:00", "2031-01-01 00:00:00 ", "yyyy-MM-dd HH:mm:ss", ""})
         EXPECT_FALSE(common::ParseLocalTime(bad)) << bad;
 }
+
+TEST(TimeText, TimesIntoABattleReadAsMinutesAndSeconds)
+{
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "0:00"}, {999, "0:00"}, {5'000, "0:05"}, {83'000, "1:23"}, {3'600'000, "60:00"}, {-1'000, "0:00"}};
+    for (const auto& [ms, text] : cases) EXPECT_EQ(common::FormatMinutesSeconds(ms), text) << ms;
+}
