@@ -70,12 +70,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export POMTARO_WEBAPI_LOGINS_PER_MINUTE=0 POMTARO_WEBAPI_ACCOUNTS_PER_HOUR=0 POMTARO_WEBAPI_CONNECTIONS_PER_ADDRESS=0 \
-  POMTARO_MAX_PEERS_PER_ADDRESS=0
-# Every bot logs in at the start: the web API's queue of password checks (16 per login
-# thread) must hold them all, or it answers the surplus "error" as it would a login flood.
-login_threads=$(( (count + 15) / 16 ))
-export POMTARO_WEBAPI_LOGIN_THREADS=$(( login_threads < 2 ? 2 : login_threads > 64 ? 64 : login_threads ))
+. "$here/lib.sh"
+botcheck_open_caps "$count"
 data="$work/server"
 mkdir -p "$data"
 . "$root/tools/postgres/private-cluster.sh"
@@ -187,25 +183,9 @@ jq -r --argjson wall "$wall" --argjson user "$user" --argjson sys "$sys" --argjs
   "traffic per bot to the room and chat services: \([.bots[].sent] | add / $n / $wall | round) bytes/s sent, \([.bots[].received] | add / $n / $wall | round) bytes/s received"' "$work/summary.json"
 
 # What each bot says against what the web API holds.
-failures=0
-while read -r id kills deaths rate points errors; do
-  stored="$("$build/tools/pomtaro-admin" $([ -n "$store" ] && echo --store "$store" || echo --data-dir "$data") player "$id" 2>&1)" ||
-    { echo "MISMATCH $id: pomtaro-admin player failed: $stored"; failures=$((failures + 1)); continue; }
-  got="$(jq -r '"\(.kills) \(.deaths) \(.rate) \(.points)"' <<<"$stored")"
-  if [ "$got" != "$kills $deaths $rate $points" ]; then
-    echo "MISMATCH $id: the bot says kills deaths rate points $kills $deaths $rate $points, the store $got"
-    failures=$((failures + 1))
-  fi
-  [ "$errors" = 0 ] || echo "bot $id saw errors: $(jq -c --arg id "$id" '.bots[] | select(.id == $id) | .errors' "$work/summary.json")"
-done < <(jq -r '.bots[] | "\(.id) \(.kills) \(.deaths) \(.rate) \(.points) \(.errors | length)"' "$work/summary.json")
-
-kills="$(jq '[.bots[].kills] | add' "$work/summary.json")"
-deaths="$(jq -s 'length' "$work/events.jsonl")"
-by_killer="$(jq -s '[.[] | select(.killer != null)] | length' "$work/events.jsonl")"
-if [ "$kills" != "$by_killer" ]; then
-  echo "MISMATCH: the bots' kills add up to $kills, the events hold $by_killer deaths with a killer"
-  failures=$((failures + 1))
-fi
+admin_store=$([ -n "$store" ] && echo --store "$store" || echo --data-dir "$data")
+botcheck_compare "$work/summary.json" "$work/events.jsonl" "$build/tools/pomtaro-admin" $admin_store
+failures=$botcheck_failures
 if [ -n "$drop_at" ]; then
   # After the cut every bot came back, and each time into the seat it had.
   while read -r id reconnects kept; do
@@ -217,7 +197,6 @@ if [ -n "$drop_at" ]; then
   jq -r '"drop at '"$drop_at"' s for '"$drop_for"' s: \([.bots[].reconnects] | add) reconnects, \([.bots[].seatsKept] | add) into the same seat, \([.bots[] | select(.reconnects > 0 and .seatsKept == .reconnects)] | length) of \(.bots | length) bots back in their seats"' "$work/summary.json"
 fi
 # The battles recorded: a file each, each listed by the web API.
-admin_store=$([ -n "$store" ] && echo --store "$store" || echo --data-dir "$data")
 shopt -s nullglob
 recordings=("$data"/battles/*.pbr)
 shopt -u nullglob
@@ -254,5 +233,5 @@ else
     echo "replays: ${#recordings[@]} battles replayed headless, the same kills and deaths as the bots saw"
   fi
 fi
-echo "botcheck: $kills kills, $deaths deaths ($by_killer with a killer), $failures mismatches, pomtaro-bots exit code $bots_rc"
+echo "botcheck: $botcheck_kills kills, $botcheck_deaths deaths ($botcheck_by_killer with a killer), $failures mismatches, pomtaro-bots exit code $bots_rc"
 [ "$failures" -eq 0 ] && [ "$bots_rc" -eq 0 ]
