@@ -53,14 +53,9 @@ std::vector<BattleEvent> SmallBattle()
 
 class ReplayTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        _dir = std::filesystem::path(::testing::TempDir()) /
-               ("replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(_dir);
-        std::filesystem::create_directories(_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(_dir); }
+    // Each run its own directory: a run of this test from another build at the same time
+    // must neither see this run's recordings nor remove them.
+    ReplayTest() : _dir(_own.Path()) {}
 
     // The battle as the room service writes it; its path.
     std::string Write(const std::vector<BattleEvent>& events)
@@ -84,6 +79,7 @@ protected:
         return nlohmann::json::parse(last, nullptr, false);
     }
 
+    testing_support::TempDir _own;
     std::filesystem::path _dir;
 };
 
