@@ -129,9 +129,13 @@ void BattleRecorder::Member(Battle* b, const std::string& loginId)
 {
     if (!b) return;
     auto& members = b->note.members;
-    if (std::find(members.begin(), members.end(), loginId) == members.end() &&
-        members.size() < common::link::kMaxBattleMembers)
-        members.insert(std::lower_bound(members.begin(), members.end(), loginId), loginId);
+    if (std::find(members.begin(), members.end(), loginId) != members.end() ||
+        members.size() >= common::link::kMaxBattleMembers)
+        return;
+    members.insert(std::lower_bound(members.begin(), members.end(), loginId), loginId);
+    // The web API learns each member as it enters, so a battle going on is found by its
+    // players (reports, the listings), not only once it has closed.
+    if (_tell) _tell(b->note);
 }
 
 bool BattleRecorder::Recording(const Battle* b) const { return b && !b->file->cut.load(std::memory_order_relaxed); }
