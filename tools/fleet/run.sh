@@ -20,6 +20,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${POMTARO_BUILD_DIR:-$root/build}"
+given=("$@")
 count=64 seconds=60 room_size=16 store=sqlite keep=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -36,7 +37,9 @@ case "$store" in sqlite|postgres) ;; *) echo "fleet: --store is sqlite or postgr
 [ "$seconds" -ge 10 ] || { echo "fleet: --seconds is 10 at least" >&2; exit 2; }
 [ "$count" -ge 4 ] || { echo "fleet: --count is 4 at least (bots enter through both nodes)" >&2; exit 2; }
 if [ "$(id -u)" -ne 0 ]; then
-  echo "fleet: must run as root: it makes network namespaces and a bridge (try: sudo $0 $*)" >&2
+  # A developer with sudo (as scripts/setup uses) runs it through sudo without a prompt.
+  if sudo -n true 2>/dev/null; then exec sudo -n --preserve-env=POMTARO_BUILD_DIR "$0" "${given[@]}"; fi
+  echo "fleet: must run as root: it makes network namespaces and a bridge (try: sudo $0 ${given[*]})" >&2
   exit 2
 fi
 for tool in ip jq redis-server redis-cli; do
